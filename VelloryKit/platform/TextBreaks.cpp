@@ -3,6 +3,8 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <memory>
@@ -39,16 +41,35 @@ icu::BreakIterator& wordBreaks()
     return *iterator;
 }
 
-void attach(icu::BreakIterator& iterator, UTF8Text& text)
+void attach(icu::BreakIterator& iterator, ICUText& text)
 {
     UErrorCode status = U_ZERO_ERROR;
     iterator.setText(text.get(), status);
     throwIfFailed(status, "read a text");
 }
 
-bool isASCII(std::string_view text)
+// Where every code point has the grapheme-break property Other or Control, each one is a cluster of
+// its own, except CR LF; that holds for most prose (Latin, Greek, Cyrillic, CJK, precomposed accents),
+// so the count comes from one pass over the code points. Returns -1 when a code point could join a
+// cluster (combining marks, ZWJ, Hangul jamo, regional indicators, …) and the break rules must decide.
+std::int64_t clusterCountOfSimpleText(std::string_view utf8)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const auto* s = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    const std::size_t n = utf8.size();
+    std::int64_t count = 0;
+    UChar32 previous = 0;
+    for (std::size_t i = 0; i < n;) {
+        UChar32 c;
+        U8_NEXT_OR_FFFD(s, i, n, c);
+        if (c >= 0x80) {
+            const auto property = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
+            if (property != U_GCB_OTHER && property != U_GCB_CONTROL)
+                return -1;
+        }
+        count += !(previous == '\r' && c == '\n');
+        previous = c;
+    }
+    return count;
 }
 
 } // namespace
@@ -57,7 +78,7 @@ std::size_t graphemeBoundaryAtOrBefore(std::string_view utf8, std::size_t byteIn
 {
     if (byteIndex == 0 || byteIndex >= utf8.size())
         return std::min(byteIndex, utf8.size());
-    UTF8Text text(utf8);
+    ICUText text(utf8);
     // ICU moves an index inside a code point (or an ill-formed sequence) back to where it starts.
     utext_setNativeIndex(text.get(), static_cast<std::int64_t>(byteIndex));
     const auto start = static_cast<std::int32_t>(utext_getNativeIndex(text.get()));
@@ -70,14 +91,10 @@ std::size_t graphemeBoundaryAtOrBefore(std::string_view utf8, std::size_t byteIn
 
 std::int64_t graphemeCount(std::string_view utf8)
 {
-    // Among ASCII characters only CR LF joins into one cluster.
-    if (isASCII(utf8)) {
-        std::int64_t count = static_cast<std::int64_t>(utf8.size());
-        for (std::size_t i = 1; i < utf8.size(); ++i)
-            count -= utf8[i - 1] == '\r' && utf8[i] == '\n';
+    if (const std::int64_t count = clusterCountOfSimpleText(utf8); count >= 0)
         return count;
-    }
-    UTF8Text text(utf8);
+    const std::u16string utf16 = toUTF16(utf8);
+    ICUText text(utf16);
     icu::BreakIterator& iterator = characterBreaks();
     attach(iterator, text);
     std::int64_t count = 0;
@@ -90,7 +107,8 @@ std::int64_t countWords(std::string_view utf8)
 {
     if (utf8.empty())
         return 0;
-    UTF8Text text(utf8);
+    const std::u16string utf16 = toUTF16(utf8);
+    ICUText text(utf16);
     icu::BreakIterator& iterator = wordBreaks();
     attach(iterator, text);
     std::int64_t count = 0;

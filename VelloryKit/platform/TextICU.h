@@ -15,11 +15,11 @@
 namespace vellory::text {
 
 // ICU indexes text with 32-bit integers; longer text cannot be measured and must not be truncated.
-inline std::int32_t icuLength(std::string_view text)
+inline std::int32_t icuLength(std::size_t length)
 {
-    if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw std::length_error("The text is too long to be measured (more than 2 GiB).");
-    return static_cast<std::int32_t>(text.size());
+    return static_cast<std::int32_t>(length);
 }
 
 inline void throwIfFailed(UErrorCode status, const char* what)
@@ -29,18 +29,25 @@ inline void throwIfFailed(UErrorCode status, const char* what)
             std::string("Unicode text support failed to ") + what + ": " + u_errorName(status) + ".");
 }
 
-// UTF-8 text seen through ICU's UText without converting it; indexes are byte indexes.
-class UTF8Text {
+// Text seen through ICU's UText without copying it. Over UTF-8 its indexes are byte indexes; over
+// UTF-16 they are code-unit indexes.
+class ICUText {
 public:
-    explicit UTF8Text(std::string_view text)
+    explicit ICUText(std::string_view utf8)
     {
         UErrorCode status = U_ZERO_ERROR;
-        utext_openUTF8(&text_, text.data(), icuLength(text), &status);
+        utext_openUTF8(&text_, utf8.data(), icuLength(utf8.size()), &status);
         throwIfFailed(status, "open a text");
     }
-    ~UTF8Text() { utext_close(&text_); }
-    UTF8Text(const UTF8Text&) = delete;
-    UTF8Text& operator=(const UTF8Text&) = delete;
+    explicit ICUText(std::u16string_view utf16)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        utext_openUChars(&text_, utf16.data(), icuLength(utf16.size()), &status);
+        throwIfFailed(status, "open a text");
+    }
+    ~ICUText() { utext_close(&text_); }
+    ICUText(const ICUText&) = delete;
+    ICUText& operator=(const ICUText&) = delete;
 
     UText* get() { return &text_; }
 

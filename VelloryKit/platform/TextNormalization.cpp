@@ -20,7 +20,7 @@ bool isNFC(const icu::Normalizer2& normalizer, std::string_view text)
 {
     UErrorCode status = U_ZERO_ERROR;
     const bool normalized
-        = normalizer.isNormalizedUTF8(icu::StringPiece(text.data(), icuLength(text)), status);
+        = normalizer.isNormalizedUTF8(icu::StringPiece(text.data(), icuLength(text.size())), status);
     throwIfFailed(status, "check a text's normalization");
     return normalized;
 }
@@ -33,7 +33,8 @@ std::string nfc(std::string_view text)
     out.reserve(text.size());
     icu::StringByteSink<std::string> sink(&out);
     UErrorCode status = U_ZERO_ERROR;
-    nfcNormalizer().normalizeUTF8(0, icu::StringPiece(text.data(), icuLength(text)), sink, nullptr, status);
+    nfcNormalizer().normalizeUTF8(
+        0, icu::StringPiece(text.data(), icuLength(text.size())), sink, nullptr, status);
     throwIfFailed(status, "normalize a text");
     return out;
 }

@@ -66,6 +66,8 @@ TEST(TextOffsets, offsetsSnapBackToTheStartOfTheirGraphemeCluster)
         {{utf8(u8"🇫🇷"), utf8(u8"🇩🇪"), "!"}},
         {{utf8(u8"👍🏽"), " ", utf8(u8"é")}},
         {{"a", "\r\n", "b"}},
+        {{utf8(u8"Ω"), utf8(u8"ж"), utf8(u8"日"), utf8(u8"😀"), utf8(u8"😀"), "\r\n", "\n", "\r", utf8(u8"é"),
+            "\t"}},
         {{utf8(u8"\u1100\u1161\u11A8"), utf8(u8"한")}},
         {{"l", "o", "n", "g", " ", "a", "s", "c", "i", "i", " ", "r", "u", "n", utf8(u8"😀")}},
     };
