@@ -93,6 +93,8 @@ std::int64_t graphemeCount(std::string_view utf8)
 {
     if (const std::int64_t count = clusterCountOfSimpleText(utf8); count >= 0)
         return count;
+    // The break rules run faster over UTF-16 than through ICU's UTF-8 adapter, conversion included;
+    // only the boundary search above, which must answer in bytes, reads the UTF-8 directly.
     const std::u16string utf16 = toUTF16(utf8);
     ICUText text(utf16);
     icu::BreakIterator& iterator = characterBreaks();

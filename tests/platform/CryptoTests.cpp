@@ -18,8 +18,8 @@ TEST(Crypto, sha256MatchesTheStandardTestVectors)
     const auto digest = sha256("abc");
     EXPECT_EQ(digest.front(), 0xba);
     EXPECT_EQ(digest.back(), 0xad);
-    EXPECT_EQ(sha256Hex(std::string_view("a\0b", 3)), sha256Hex(std::string("a\0b", 3)));
-    EXPECT_NE(sha256Hex(std::string_view("a\0b", 3)), sha256Hex("a"));
+    // Bytes, not C strings: a NUL is hashed like any other byte.
+    EXPECT_NE(sha256Hex(std::string_view("abc\0", 4)), sha256Hex("abc"));
 }
 
 TEST(Crypto, secureRandomBelowStaysInRangeAndReachesEveryValue)

@@ -163,6 +163,8 @@ TEST(TextNormalization, canonicallyEquivalentTextsAreEqualAndOthersAreNot)
         {utf8(u8"ﬁ"), "fi", false}, // only compatibility-equivalent
         {"abc", "abd", false},
         {"", " ", false},
+        {utf8(u8"e\u0301") + "\xFF", utf8(u8"\u00E9") + "\xFF", true}, // ill-formed bytes pass through
+        {"a\xFF", "a\xFE", false},
     };
     for (const auto& [a, b, equal] : cases) {
         EXPECT_EQ(canonicallyEqual(a, b), equal) << a << " vs " << b;
