@@ -1,13 +1,15 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/Crypto.h"
 #include "platform/FileError.h"
 
 #include <fcntl.h>
-#include <openssl/rand.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -46,12 +48,11 @@ private:
 
 std::string randomSuffix()
 {
-    unsigned char bytes[6];
-    if (RAND_bytes(bytes, sizeof bytes) != 1)
-        return {};
+    std::array<std::uint8_t, 6> bytes;
+    secureRandomBytes(bytes);
     static constexpr char digits[] = "0123456789abcdef";
     std::string suffix;
-    for (unsigned char byte : bytes) {
+    for (auto byte : bytes) {
         suffix += digits[byte >> 4];
         suffix += digits[byte & 0xf];
     }
@@ -62,12 +63,7 @@ std::string randomSuffix()
 int createTemporary(int folder, const std::string& name, std::string& temporary)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        auto suffix = randomSuffix();
-        if (suffix.empty()) {
-            errno = EAGAIN;
-            return -1;
-        }
-        temporary = "." + name + "." + suffix + ".tmp";
+        temporary = "." + name + "." + randomSuffix() + ".tmp";
         int fd
             = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0 || errno != EEXIST)
