@@ -1,0 +1,156 @@
+#include "model/JSONValue.h"
+
+#include <simdjson.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <string>
+
+namespace vellory {
+
+namespace {
+
+const std::string tooDeep
+    = "The text is nested deeper than " + std::to_string(JSONValue::maxDepth) + " arrays and objects.";
+
+std::string describe(simdjson::error_code error)
+{
+    using enum simdjson::error_code;
+    switch (error) {
+    case DEPTH_ERROR:
+        return tooDeep;
+    case UTF8_ERROR:
+        return "The text is not valid UTF-8.";
+    case STRING_ERROR:
+        return "A string holds an invalid escape sequence or an unpaired surrogate.";
+    case UNCLOSED_STRING:
+        return "A string is not closed.";
+    case UNESCAPED_CHARS:
+        return "A string holds a control character that is not escaped.";
+    case NUMBER_ERROR:
+    case NUMBER_OUT_OF_RANGE:
+        return "A number is malformed or too large.";
+    case T_ATOM_ERROR:
+    case F_ATOM_ERROR:
+    case N_ATOM_ERROR:
+        return "A word other than true, false or null stands where a value belongs.";
+    case TAPE_ERROR:
+    case INCOMPLETE_ARRAY_OR_OBJECT:
+        return "The text is not well-formed: a value, comma, colon, key or closing bracket is missing or "
+               "out of place.";
+    case CAPACITY:
+        return "The text is too large to read.";
+    case MEMALLOC:
+        return "There is not enough memory to read the text.";
+    default:
+        return std::string(simdjson::error_message(error));
+    }
+}
+
+// Trims what counts as white space anywhere in Unicode, not only JSON's four characters, so
+// that text surrounded by, say, no-break spaces still reads.
+std::string_view trimmed(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int64_t>(text.size());
+    std::int64_t start = 0;
+    while (start < length) {
+        std::int32_t next = 0;
+        UChar32 c;
+        const std::int32_t window = static_cast<std::int32_t>(std::min<std::int64_t>(length - start, 4));
+        U8_NEXT(bytes + start, next, window, c);
+        if (c < 0 || !u_isUWhiteSpace(c))
+            break;
+        start += next;
+    }
+    std::int64_t end = length;
+    while (end > start) {
+        const std::int32_t window = static_cast<std::int32_t>(std::min<std::int64_t>(end - start, 4));
+        std::int32_t previous = window;
+        UChar32 c;
+        U8_PREV(bytes + end - window, 0, previous, c);
+        if (c < 0 || !u_isUWhiteSpace(c))
+            break;
+        end -= window - previous;
+    }
+    return text.substr(start, end - start);
+}
+
+class TreeBuilder {
+public:
+    JSONValue build(simdjson::dom::element element, int depth)
+    {
+        using Type = simdjson::dom::element_type;
+        switch (element.type()) {
+        case Type::ARRAY:
+            return buildArray(element.get_array().value_unsafe(), depth + 1);
+        case Type::OBJECT:
+            return buildObject(element.get_object().value_unsafe(), depth + 1);
+        case Type::INT64:
+            return static_cast<double>(element.get_int64().value_unsafe());
+        case Type::UINT64:
+            return static_cast<double>(element.get_uint64().value_unsafe());
+        case Type::DOUBLE:
+            return element.get_double().value_unsafe();
+        case Type::STRING:
+            return element.get_string().value_unsafe();
+        case Type::BOOL:
+            return element.get_bool().value_unsafe();
+        case Type::NULL_VALUE:
+            return nullptr;
+        }
+        return nullptr;
+    }
+
+private:
+    static void checkDepth(int depth)
+    {
+        if (depth > JSONValue::maxDepth)
+            throw JSONValue::ParseError(tooDeep);
+    }
+
+    JSONValue buildArray(simdjson::dom::array array, int depth)
+    {
+        checkDepth(depth);
+        JSONValue::Array elements;
+        elements.reserve(array.size());
+        for (simdjson::dom::element element : array)
+            elements.push_back(build(element, depth));
+        return elements;
+    }
+
+    JSONValue buildObject(simdjson::dom::object object, int depth)
+    {
+        checkDepth(depth);
+        JSONValue::Object members;
+        for (auto [key, element] : object) {
+            // Text we wrote ourselves has its keys in order: appending at the end is then free.
+            if (members.empty() || members.rbegin()->first < key)
+                members.emplace_hint(members.end(), key, build(element, depth));
+            else
+                members.insert_or_assign(std::string(key), build(element, depth));
+        }
+        return members;
+    }
+};
+
+} // namespace
+
+JSONValue JSONValue::parse(std::string_view text)
+{
+    const std::string_view json = trimmed(text);
+    if (json.empty())
+        return Object();
+
+    simdjson::dom::parser parser;
+    // The parser's own limit sits above ours so that a document exactly at our limit is read
+    // and the builder gives the one message for anything deeper.
+    if (auto error = parser.allocate(json.size(), maxDepth + 2))
+        throw ParseError(describe(error));
+    simdjson::dom::element root;
+    if (auto error = parser.parse(json.data(), json.size()).get(root))
+        throw ParseError(describe(error));
+    return TreeBuilder().build(root, 0);
+}
+
+} // namespace vellory
