@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <optional>
 #include <string>
 
 namespace vellory {
@@ -74,6 +75,57 @@ std::string_view trimmed(std::string_view text)
         end -= window - previous;
     }
     return text.substr(start, end - start);
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The parser keeps integers as 64-bit integers and refuses longer ones, though JSON allows them
+// and every number here is a double anyway. Giving each such integer a fraction makes the parser
+// read it as the double it is. Empty when the text holds no such integer.
+std::optional<std::string> withLongIntegersAsDecimals(std::string_view json)
+{
+    std::string out;
+    out.reserve(json.size() + 64);
+    bool changed = false;
+    bool inString = false;
+    std::size_t i = 0;
+    while (i < json.size()) {
+        const char c = json[i];
+        if (inString) {
+            const std::size_t length = c == '\\' ? 2 : 1;
+            inString = c != '"';
+            out.append(json.substr(i, length));
+            i += length;
+        } else if (c == '-' || isDigit(c)) {
+            std::size_t end = i + 1;
+            while (end < json.size() && isDigit(json[end]))
+                ++end;
+            const bool integer
+                = end == json.size() || std::string_view(".eE").find(json[end]) == std::string_view::npos;
+            if (!integer) {
+                while (end < json.size()
+                    && (isDigit(json[end])
+                        || std::string_view(".eE+-").find(json[end]) != std::string_view::npos))
+                    ++end;
+            }
+            out.append(json.substr(i, end - i));
+            if (integer && end - i > 19) {
+                out += ".0";
+                changed = true;
+            }
+            i = end;
+        } else {
+            inString = c == '"';
+            out += c;
+            ++i;
+        }
+    }
+    if (!changed)
+        return std::nullopt;
+    return out;
 }
 
 class TreeBuilder {
@@ -148,7 +200,12 @@ JSONValue JSONValue::parse(std::string_view text)
     if (auto error = parser.allocate(json.size(), maxDepth + 2))
         throw ParseError(describe(error));
     simdjson::dom::element root;
-    if (auto error = parser.parse(json.data(), json.size()).get(root))
+    auto error = parser.parse(json.data(), json.size()).get(root);
+    if (error == simdjson::NUMBER_ERROR) {
+        if (const auto decimals = withLongIntegersAsDecimals(json))
+            error = parser.parse(*decimals).get(root);
+    }
+    if (error)
         throw ParseError(describe(error));
     return TreeBuilder().build(root, 0);
 }
