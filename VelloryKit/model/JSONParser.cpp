@@ -1,8 +1,7 @@
 #include "model/JSONValue.h"
+#include "platform/Text.h"
 
 #include <simdjson.h>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <optional>
 #include <string>
@@ -46,35 +45,6 @@ std::string describe(simdjson::error_code error)
     default:
         return std::string(simdjson::error_message(error));
     }
-}
-
-// Trims what counts as white space anywhere in Unicode, not only JSON's four characters, so
-// that text surrounded by, say, no-break spaces still reads.
-std::string_view trimmed(std::string_view text)
-{
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int64_t>(text.size());
-    std::int64_t start = 0;
-    while (start < length) {
-        std::int32_t next = 0;
-        UChar32 c;
-        const std::int32_t window = static_cast<std::int32_t>(std::min<std::int64_t>(length - start, 4));
-        U8_NEXT(bytes + start, next, window, c);
-        if (c < 0 || !u_isUWhiteSpace(c))
-            break;
-        start += next;
-    }
-    std::int64_t end = length;
-    while (end > start) {
-        const std::int32_t window = static_cast<std::int32_t>(std::min<std::int64_t>(end - start, 4));
-        std::int32_t previous = window;
-        UChar32 c;
-        U8_PREV(bytes + end - window, 0, previous, c);
-        if (c < 0 || !u_isUWhiteSpace(c))
-            break;
-        end -= window - previous;
-    }
-    return text.substr(start, end - start);
 }
 
 bool isDigit(char c)
@@ -190,7 +160,9 @@ private:
 
 JSONValue JSONValue::parse(std::string_view text)
 {
-    const std::string_view json = trimmed(text);
+    // Trimmed first, with all of Unicode's spaces and line breaks: text that is only white space reads
+    // as an empty object, and text wrapped in, say, no-break spaces still reads.
+    const std::string_view json = text::trimWhitespaceAndNewlines(text);
     if (json.empty())
         return Object();
 

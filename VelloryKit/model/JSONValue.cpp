@@ -1,7 +1,6 @@
 #include "model/JSONValue.h"
 
-#include <unicode/bytestream.h>
-#include <unicode/normalizer2.h>
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,41 +15,16 @@ bool isASCII(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Byte equality first; only text outside ASCII can be equivalent without being identical.
-bool canonicallyEqual(std::string_view lhs, std::string_view rhs)
-{
-    if (lhs == rhs)
-        return true;
-    if (isASCII(lhs) && isASCII(rhs))
-        return false;
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status))
-        return false;
-    std::string lhsNFC;
-    std::string rhsNFC;
-    icu::StringByteSink<std::string> lhsSink(&lhsNFC);
-    icu::StringByteSink<std::string> rhsSink(&rhsNFC);
-    nfc->normalizeUTF8(0, lhs, lhsSink, nullptr, status);
-    nfc->normalizeUTF8(0, rhs, rhsSink, nullptr, status);
-    return U_SUCCESS(status) && lhsNFC == rhsNFC;
-}
-
+// The members are sorted by the bytes of their keys, so equivalent spellings of a key need not sit
+// at the same place in both objects: pair them up in the order of their NFC forms instead.
 bool keysCanonicallyEqual(const JSONValue::Object& lhs, const JSONValue::Object& rhs)
 {
     using Member = std::pair<std::string, const JSONValue*>;
     auto normalized = [](const JSONValue::Object& object) {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
         std::vector<Member> members;
         members.reserve(object.size());
-        for (const auto& [key, value] : object) {
-            std::string keyNFC;
-            icu::StringByteSink<std::string> sink(&keyNFC);
-            if (U_SUCCESS(status))
-                nfc->normalizeUTF8(0, key, sink, nullptr, status);
-            members.emplace_back(U_SUCCESS(status) ? keyNFC : key, &value);
-        }
+        for (const auto& [key, value] : object)
+            members.emplace_back(text::nfc(key), &value);
         std::sort(members.begin(), members.end(),
             [](const Member& a, const Member& b) { return a.first < b.first; });
         return members;
@@ -154,7 +128,7 @@ const JSONValue* JSONValue::find(std::string_view key) const
         return &it->second;
     const bool keyIsASCII = isASCII(key);
     for (const auto& [candidate, value] : *object) {
-        if ((!keyIsASCII || !isASCII(candidate)) && canonicallyEqual(candidate, key))
+        if ((!keyIsASCII || !isASCII(candidate)) && text::canonicallyEqual(candidate, key))
             return &value;
     }
     return nullptr;
@@ -170,7 +144,7 @@ bool operator==(const JSONValue& lhs, const JSONValue& rhs)
     case JSONValue::Kind::number:
         return *lhs.doubleValue() == *rhs.doubleValue();
     case JSONValue::Kind::string:
-        return canonicallyEqual(*lhs.stringValue(), *rhs.stringValue());
+        return text::canonicallyEqual(*lhs.stringValue(), *rhs.stringValue());
     case JSONValue::Kind::array:
         return *lhs.arrayValue() == *rhs.arrayValue();
     case JSONValue::Kind::object:
