@@ -29,7 +29,7 @@ std::string describe(simdjson::error_code error)
         return "A string holds a control character that is not escaped.";
     case NUMBER_ERROR:
     case NUMBER_OUT_OF_RANGE:
-        return "A number is malformed or too large.";
+        return "A number is malformed or out of range.";
     case T_ATOM_ERROR:
     case F_ATOM_ERROR:
     case N_ATOM_ERROR:
@@ -98,63 +98,61 @@ std::optional<std::string> withLongIntegersAsDecimals(std::string_view json)
     return out;
 }
 
-class TreeBuilder {
-public:
-    JSONValue build(simdjson::dom::element element, int depth)
-    {
-        using Type = simdjson::dom::element_type;
-        switch (element.type()) {
-        case Type::ARRAY:
-            return buildArray(element.get_array().value_unsafe(), depth + 1);
-        case Type::OBJECT:
-            return buildObject(element.get_object().value_unsafe(), depth + 1);
-        case Type::INT64:
-            return static_cast<double>(element.get_int64().value_unsafe());
-        case Type::UINT64:
-            return static_cast<double>(element.get_uint64().value_unsafe());
-        case Type::DOUBLE:
-            return element.get_double().value_unsafe();
-        case Type::STRING:
-            return element.get_string().value_unsafe();
-        case Type::BOOL:
-            return element.get_bool().value_unsafe();
-        case Type::NULL_VALUE:
-            return nullptr;
-        }
+void checkDepth(int depth)
+{
+    if (depth > JSONValue::maxDepth)
+        throw JSONValue::ParseError(tooDeep);
+}
+
+JSONValue build(simdjson::dom::element element, int depth);
+
+JSONValue buildArray(simdjson::dom::array array, int depth)
+{
+    checkDepth(depth);
+    JSONValue::Array elements;
+    elements.reserve(array.size());
+    for (simdjson::dom::element element : array)
+        elements.push_back(build(element, depth));
+    return elements;
+}
+
+JSONValue buildObject(simdjson::dom::object object, int depth)
+{
+    checkDepth(depth);
+    JSONValue::Object members;
+    for (auto [key, element] : object) {
+        // Text we wrote ourselves has its keys in order: appending at the end is then free.
+        if (members.empty() || members.rbegin()->first < key)
+            members.emplace_hint(members.end(), key, build(element, depth));
+        else
+            members.insert_or_assign(std::string(key), build(element, depth));
+    }
+    return members;
+}
+
+JSONValue build(simdjson::dom::element element, int depth)
+{
+    using Type = simdjson::dom::element_type;
+    switch (element.type()) {
+    case Type::ARRAY:
+        return buildArray(element.get_array().value_unsafe(), depth + 1);
+    case Type::OBJECT:
+        return buildObject(element.get_object().value_unsafe(), depth + 1);
+    case Type::INT64:
+        return static_cast<double>(element.get_int64().value_unsafe());
+    case Type::UINT64:
+        return static_cast<double>(element.get_uint64().value_unsafe());
+    case Type::DOUBLE:
+        return element.get_double().value_unsafe();
+    case Type::STRING:
+        return element.get_string().value_unsafe();
+    case Type::BOOL:
+        return element.get_bool().value_unsafe();
+    case Type::NULL_VALUE:
         return nullptr;
     }
-
-private:
-    static void checkDepth(int depth)
-    {
-        if (depth > JSONValue::maxDepth)
-            throw JSONValue::ParseError(tooDeep);
-    }
-
-    JSONValue buildArray(simdjson::dom::array array, int depth)
-    {
-        checkDepth(depth);
-        JSONValue::Array elements;
-        elements.reserve(array.size());
-        for (simdjson::dom::element element : array)
-            elements.push_back(build(element, depth));
-        return elements;
-    }
-
-    JSONValue buildObject(simdjson::dom::object object, int depth)
-    {
-        checkDepth(depth);
-        JSONValue::Object members;
-        for (auto [key, element] : object) {
-            // Text we wrote ourselves has its keys in order: appending at the end is then free.
-            if (members.empty() || members.rbegin()->first < key)
-                members.emplace_hint(members.end(), key, build(element, depth));
-            else
-                members.insert_or_assign(std::string(key), build(element, depth));
-        }
-        return members;
-    }
-};
+    return nullptr;
+}
 
 } // namespace
 
@@ -179,7 +177,7 @@ JSONValue JSONValue::parse(std::string_view text)
     }
     if (error)
         throw ParseError(describe(error));
-    return TreeBuilder().build(root, 0);
+    return build(root, 0);
 }
 
 } // namespace vellory

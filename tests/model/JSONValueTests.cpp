@@ -123,7 +123,8 @@ TEST(JSONValue, refusesNestingBeyondTheLimitWithoutCrashing)
     EXPECT_NO_THROW(JSONValue::parse(deepestObject));
 
     for (const std::string& text : {nestedArrays(JSONValue::maxDepth + 1),
-             "{\"a\":" + nestedArrays(JSONValue::maxDepth) + "}", nestedArrays(100'000)}) {
+             "{\"a\":" + nestedArrays(JSONValue::maxDepth) + "}", nestedArrays(100'000),
+             std::string(513, '[') + "123456789012345678901234" + std::string(513, ']')}) {
         EXPECT_EQ(parseErrorDetail(text), "The text is nested deeper than 512 arrays and objects.")
             << text.size();
     }
