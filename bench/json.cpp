@@ -97,13 +97,16 @@ const std::string smallMessage
       R"("arguments":{"block_id":"blk_a2b3c4d5","text":"Tighten this \u2014 it drags.",)"
       R"("project_id":"prj_x9y8z7w6"}}})";
 
-double simdjsonParseSeconds(const std::string& text)
+// The fastest of a few runs, with a fresh parser each time (as JSONValue::parse has) or with one
+// parser whose buffers are already in memory.
+double simdjsonParseSeconds(const std::string& text, bool reuseParser)
 {
+    simdjson::dom::parser kept;
     double best = 1e9;
     for (int i = 0; i < 5; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        simdjson::dom::parser parser;
-        auto result = parser.parse(text);
+        simdjson::dom::parser fresh;
+        auto result = (reuseParser ? kept : fresh).parse(text);
         benchmark::DoNotOptimize(result);
         best
             = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -141,7 +144,8 @@ void simdjsonDOMParseReusingTheParser(benchmark::State& state)
 void parse(benchmark::State& state)
 {
     const std::string& text = document();
-    const double floor = simdjsonParseSeconds(text);
+    const double freshParser = simdjsonParseSeconds(text, false);
+    const double keptParser = simdjsonParseSeconds(text, true);
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -150,7 +154,9 @@ void parse(benchmark::State& state)
         benchmark::DoNotOptimize(value);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-    state.counters["x_simdjson_dom"] = seconds / static_cast<double>(state.iterations()) / floor;
+    const double perParse = seconds / static_cast<double>(state.iterations());
+    state.counters["x_simdjson_dom"] = perParse / freshParser;
+    state.counters["x_simdjson_dom_kept_parser"] = perParse / keptParser;
     state.SetLabel(std::to_string(text.size() / 1'000'000) + " MB");
 }
 
