@@ -3,7 +3,6 @@
 #include "model/IDGen.h"
 #include "model/RecordReader.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace vellory {
@@ -83,30 +82,36 @@ JSONValue sectionJSON(const Section& section, int depth)
 
 // Reading
 
+// Parts of an entry written before they had identifiers get one now; it reaches the file at the next
+// save.
+std::string idOrNew(const RecordReader& r, std::string_view prefix)
+{
+    auto id = r.optionalString("id");
+    return id ? std::move(*id) : IDGen::make(prefix);
+}
+
 EntryAttribute readAttribute(const JSONValue& value, const KeyPath& path)
 {
     RecordReader r(value, path);
-    return {r.optionalString("id").value_or(IDGen::make("atr")), r.string("key"), r.string("value")};
+    return {idOrNew(r, "atr"), r.string("key"), r.string("value")};
 }
 
 PlotBeat readBeat(const JSONValue& value, const KeyPath& path)
 {
     RecordReader r(value, path);
-    return {
-        r.optionalString("id").value_or(IDGen::make("bt")), r.string("text"), r.optionalString("sectionID")};
+    return {idOrNew(r, "bt"), r.string("text"), r.optionalString("sectionID")};
 }
 
 EntryImage readImage(const JSONValue& value, const KeyPath& path)
 {
     RecordReader r(value, path);
-    return {r.optionalString("id").value_or(IDGen::make("img")), r.string("file"), r.string("caption")};
+    return {idOrNew(r, "img"), r.string("file"), r.string("caption")};
 }
 
 EntryRelation readRelation(const JSONValue& value, const KeyPath& path)
 {
     RecordReader r(value, path);
-    return {
-        r.optionalString("id").value_or(IDGen::make("rel")), r.requiredString("targetID"), r.string("label")};
+    return {idOrNew(r, "rel"), r.requiredString("targetID"), r.string("label")};
 }
 
 Comment readComment(const JSONValue& value, const KeyPath& path)

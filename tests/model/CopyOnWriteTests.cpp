@@ -31,9 +31,9 @@ TEST(CowList, changesInPlaceWhenNotShared)
     CowList<int> list {1, 2};
     const int* before = list.cbegin();
     list[0] = 5;
+    EXPECT_EQ(list.cbegin(), before);
     list.push_back(3);
     EXPECT_EQ(list.items(), (std::vector {5, 2, 3}));
-    EXPECT_EQ(before == list.cbegin() || list.size() == 3, true);
     CowList<int> empty;
     EXPECT_EQ(empty.begin(), empty.end());
     EXPECT_EQ(empty, CowList<int> {});
