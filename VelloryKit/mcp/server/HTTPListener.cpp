@@ -234,9 +234,15 @@ void HTTPListener::stop()
 
 std::string HTTPListener::failureMessage(const std::error_code& error, std::uint16_t port)
 {
-    if (error == std::errc::operation_not_permitted || error == std::errc::permission_denied)
+    // Asio reports socket errors in a category of its own that does not map onto the generic
+    // conditions, so both spellings are recognised.
+    auto is = [&error](std::errc condition, asio::error::basic_errors asioError) {
+        return error == condition || error == asioError;
+    };
+    if (is(std::errc::operation_not_permitted, asio::error::no_permission)
+        || is(std::errc::permission_denied, asio::error::access_denied))
         return "Not allowed to listen on port " + decimal(port) + ". Choose a port above 1023.";
-    if (error == std::errc::address_in_use)
+    if (is(std::errc::address_in_use, asio::error::address_in_use))
         return "Port " + decimal(port)
             + " is already in use. Another copy of Vellory or another app is listening there; choose a "
               "different port.";
