@@ -185,7 +185,7 @@ bool HTTPRequestParser::readHead()
     auto expect = request.headers.find("expect");
     continueOwed_ = expect != request.headers.end() && http::lowercased(expect->second) == "100-continue"
         && (!contentLength || *contentLength > 0);
-    pending_ = Pending {std::move(request), contentLength, {}};
+    pending_ = Pending {std::move(request), contentLength, {}, std::nullopt};
     return true;
 }
 
@@ -223,48 +223,59 @@ HTTPRequest HTTPRequestParser::parseHead(std::string_view head) const
 
 bool HTTPRequestParser::readChunks()
 {
-    auto& chunks = pending_->chunks;
+    auto& pending = *pending_;
     for (;;) {
-        auto unread = buffered();
-        auto lineEnd = find(lineBreak, 0, lineSearchResume_);
-        if (lineEnd == std::string_view::npos) {
-            if (unread.size() - patternStartAtEnd(unread, lineBreak) > maxChunkSizeLine)
-                throw HTTPParseError::malformed("bad chunk size");
+        if (!pending.chunk && !readChunkStart())
             return false;
-        }
-        if (lineEnd > maxChunkSizeLine)
-            throw HTTPParseError::malformed("bad chunk size");
-
-        auto size = parseChunkSize(unread.substr(0, lineEnd));
-        if (size > maxBodyBytes_ - static_cast<std::int64_t>(chunks.size()))
-            throw HTTPParseError::bodyTooLarge();
+        auto [lineLength, size] = *pending.chunk;
+        auto unread = buffered();
 
         if (size == 0) {
             // The trailer section runs from the size line's break to the first empty line; its
             // fields are dropped.
-            auto end = find(headEnd, lineEnd, headSearchResume_);
+            auto end = find(headEnd, lineLength, headSearchResume_);
             if (end == std::string_view::npos) {
-                auto trailers = unread.substr(lineEnd);
+                auto trailers = unread.substr(lineLength);
                 if (trailers.size() - patternStartAtEnd(trailers, headEnd)
                     > static_cast<std::size_t>(maxHeaderBytes_))
                     throw HTTPParseError::headersTooLarge();
                 return false;
             }
-            if (end - lineEnd > static_cast<std::size_t>(maxHeaderBytes_))
+            if (end - lineLength > static_cast<std::size_t>(maxHeaderBytes_))
                 throw HTTPParseError::headersTooLarge();
             consume(end + headEnd.size());
             return true;
         }
 
         auto length = static_cast<std::size_t>(size);
-        auto dataStart = lineEnd + lineBreak.size();
+        auto dataStart = lineLength + lineBreak.size();
         if (unread.size() < dataStart + length + lineBreak.size())
             return false;
-        chunks.append(unread.substr(dataStart, length));
+        pending.chunks.append(unread.substr(dataStart, length));
         if (unread.substr(dataStart + length, lineBreak.size()) != lineBreak)
             throw HTTPParseError::malformed("chunk does not end with a line break");
         consume(dataStart + length + lineBreak.size());
+        pending.chunk.reset();
     }
+}
+
+bool HTTPRequestParser::readChunkStart()
+{
+    auto unread = buffered();
+    auto lineEnd = find(lineBreak, 0, lineSearchResume_);
+    if (lineEnd == std::string_view::npos) {
+        if (unread.size() - patternStartAtEnd(unread, lineBreak) > maxChunkSizeLine)
+            throw HTTPParseError::malformed("bad chunk size");
+        return false;
+    }
+    if (lineEnd > maxChunkSizeLine)
+        throw HTTPParseError::malformed("bad chunk size");
+
+    auto size = parseChunkSize(unread.substr(0, lineEnd));
+    if (size > maxBodyBytes_ - static_cast<std::int64_t>(pending_->chunks.size()))
+        throw HTTPParseError::bodyTooLarge();
+    pending_->chunk = ChunkStart {lineEnd, size};
+    return true;
 }
 
 } // namespace vellory

@@ -37,14 +37,22 @@ public:
     std::string_view buffered() const { return std::string_view(buffer_).substr(readOffset_); }
 
 private:
+    // A chunk whose size line is read and whose data (or, for the last chunk, trailer section)
+    // is still arriving; kept so that the line is not read again for every byte that comes.
+    struct ChunkStart {
+        std::size_t lineLength;
+        std::int64_t size;
+    };
     struct Pending {
         HTTPRequest request;
         std::optional<std::int64_t> contentLength; // absent: the body is chunked
         std::string chunks;
+        std::optional<ChunkStart> chunk;
     };
 
     bool readHead();
     bool readChunks();
+    bool readChunkStart();
     HTTPRequest parseHead(std::string_view head) const;
 
     // Finds the pattern in the unread bytes from `start` (relative to them), resuming where the
