@@ -18,7 +18,16 @@ bool isASCII(std::string_view text)
 
 bool isSpace(UChar32 c)
 {
-    return c == '\t' || (c >= 0 && u_charType(c) == U_SPACE_SEPARATOR);
+    if (c < 0x80)
+        return c == ' ' || c == '\t'; // also false for the negative code of a bad sequence
+    return u_charType(c) == U_SPACE_SEPARATOR;
+}
+
+bool isWhiteSpace(UChar32 c)
+{
+    if (c < 0x80)
+        return c == ' ' || (c >= '\t' && c <= '\r');
+    return u_isUWhiteSpace(c);
 }
 
 } // namespace
@@ -44,18 +53,25 @@ std::string_view trimmedSpaces(std::string_view text)
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     auto length = static_cast<int32_t>(text.size());
-    int32_t begin = length;
-    int32_t end = 0;
-    for (int32_t i = 0; i < length;) {
-        int32_t start = i;
+    int32_t begin = 0;
+    while (begin < length) {
+        int32_t next = begin;
         UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (!isSpace(c)) {
-            begin = std::min(begin, start);
-            end = i;
-        }
+        U8_NEXT(bytes, next, length, c);
+        if (!isSpace(c))
+            break;
+        begin = next;
     }
-    return begin < end ? text.substr(begin, end - begin) : std::string_view();
+    int32_t end = length;
+    while (end > begin) {
+        int32_t previous = end;
+        UChar32 c;
+        U8_PREV(bytes, begin, previous, c);
+        if (!isSpace(c))
+            break;
+        end = previous;
+    }
+    return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
 }
 
 bool isValidUTF8(std::string_view text)
@@ -63,6 +79,10 @@ bool isValidUTF8(std::string_view text)
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     auto length = static_cast<int32_t>(text.size());
     for (int32_t i = 0; i < length;) {
+        if (bytes[i] < 0x80) {
+            ++i;
+            continue;
+        }
         UChar32 c;
         U8_NEXT(bytes, i, length, c);
         if (c < 0)
@@ -78,7 +98,7 @@ bool containsWhiteSpace(std::string_view text)
     for (int32_t i = 0; i < length;) {
         UChar32 c;
         U8_NEXT(bytes, i, length, c);
-        if (c >= 0 && u_isUWhiteSpace(c))
+        if (c >= 0 && isWhiteSpace(c))
             return true;
     }
     return false;
