@@ -9,6 +9,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace vellory::graphemes {
@@ -182,9 +183,32 @@ std::size_t backward(std::string_view utf8, std::size_t boundary, std::int64_t c
     return position;
 }
 
+namespace {
+
+// Whether two code points that stand alone meet at the index, which makes it a boundary without
+// consulting the break rules.
+bool isPlainBoundary(std::string_view utf8, std::size_t byteIndex)
+{
+    if ((bytes(utf8)[byteIndex] & 0xC0) == 0x80)
+        return false;
+    std::size_t after = byteIndex, before = byteIndex;
+    const UChar32 next = codePointAt(utf8, after);
+    const UChar32 previous = codePointBefore(utf8, before);
+    return standsAlone(next) && standsAlone(previous) && !(previous == '\r' && next == '\n');
+}
+
+} // namespace
+
+std::size_t boundaryAtOrBefore(std::string_view utf8, std::size_t byteIndex)
+{
+    if (byteIndex == 0 || byteIndex >= utf8.size())
+        return std::min(byteIndex, utf8.size());
+    return isPlainBoundary(utf8, byteIndex) ? byteIndex : text::graphemeBoundaryAtOrBefore(utf8, byteIndex);
+}
+
 std::size_t boundaryAtOrAfter(std::string_view utf8, std::size_t byteIndex)
 {
-    const std::size_t before = text::graphemeBoundaryAtOrBefore(utf8, byteIndex);
+    const std::size_t before = boundaryAtOrBefore(utf8, byteIndex);
     return before == byteIndex ? before : forward(utf8, before, 1);
 }
 

@@ -19,7 +19,8 @@ std::vector<std::size_t> boundaries(std::string_view utf8);
 std::size_t forward(std::string_view utf8, std::size_t boundary, std::int64_t count);
 std::size_t backward(std::string_view utf8, std::size_t boundary, std::int64_t count);
 
-// The cluster boundary at or after a byte index (clamped to the text).
+// The cluster boundary at or before (or after) a byte index, clamped to the text.
+std::size_t boundaryAtOrBefore(std::string_view utf8, std::size_t byteIndex);
 std::size_t boundaryAtOrAfter(std::string_view utf8, std::size_t byteIndex);
 
 } // namespace vellory::graphemes

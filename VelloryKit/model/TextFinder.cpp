@@ -136,7 +136,7 @@ std::optional<TextOccurrence> TextFinder::find(std::string_view text) const
         U8_NEXT_OR_FFFD(reinterpret_cast<const std::uint8_t*>(text.data()), end, text.size(), c);
     }
     return TextOccurrence {
-        text::graphemeBoundaryAtOrBefore(text, start), graphemes::boundaryAtOrAfter(text, end)};
+        graphemes::boundaryAtOrBefore(text, start), graphemes::boundaryAtOrAfter(text, end)};
 }
 
 } // namespace vellory
