@@ -5,6 +5,7 @@
 
 #include "model/BlockEdits.h"
 #include "model/ProjectTree.h"
+#include "tools/LargeProject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,50 +16,6 @@ namespace {
 
 using namespace vellory;
 
-// 5 parts of 6 chapters of 4 scenes, 25 paragraphs of 50 words per scene: 3,000 paragraphs and
-// 150,000 words, with a comment on every 7th paragraph and a suggestion on every 20th.
-Project largeProject()
-{
-    Project project;
-    project.id = "prj_bench234";
-    int counter = 0;
-    const auto nextID
-        = [&](const char* prefix) { return std::string(prefix) + "_" + std::to_string(counter++); };
-    std::string paragraph;
-    for (int w = 0; w < 50; ++w)
-        paragraph += w == 0 ? "The" : " word";
-    for (int p = 0; p < 5; ++p) {
-        Section part;
-        part.id = nextID("sec");
-        part.kind = SectionKind::part;
-        for (int c = 0; c < 6; ++c) {
-            Section chapter;
-            chapter.id = nextID("sec");
-            for (int s = 0; s < 4; ++s) {
-                Section scene;
-                scene.id = nextID("sec");
-                scene.kind = SectionKind::scene;
-                for (int b = 0; b < 25; ++b) {
-                    Block block;
-                    block.id = nextID("blk");
-                    block.text = paragraph + " " + std::to_string(counter) + ".";
-                    if (counter % 7 == 0)
-                        block.comments.push_back(
-                            Comment {nextID("cmt"), "Model", "Tighten this.", {}, false});
-                    if (counter % 20 == 0)
-                        block.suggestions.push_back(Suggestion {nextID("sug"), "Model", block.text,
-                            "A shorter paragraph.", "", {}, SuggestionStatus::pending});
-                    scene.blocks.push_back(std::move(block));
-                }
-                chapter.children.push_back(std::move(scene));
-            }
-            part.children.push_back(std::move(chapter));
-        }
-        project.sections.push_back(std::move(part));
-    }
-    return project;
-}
-
 std::string lastBlockID(const Project& project)
 {
     const auto outline = flatSections(project);
@@ -67,7 +24,7 @@ std::string lastBlockID(const Project& project)
 
 void locateLastBlock(benchmark::State& state)
 {
-    const auto project = largeProject();
+    const auto project = testdata::makeLargeProject();
     const auto id = lastBlockID(project);
     for (auto _ : state)
         benchmark::DoNotOptimize(locateBlockInTree(project.sections, id));
@@ -76,7 +33,7 @@ BENCHMARK(locateLastBlock)->Unit(benchmark::kMicrosecond);
 
 void flatOutline(benchmark::State& state)
 {
-    const auto project = largeProject();
+    const auto project = testdata::makeLargeProject();
     for (auto _ : state)
         benchmark::DoNotOptimize(flatSections(project));
 }
@@ -84,7 +41,7 @@ BENCHMARK(flatOutline)->Unit(benchmark::kMicrosecond);
 
 void keystrokeThroughTheTree(benchmark::State& state)
 {
-    auto stored = largeProject();
+    auto stored = testdata::makeLargeProject();
     const auto id = lastBlockID(stored);
     const auto original = findBlock(stored, id)->text.str();
     std::int64_t typed = 0;

@@ -84,26 +84,38 @@ std::optional<Instant> parseISOInstant(std::string_view text)
     if (!date.ok() || *hour > 23 || *minute > 59 || *second > 59)
         return std::nullopt;
 
-    double fraction = 0;
+    // The fraction is kept in whole digits so that three of them give the exact millisecond.
+    std::int64_t fraction = 0;
+    int fractionDigits = 0;
     const auto fractionText = text.substr(19, text.size() - 20);
     if (!fractionText.empty()) {
         if (fractionText.size() < 2 || fractionText.front() != '.')
             return std::nullopt;
-        double scale = 0.1;
         for (char c : fractionText.substr(1)) {
             if (c < '0' || c > '9')
                 return std::nullopt;
-            fraction += (c - '0') * scale;
-            scale /= 10;
+            // Digits beyond a nanosecond say nothing a double of seconds could keep.
+            if (fractionDigits < 9) {
+                fraction = fraction * 10 + (c - '0');
+                ++fractionDigits;
+            }
         }
     }
     const auto wholeSeconds
         = sys_days(date).time_since_epoch() + hours(*hour) + minutes(*minute) + seconds(*second);
-    // Whole milliseconds are formed exactly first, so a written date reads back to the same text.
-    const auto milliseconds
-        = static_cast<double>(duration_cast<std::chrono::milliseconds>(wholeSeconds).count());
-    const auto fractionMilliseconds = fraction * 1000.0;
-    return instantFromSeconds((milliseconds + fractionMilliseconds) / 1000.0);
+    const auto wholeMilliseconds = duration_cast<std::chrono::milliseconds>(wholeSeconds).count();
+    double milliseconds;
+    if (fractionDigits <= 3) {
+        for (int i = fractionDigits; i < 3; ++i)
+            fraction *= 10;
+        milliseconds = static_cast<double>(wholeMilliseconds + fraction);
+    } else {
+        double scale = 1;
+        for (int i = 3; i < fractionDigits; ++i)
+            scale *= 10;
+        milliseconds = static_cast<double>(wholeMilliseconds) + static_cast<double>(fraction) / scale;
+    }
+    return instantFromSeconds(milliseconds / 1000.0);
 }
 
 } // namespace vellory
