@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/RawValueLookup.h"
+#include "model/RawValue.h"
 
 #include <array>
 #include <optional>
@@ -10,27 +10,16 @@ namespace vellory {
 
 enum class ExportFormat { markdown, plainText, html, docx, epub, pdf };
 
-inline constexpr std::array allExportFormats {ExportFormat::markdown, ExportFormat::plainText,
-    ExportFormat::html, ExportFormat::docx, ExportFormat::epub, ExportFormat::pdf};
-
-constexpr std::string_view rawValue(ExportFormat format)
-{
-    switch (format) {
-    case ExportFormat::markdown:
-        return "markdown";
-    case ExportFormat::plainText:
-        return "plainText";
-    case ExportFormat::html:
-        return "html";
-    case ExportFormat::docx:
-        return "docx";
-    case ExportFormat::epub:
-        return "epub";
-    case ExportFormat::pdf:
-        return "pdf";
-    }
-    return {};
-}
+template<> struct RawValues<ExportFormat> {
+    static constexpr std::array<std::pair<ExportFormat, std::string_view>, 6> table {{
+        {ExportFormat::markdown, "markdown"},
+        {ExportFormat::plainText, "plainText"},
+        {ExportFormat::html, "html"},
+        {ExportFormat::docx, "docx"},
+        {ExportFormat::epub, "epub"},
+        {ExportFormat::pdf, "pdf"},
+    }};
+};
 
 constexpr std::string_view title(ExportFormat format)
 {
@@ -80,11 +69,6 @@ constexpr bool isPaged(ExportFormat format)
 constexpr bool isStyled(ExportFormat format)
 {
     return format != ExportFormat::markdown && format != ExportFormat::plainText;
-}
-
-constexpr std::optional<ExportFormat> exportFormatFromRawValue(std::string_view raw)
-{
-    return caseWithRawValue(allExportFormats, raw);
 }
 
 } // namespace vellory

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export/RawValueLookup.h"
 #include "model/Dimensions.h"
+#include "model/RawValue.h"
 
 #include <array>
 #include <optional>
@@ -12,20 +12,13 @@ namespace vellory {
 // The paper of a paged export when the project has no page setup of its own.
 enum class PageSize { a4, letter, a5 };
 
-inline constexpr std::array allPageSizes {PageSize::a4, PageSize::letter, PageSize::a5};
-
-constexpr std::string_view rawValue(PageSize size)
-{
-    switch (size) {
-    case PageSize::a4:
-        return "a4";
-    case PageSize::letter:
-        return "letter";
-    case PageSize::a5:
-        return "a5";
-    }
-    return {};
-}
+template<> struct RawValues<PageSize> {
+    static constexpr std::array<std::pair<PageSize, std::string_view>, 3> table {{
+        {PageSize::a4, "a4"},
+        {PageSize::letter, "letter"},
+        {PageSize::a5, "a5"},
+    }};
+};
 
 constexpr std::string_view title(PageSize size)
 {
@@ -52,11 +45,6 @@ constexpr Dimensions points(PageSize size)
         return {419.53, 595.28};
     }
     return {};
-}
-
-constexpr std::optional<PageSize> pageSizeFromRawValue(std::string_view raw)
-{
-    return caseWithRawValue(allPageSizes, raw);
 }
 
 // US Letter where the environment's locale measures in the US system, else A4.

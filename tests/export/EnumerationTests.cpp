@@ -19,17 +19,17 @@ using namespace vellory;
 
 namespace {
 
-// Every case reads back from its own raw value, and lookups are exact.
-template<class Cases, class FromRaw> void expectRawValuesRoundTrip(const Cases& cases, FromRaw fromRaw)
+// Every case reads back from its own raw value and has a title; lookups are exact.
+template<class Enum> void expectRawValuesRoundTrip()
 {
-    for (auto value : cases) {
-        EXPECT_EQ(fromRaw(rawValue(value)), value) << rawValue(value);
+    for (Enum value : allCases<Enum>()) {
+        EXPECT_EQ(fromRawValue<Enum>(rawValue(value)), value) << rawValue(value);
         EXPECT_FALSE(title(value).empty());
         std::string upper(rawValue(value));
         upper[0] = static_cast<char>(std::toupper(upper[0]));
-        EXPECT_FALSE(fromRaw(upper).has_value()) << upper;
+        EXPECT_FALSE(fromRawValue<Enum>(upper).has_value()) << upper;
     }
-    EXPECT_FALSE(fromRaw("").has_value());
+    EXPECT_FALSE(fromRawValue<Enum>("").has_value());
 }
 
 // Sets an environment variable for one test and puts the old value back.
@@ -59,25 +59,25 @@ private:
 
 TEST(ExportEnumerations, rawValuesReadBackAndNothingElseDoes)
 {
-    expectRawValuesRoundTrip(allExportFormats, exportFormatFromRawValue);
-    expectRawValuesRoundTrip(allPageSizes, pageSizeFromRawValue);
-    expectRawValuesRoundTrip(allPrintAs, printAsFromRawValue);
-    expectRawValuesRoundTrip(allSheetSizes, sheetSizeFromRawValue);
-    expectRawValuesRoundTrip(allBindingStyles, bindingStyleFromRawValue);
-    expectRawValuesRoundTrip(allLastSignatures, lastSignatureFromRawValue);
-    expectRawValuesRoundTrip(allDuplexModes, duplexModeFromRawValue);
+    expectRawValuesRoundTrip<ExportFormat>();
+    expectRawValuesRoundTrip<PageSize>();
+    expectRawValuesRoundTrip<PrintAs>();
+    expectRawValuesRoundTrip<SheetSize>();
+    expectRawValuesRoundTrip<BindingStyle>();
+    expectRawValuesRoundTrip<LastSignature>();
+    expectRawValuesRoundTrip<DuplexMode>();
 }
 
 TEST(ExportEnumerations, plainTextIsWrittenInCamelCase)
 {
-    EXPECT_EQ(exportFormatFromRawValue("plainText"), ExportFormat::plainText);
-    EXPECT_FALSE(exportFormatFromRawValue("plain_text").has_value());
-    EXPECT_EQ(duplexModeFromRawValue("printer_long_edge"), DuplexMode::printerLongEdge);
+    EXPECT_EQ(fromRawValue<ExportFormat>("plainText"), ExportFormat::plainText);
+    EXPECT_FALSE(fromRawValue<ExportFormat>("plain_text").has_value());
+    EXPECT_EQ(fromRawValue<DuplexMode>("printer_long_edge"), DuplexMode::printerLongEdge);
 }
 
 TEST(ExportEnumerations, onlyDocxAndPdfArePagedAndOnlyMarkdownAndTextUnstyled)
 {
-    for (ExportFormat format : allExportFormats) {
+    for (ExportFormat format : allCases<ExportFormat>()) {
         EXPECT_EQ(isPaged(format), format == ExportFormat::docx || format == ExportFormat::pdf);
         EXPECT_EQ(isStyled(format), format != ExportFormat::markdown && format != ExportFormat::plainText);
     }

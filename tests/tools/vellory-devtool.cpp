@@ -1,6 +1,7 @@
 // vellory-devtool: a command-line helper for tests and for checking the library's file forms by
 // hand. Not installed. Each verb is one row of the table in main.
 
+#include "PlanningVerbs.h"
 #include "model/JSONRecordError.h"
 #include "model/ProjectFile.h"
 
@@ -61,12 +62,15 @@ int roundtrip(std::span<char*> args)
 struct Verb {
     std::string_view name;
     std::string_view arguments;
-    std::size_t argumentCount;
+    std::size_t fewestArguments;
+    std::size_t mostArguments;
     int (*run)(std::span<char*>);
 };
 
 constexpr Verb verbs[] = {
-    {"roundtrip", "IN OUT", 2, roundtrip},
+    {"roundtrip", "IN OUT", 2, 2, roundtrip},
+    {"progress", "PROJECT --today YYYY-MM-DD --days N", 5, 5, devtool::progress},
+    {"sheets", "--pages N --trim a4|a5|letter|WxH [--options SHEET_OPTIONS_JSON]", 4, 6, devtool::sheets},
 };
 
 int usage()
@@ -87,10 +91,11 @@ int main(int argc, char** argv)
     for (const auto& verb : verbs) {
         if (verb.name != name)
             continue;
-        if (static_cast<std::size_t>(argc - 2) != verb.argumentCount)
+        const auto count = static_cast<std::size_t>(argc - 2);
+        if (count < verb.fewestArguments || count > verb.mostArguments)
             return usage();
         try {
-            return verb.run(std::span<char*>(argv + 2, verb.argumentCount));
+            return verb.run(std::span<char*>(argv + 2, count));
         } catch (const ToolError& error) {
             std::cerr << "vellory-devtool: " << error.message << '\n';
             return 1;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/RawValueLookup.h"
+#include "model/RawValue.h"
 
 #include <array>
 #include <optional>
@@ -10,21 +10,16 @@ namespace vellory {
 
 enum class BindingStyle { signatures, booklet };
 
-inline constexpr std::array allBindingStyles {BindingStyle::signatures, BindingStyle::booklet};
-
-constexpr std::string_view rawValue(BindingStyle binding)
-{
-    return binding == BindingStyle::signatures ? "signatures" : "booklet";
-}
+template<> struct RawValues<BindingStyle> {
+    static constexpr std::array<std::pair<BindingStyle, std::string_view>, 2> table {{
+        {BindingStyle::signatures, "signatures"},
+        {BindingStyle::booklet, "booklet"},
+    }};
+};
 
 constexpr std::string_view title(BindingStyle binding)
 {
     return binding == BindingStyle::signatures ? "Sewn signatures" : "Single booklet (saddle stitch)";
-}
-
-constexpr std::optional<BindingStyle> bindingStyleFromRawValue(std::string_view raw)
-{
-    return caseWithRawValue(allBindingStyles, raw);
 }
 
 } // namespace vellory

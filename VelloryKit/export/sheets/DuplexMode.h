@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/RawValueLookup.h"
+#include "model/RawValue.h"
 
 #include <array>
 #include <optional>
@@ -11,21 +11,13 @@ namespace vellory {
 // How the two sides of a sheet get printed.
 enum class DuplexMode { printer, printerLongEdge, frontsThenBacks };
 
-inline constexpr std::array allDuplexModes {
-    DuplexMode::printer, DuplexMode::printerLongEdge, DuplexMode::frontsThenBacks};
-
-constexpr std::string_view rawValue(DuplexMode mode)
-{
-    switch (mode) {
-    case DuplexMode::printer:
-        return "printer";
-    case DuplexMode::printerLongEdge:
-        return "printer_long_edge";
-    case DuplexMode::frontsThenBacks:
-        return "fronts_then_backs";
-    }
-    return {};
-}
+template<> struct RawValues<DuplexMode> {
+    static constexpr std::array<std::pair<DuplexMode, std::string_view>, 3> table {{
+        {DuplexMode::printer, "printer"},
+        {DuplexMode::printerLongEdge, "printer_long_edge"},
+        {DuplexMode::frontsThenBacks, "fronts_then_backs"},
+    }};
+};
 
 constexpr std::string_view title(DuplexMode mode)
 {
@@ -38,11 +30,6 @@ constexpr std::string_view title(DuplexMode mode)
         return "Fronts, then backs";
     }
     return {};
-}
-
-constexpr std::optional<DuplexMode> duplexModeFromRawValue(std::string_view raw)
-{
-    return caseWithRawValue(allDuplexModes, raw);
 }
 
 } // namespace vellory

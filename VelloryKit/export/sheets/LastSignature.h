@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/RawValueLookup.h"
+#include "model/RawValue.h"
 
 #include <array>
 #include <optional>
@@ -11,21 +11,16 @@ namespace vellory {
 // What becomes of a last signature that the pages do not fill.
 enum class LastSignature { smaller, padded };
 
-inline constexpr std::array allLastSignatures {LastSignature::smaller, LastSignature::padded};
-
-constexpr std::string_view rawValue(LastSignature last)
-{
-    return last == LastSignature::smaller ? "smaller" : "padded";
-}
+template<> struct RawValues<LastSignature> {
+    static constexpr std::array<std::pair<LastSignature, std::string_view>, 2> table {{
+        {LastSignature::smaller, "smaller"},
+        {LastSignature::padded, "padded"},
+    }};
+};
 
 constexpr std::string_view title(LastSignature last)
 {
     return last == LastSignature::smaller ? "Smaller" : "Same size, padded with blank pages";
-}
-
-constexpr std::optional<LastSignature> lastSignatureFromRawValue(std::string_view raw)
-{
-    return caseWithRawValue(allLastSignatures, raw);
 }
 
 } // namespace vellory

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/RawValueLookup.h"
+#include "model/RawValue.h"
 
 #include <array>
 #include <optional>
@@ -11,21 +11,16 @@ namespace vellory {
 // Whether a PDF comes out as book pages or imposed on sheets to fold and bind.
 enum class PrintAs { pages, sheets };
 
-inline constexpr std::array allPrintAs {PrintAs::pages, PrintAs::sheets};
-
-constexpr std::string_view rawValue(PrintAs printAs)
-{
-    return printAs == PrintAs::pages ? "pages" : "sheets";
-}
+template<> struct RawValues<PrintAs> {
+    static constexpr std::array<std::pair<PrintAs, std::string_view>, 2> table {{
+        {PrintAs::pages, "pages"},
+        {PrintAs::sheets, "sheets"},
+    }};
+};
 
 constexpr std::string_view title(PrintAs printAs)
 {
     return printAs == PrintAs::pages ? "Pages" : "Sheets to fold and bind";
-}
-
-constexpr std::optional<PrintAs> printAsFromRawValue(std::string_view raw)
-{
-    return caseWithRawValue(allPrintAs, raw);
 }
 
 } // namespace vellory

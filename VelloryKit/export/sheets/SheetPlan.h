@@ -2,7 +2,9 @@
 
 #include "export/sheets/BindingStyle.h"
 #include "export/sheets/DuplexMode.h"
+#include "export/sheets/SheetOptions.h"
 #include "export/sheets/SheetSize.h"
+#include "model/PageSetup.h"
 
 #include <cstdint>
 #include <string>
@@ -45,6 +47,12 @@ struct SheetPlan {
     // The signature size chosen from the page count when the author leaves it open: the one that
     // leaves the fewest blank pages, larger signatures winning ties.
     static std::int64_t automaticSheetsPerSignature(std::int64_t pages);
+
+    // Plans a book of `bookPages` pages (at least 1) on sheets. `picturesBleed` tells whether any
+    // page has a picture running into the bleed. Throws ExportError::cannotImpose, with a sentence
+    // saying what to choose instead, when no sheet can take the pages or a booklet would not fold.
+    static SheetPlan plan(
+        std::int64_t bookPages, const PageSetup& page, const SheetOptions& options, bool picturesBleed);
 
     std::int64_t sheetCount() const;
     // Blank pages at the end of the book.

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "export/RawValueLookup.h"
 #include "model/Dimensions.h"
+#include "model/PageSetup.h"
+#include "model/RawValue.h"
 
 #include <array>
 #include <optional>
@@ -12,23 +13,14 @@ namespace vellory {
 // A sheet of printer paper; every sheet is used landscape.
 enum class SheetSize { a4, a3, letter, tabloid };
 
-inline constexpr std::array allSheetSizes {
-    SheetSize::a4, SheetSize::a3, SheetSize::letter, SheetSize::tabloid};
-
-constexpr std::string_view rawValue(SheetSize size)
-{
-    switch (size) {
-    case SheetSize::a4:
-        return "a4";
-    case SheetSize::a3:
-        return "a3";
-    case SheetSize::letter:
-        return "letter";
-    case SheetSize::tabloid:
-        return "tabloid";
-    }
-    return {};
-}
+template<> struct RawValues<SheetSize> {
+    static constexpr std::array<std::pair<SheetSize, std::string_view>, 4> table {{
+        {SheetSize::a4, "a4"},
+        {SheetSize::a3, "a3"},
+        {SheetSize::letter, "letter"},
+        {SheetSize::tabloid, "tabloid"},
+    }};
+};
 
 constexpr std::string_view title(SheetSize size)
 {
@@ -67,9 +59,11 @@ constexpr double areaMM2(SheetSize size)
     return sheet.width * sheet.height;
 }
 
-constexpr std::optional<SheetSize> sheetSizeFromRawValue(std::string_view raw)
-{
-    return caseWithRawValue(allSheetSizes, raw);
-}
+// Whether the sheet, turned landscape, holds two pages of the trim side by side, allowing 1 mm
+// across and 0.5 mm down for the way paper sizes are rounded.
+bool holdsTwo(SheetSize sheet, const TrimSize& trim);
+
+// The sheet of least area that holds two pages of the trim; none when no sheet does.
+std::optional<SheetSize> smallestHolding(const TrimSize& trim);
 
 } // namespace vellory
