@@ -14,8 +14,7 @@ template<class Test> const Section* firstSectionWhere(const CowList<Section>& se
 
 const Section* findSectionRef(const CowList<Section>& sections, std::string_view sectionID)
 {
-    const auto path = sectionPathInTree(sections, sectionID);
-    return path ? &sectionAtPath(sections, *path) : nullptr;
+    return firstSectionWhere(sections, [&](const Section& section) { return section.id == sectionID; });
 }
 
 struct BlockRef {
@@ -36,10 +35,7 @@ std::optional<BlockRef> firstBlockWhere(const CowList<Section>& sections, const 
 
 std::optional<BlockRef> findBlockRef(const CowList<Section>& sections, std::string_view blockID)
 {
-    const auto path = blockPathInTree(sections, blockID);
-    if (!path)
-        return std::nullopt;
-    return BlockRef {sectionAtPath(sections, path->section), path->index};
+    return firstBlockWhere(sections, [&](const Block& block) { return block.id == blockID; });
 }
 
 template<class Item> bool holdsItem(const CowList<Item>& items, std::string_view id)

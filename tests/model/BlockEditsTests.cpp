@@ -1,5 +1,6 @@
 #include "model/BlockEdits.h"
 #include "model/ProjectTree.h"
+#include "model/SectionWalker.h"
 #include "model/StoreBlockEdits.h"
 #include "model/TreeBuilders.h"
 #include "platform/Text.h"
@@ -92,6 +93,25 @@ TEST(BlockEdits, AMissingTargetChangesNothing)
     }
     auto empty = project({});
     EXPECT_FALSE(appendBlockInTree(empty.sections, "sec_missing", block("blk_new")));
+}
+
+TEST(BlockEdits, GenericWalkersGiveTheEditsResultOrNothing)
+{
+    auto p = tree();
+    EXPECT_EQ(modifyBlock(p, "blk_b", [](Block& b) { return b.text.str().size(); }), 4u);
+    EXPECT_EQ(modifyBlock(p, "blk_missing", [](Block& b) { return b.text.str().size(); }), std::nullopt);
+    EXPECT_EQ(modifySection(p, "sec_ch2", [](Section& s) { return s.blocks.size(); }), 1u);
+    EXPECT_EQ(modifySection(p, "sec_missing", [](Section& s) { return s.blocks.size(); }), std::nullopt);
+    EXPECT_TRUE(
+        modifyBlockInTree(p.sections, at("sec_scene", 2), [](Block& b) { b.kind = BlockKind::note; }));
+    EXPECT_EQ(findBlock(p, "blk_c")->kind, BlockKind::note);
+
+    const auto failing = [](Section& s) {
+        s.title = "Changed before failing";
+        throw StoreError::invalidArgument("No.");
+    };
+    EXPECT_THROW(modifySectionInTree(p.sections, "sec_scene", failing), StoreError);
+    EXPECT_EQ(findSection(p, "sec_scene")->title, "Changed before failing") << "the caller discards its copy";
 }
 
 TEST(BlockEdits, OnlyTheFirstOfTwoSectionsWithOneIdentifierChanges)

@@ -3,6 +3,7 @@
 
 #include "model/JSONRecordError.h"
 #include "model/ProjectFile.h"
+#include "tools/Devtool.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,13 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-using namespace vellory;
-
-struct ToolError {
-    std::string message;
-};
+namespace vellory::devtool {
 
 std::string readFile(const std::string& path)
 {
@@ -31,6 +26,22 @@ std::string readFile(const std::string& path)
     bytes << in.rdbuf();
     return bytes.str();
 }
+
+Project readProject(const std::string& path)
+{
+    try {
+        return ProjectFile::read(readFile(path));
+    } catch (const JSONRecordError& error) {
+        throw ToolError {path + " cannot be read: " + error.message()};
+    }
+}
+
+} // namespace vellory::devtool
+
+namespace {
+
+using namespace vellory;
+using namespace vellory::devtool;
 
 void writeFile(const std::string& path, std::string_view bytes)
 {
@@ -46,12 +57,7 @@ void writeFile(const std::string& path, std::string_view bytes)
 int roundtrip(std::span<char*> args)
 {
     const std::string in = args[0], out = args[1];
-    Project project;
-    try {
-        project = ProjectFile::read(readFile(in));
-    } catch (const JSONRecordError& error) {
-        throw ToolError {in + " cannot be read: " + error.message()};
-    }
+    const Project project = readProject(in);
     if (project.isNewerFormat())
         std::cerr << "warning: " << in << " was written by a newer program; unknown keys are dropped\n";
     writeFile(out, ProjectFile::write(project));
@@ -61,12 +67,19 @@ int roundtrip(std::span<char*> args)
 struct Verb {
     std::string_view name;
     std::string_view arguments;
-    std::size_t argumentCount;
+    std::size_t fewestArguments;
+    std::size_t mostArguments;
     int (*run)(std::span<char*>);
 };
 
 constexpr Verb verbs[] = {
-    {"roundtrip", "IN OUT", 2, roundtrip},
+    {"roundtrip", "IN OUT", 2, 2, roundtrip},
+    {"search", "PROJECT QUERY [--limit N]", 2, 4, search},
+    {"diff", "ORIGINAL PROPOSED", 2, 2, diff},
+    {"mentions", "PROJECT SECTION_ID", 2, 2, mentions},
+    {"unlinked", "PROJECT", 1, 1, unlinked},
+    {"progress", "PROJECT --today YYYY-MM-DD --days N", 5, 5, progress},
+    {"sheets", "--pages N --trim a4|a5|letter|WxH [--options SHEET_OPTIONS_JSON]", 4, 6, sheets},
 };
 
 int usage()
@@ -87,10 +100,11 @@ int main(int argc, char** argv)
     for (const auto& verb : verbs) {
         if (verb.name != name)
             continue;
-        if (static_cast<std::size_t>(argc - 2) != verb.argumentCount)
+        const auto count = static_cast<std::size_t>(argc - 2);
+        if (count < verb.fewestArguments || count > verb.mostArguments)
             return usage();
         try {
-            return verb.run(std::span<char*>(argv + 2, verb.argumentCount));
+            return verb.run(std::span<char*>(argv + 2, count));
         } catch (const ToolError& error) {
             std::cerr << "vellory-devtool: " << error.message << '\n';
             return 1;
