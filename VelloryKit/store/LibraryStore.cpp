@@ -1,0 +1,460 @@
+#include "store/LibraryStore.h"
+
+#include "model/CalendarDayArithmetic.h"
+#include "model/IDGen.h"
+#include "model/JSONRecordError.h"
+#include "model/ProgressRecording.h"
+#include "model/ProjectTree.h"
+#include "platform/FileError.h"
+#include "store/StoreError.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+namespace vellory {
+
+namespace {
+
+Instant systemNow()
+{
+    return std::chrono::system_clock::now();
+}
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator)
+{
+    std::string text;
+    for (const auto& part : parts) {
+        if (!text.empty())
+            text += separator;
+        text += part;
+    }
+    return text;
+}
+
+std::string newerFormatNotice(const Project& project)
+{
+    return project.displayTitle()
+        + " was written by a newer version of Vellory. It is shown, but changes to it are refused, so that "
+          "nothing "
+          "it holds is lost.";
+}
+
+} // namespace
+
+LibraryStore::LibraryStore(MainQueue& queue, ProjectStorage storage, std::vector<Project> initialProjects)
+    : queue_(queue)
+    , storage_(std::move(storage))
+    , clock_(systemNow)
+    , scheduler_(queue, [this] { saveInBackground(); })
+{
+    open(std::move(initialProjects));
+    if (!projects_.empty())
+        focusedProjectID_ = projects_.front().id;
+}
+
+LibraryStore::LibraryStore(MainQueue& queue, std::vector<Project> initialProjects)
+    : queue_(queue)
+    , projects_(std::move(initialProjects))
+    , clock_(systemNow)
+    , scheduler_(queue, [this] { saveInBackground(); })
+{
+    if (!projects_.empty())
+        focusedProjectID_ = projects_.front().id;
+}
+
+LibraryStore::~LibraryStore() = default;
+
+void LibraryStore::open(std::vector<Project> initialProjects)
+{
+    const auto& storage = *storage_;
+    std::size_t written = 0;
+    try {
+        bool existed = storage.hasProjectsFolder();
+        storage.createFolders();
+        if (existed) {
+            auto loaded = storage.loadAll();
+            projects_ = std::move(loaded.projects);
+            std::vector<std::string> notices;
+            if (!loaded.failures.empty()) {
+                std::vector<std::string> files;
+                for (const auto& failure : loaded.failures)
+                    files.push_back(failure.file.filename().string() + " (" + failure.message + ")");
+                notices.push_back(
+                    "Could not read " + joined(files, ", ") + ". The files were left untouched.");
+            }
+            for (const auto& project : projects_) {
+                if (project.isNewerFormat())
+                    notices.push_back(newerFormatNotice(project));
+            }
+            if (!notices.empty())
+                setLoadError(joined(notices, " "));
+            return;
+        }
+        projects_ = initialProjects;
+        for (; written < initialProjects.size(); ++written)
+            storage.save(initialProjects[written]);
+    } catch (const FileError& error) {
+        setLoadError("Could not open the library at " + storage.root().string() + ": " + error.message());
+    } catch (const JSONRecordError& error) {
+        setLoadError("Could not open the library at " + storage.root().string() + ": " + error.message());
+    } catch (const std::invalid_argument& error) {
+        setLoadError("Could not open the library at " + storage.root().string() + ": " + error.what());
+    }
+    if (projects_.empty())
+        projects_ = std::move(initialProjects);
+    // Projects the new folder did not take wait for the next save instead of living in memory only.
+    for (std::size_t i = written; i < projects_.size(); ++i)
+        scheduler_.markUnsaved(projects_[i].id);
+}
+
+std::optional<std::size_t> LibraryStore::indexOf(std::string_view projectID) const
+{
+    auto found = std::find_if(
+        projects_.begin(), projects_.end(), [&](const Project& project) { return project.id == projectID; });
+    if (found == projects_.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - projects_.begin());
+}
+
+std::optional<Project> LibraryStore::findProject(std::optional<std::string_view> projectID) const
+{
+    if (!projectID)
+        return std::nullopt;
+    auto index = indexOf(*projectID);
+    if (!index)
+        return std::nullopt;
+    return projects_[*index];
+}
+
+std::optional<std::string> LibraryStore::findOwningProjectID(std::string_view objectID) const
+{
+    for (const auto& project : projects_) {
+        if (containsID(project, objectID))
+            return project.id;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> LibraryStore::resolveAssetURL(
+    const EntryImage& image, std::string_view projectID) const
+{
+    if (!storage_ || !ProjectStorage::isProjectID(projectID) || !ProjectStorage::isAssetName(image.file))
+        return std::nullopt;
+    return storage_->assetURL(projectID, image.file);
+}
+
+void LibraryStore::setFocusedProjectID(std::optional<std::string> id)
+{
+    if (focusedProjectID_ == id)
+        return;
+    focusedProjectID_ = std::move(id);
+    notify({StoreChange::Property::focusedProjectID});
+}
+
+void LibraryStore::setFocusedSectionID(std::optional<std::string> id)
+{
+    if (focusedSectionID_ == id)
+        return;
+    focusedSectionID_ = std::move(id);
+    notify({StoreChange::Property::focusedSectionID});
+}
+
+void LibraryStore::setFocusedEntryID(std::optional<std::string> id)
+{
+    if (focusedEntryID_ == id)
+        return;
+    focusedEntryID_ = std::move(id);
+    notify({StoreChange::Property::focusedEntryID});
+}
+
+void LibraryStore::recordActivity(ActivityEntry entry)
+{
+    activity_.append(std::move(entry));
+    notify({StoreChange::Property::activity});
+    if (activity_.trim())
+        notify({StoreChange::Property::activity});
+}
+
+void LibraryStore::clearActivity()
+{
+    activity_.clear();
+    notify({StoreChange::Property::activity});
+}
+
+void LibraryStore::setStorageError(std::optional<std::string> text)
+{
+    if (storageError_ == text)
+        return;
+    storageError_ = std::move(text);
+    notify({StoreChange::Property::storageError});
+}
+
+void LibraryStore::setLoadError(std::optional<std::string> text)
+{
+    if (loadError_ == text)
+        return;
+    loadError_ = std::move(text);
+    notify({StoreChange::Property::loadError});
+}
+
+void LibraryStore::dismissLoadError()
+{
+    setLoadError(std::nullopt);
+}
+
+CalendarDay LibraryStore::today() const
+{
+    return calendarDayFromDate(clock_());
+}
+
+std::size_t LibraryStore::indexForEdit(std::string_view projectID) const
+{
+    auto index = indexOf(projectID);
+    if (!index)
+        throw StoreError::notFound("project " + std::string(projectID));
+    if (projects_[*index].isNewerFormat()) {
+        throw StoreError::invalidArgument(
+            "This project was written by a newer version of Vellory. Update Vellory to change it.");
+    }
+    return *index;
+}
+
+void LibraryStore::commitEdit(
+    std::string projectID, Project working, std::optional<std::string> actionName, ChangeScope scope)
+{
+    // The edit may have run code that changed the library; find the project again.
+    auto index = indexOf(projectID);
+    if (!index)
+        throw StoreError::notFound("project " + projectID);
+    Project old = projects_[*index];
+    if (working == old)
+        return;
+    if (working.progress.empty())
+        recordProgress(working, old.wordCount(), today());
+    working.updatedAt = systemNow();
+    projects_[*index] = std::move(working);
+    notifyProject(projectID, std::move(scope));
+    if (actionName)
+        registerRestore(projectID, std::move(old), *actionName);
+    scheduleSave(projectID);
+}
+
+void LibraryStore::registerRestore(
+    const std::string& projectID, std::optional<Project> snapshot, const std::string& actionName)
+{
+    auto undoManager = undoManager_.lock();
+    if (!undoManager)
+        return;
+    undoManager->registerUndo(
+        [this, alive = std::weak_ptr<int>(lifetime_), projectID, snapshot = std::move(snapshot), actionName] {
+            if (alive.lock())
+                restoreProject(projectID, snapshot, actionName);
+        });
+    undoManager->setActionName(actionName);
+}
+
+void LibraryStore::restoreProject(
+    const std::string& projectID, std::optional<Project> snapshot, const std::string& actionName)
+{
+    auto index = indexOf(projectID);
+    std::optional<Project> current;
+    if (index)
+        current = projects_[*index];
+    if (!snapshot) {
+        if (index) {
+            removeProjectAt(*index);
+            if (storage_) {
+                try {
+                    moveFileToDeleted(projectID);
+                } catch (const FileError& error) {
+                    setStorageError(error.message());
+                }
+            }
+        }
+    } else {
+        // Undo and redo never take writing progress back.
+        if (current)
+            snapshot->progress = current->progress;
+        if (index)
+            projects_[*index] = std::move(*snapshot);
+        else
+            projects_.push_back(std::move(*snapshot));
+        notifyProject(projectID);
+        scheduleSave(projectID);
+    }
+    registerRestore(projectID, std::move(current), actionName);
+}
+
+void LibraryStore::removeProjectAt(std::size_t index)
+{
+    auto projectID = projects_[index].id;
+    projects_.erase(projects_.begin() + static_cast<std::ptrdiff_t>(index));
+    scheduler_.forget(projectID);
+    notifyProject(projectID);
+}
+
+void LibraryStore::moveFileToDeleted(const std::string& projectID)
+{
+    // A write still on its way would put the file back after the move.
+    if (writer_) {
+        writer_->waitUntilIdle();
+        applyWriteOutcomes();
+    }
+    storage_->moveToDeleted(projectID, systemNow());
+}
+
+void LibraryStore::backUpProject(std::string_view projectID)
+{
+    if (!storage_)
+        return;
+    auto index = indexOf(projectID);
+    if (!index)
+        return;
+    auto backup = storage_->backup(projects_[*index], systemNow());
+    if (backup.pruningProblem)
+        setStorageError(*backup.pruningProblem);
+}
+
+Project LibraryStore::addProject(Project project)
+{
+    if (!ProjectStorage::isProjectID(project.id))
+        throw StoreError::invalidArgument(
+            "A project needs an ID made by Vellory, not \"" + project.id + "\".");
+    if (indexOf(project.id))
+        throw StoreError::invalidArgument(
+            "A project with the ID " + project.id + " is already in the library.");
+    if (project.progress.empty())
+        recordProgress(project, project.wordCount(), today());
+    projects_.push_back(project);
+    notifyProject(project.id);
+    registerRestore(project.id, std::nullopt, "New Project");
+    scheduleSave(project.id);
+    return project;
+}
+
+Project LibraryStore::createProject(
+    std::string title, ProjectKind kind, std::string author, std::string language)
+{
+    Project project;
+    project.formatVersion = Project::currentFormatVersion;
+    project.id = IDGen::make("prj");
+    project.title = std::move(title);
+    project.kind = kind;
+    project.author = std::move(author);
+    project.language = std::move(language);
+    project.artDirection = ArtDirection {};
+    project.createdAt = systemNow();
+    project.updatedAt = project.createdAt;
+    return addProject(std::move(project));
+}
+
+void LibraryStore::scheduleSave(const std::string& projectID)
+{
+    if (!storage_)
+        return;
+    scheduler_.schedule(projectID);
+}
+
+void LibraryStore::saveInBackground()
+{
+    scheduler_.cancelWait();
+    if (!storage_)
+        return;
+    handOverDirtyProjects();
+    updateStorageError();
+}
+
+void LibraryStore::flushDirty()
+{
+    scheduler_.cancelWait();
+    if (!storage_)
+        return;
+    handOverDirtyProjects();
+    if (writer_) {
+        writer_->waitUntilIdle();
+        applyWriteOutcomes();
+    }
+    updateStorageError();
+}
+
+void LibraryStore::handOverDirtyProjects()
+{
+    auto day = today();
+    for (const auto& projectID : scheduler_.takeDirty()) {
+        auto index = indexOf(projectID);
+        if (!index) {
+            writeFailures_.erase(projectID);
+            continue;
+        }
+        Project snapshot = projects_[*index];
+        if (snapshot.isNewerFormat()) {
+            writeFailures_[projectID] = snapshot.displayTitle()
+                + ": it was written by a newer version of Vellory, and saving it here would lose what that "
+                  "version "
+                  "added.";
+            scheduler_.markUnsaved(projectID);
+            continue;
+        }
+        if (recordProgress(snapshot, snapshot.wordCount(), day)) {
+            projects_[*index] = snapshot;
+            notifyProject(projectID);
+        }
+        if (!writer_) {
+            writer_ = std::make_unique<ProjectWriter>([this, alive = std::weak_ptr<int>(lifetime_)] {
+                queue_.post([this, alive] {
+                    if (alive.lock())
+                        applyWriteOutcomes();
+                });
+            });
+        }
+        auto serial = nextWriteSerial_++;
+        writesInFlight_[projectID] = serial;
+        writer_->submit({storage_->projectURL(projectID), std::move(snapshot), serial});
+    }
+}
+
+void LibraryStore::applyWriteOutcomes()
+{
+    if (!writer_)
+        return;
+    auto outcomes = writer_->takeOutcomes();
+    if (outcomes.empty())
+        return;
+    for (const auto& outcome : outcomes) {
+        auto inFlight = writesInFlight_.find(outcome.projectID);
+        bool newest = inFlight != writesInFlight_.end() && inFlight->second == outcome.serial;
+        if (newest)
+            writesInFlight_.erase(inFlight);
+        auto index = indexOf(outcome.projectID);
+        if (!index) {
+            writeFailures_.erase(outcome.projectID);
+            continue;
+        }
+        if (!outcome.error) {
+            writeFailures_.erase(outcome.projectID);
+            continue;
+        }
+        writeFailures_[outcome.projectID] = projects_[*index].displayTitle() + ": " + *outcome.error;
+        // A later write of the project, still on its way, decides whether it stays unsaved.
+        if (newest)
+            scheduler_.markUnsaved(outcome.projectID);
+    }
+    updateStorageError();
+}
+
+void LibraryStore::updateStorageError()
+{
+    if (!writesInFlight_.empty() && writeFailures_.empty())
+        return;
+    if (writeFailures_.empty()) {
+        setStorageError(std::nullopt);
+        return;
+    }
+    std::vector<std::string> lines;
+    for (const auto& [projectID, line] : writeFailures_)
+        lines.push_back(line);
+    setStorageError("Changes are not saved. " + joined(lines, "; "));
+}
+
+} // namespace vellory

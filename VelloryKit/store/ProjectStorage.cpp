@@ -1,0 +1,451 @@
+#include "store/ProjectStorage.h"
+
+#include "model/IDGen.h"
+#include "model/JSONRecordError.h"
+#include "model/ProjectFile.h"
+#include "platform/AtomicFile.h"
+#include "platform/Crypto.h"
+#include "platform/FileError.h"
+#include "platform/Paths.h"
+#include "store/StoreError.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <map>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+namespace vellory {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<std::string_view, 8> imageExtensions
+    = {"gif", "heic", "jpeg", "jpg", "png", "tif", "tiff", "webp"}; // sorted: the refusal lists them
+
+[[noreturn]] void fail(const std::string& doing, const fs::path& path, int error)
+{
+    std::error_code code(error, std::generic_category());
+    throw FileError(doing + " " + path.string() + ": " + code.message() + ".", path, code);
+}
+
+std::string systemReason(int error)
+{
+    return std::error_code(error, std::generic_category()).message();
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : fd_(fd)
+    {
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+bool pathExists(const fs::path& path)
+{
+    struct stat status;
+    if (::lstat(path.c_str(), &status) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    fail("Could not look at", path, errno);
+}
+
+// A project file is read only when it is a regular file of its own: a link is not followed and a
+// pipe or device cannot stall the opening of the library.
+std::string readProjectFile(const fs::path& file)
+{
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0)
+        throw std::runtime_error(
+            errno == ELOOP ? std::string("it is a link, not a file") : systemReason(errno));
+    struct stat status;
+    if (::fstat(fd.get(), &status) != 0)
+        throw std::runtime_error(systemReason(errno));
+    if (!S_ISREG(status.st_mode))
+        throw std::runtime_error("it is not a file");
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(status.st_size));
+    std::array<char, 65536> buffer;
+    for (;;) {
+        auto count = ::read(fd.get(), buffer.data(), buffer.size());
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            throw std::runtime_error(systemReason(errno));
+        }
+        if (count == 0)
+            return bytes;
+        bytes.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+}
+
+void syncFolder(const fs::path& folder)
+{
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0 || (::fsync(fd.get()) != 0 && errno != EINVAL))
+        fail("Could not save", folder, errno);
+}
+
+// Refuses to replace an existing target. Where the file system cannot rename that way, a hard
+// link (which never replaces either) and an unlink do the same.
+void moveWithoutReplacing(const fs::path& from, const fs::path& to)
+{
+    const std::string doing = "Could not move " + from.string() + " to";
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno != EINVAL && errno != ENOSYS)
+        fail(doing, to, errno);
+    if (::link(from.c_str(), to.c_str()) != 0)
+        fail(doing, to, errno);
+    if (::unlink(from.c_str()) != 0) {
+        int error = errno;
+        ::unlink(to.c_str());
+        fail(doing, to, error);
+    }
+}
+
+void appendPadded(std::string& out, std::int64_t value, int width)
+{
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (auto n = end - digits; n < width; ++n)
+        out.push_back('0');
+    out.append(digits, end);
+}
+
+std::string lowercased(std::string_view text)
+{
+    std::string out(text);
+    for (auto& c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+bool isBackupOf(std::string_view name, std::string_view projectID)
+{
+    return name.size() > projectID.size() + 1 && name.starts_with(projectID) && name[projectID.size()] == '-'
+        && fs::path(name).extension() == ".json";
+}
+
+struct Loaded {
+    fs::path file;
+    Project project;
+};
+
+// Two files holding one project: the one named after the project wins, else the one changed last,
+// else the first name. The others are reported and left alone.
+std::vector<ProjectStorage::LoadFailure> dropDuplicates(std::vector<Loaded>& loaded)
+{
+    std::map<std::string, std::size_t> keeper;
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        auto [slot, inserted] = keeper.try_emplace(loaded[i].project.id, i);
+        if (inserted)
+            continue;
+        const auto& kept = loaded[slot->second];
+        const auto& candidate = loaded[i];
+        const auto ownName = candidate.project.id + ".json";
+        bool keptIsNamed = kept.file.filename() == ownName;
+        bool candidateIsNamed = candidate.file.filename() == ownName;
+        if (candidateIsNamed != keptIsNamed ? candidateIsNamed
+                                            : candidate.project.updatedAt > kept.project.updatedAt)
+            slot->second = i;
+    }
+    std::vector<ProjectStorage::LoadFailure> failures;
+    std::vector<Loaded> kept;
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        auto winner = keeper.at(loaded[i].project.id);
+        if (winner == i) {
+            kept.push_back(std::move(loaded[i]));
+            continue;
+        }
+        failures.push_back({loaded[i].file,
+            "it holds the same project as " + loaded[winner].file.filename().string()
+                + ", which was opened instead"});
+    }
+    loaded = std::move(kept);
+    return failures;
+}
+
+} // namespace
+
+ProjectStorage::ProjectStorage(fs::path root, std::int64_t backupLimit)
+    : root_(std::move(root))
+    , backupLimit_(std::max<std::int64_t>(backupLimit, 0))
+{
+}
+
+fs::path ProjectStorage::defaultRoot()
+{
+    return paths::libraryFolder();
+}
+
+bool ProjectStorage::isProjectID(std::string_view id)
+{
+    constexpr std::string_view prefix = "prj_";
+    if (id.size() != prefix.size() + 8 || !id.starts_with(prefix))
+        return false;
+    return std::all_of(id.begin() + prefix.size(), id.end(),
+        [](char c) { return IDGen::alphabet.find(c) != std::string_view::npos; });
+}
+
+void ProjectStorage::requireProjectID(std::string_view id)
+{
+    if (!isProjectID(id))
+        throw std::invalid_argument("not a project ID of ours: paths are built only from those");
+}
+
+bool ProjectStorage::isAssetName(std::string_view name)
+{
+    constexpr std::size_t hashLength = 32;
+    if (name.size() < hashLength + 2 || name[hashLength] != '.')
+        return false;
+    bool hexadecimal = std::all_of(name.begin(), name.begin() + hashLength,
+        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return hexadecimal && isImageExtension(name.substr(hashLength + 1));
+}
+
+bool ProjectStorage::isImageExtension(std::string_view lowercaseExtension)
+{
+    return std::find(imageExtensions.begin(), imageExtensions.end(), lowercaseExtension)
+        != imageExtensions.end();
+}
+
+fs::path ProjectStorage::projectURL(std::string_view projectID) const
+{
+    requireProjectID(projectID);
+    return projectsURL() / (std::string(projectID) + ".json");
+}
+
+fs::path ProjectStorage::assetsFolder(std::string_view projectID) const
+{
+    requireProjectID(projectID);
+    return assetsURL() / std::string(projectID);
+}
+
+fs::path ProjectStorage::assetURL(std::string_view projectID, std::string_view fileName) const
+{
+    if (!isAssetName(fileName))
+        throw std::invalid_argument("not a picture file name of ours");
+    return assetsFolder(projectID) / std::string(fileName);
+}
+
+bool ProjectStorage::hasProjectsFolder() const
+{
+    try {
+        return pathExists(projectsURL());
+    } catch (const FileError&) {
+        // Something is there that cannot even be looked at; opening it will say why.
+        return true;
+    }
+}
+
+void ProjectStorage::createFolders() const
+{
+    ensureFolder(projectsURL());
+    ensureFolder(backupsURL());
+}
+
+ProjectStorage::LoadResult ProjectStorage::loadAll() const
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(projectsURL(), error), end; !error && it != end; it.increment(error))
+        names.push_back(it->path().filename().string());
+    if (error)
+        throw FileError(
+            "Could not list " + projectsURL().string() + ": " + error.message() + ".", projectsURL(), error);
+    std::sort(names.begin(), names.end());
+
+    LoadResult result;
+    std::vector<Loaded> loaded;
+    std::vector<std::pair<std::size_t, LoadFailure>> failures; // with the name's place in the listing
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto file = projectsURL() / names[i];
+        if (file.extension() != ".json")
+            continue;
+        try {
+            auto project = ProjectFile::read(readProjectFile(file));
+            if (!isProjectID(project.id)) {
+                failures.push_back({i, {file, "its project ID is not one that Vellory makes"}});
+                continue;
+            }
+            loaded.push_back({file, std::move(project)});
+        } catch (const JSONRecordError& decoding) {
+            failures.push_back({i, {file, decoding.message()}});
+        } catch (const std::runtime_error& reading) {
+            failures.push_back({i, {file, reading.what()}});
+        }
+    }
+    for (auto& duplicate : dropDuplicates(loaded)) {
+        auto place
+            = std::find(names.begin(), names.end(), duplicate.file.filename().string()) - names.begin();
+        failures.push_back({static_cast<std::size_t>(place), std::move(duplicate)});
+    }
+    std::stable_sort(
+        failures.begin(), failures.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [place, failure] : failures)
+        result.failures.push_back(std::move(failure));
+
+    std::sort(loaded.begin(), loaded.end(), [](const Loaded& a, const Loaded& b) {
+        if (a.project.createdAt != b.project.createdAt)
+            return a.project.createdAt < b.project.createdAt;
+        return a.project.id < b.project.id;
+    });
+    for (auto& entry : loaded)
+        result.projects.push_back(std::move(entry.project));
+    return result;
+}
+
+std::string ProjectStorage::encode(const Project& project)
+{
+    return ProjectFile::write(project);
+}
+
+void ProjectStorage::save(const Project& project) const
+{
+    auto file = projectURL(project.id);
+    writeFileAtomically(file, encode(project));
+}
+
+ProjectStorage::Backup ProjectStorage::backup(const Project& project, Instant date) const
+{
+    requireProjectID(project.id);
+    auto folder = backupsURL();
+    ensureFolder(folder);
+    const auto base = project.id + "-" + backupStamp(date);
+    auto name = base + ".json";
+    for (int n = 1; pathExists(folder / name); ++n)
+        name = base + "-" + std::to_string(n) + ".json";
+    writeFileAtomically(folder / name, encode(project));
+
+    Backup written {folder / name, std::nullopt};
+    try {
+        pruneBackups(project.id, name);
+    } catch (const FileError& pruning) {
+        written.pruningProblem = pruning.message();
+    }
+    return written;
+}
+
+std::vector<std::string> ProjectStorage::listBackups(std::string_view projectID) const
+{
+    std::vector<std::string> names;
+    auto folder = backupsURL();
+    if (!pathExists(folder))
+        return names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        auto name = it->path().filename().string();
+        if (isBackupOf(name, projectID))
+            names.push_back(std::move(name));
+    }
+    if (error)
+        throw FileError("Could not list " + folder.string() + ": " + error.message() + ".", folder, error);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void ProjectStorage::pruneBackups(std::string_view projectID, std::string_view keep) const
+{
+    auto names = listBackups(projectID);
+    auto kept = std::find(names.begin(), names.end(), keep);
+    std::int64_t room = backupLimit_;
+    if (kept != names.end()) {
+        names.erase(kept);
+        room = std::max<std::int64_t>(room - 1, 0);
+    }
+    auto excess = static_cast<std::int64_t>(names.size()) - room;
+    for (std::int64_t i = 0; i < excess; ++i) {
+        auto file = backupsURL() / names[static_cast<std::size_t>(i)];
+        if (::unlink(file.c_str()) != 0 && errno != ENOENT)
+            fail("Could not remove the old backup", file, errno);
+    }
+}
+
+void ProjectStorage::moveToDeleted(std::string_view projectID, Instant date) const
+{
+    auto file = projectURL(projectID);
+    if (!pathExists(file))
+        return;
+    auto folder = backupsURL();
+    ensureFolder(folder);
+    moveWithoutReplacing(file, folder / (std::string(projectID) + "-" + backupStamp(date) + "-deleted.json"));
+    syncFolder(folder);
+    syncFolder(projectsURL());
+}
+
+std::string ProjectStorage::importImage(
+    std::string_view bytes, std::string_view fileExtension, std::string_view projectID) const
+{
+    auto extension = lowercased(fileExtension);
+    if (!isImageExtension(extension)) {
+        std::string accepted;
+        for (auto name : imageExtensions)
+            accepted += (accepted.empty() ? "" : ", ") + std::string(name);
+        throw StoreError::invalidArgument(
+            "Only images can be added (" + accepted + "), not ." + extension + ".");
+    }
+    if (bytes.size() > maxImageBytes) {
+        throw StoreError::invalidArgument("The image is " + std::to_string(bytes.size() / (1024 * 1024))
+            + " MB; the limit is " + std::to_string(maxImageBytes / (1024 * 1024)) + " MB.");
+    }
+    auto name = contentHash(bytes) + "." + (extension == "jpeg" ? std::string("jpg") : extension);
+    auto file = assetURL(projectID, name);
+    if (pathExists(file))
+        return name;
+    ensureFolder(assetsFolder(projectID));
+    writeFileAtomically(file, bytes);
+    return name;
+}
+
+std::string ProjectStorage::backupStamp(Instant date)
+{
+    using namespace std::chrono;
+    auto milliseconds = floor<std::chrono::milliseconds>(date.time_since_epoch());
+    auto day = floor<days>(sys_time<std::chrono::milliseconds>(milliseconds));
+    year_month_day ymd(day);
+    hh_mm_ss time(milliseconds - day.time_since_epoch());
+    std::string stamp;
+    appendPadded(stamp, static_cast<int>(ymd.year()), 4);
+    appendPadded(stamp, static_cast<unsigned>(ymd.month()), 2);
+    appendPadded(stamp, static_cast<unsigned>(ymd.day()), 2);
+    stamp += '-';
+    appendPadded(stamp, time.hours().count(), 2);
+    appendPadded(stamp, time.minutes().count(), 2);
+    appendPadded(stamp, time.seconds().count(), 2);
+    stamp += '-';
+    appendPadded(stamp, time.subseconds().count(), 3);
+    return stamp;
+}
+
+std::string ProjectStorage::contentHash(std::string_view bytes)
+{
+    return sha256Hex(bytes).substr(0, 32);
+}
+
+} // namespace vellory

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "model/Instant.h"
+#include "model/Project.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellory {
+
+// The library folder on disk: Projects/<id>.json, Backups/ and Assets/<project id>/. Every path
+// is built from values checked here (a project ID of ours, an asset name of ours), never from a
+// name read out of a file. Folders are private (0700), files too (0600), and every file is written
+// atomically. Holds nothing but the root and the backup limit; every operation is synchronous.
+class ProjectStorage {
+public:
+    struct LoadFailure {
+        std::filesystem::path file;
+        std::string message;
+
+        friend bool operator==(const LoadFailure&, const LoadFailure&) = default;
+    };
+
+    struct LoadResult {
+        // Oldest `createdAt` first, then by ID.
+        std::vector<Project> projects;
+        // In the order the folder listed them.
+        std::vector<LoadFailure> failures;
+    };
+
+    struct Backup {
+        std::filesystem::path file;
+        // Pruning older backups failed: the new backup stands, the old ones stay.
+        std::optional<std::string> pruningProblem;
+    };
+
+    static constexpr std::int64_t defaultBackupLimit = 20;
+    static constexpr std::size_t maxImageBytes = 25 * 1024 * 1024;
+
+    explicit ProjectStorage(std::filesystem::path root, std::int64_t backupLimit = defaultBackupLimit);
+
+    static std::filesystem::path defaultRoot();
+
+    const std::filesystem::path& root() const { return root_; }
+    std::int64_t backupLimit() const { return backupLimit_; }
+
+    std::filesystem::path projectsURL() const { return root_ / "Projects"; }
+    std::filesystem::path backupsURL() const { return root_ / "Backups"; }
+    std::filesystem::path assetsURL() const { return root_ / "Assets"; }
+
+    // "prj_" and eight characters of the identifier alphabet: the only project IDs that ever
+    // become part of a path.
+    static bool isProjectID(std::string_view id);
+    // A picture file name of ours: 32 lowercase hexadecimal digits, ".", an accepted extension.
+    static bool isAssetName(std::string_view name);
+
+    // Throw std::invalid_argument for an ID or name that is not ours.
+    std::filesystem::path projectURL(std::string_view projectID) const;
+    std::filesystem::path assetsFolder(std::string_view projectID) const;
+    std::filesystem::path assetURL(std::string_view projectID, std::string_view fileName) const;
+
+    bool hasProjectsFolder() const;
+    // Projects, then Backups; throws FileError.
+    void createFolders() const;
+
+    // Throws FileError when Projects cannot be listed. A file that cannot be read, does not hold a
+    // project, holds a project ID that is not ours, or holds the same project as another file is
+    // a failure and stays as it is.
+    LoadResult loadAll() const;
+
+    // Throws FileError or JSONRecordError.
+    void save(const Project& project) const;
+    static std::string encode(const Project& project);
+
+    // Writes Backups/<id>-<stamp>.json, with -1, -2 … when that name is taken, then prunes the
+    // project's backups to the limit, never removing the one just written. Throws FileError or
+    // JSONRecordError when the backup cannot be written.
+    Backup backup(const Project& project, Instant date) const;
+    // The project's backup file names, oldest first; throws FileError.
+    std::vector<std::string> listBackups(std::string_view projectID) const;
+    // Removes the oldest backups beyond the limit, keeping the named one whatever its place.
+    // Throws FileError at the first removal that fails.
+    void pruneBackups(std::string_view projectID, std::string_view keep = {}) const;
+
+    // Moves Projects/<id>.json to Backups/<id>-<stamp>-deleted.json. Nothing to move is no error;
+    // a file already at the target is never replaced: that is a FileError and the file stays.
+    void moveToDeleted(std::string_view projectID, Instant date) const;
+
+    // Stores the picture bytes under their content hash and returns the file name. Throws
+    // StoreError for an extension that is not a picture's or bytes beyond the limit, FileError
+    // when writing fails.
+    std::string importImage(
+        std::string_view bytes, std::string_view fileExtension, std::string_view projectID) const;
+
+    // Lowercase, no dot: png, jpg, jpeg, gif, heic, webp, tif, tiff.
+    static bool isImageExtension(std::string_view lowercaseExtension);
+    // YYYYMMDD-HHMMSS-mmm in UTC, milliseconds rounded down.
+    static std::string backupStamp(Instant date);
+    // The first 16 bytes of the SHA-256 digest in lowercase hexadecimal.
+    static std::string contentHash(std::string_view bytes);
+
+private:
+    static void requireProjectID(std::string_view id);
+
+    std::filesystem::path root_;
+    std::int64_t backupLimit_;
+};
+
+} // namespace vellory

@@ -1,0 +1,91 @@
+#include "store/ProjectWriter.h"
+
+#include "model/JSONRecordError.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileError.h"
+#include "store/ProjectStorage.h"
+
+#include <exception>
+
+namespace vellory {
+
+ProjectWriter::ProjectWriter(std::function<void()> outcomesReady)
+    : outcomesReady_(std::move(outcomesReady))
+{
+}
+
+ProjectWriter::~ProjectWriter()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void ProjectWriter::submit(Job job)
+{
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { run(); });
+    }
+    changed_.notify_all();
+}
+
+void ProjectWriter::waitUntilIdle()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return jobs_.empty() && !writing_; });
+}
+
+std::vector<ProjectWriter::Outcome> ProjectWriter::takeOutcomes()
+{
+    std::lock_guard lock(mutex_);
+    return std::exchange(outcomes_, {});
+}
+
+void ProjectWriter::run()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
+            if (jobs_.empty())
+                return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+            writing_ = true;
+        }
+        Outcome outcome {job.snapshot.id, job.serial, write(job)};
+        // The snapshot goes here, off the main thread: releasing a large tree costs time too.
+        job = {};
+        {
+            std::lock_guard lock(mutex_);
+            outcomes_.push_back(std::move(outcome));
+            writing_ = false;
+        }
+        changed_.notify_all();
+        outcomesReady_();
+    }
+}
+
+std::optional<std::string> ProjectWriter::write(const Job& job)
+{
+    try {
+        writeFileAtomically(job.file, ProjectStorage::encode(job.snapshot));
+        return std::nullopt;
+    } catch (const FileError& error) {
+        return error.message();
+    } catch (const JSONRecordError& error) {
+        return "It cannot be written as a project file: " + error.message();
+    } catch (const std::exception& error) {
+        return std::string(error.what());
+    }
+}
+
+} // namespace vellory

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vellory {
+
+// Where inside a project a change happened, as far as the operation knows it.
+struct ChangeScope {
+    std::optional<std::string> sectionID {};
+    std::optional<std::string> blockID {};
+
+    friend bool operator==(const ChangeScope&, const ChangeScope&) = default;
+};
+
+// One notice to the store's observers, sent after the change: which property changed and, for
+// the projects, which project (and where in it), so that a view redraws one row, not the page.
+struct StoreChange {
+    enum class Property {
+        projects,
+        focusedProjectID,
+        focusedSectionID,
+        focusedEntryID,
+        activity,
+        storageError,
+        loadError,
+    };
+
+    Property property = Property::projects;
+    // For `projects`: the project added, removed or changed.
+    std::optional<std::string> projectID {};
+    ChangeScope scope {};
+
+    friend bool operator==(const StoreChange&, const StoreChange&) = default;
+};
+
+} // namespace vellory
