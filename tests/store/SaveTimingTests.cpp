@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 using namespace storetest;
 namespace fs = std::filesystem;
@@ -173,15 +174,14 @@ TEST_F(SaveTimingTest, aFailedWriteNamesTheProjectAndStaysUnsavedUntilItSucceeds
     store->mutate(untitled.id, std::nullopt, [](Project& p) { p.synopsis = "Still untitled."; });
     store->flushDirty();
 
-    ASSERT_TRUE(store->storageError());
-    const auto& text = *store->storageError();
-    EXPECT_TRUE(text.starts_with("Changes are not saved. ")) << text;
-    auto firstLine = text.find("Version 1: Could not save " + projectFile(ferry.id).string() + ": ");
-    auto secondLine
-        = text.find("; Untitled project: Could not save " + projectFile(untitled.id).string() + ": ");
-    EXPECT_NE(firstLine, std::string::npos) << text;
-    EXPECT_NE(secondLine, std::string::npos) << text;
-    EXPECT_EQ(firstLine < secondLine, ferry.id < untitled.id) << "lines in the order of the IDs: " << text;
+    auto line = [&](const std::string& title, const std::string& id) {
+        return title + ": Could not save " + projectFile(id).string() + ": "
+            + std::error_code(EISDIR, std::generic_category()).message() + ".";
+    };
+    auto lines = ferry.id < untitled.id
+        ? line("Version 1", ferry.id) + "; " + line("Untitled project", untitled.id)
+        : line("Untitled project", untitled.id) + "; " + line("Version 1", ferry.id);
+    EXPECT_EQ(store->storageError(), "Changes are not saved. " + lines);
     EXPECT_EQ(store->dirtyProjectIDs(), (std::set<std::string> {ferry.id, untitled.id}));
     EXPECT_EQ(std::count(recorder.changes.begin(), recorder.changes.end(),
                   StoreChange {StoreChange::Property::storageError}),
