@@ -149,6 +149,18 @@ TEST_F(LibraryStoreTest, aProjectFromANewerVersionIsShownButNeverChangedOrWritte
     EXPECT_EQ(readFile(projectFile(ferry.id)), before);
 }
 
+TEST_F(LibraryStoreTest, aProjectWhoseIDIsNotOursNeverBecomesAFile)
+{
+    auto odd = makeProject("Odd", "prj_../../escaped");
+    LibraryStore store(queue, ProjectStorage(folder.path()), {odd});
+    ASSERT_TRUE(store.loadError());
+    store.flushDirty();
+    EXPECT_EQ(store.storageError(),
+        "Changes are not saved. Odd: its ID is not one that Vellory makes, so it has no file of its own.");
+    EXPECT_TRUE(fs::is_empty(folder / "Projects"));
+    EXPECT_FALSE(fs::exists(folder.path().parent_path() / "escaped.json"));
+}
+
 TEST_F(LibraryStoreTest, anEditOfAnUnknownProjectIsNotFound)
 {
     LibraryStore store(queue, {ferry});
