@@ -1,0 +1,103 @@
+// vellory-devtool: a command-line helper for tests and for checking the library's file forms by
+// hand. Not installed. Each verb is one row of the table in main.
+
+#include "model/JSONRecordError.h"
+#include "model/ProjectFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <span>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace vellory;
+
+struct ToolError {
+    std::string message;
+};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw ToolError {"Cannot open " + path + ": " + std::strerror(errno)};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void writeFile(const std::string& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw ToolError {"Cannot create " + path + ": " + std::strerror(errno)};
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+        throw ToolError {"Cannot write " + path + ": " + std::strerror(errno)};
+}
+
+// Reads a project file and writes it back in the form this program writes.
+int roundtrip(std::span<char*> args)
+{
+    const std::string in = args[0], out = args[1];
+    Project project;
+    try {
+        project = ProjectFile::read(readFile(in));
+    } catch (const JSONRecordError& error) {
+        throw ToolError {in + " cannot be read: " + error.message()};
+    }
+    if (project.isNewerFormat())
+        std::cerr << "warning: " << in << " was written by a newer program; unknown keys are dropped\n";
+    writeFile(out, ProjectFile::write(project));
+    return 0;
+}
+
+struct Verb {
+    std::string_view name;
+    std::string_view arguments;
+    std::size_t argumentCount;
+    int (*run)(std::span<char*>);
+};
+
+constexpr Verb verbs[] = {
+    {"roundtrip", "IN OUT", 2, roundtrip},
+};
+
+int usage()
+{
+    std::cerr << "usage:\n";
+    for (const auto& verb : verbs)
+        std::cerr << "  vellory-devtool " << verb.name << ' ' << verb.arguments << '\n';
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return usage();
+    const std::string_view name = argv[1];
+    for (const auto& verb : verbs) {
+        if (verb.name != name)
+            continue;
+        if (static_cast<std::size_t>(argc - 2) != verb.argumentCount)
+            return usage();
+        try {
+            return verb.run(std::span<char*>(argv + 2, verb.argumentCount));
+        } catch (const ToolError& error) {
+            std::cerr << "vellory-devtool: " << error.message << '\n';
+            return 1;
+        } catch (const JSONRecordError& error) {
+            std::cerr << "vellory-devtool: " << error.message() << '\n';
+            return 1;
+        }
+    }
+    return usage();
+}
