@@ -3,6 +3,7 @@
 
 #include "model/JSONRecordError.h"
 #include "model/ProjectFile.h"
+#include "tools/Devtool.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,13 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-using namespace vellory;
-
-struct ToolError {
-    std::string message;
-};
+namespace vellory::devtool {
 
 std::string readFile(const std::string& path)
 {
@@ -31,6 +26,22 @@ std::string readFile(const std::string& path)
     bytes << in.rdbuf();
     return bytes.str();
 }
+
+Project readProject(const std::string& path)
+{
+    try {
+        return ProjectFile::read(readFile(path));
+    } catch (const JSONRecordError& error) {
+        throw ToolError {path + " cannot be read: " + error.message()};
+    }
+}
+
+} // namespace vellory::devtool
+
+namespace {
+
+using namespace vellory;
+using namespace vellory::devtool;
 
 void writeFile(const std::string& path, std::string_view bytes)
 {
@@ -46,12 +57,7 @@ void writeFile(const std::string& path, std::string_view bytes)
 int roundtrip(std::span<char*> args)
 {
     const std::string in = args[0], out = args[1];
-    Project project;
-    try {
-        project = ProjectFile::read(readFile(in));
-    } catch (const JSONRecordError& error) {
-        throw ToolError {in + " cannot be read: " + error.message()};
-    }
+    const Project project = readProject(in);
     if (project.isNewerFormat())
         std::cerr << "warning: " << in << " was written by a newer program; unknown keys are dropped\n";
     writeFile(out, ProjectFile::write(project));
@@ -63,10 +69,16 @@ struct Verb {
     std::string_view arguments;
     std::size_t argumentCount;
     int (*run)(std::span<char*>);
+    // Arguments after the required ones that a verb may take (options and their values).
+    std::size_t optionalArgumentCount = 0;
 };
 
 constexpr Verb verbs[] = {
     {"roundtrip", "IN OUT", 2, roundtrip},
+    {"search", "PROJECT QUERY [--limit N]", 2, search, 2},
+    {"diff", "ORIGINAL PROPOSED", 2, diff},
+    {"mentions", "PROJECT SECTION_ID", 2, mentions},
+    {"unlinked", "PROJECT", 1, unlinked},
 };
 
 int usage()
@@ -87,10 +99,11 @@ int main(int argc, char** argv)
     for (const auto& verb : verbs) {
         if (verb.name != name)
             continue;
-        if (static_cast<std::size_t>(argc - 2) != verb.argumentCount)
+        const auto count = static_cast<std::size_t>(argc - 2);
+        if (count < verb.argumentCount || count > verb.argumentCount + verb.optionalArgumentCount)
             return usage();
         try {
-            return verb.run(std::span<char*>(argv + 2, verb.argumentCount));
+            return verb.run(std::span<char*>(argv + 2, count));
         } catch (const ToolError& error) {
             std::cerr << "vellory-devtool: " << error.message << '\n';
             return 1;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "model/Project.h"
+
+#include <span>
+#include <string>
+
+// What the verbs of vellory-devtool share; each verb group lives in a file of its own and has a row
+// in the verb table of vellory-devtool.cpp.
+namespace vellory::devtool {
+
+// Ends the tool with the message on standard error and status 1.
+struct ToolError {
+    std::string message;
+};
+
+std::string readFile(const std::string& path);
+// The project in a project file; a file that cannot be read is a ToolError naming it.
+Project readProject(const std::string& path);
+
+int search(std::span<char*> arguments);
+int diff(std::span<char*> arguments);
+int mentions(std::span<char*> arguments);
+int unlinked(std::span<char*> arguments);
+
+} // namespace vellory::devtool
