@@ -4,6 +4,7 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
@@ -35,11 +36,36 @@ bool startsWithWhiteSpace(std::string_view cluster)
     return text::isWhiteSpace(static_cast<char32_t>(c));
 }
 
+// Where every code point has the grapheme-break property Other or Control, each is a cluster of its
+// own but for CR LF, as in most prose; false when the break rules must decide.
+bool splitSimpleText(std::string_view text, std::vector<std::string_view>& clusters)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int64_t>(text.size());
+    for (std::int64_t index = 0; index < length;) {
+        const std::int64_t start = index;
+        UChar32 c;
+        U8_NEXT_OR_FFFD(bytes, index, length, c);
+        if (c >= 0x80) {
+            const auto property = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
+            if (property != U_GCB_OTHER && property != U_GCB_CONTROL)
+                return false;
+        }
+        if (c == '\n' && !clusters.empty() && clusters.back() == "\r")
+            clusters.back() = text.substr(static_cast<std::size_t>(start) - 1, 2);
+        else
+            clusters.push_back(
+                text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(index - start)));
+    }
+    return true;
+}
+
 std::vector<std::string_view> graphemeClusters(std::string_view text)
 {
     std::vector<std::string_view> clusters;
-    if (text.empty())
+    if (splitSimpleText(text, clusters))
         return clusters;
+    clusters.clear();
     // Creating a break iterator parses its rules; each thread clones one shared prototype instead.
     static const std::unique_ptr<icu::BreakIterator> prototype = [] {
         UErrorCode status = U_ZERO_ERROR;

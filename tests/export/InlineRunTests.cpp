@@ -65,6 +65,8 @@ TEST(InlineRunTest, parsesTheMarksOfBoldAndItalic)
         // An asterisk joined to a combining mark is one character, not a mark.
         {"*a*\u0301 b*", {italic("a*\u0301 b")}},
         {"*é*", {italic("é")}},
+        {"*a\r\n* b*", {italic("a\r\n* b")}},
+        {"*\U0001F600*", {italic("\U0001F600")}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(InlineRun::parse(c.text), c.runs) << c.text;
