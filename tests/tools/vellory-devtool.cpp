@@ -67,18 +67,19 @@ int roundtrip(std::span<char*> args)
 struct Verb {
     std::string_view name;
     std::string_view arguments;
-    std::size_t argumentCount;
+    std::size_t fewestArguments;
+    std::size_t mostArguments;
     int (*run)(std::span<char*>);
-    // Arguments after the required ones that a verb may take (options and their values).
-    std::size_t optionalArgumentCount = 0;
 };
 
 constexpr Verb verbs[] = {
-    {"roundtrip", "IN OUT", 2, roundtrip},
-    {"search", "PROJECT QUERY [--limit N]", 2, search, 2},
-    {"diff", "ORIGINAL PROPOSED", 2, diff},
-    {"mentions", "PROJECT SECTION_ID", 2, mentions},
-    {"unlinked", "PROJECT", 1, unlinked},
+    {"roundtrip", "IN OUT", 2, 2, roundtrip},
+    {"search", "PROJECT QUERY [--limit N]", 2, 4, search},
+    {"diff", "ORIGINAL PROPOSED", 2, 2, diff},
+    {"mentions", "PROJECT SECTION_ID", 2, 2, mentions},
+    {"unlinked", "PROJECT", 1, 1, unlinked},
+    {"progress", "PROJECT --today YYYY-MM-DD --days N", 5, 5, progress},
+    {"sheets", "--pages N --trim a4|a5|letter|WxH [--options SHEET_OPTIONS_JSON]", 4, 6, sheets},
 };
 
 int usage()
@@ -100,7 +101,7 @@ int main(int argc, char** argv)
         if (verb.name != name)
             continue;
         const auto count = static_cast<std::size_t>(argc - 2);
-        if (count < verb.argumentCount || count > verb.argumentCount + verb.optionalArgumentCount)
+        if (count < verb.fewestArguments || count > verb.mostArguments)
             return usage();
         try {
             return verb.run(std::span<char*>(argv + 2, count));
