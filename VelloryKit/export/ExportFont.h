@@ -64,7 +64,10 @@ constexpr std::string_view title(ExportFont font)
     return {};
 }
 
-constexpr std::string_view familyName(ExportFont font) { return title(font); }
+constexpr std::string_view familyName(ExportFont font)
+{
+    return title(font);
+}
 
 constexpr std::string_view cssStack(ExportFont font)
 {

@@ -42,7 +42,8 @@ constexpr std::string_view summary(ExportPreset preset)
     case ExportPreset::standard:
         return "Times New Roman 12, spaced paragraphs.";
     case ExportPreset::manuscript:
-        return "Times New Roman 12, double spaced, indented paragraphs, 25 mm margins, name and title in the header.";
+        return "Times New Roman 12, double spaced, indented paragraphs, 25 mm margins, name and title in the "
+               "header.";
     case ExportPreset::paperback:
         return "Palatino 11 on A5, indented and justified, 18 mm margins.";
     case ExportPreset::largePrint:

@@ -35,7 +35,7 @@ private:
 std::optional<std::vector<std::uint8_t>> readRegularFile(const std::filesystem::path& path)
 {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    struct stat status {};
+    struct stat status { };
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
@@ -60,11 +60,12 @@ std::optional<std::vector<std::uint8_t>> readRegularFile(const std::filesystem::
 
 PictureLoader assetFolderPictureLoader(std::filesystem::path folder)
 {
-    return [folder = std::move(folder)](std::string_view fileName) -> std::optional<std::vector<std::uint8_t>> {
-        if (!isPictureAssetName(fileName))
-            return std::nullopt;
-        return readRegularFile(folder / fileName);
-    };
+    return
+        [folder = std::move(folder)](std::string_view fileName) -> std::optional<std::vector<std::uint8_t>> {
+            if (!isPictureAssetName(fileName))
+                return std::nullopt;
+            return readRegularFile(folder / fileName);
+        };
 }
 
 } // namespace vellory
