@@ -5,35 +5,54 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <iostream>
 #include <string>
 
 namespace {
 
-// Runs a command and returns its exit status and standard output.
-std::pair<int, std::string> run(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return {-1, output};
-    std::array<char, 4096> buffer;
-    while (auto count = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        output.append(buffer.data(), count);
-    int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+// A crash child running on a library folder of its own.
+class Lane {
+public:
+    explicit Lane(int rounds)
+        : pipe_(::popen((std::string(STORE_CRASH_CHILD) + " '" + folder_.path().string() + "' "
+                            + std::to_string(rounds) + " 18")
+                            .c_str(),
+            "r"))
+    {
+    }
+
+    // Waits for the child; returns its exit status and what it printed.
+    std::pair<int, std::string> finish()
+    {
+        std::string output;
+        if (pipe_ == nullptr)
+            return {-1, "could not start " STORE_CRASH_CHILD};
+        std::array<char, 4096> buffer;
+        while (auto count = std::fread(buffer.data(), 1, buffer.size(), pipe_))
+            output.append(buffer.data(), count);
+        int status = ::pclose(pipe_);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    }
+
+private:
+    TemporaryFolder folder_;
+    FILE* pipe_;
+};
 
 } // namespace
 
-// A process that saves the large project through the store is killed with SIGKILL at random
-// moments, hundreds of times (bounded to 18 seconds); after every kill the project file must be
-// whole, hold one of the versions saved and none older than the last save that returned, and
-// no stray ".json" file may appear. The child checks each round itself; see store-crash-child.
+// Processes that save the large project through the store are killed with SIGKILL at random
+// moments, a few hundred times in all (two children side by side, each bounded to 18 seconds);
+// after every kill the project file must be whole, hold one of the versions saved and none older
+// than the last save that returned, and no stray ".json" file may appear. Each child checks every
+// round itself; see store-crash-child.
 TEST(CrashTest, aSaveKilledAtAnyMomentLeavesAWholeSavedVersion)
 {
-    TemporaryFolder folder;
-    auto [status, output] = run(std::string(STORE_CRASH_CHILD) + " '" + folder.path().string() + "' 300 18");
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_TRUE(output.starts_with("rounds ")) << output;
-    std::cout << "[ crash    ] " << output;
+    Lane first(150), second(150);
+    for (auto* lane : {&first, &second}) {
+        auto [status, output] = lane->finish();
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_TRUE(output.starts_with("rounds ")) << output;
+        std::cout << "[ crash    ] " << output;
+    }
 }
