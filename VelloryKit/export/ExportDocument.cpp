@@ -3,6 +3,7 @@
 #include "export/ExportError.h"
 #include "export/InlineRun.h"
 #include "model/ImageSupport.h"
+#include "model/NumberText.h"
 #include "model/ProjectTree.h"
 #include "model/SectionLayouts.h"
 #include "platform/Text.h"
@@ -10,7 +11,6 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <charconv>
 
 namespace vellory {
 
@@ -73,11 +73,8 @@ bool opensPage(SectionKind kind)
 
 std::string pictureName(std::size_t number, std::string_view extension)
 {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     std::string name = "picture-";
-    name.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, 3 - (end - digits))), '0');
-    name.append(digits, end);
+    appendZeroPadded(name, static_cast<std::int64_t>(number), 3);
     name += '.';
     name += extension;
     return name;

@@ -1,16 +1,11 @@
 #include "export/InlineRun.h"
 
+#include "model/Graphemes.h"
 #include "platform/Text.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
-#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
 #include <array>
-#include <memory>
-#include <stdexcept>
 
 namespace vellory {
 
@@ -36,57 +31,13 @@ bool startsWithWhiteSpace(std::string_view cluster)
     return text::isWhiteSpace(static_cast<char32_t>(c));
 }
 
-// Where every code point has the grapheme-break property Other or Control, each is a cluster of its
-// own but for CR LF, as in most prose; false when the break rules must decide.
-bool splitSimpleText(std::string_view text, std::vector<std::string_view>& clusters)
-{
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int64_t>(text.size());
-    for (std::int64_t index = 0; index < length;) {
-        const std::int64_t start = index;
-        UChar32 c;
-        U8_NEXT_OR_FFFD(bytes, index, length, c);
-        if (c >= 0x80) {
-            const auto property = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
-            if (property != U_GCB_OTHER && property != U_GCB_CONTROL)
-                return false;
-        }
-        if (c == '\n' && !clusters.empty() && clusters.back() == "\r")
-            clusters.back() = text.substr(static_cast<std::size_t>(start) - 1, 2);
-        else
-            clusters.push_back(
-                text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(index - start)));
-    }
-    return true;
-}
-
 std::vector<std::string_view> graphemeClusters(std::string_view text)
 {
+    const std::vector<std::size_t> boundaries = graphemes::boundaries(text);
     std::vector<std::string_view> clusters;
-    if (splitSimpleText(text, clusters))
-        return clusters;
-    clusters.clear();
-    // Creating a break iterator parses its rules; each thread clones one shared prototype instead.
-    static const std::unique_ptr<icu::BreakIterator> prototype = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> iterator(
-            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        if (U_FAILURE(status))
-            throw std::runtime_error("Unicode text support failed to create a character break iterator.");
-        return iterator;
-    }();
-    thread_local const std::unique_ptr<icu::BreakIterator> breaks(prototype->clone());
-    UErrorCode status = U_ZERO_ERROR;
-    UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(text.size()), &status);
-    const std::unique_ptr<UText, decltype(&utext_close)> owned(utext, &utext_close);
-    breaks->setText(utext, status);
-    if (U_FAILURE(status))
-        throw std::runtime_error("Unicode text support failed to read a text.");
-    std::int32_t start = breaks->first();
-    for (std::int32_t end = breaks->next(); end != icu::BreakIterator::DONE;
-         start = end, end = breaks->next())
-        clusters.push_back(
-            text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+    clusters.reserve(boundaries.size() - 1);
+    for (std::size_t i = 1; i < boundaries.size(); ++i)
+        clusters.push_back(text.substr(boundaries[i - 1], boundaries[i] - boundaries[i - 1]));
     return clusters;
 }
 

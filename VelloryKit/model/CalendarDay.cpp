@@ -1,34 +1,19 @@
 #include "model/CalendarDay.h"
 
-#include <charconv>
+#include "model/NumberText.h"
+
 #include <chrono>
 
 namespace vellory {
 
-namespace {
-
-void appendPadded(std::string& out, std::int64_t value, int width)
-{
-    char digits[24];
-    const bool negative = value < 0;
-    auto end = std::to_chars(digits, digits + sizeof digits, negative ? -value : value).ptr;
-    if (negative)
-        out.push_back('-');
-    for (auto n = end - digits + (negative ? 1 : 0); n < width; ++n)
-        out.push_back('0');
-    out.append(digits, end);
-}
-
-} // namespace
-
 std::string CalendarDay::description() const
 {
     std::string text;
-    appendPadded(text, year, 4);
+    appendZeroPadded(text, year, 4);
     text.push_back('-');
-    appendPadded(text, month, 2);
+    appendZeroPadded(text, month, 2);
     text.push_back('-');
-    appendPadded(text, day, 2);
+    appendZeroPadded(text, day, 2);
     return text;
 }
 

@@ -3,44 +3,20 @@
 #include "platform/Text.h"
 #include "platform/TextICU.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace vellory::graphemes {
 
 namespace {
 
-// An iterator holds its position, so each thread keeps a clone of one prototype (creating one
-// parses the break rules; cloning is cheap).
-icu::BreakIterator& characterBreaks()
-{
-    static const std::unique_ptr<icu::BreakIterator> prototype = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> iterator(
-            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        text::throwIfFailed(status, "create a character break iterator");
-        return iterator;
-    }();
-    thread_local const std::unique_ptr<icu::BreakIterator> iterator(prototype->clone());
-    return *iterator;
-}
-
-// A code point that never joins a neighbour into one cluster, apart from CR LF. U+FFFD is left to
-// the break rules, since it may stand for ill-formed bytes that only they see consistently.
+// U+FFFD is left to the break rules, since it may stand for ill-formed bytes that only they see
+// consistently.
 bool standsAlone(UChar32 c)
 {
-    if (c < 0x80)
-        return true;
-    if (c == 0xFFFD)
-        return false;
-    const auto property = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
-    return property == U_GCB_OTHER || property == U_GCB_CONTROL;
+    return c != 0xFFFD && text::standsAloneAsCluster(c);
 }
 
 const std::uint8_t* bytes(std::string_view utf8)
@@ -70,15 +46,13 @@ public:
     explicit AttachedText(std::string_view utf8)
         : text_(utf8)
     {
-        UErrorCode status = U_ZERO_ERROR;
-        iterator_.setText(text_.get(), status);
-        text::throwIfFailed(status, "read a text");
+        text::attach(iterator_, text_);
     }
     icu::BreakIterator& iterator() { return iterator_; }
 
 private:
     text::ICUText text_;
-    icu::BreakIterator& iterator_ = characterBreaks();
+    icu::BreakIterator& iterator_ = text::characterBreaks();
 };
 
 std::size_t forwardByRules(std::string_view utf8, std::size_t boundary, std::int64_t count)
@@ -126,10 +100,8 @@ std::vector<std::size_t> boundaries(std::string_view utf8)
     result.assign(1, 0);
     const std::u16string utf16 = text::toUTF16(utf8);
     text::ICUText text(utf16);
-    icu::BreakIterator& iterator = characterBreaks();
-    UErrorCode status = U_ZERO_ERROR;
-    iterator.setText(text.get(), status);
-    text::throwIfFailed(status, "read a text");
+    icu::BreakIterator& iterator = text::characterBreaks();
+    text::attach(iterator, text);
     std::size_t byte = 0;
     std::int32_t unit = 0;
     for (std::int32_t next = iterator.next(); next != icu::BreakIterator::DONE; next = iterator.next()) {

@@ -1,6 +1,7 @@
 #include "model/Instant.h"
 
-#include <charconv>
+#include "model/NumberText.h"
+
 #include <cmath>
 
 namespace vellory {
@@ -8,15 +9,6 @@ namespace vellory {
 namespace {
 
 using namespace std::chrono;
-
-void appendPadded(std::string& out, std::int64_t value, int width)
-{
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    for (auto n = end - digits; n < width; ++n)
-        out.push_back('0');
-    out.append(digits, end);
-}
 
 // Reads exactly `count` ASCII digits at `pos`.
 std::optional<int> digitsAt(std::string_view text, std::size_t pos, std::size_t count)
@@ -52,19 +44,19 @@ std::optional<std::string> isoText(Instant instant)
 
     std::string text;
     text.reserve(24);
-    appendPadded(text, static_cast<int>(date.year()), 4);
+    appendZeroPadded(text, static_cast<int>(date.year()), 4);
     text.push_back('-');
-    appendPadded(text, static_cast<unsigned>(date.month()), 2);
+    appendZeroPadded(text, static_cast<unsigned>(date.month()), 2);
     text.push_back('-');
-    appendPadded(text, static_cast<unsigned>(date.day()), 2);
+    appendZeroPadded(text, static_cast<unsigned>(date.day()), 2);
     text.push_back('T');
-    appendPadded(text, clock.hours().count(), 2);
+    appendZeroPadded(text, clock.hours().count(), 2);
     text.push_back(':');
-    appendPadded(text, clock.minutes().count(), 2);
+    appendZeroPadded(text, clock.minutes().count(), 2);
     text.push_back(':');
-    appendPadded(text, clock.seconds().count(), 2);
+    appendZeroPadded(text, clock.seconds().count(), 2);
     text.push_back('.');
-    appendPadded(text, clock.subseconds().count(), 3);
+    appendZeroPadded(text, clock.subseconds().count(), 3);
     text.push_back('Z');
     return text;
 }

@@ -29,4 +29,19 @@ double roundToOneDecimal(double value)
     return std::round(value * 10) / 10;
 }
 
+void appendZeroPadded(std::string& out, std::int64_t value, int width)
+{
+    char digits[24];
+    const bool negative = value < 0;
+    // Negated as unsigned: the lowest 64-bit value has no positive counterpart.
+    const std::uint64_t magnitude
+        = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    if (negative)
+        out.push_back('-');
+    for (auto n = end - digits + (negative ? 1 : 0); n < width; ++n)
+        out.push_back('0');
+    out.append(digits, end);
+}
+
 } // namespace vellory

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vellory {
@@ -10,5 +11,9 @@ std::string formatNumber(double value);
 
 // Rounds to one decimal, halves away from zero, as labels and summaries show sizes.
 double roundToOneDecimal(double value);
+
+// Appends the whole number with leading zeros up to `width` characters, a minus sign included, as
+// the printf format "%0*lld" does: -5 at width 4 is "-005".
+void appendZeroPadded(std::string& out, std::int64_t value, int width);
 
 } // namespace vellory

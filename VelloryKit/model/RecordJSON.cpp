@@ -26,6 +26,17 @@ JSONValue number(double value, std::string_view what)
     return JSONValue(value);
 }
 
+// Every number is a double in the JSON layer, and the reader takes a whole number only where a
+// double holds every neighbouring integer too; a larger one would give a file that reads back as
+// unreadable, so it is refused here instead.
+JSONValue wholeNumber(std::int64_t value, std::string_view what)
+{
+    JSONValue number(value);
+    if (!number.intValue())
+        throw JSONRecordError("The " + std::string(what) + " is too large to be written.");
+    return number;
+}
+
 JSONValue instant(Instant value)
 {
     if (auto text = isoText(value))
@@ -72,7 +83,7 @@ JSONValue sectionJSON(const Section& section, int depth)
         {"children", std::move(children)},
     };
     if (section.wordTarget)
-        object.emplace("wordTarget", *section.wordTarget);
+        object.emplace("wordTarget", wholeNumber(*section.wordTarget, "word target of a section"));
     if (section.showTitle)
         object.emplace("showTitle", *section.showTitle);
     if (section.layout)
@@ -314,7 +325,7 @@ Project readProject(const JSONValue& value, const KeyPath& path)
 JSONValue toJSON(const Project& project)
 {
     Object object {
-        {"formatVersion", project.formatVersion},
+        {"formatVersion", wholeNumber(project.formatVersion, "format version")},
         {"id", project.id},
         {"title", project.title},
         {"author", project.author},
@@ -335,7 +346,7 @@ JSONValue toJSON(const Project& project)
         sections.push_back(sectionJSON(section, 1));
     object["sections"] = std::move(sections);
     if (project.wordTarget)
-        object.emplace("wordTarget", *project.wordTarget);
+        object.emplace("wordTarget", wholeNumber(*project.wordTarget, "word target"));
     if (project.deadline)
         object.emplace("deadline", toJSON(*project.deadline));
     if (project.page)
@@ -495,15 +506,21 @@ JSONValue toJSON(const SectionLayout& layout)
 
 JSONValue toJSON(const CalendarDay& day)
 {
-    return day.description();
+    // A day can be made by arithmetic beyond the years the text form holds, or be one that does not
+    // exist; written, it would make the whole file unreadable.
+    std::string text = day.description();
+    if (!CalendarDay::parse(text))
+        throw JSONRecordError(
+            "The day " + text + " cannot be written: it is not a day of the years 0000 to 9999.");
+    return text;
 }
 
 JSONValue toJSON(const DayProgress& progress)
 {
     return Object {
         {"day", toJSON(progress.day)},
-        {"startWords", progress.startWords},
-        {"endWords", progress.endWords},
+        {"startWords", wholeNumber(progress.startWords, "word count of a day")},
+        {"endWords", wholeNumber(progress.endWords, "word count of a day")},
     };
 }
 

@@ -23,8 +23,8 @@ std::unique_ptr<icu::BreakIterator> makePrototype(BreakIteratorFactory create, c
     return iterator;
 }
 
-// Creating a break iterator loads and parses its rules; cloning one is cheap. Each thread keeps a
-// clone of a shared prototype, since an iterator holds its position and cannot be shared.
+} // namespace
+
 icu::BreakIterator& characterBreaks()
 {
     static const auto prototype
@@ -48,10 +48,18 @@ void attach(icu::BreakIterator& iterator, ICUText& text)
     throwIfFailed(status, "read a text");
 }
 
-// Where every code point has the grapheme-break property Other or Control, each one is a cluster of
-// its own, except CR LF; that holds for most prose (Latin, Greek, Cyrillic, CJK, precomposed accents),
-// so the count comes from one pass over the code points. Returns -1 when a code point could join a
-// cluster (combining marks, ZWJ, Hangul jamo, regional indicators, …) and the break rules must decide.
+bool standsAloneAsCluster(UChar32 c)
+{
+    if (c < 0x80)
+        return true;
+    const auto property = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
+    return property == U_GCB_OTHER || property == U_GCB_CONTROL;
+}
+
+namespace {
+
+// Text whose code points all stand alone is counted in one pass over them; -1 when a code point
+// could join a cluster and the break rules must decide.
 std::int64_t clusterCountOfSimpleText(std::string_view utf8)
 {
     const auto* s = reinterpret_cast<const std::uint8_t*>(utf8.data());
@@ -61,11 +69,8 @@ std::int64_t clusterCountOfSimpleText(std::string_view utf8)
     for (std::size_t i = 0; i < n;) {
         UChar32 c;
         U8_NEXT_OR_FFFD(s, i, n, c);
-        if (c >= 0x80) {
-            const auto property = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
-            if (property != U_GCB_OTHER && property != U_GCB_CONTROL)
-                return -1;
-        }
+        if (!standsAloneAsCluster(c))
+            return -1;
         count += !(previous == '\r' && c == '\n');
         previous = c;
     }

@@ -3,6 +3,7 @@
 // The ICU plumbing shared by the text helpers' implementations; never included by a public header,
 // so ICU stays a private dependency of the library.
 
+#include <unicode/brkiter.h>
 #include <unicode/utext.h>
 #include <unicode/utypes.h>
 
@@ -54,5 +55,17 @@ public:
 private:
     UText text_ = UTEXT_INITIALIZER;
 };
+
+// Break iterators of the root locale, one of each kind per thread: an iterator holds its position,
+// so it cannot be shared, and creating one parses its rules while cloning a prototype is cheap.
+icu::BreakIterator& characterBreaks();
+icu::BreakIterator& wordBreaks();
+void attach(icu::BreakIterator& iterator, ICUText& text);
+
+// Whether the code point is a grapheme cluster of its own whatever stands next to it, CR LF aside
+// (grapheme-break property Other or Control). That holds for most prose (Latin, Greek, Cyrillic,
+// CJK, precomposed accents), which can then be split without the break rules; combining marks, ZWJ,
+// Hangul jamo, regional indicators and the like need them.
+bool standsAloneAsCluster(UChar32 c);
 
 } // namespace vellory::text

@@ -168,7 +168,7 @@ TEST(ExportDocumentTest, theSampleGivesItsOutlineWithDefaultOptions)
     EXPECT_EQ(document.title, "The Lighthouse / Keeper");
     EXPECT_EQ(document.author, "Ada Quill");
     EXPECT_EQ(document.language, "en-GB");
-    EXPECT_EQ(document.identifier, "prj_sample2a");
+    EXPECT_EQ(document.identifier, "prj_sampe2ab");
     EXPECT_TRUE(document.titlePage);
     ASSERT_EQ(document.parts.size(), 6u);
     EXPECT_EQ(document.parts[0].id, "sec_part2aaa");

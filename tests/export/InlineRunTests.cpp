@@ -67,6 +67,9 @@ TEST(InlineRunTest, parsesTheMarksOfBoldAndItalic)
         {"*é*", {italic("é")}},
         {"*a\r\n* b*", {italic("a\r\n* b")}},
         {"*\U0001F600*", {italic("\U0001F600")}},
+        {"*\U0001F469\u200D\U0001F467*", {italic("\U0001F469\u200D\U0001F467")}},
+        // A backslash joined to a combining mark escapes nothing.
+        {"\\\u0301*a*", {plain("\\\u0301"), italic("a")}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(InlineRun::parse(c.text), c.runs) << c.text;

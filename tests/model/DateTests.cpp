@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace vellory {
 namespace {
 
@@ -51,6 +53,9 @@ TEST(CalendarDay, parsesAndPrintsTheFourTwoTwoDigitForm)
     EXPECT_EQ(CalendarDay::parse("2025-03-09"), (CalendarDay {2025, 3, 9}));
     EXPECT_EQ(CalendarDay::parse("2025-03-09")->description(), "2025-03-09");
     EXPECT_EQ((CalendarDay {987, 1, 1}).description(), "0987-01-01");
+    EXPECT_EQ((CalendarDay {-5, 1, 1}).description(), "-005-01-01");
+    EXPECT_EQ((CalendarDay {std::numeric_limits<std::int64_t>::min(), 1, 1}).description(),
+        "-9223372036854775808-01-01");
     EXPECT_EQ(CalendarDay::parse("2024-02-29"), (CalendarDay {2024, 2, 29}));
     for (const char* text : {"2025-3-09", "2025-03-9", "2025/03/09", "2025-03-09T10:00", "+025-03-09",
              " 2025-03-09", "2025-02-29", "2025-00-10", "2025-13-01", "2025-04-31", "２０２５-03-09", ""})

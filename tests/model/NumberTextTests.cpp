@@ -4,10 +4,12 @@
 
 #include <clocale>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
+using vellory::appendZeroPadded;
 using vellory::formatNumber;
 
 namespace {
@@ -56,6 +58,21 @@ private:
 TEST(FormatNumber, keepsAtMostThreeDecimalsWithoutTrailingZerosOrMinusZero)
 {
     expectTable();
+}
+
+TEST(AppendZeroPadded, padsToTheWidthWithTheSignIncluded)
+{
+    const struct {
+        std::int64_t value;
+        int width;
+        const char* text;
+    } cases[] = {{5, 3, "005"}, {12, 3, "012"}, {1000, 3, "1000"}, {0, 0, "0"}, {-5, 4, "-005"},
+        {-12345, 4, "-12345"}, {std::numeric_limits<std::int64_t>::min(), 1, "-9223372036854775808"}};
+    for (const auto& c : cases) {
+        std::string text = "x";
+        appendZeroPadded(text, c.value, c.width);
+        EXPECT_EQ(text, std::string("x") + c.text) << c.value;
+    }
 }
 
 TEST(FormatNumber, writesAFullStopUnderALocaleWithADecimalComma)

@@ -285,6 +285,32 @@ TEST(ProjectFile, refusesToWriteWhatItCouldNotReadBack)
     EXPECT_THROW(ProjectFile::write(notANumber), JSONRecordError);
     Project farFuture {.id = "prj_a", .updatedAt = instantFromSeconds(1e12)};
     EXPECT_THROW(ProjectFile::write(farFuture), JSONRecordError);
+
+    // Whole numbers a double cannot hold exactly, and days outside the text form, would be written
+    // and then refused by the reader, losing the whole project.
+    constexpr std::int64_t tooLarge = 10'000'000'000'000'000;
+    const auto withSection = [](Section section) { return Project {.id = "prj_a", .sections = {section}}; };
+    const std::vector<std::pair<std::string, Project>> unwritable {
+        {"word target", Project {.id = "prj_a", .wordTarget = tooLarge}},
+        {"negative word target", Project {.id = "prj_a", .wordTarget = -tooLarge}},
+        {"format version",
+            [] {
+                Project project {.id = "prj_a"};
+                project.formatVersion = std::numeric_limits<std::int64_t>::max();
+                return project;
+            }()},
+        {"section word target", withSection(Section {.id = "sec_a", .wordTarget = tooLarge})},
+        {"day's words", Project {.id = "prj_a", .progress = {{{2025, 3, 9}, 0, tooLarge}}}},
+        {"deadline after 9999", Project {.id = "prj_a", .deadline = CalendarDay {10000, 1, 1}}},
+        {"deadline that does not exist", Project {.id = "prj_a", .deadline = CalendarDay {2025, 2, 30}}},
+        {"day before year 0", Project {.id = "prj_a", .progress = {{{-1, 1, 1}, 0, 0}}}},
+    };
+    for (const auto& [what, project] : unwritable)
+        EXPECT_THROW(ProjectFile::write(project), JSONRecordError) << what;
+
+    constexpr std::int64_t largestExact = 8'999'999'999'999'999;
+    const Project largest {.id = "prj_a", .wordTarget = largestExact, .deadline = CalendarDay {9999, 12, 31}};
+    EXPECT_EQ(read(ProjectFile::write(largest)), largest);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "model/IDGen.h"
 #include "model/ProjectFile.h"
 #include "tools/LargeProject.h"
 
@@ -38,6 +39,17 @@ TEST(Sample, holdsEveryEnumerationCase)
     expectEvery(PictureCrop {});
     expectEvery(TextPosition {});
     expectEvery(LayoutTextAlignment {});
+}
+
+// The library refuses to store a project whose ID it could not have made, so tests built on the
+// sample would otherwise pass on a project no author could ever have.
+TEST(Sample, hasAProjectIDTheLibraryAccepts)
+{
+    const std::string id = ProjectFile::read(fixture("sample.json")).id;
+    ASSERT_EQ(id.size(), 12u) << id;
+    EXPECT_EQ(id.substr(0, 4), "prj_");
+    for (const char c : id.substr(4))
+        EXPECT_NE(IDGen::alphabet.find(c), std::string_view::npos) << id;
 }
 
 TEST(Sample, readsAsWrittenByHandAndSurvivesARoundTrip)
