@@ -30,4 +30,14 @@ int progress(std::span<char*> arguments);
 // JSON, or the planner's refusal.
 int sheets(std::span<char*> arguments);
 
+// picture inspect FILE | picture preview FILE MAX OUT | picture exportable FILE MAX OUT:
+// what the library makes of a picture file, as JSON; the picture bytes go to OUT.
+int picture(std::span<char*> arguments);
+
+// export-options PROJECT: the export options in effect for the project file, as JSON.
+int exportOptions(std::span<char*> arguments);
+
+// export-document PROJECT [--section ID]: the export document of the project file, as JSON.
+int exportDocument(std::span<char*> arguments);
+
 } // namespace vellory::devtool

@@ -79,6 +79,9 @@ constexpr Verb verbs[] = {
     {"mentions", "PROJECT SECTION_ID", 2, 2, mentions},
     {"unlinked", "PROJECT", 1, 1, unlinked},
     {"progress", "PROJECT --today YYYY-MM-DD --days N", 5, 5, progress},
+    {"picture", "inspect FILE | preview FILE MAX OUT | exportable FILE MAX OUT", 2, 4, picture},
+    {"export-options", "PROJECT", 1, 1, exportOptions},
+    {"export-document", "PROJECT [--section ID]", 1, 3, exportDocument},
     {"sheets", "--pages N --trim a4|a5|letter|WxH [--options SHEET_OPTIONS_JSON]", 4, 6, sheets},
 };
 
