@@ -209,7 +209,8 @@ public:
         std::optional<std::int64_t> index, NewSection section);
     // The kind of the parent's last child, else the one its kind suggests; at the top level the
     // kind of the last top-level section, else the project kind's.
-    static SectionKind chooseNewSectionKind(const Project& project, const std::optional<std::string>& parentID);
+    static SectionKind chooseNewSectionKind(
+        const Project& project, const std::optional<std::string>& parentID);
     void updateSection(std::string_view sectionID, SectionUpdate update, bool undoable);
     // A target below 1 removes it. "Set Word Target".
     void setSectionWordTarget(std::string_view sectionID, std::optional<std::int64_t> target);
@@ -249,8 +250,9 @@ public:
     // With backup, the project is backed up first.
     void deleteBlock(std::string_view blockID, bool backup);
     // A new illustration with the brief (trimmed), and the picture when bytes are given.
-    Block insertIllustration(std::string_view brief, std::optional<std::span<const std::uint8_t>> pictureBytes,
-        std::optional<PictureShape> shape, const BlockPlacement& placement);
+    Block insertIllustration(std::string_view brief,
+        std::optional<std::span<const std::uint8_t>> pictureBytes, std::optional<PictureShape> shape,
+        const BlockPlacement& placement);
     // Runs the block into the one before it; a scene break before it is deleted instead. None for
     // the first block of a section.
     std::optional<JoinPoint> joinWithPrevious(std::string_view blockID);
@@ -304,7 +306,8 @@ public:
     void setPictureShape(std::string_view blockID, std::optional<PictureShape> shape);
     // Where an illustration's picture lies; none in memory, without a picture, or for a file name
     // that is not one of ours. The file may be missing.
-    std::optional<std::filesystem::path> resolvePictureURL(const Block& block, std::string_view projectID) const;
+    std::optional<std::filesystem::path> resolvePictureURL(
+        const Block& block, std::string_view projectID) const;
     // Reads the project's assets without holding the store; none in memory.
     std::optional<std::function<std::optional<std::vector<std::uint8_t>>(std::string_view)>> makeImageLoader(
         std::string_view projectID) const;

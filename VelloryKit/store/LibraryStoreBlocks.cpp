@@ -57,8 +57,8 @@ std::vector<Block> LibraryStore::insertBlocksAfter(std::vector<Block> blocks, st
     return insertBlocks(std::move(blocks), location.section.id, location.index + 1);
 }
 
-void LibraryStore::updateBlockEdit(
-    Project& project, std::string_view blockID, std::optional<std::string> text, std::optional<BlockKind> kind)
+void LibraryStore::updateBlockEdit(Project& project, std::string_view blockID,
+    std::optional<std::string> text, std::optional<BlockKind> kind)
 {
     updateBlockInTree(project.sections, positionOf(locate(project, blockID)), kind, std::move(text));
 }
@@ -138,7 +138,8 @@ Block LibraryStore::insertIllustration(std::string_view brief,
             throw StoreError::invalidArgument(
                 "That is not a picture the library can store (PNG, JPEG, GIF, HEIC, WebP or TIFF).");
         }
-        const std::string_view bytes(reinterpret_cast<const char*>(pictureBytes->data()), pictureBytes->size());
+        const std::string_view bytes(
+            reinterpret_cast<const char*>(pictureBytes->data()), pictureBytes->size());
         image = storage_->importImage(bytes, info->fileExtension, projectID);
     }
     Block illustration;

@@ -36,7 +36,8 @@ void requireBeatSections(const Project& project, const std::vector<PlotBeat>& be
 void requireImageFiles(const std::vector<EntryImage>& images, const std::vector<EntryImage>& previous)
 {
     for (const auto& image : images) {
-        if (isPictureAssetName(image.file) || std::find(previous.begin(), previous.end(), image) != previous.end())
+        if (isPictureAssetName(image.file)
+            || std::find(previous.begin(), previous.end(), image) != previous.end())
             continue;
         throw StoreError::invalidArgument("The image file \"" + image.file
             + "\" is not a picture stored in this library; add the picture to the entry instead.");
@@ -75,39 +76,40 @@ CodexEntry LibraryStore::createEntry(std::string_view projectID, NewEntry newEnt
 void LibraryStore::updateEntry(std::string_view entryID, EntryUpdate update, bool undoable)
 {
     const auto projectID = owningProjectID(*this, entryID);
-    mutate(projectID, undoable ? std::optional<std::string>("Edit Entry") : std::nullopt, [&](Project& project) {
-        // Changed on a copy, so that an update that changes nothing leaves the entries shared.
-        auto found = findEntry(project, entryID);
-        if (!found)
-            throw StoreError::notFound(missingEntry(entryID));
-        auto entry = std::move(*found);
-        if (update.kind)
-            entry.kind = *update.kind;
-        if (update.name)
-            entry.name = std::move(*update.name);
-        if (update.aliases)
-            entry.aliases = std::move(*update.aliases);
-        if (update.summary)
-            entry.summary = std::move(*update.summary);
-        if (update.attributes)
-            entry.attributes = std::move(*update.attributes);
-        if (update.body)
-            entry.body = std::move(*update.body);
-        if (update.beats) {
-            requireBeatSections(project, *update.beats);
-            entry.beats = std::move(*update.beats);
-        }
-        if (update.relations) {
-            validateRelation(*update.relations, entryID, project, entry.relations);
-            entry.relations = std::move(*update.relations);
-        }
-        if (update.images) {
-            requireImageFiles(*update.images, entry.images);
-            entry.images = std::move(*update.images);
-        }
-        if (!(entry == *findEntry(project, entryID)))
-            entryIn(project, entryID) = std::move(entry);
-    });
+    mutate(
+        projectID, undoable ? std::optional<std::string>("Edit Entry") : std::nullopt, [&](Project& project) {
+            // Changed on a copy, so that an update that changes nothing leaves the entries shared.
+            auto found = findEntry(project, entryID);
+            if (!found)
+                throw StoreError::notFound(missingEntry(entryID));
+            auto entry = std::move(*found);
+            if (update.kind)
+                entry.kind = *update.kind;
+            if (update.name)
+                entry.name = std::move(*update.name);
+            if (update.aliases)
+                entry.aliases = std::move(*update.aliases);
+            if (update.summary)
+                entry.summary = std::move(*update.summary);
+            if (update.attributes)
+                entry.attributes = std::move(*update.attributes);
+            if (update.body)
+                entry.body = std::move(*update.body);
+            if (update.beats) {
+                requireBeatSections(project, *update.beats);
+                entry.beats = std::move(*update.beats);
+            }
+            if (update.relations) {
+                validateRelation(*update.relations, entryID, project, entry.relations);
+                entry.relations = std::move(*update.relations);
+            }
+            if (update.images) {
+                requireImageFiles(*update.images, entry.images);
+                entry.images = std::move(*update.images);
+            }
+            if (!(entry == *findEntry(project, entryID)))
+                entryIn(project, entryID) = std::move(entry);
+        });
 }
 
 void LibraryStore::deleteEntry(std::string_view entryID)
@@ -173,7 +175,8 @@ void LibraryStore::setLinkDismissed(std::string_view entryID, std::string_view s
     });
 }
 
-EntryRelation LibraryStore::relateEntries(std::string_view entryID, std::string_view targetID, std::string label)
+EntryRelation LibraryStore::relateEntries(
+    std::string_view entryID, std::string_view targetID, std::string label)
 {
     const auto projectID = owningProjectID(*this, entryID);
     auto current = findEntry(currentProject(*this, projectID), entryID);
@@ -222,7 +225,8 @@ EntryImage LibraryStore::addEntryImage(std::string_view entryID, std::span<const
     if (!findEntry(currentProject(*this, projectID), entryID))
         throw StoreError::notFound(missingEntry(entryID));
     const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    EntryImage image {IDGen::make("img"), storage_->importImage(data, fileExtension, projectID), std::move(caption)};
+    EntryImage image {
+        IDGen::make("img"), storage_->importImage(data, fileExtension, projectID), std::move(caption)};
     mutate(projectID, "Add Image", [&](Project& project) {
         for (std::size_t i = 0; i < project.entries.size(); ++i) {
             if (std::as_const(project.entries)[i].id == entryID) {

@@ -24,20 +24,21 @@ Project LibraryStore::addSampleProject()
 
 void LibraryStore::updateProject(std::string_view projectID, ProjectUpdate update, bool undoable)
 {
-    mutate(projectID, undoable ? std::optional<std::string>("Edit Project") : std::nullopt, [&](Project& project) {
-        if (update.title)
-            project.title = std::move(*update.title);
-        if (update.author)
-            project.author = std::move(*update.author);
-        if (update.kind)
-            project.kind = *update.kind;
-        if (update.language)
-            project.language = std::move(*update.language);
-        if (update.synopsis)
-            project.synopsis = std::move(*update.synopsis);
-        if (update.styleGuide)
-            project.styleGuide = std::move(*update.styleGuide);
-    });
+    mutate(projectID, undoable ? std::optional<std::string>("Edit Project") : std::nullopt,
+        [&](Project& project) {
+            if (update.title)
+                project.title = std::move(*update.title);
+            if (update.author)
+                project.author = std::move(*update.author);
+            if (update.kind)
+                project.kind = *update.kind;
+            if (update.language)
+                project.language = std::move(*update.language);
+            if (update.synopsis)
+                project.synopsis = std::move(*update.synopsis);
+            if (update.styleGuide)
+                project.styleGuide = std::move(*update.styleGuide);
+        });
 }
 
 void LibraryStore::updateArtDirection(std::string_view projectID, ArtDirectionUpdate update)
@@ -140,7 +141,8 @@ void LibraryStore::deleteProject(std::string_view projectID)
     Project removed = projects_[*index];
     removeProjectAt(*index);
     if (focusedProjectID_ == id)
-        setFocusedProjectID(projects_.empty() ? std::nullopt : std::optional<std::string>(projects_.front().id));
+        setFocusedProjectID(
+            projects_.empty() ? std::nullopt : std::optional<std::string>(projects_.front().id));
     registerRestore(id, std::move(removed), "Delete Project");
 }
 

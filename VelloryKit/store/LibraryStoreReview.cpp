@@ -37,7 +37,8 @@ void changeComment(Project& project, std::string_view commentID, const CommentCh
 bool LibraryStore::appendSuggestionEdit(Project& project, std::string_view blockID, Suggestion suggestion)
 {
     suggestion.author = reviewAuthor(suggestion.author);
-    return !modifyBlock(project, blockID, [&](Block& block) { block.suggestions.push_back(std::move(suggestion)); });
+    return !modifyBlock(
+        project, blockID, [&](Block& block) { block.suggestions.push_back(std::move(suggestion)); });
 }
 
 void LibraryStore::appendCommentEdit(Project& project, std::string_view blockID, Comment comment)
@@ -47,8 +48,8 @@ void LibraryStore::appendCommentEdit(Project& project, std::string_view blockID,
         throw StoreError::notFound("block " + std::string(blockID));
 }
 
-Suggestion LibraryStore::addSuggestion(std::string_view blockID, std::string_view author, std::string proposedText,
-    std::string rationale, std::optional<std::string> originalText)
+Suggestion LibraryStore::addSuggestion(std::string_view blockID, std::string_view author,
+    std::string proposedText, std::string rationale, std::optional<std::string> originalText)
 {
     const auto projectID = owningProjectID(*this, blockID);
     const auto block = findBlock(currentProject(*this, projectID), blockID);
@@ -106,7 +107,8 @@ void LibraryStore::deleteComment(std::string_view commentID)
 {
     const auto projectID = owningProjectID(*this, commentID);
     mutate(projectID, "Delete Comment", [&](Project& project) {
-        changeComment(project, commentID, [](Block& block, std::size_t index) { block.comments.erase(index); });
+        changeComment(
+            project, commentID, [](Block& block, std::size_t index) { block.comments.erase(index); });
     });
 }
 
@@ -115,7 +117,8 @@ void LibraryStore::acceptSuggestion(std::string_view suggestionID, bool force)
     const auto projectID = owningProjectID(*this, suggestionID);
     mutate(projectID, "Accept Suggestion", [&](Project& project) {
         const auto blockID = blockHolding(project, suggestionID);
-        modifyBlock(project, blockID, [&](Block& block) { acceptSuggestionEdit(block, suggestionID, force); });
+        modifyBlock(
+            project, blockID, [&](Block& block) { acceptSuggestionEdit(block, suggestionID, force); });
     });
 }
 

@@ -55,8 +55,8 @@ void requireDepthWithinLimit(const Project& project, const std::optional<std::st
 {
     const int parentLevel = parentID ? levelOf(project, *parentID) : 0;
     if (parentLevel + height > Section::maximumDepth) {
-        throw StoreError::invalidMove("sections cannot be nested more than "
-            + std::to_string(Section::maximumDepth) + " levels deep");
+        throw StoreError::invalidMove(
+            "sections cannot be nested more than " + std::to_string(Section::maximumDepth) + " levels deep");
     }
 }
 
@@ -67,7 +67,8 @@ std::string missingSection(std::string_view sectionID)
 
 } // namespace
 
-SectionKind LibraryStore::chooseNewSectionKind(const Project& project, const std::optional<std::string>& parentID)
+SectionKind LibraryStore::chooseNewSectionKind(
+    const Project& project, const std::optional<std::string>& parentID)
 {
     if (parentID) {
         if (auto parent = findSectionInTree(project.sections, *parentID)) {
@@ -105,10 +106,11 @@ Section LibraryStore::createSection(std::string_view projectID, const std::optio
 void LibraryStore::updateSection(std::string_view sectionID, SectionUpdate update, bool undoable)
 {
     const auto projectID = owningProjectID(*this, sectionID);
-    mutate(projectID, undoable ? std::optional<std::string>("Edit Section") : std::nullopt, [&](Project& project) {
-        if (!updateSectionInTree(project.sections, sectionID, std::move(update)))
-            throw StoreError::notFound(missingSection(sectionID));
-    });
+    mutate(projectID, undoable ? std::optional<std::string>("Edit Section") : std::nullopt,
+        [&](Project& project) {
+            if (!updateSectionInTree(project.sections, sectionID, std::move(update)))
+                throw StoreError::notFound(missingSection(sectionID));
+        });
 }
 
 void LibraryStore::sectionWordTargetEdit(
@@ -130,10 +132,11 @@ void LibraryStore::setSectionWordTarget(std::string_view sectionID, std::optiona
 void LibraryStore::setShowTitle(std::string_view sectionID, std::optional<bool> show)
 {
     const auto projectID = owningProjectID(*this, sectionID);
-    mutate(projectID, show == false ? "Hide Title in Export" : "Print Title in Export", [&](Project& project) {
-        if (!setShowTitleInTree(project.sections, sectionID, show))
-            throw StoreError::notFound(missingSection(sectionID));
-    });
+    mutate(
+        projectID, show == false ? "Hide Title in Export" : "Print Title in Export", [&](Project& project) {
+            if (!setShowTitleInTree(project.sections, sectionID, show))
+                throw StoreError::notFound(missingSection(sectionID));
+        });
 }
 
 void LibraryStore::moveSectionEdit(Project& project, std::string_view sectionID,
@@ -184,10 +187,11 @@ Section LibraryStore::deleteSection(std::string_view sectionID)
     if (!findSectionInTree(currentProject(*this, projectID).sections, sectionID))
         throw StoreError::notFound(missingSection(sectionID));
     backUpProject(projectID);
-    auto removed = mutate(projectID, "Delete Section",
-        [&](Project& project) { return deleteSectionEdit(project, sectionID); });
+    auto removed = mutate(
+        projectID, "Delete Section", [&](Project& project) { return deleteSectionEdit(project, sectionID); });
     // A focus anywhere inside the removed subtree would point at nothing.
-    if (focusedSectionID_ && (*focusedSectionID_ == removed.id || containsSection(removed, *focusedSectionID_)))
+    if (focusedSectionID_
+        && (*focusedSectionID_ == removed.id || containsSection(removed, *focusedSectionID_)))
         setFocusedSectionID(std::nullopt);
     return removed;
 }

@@ -50,15 +50,18 @@ Project project()
 {
     const Instant now = std::chrono::system_clock::now();
 
-    auto mara = entry(EntryKind::character, "Mara Venn", "Night ferry pilot who keeps the crossing running alone.");
+    auto mara
+        = entry(EntryKind::character, "Mara Venn", "Night ferry pilot who keeps the crossing running alone.");
     mara.attributes = {attribute("Age", "34"), attribute("Wants", "To leave before the ice comes")};
-    auto harbour = entry(EntryKind::location, "Saltmere Harbour", "A ferry town at the end of the rail line.");
+    auto harbour
+        = entry(EntryKind::location, "Saltmere Harbour", "A ferry town at the end of the rail line.");
     auto crossing = entry(EntryKind::plotline, "The unpaid crossing",
         "A passenger boards without a ticket and will not say why.");
 
-    auto count = textBlock(BlockKind::paragraph, "She counted the passengers twice. Eleven tickets, twelve coats.");
-    count.comments.push_back(Comment {
-        IDGen::make("cmt"), "You", "Too abrupt? Maybe a beat on the weather first.", now, false});
+    auto count
+        = textBlock(BlockKind::paragraph, "She counted the passengers twice. Eleven tickets, twelve coats.");
+    count.comments.push_back(
+        Comment {IDGen::make("cmt"), "You", "Too abrupt? Maybe a beat on the weather first.", now, false});
     count.suggestions.push_back(Suggestion {IDGen::make("sug"), "Claude", count.text,
         SharedText("She counted the passengers twice, then a third time. Eleven tickets. Twelve coats."),
         "Slows the count so the mismatch lands.", now, SuggestionStatus::pending});
@@ -71,13 +74,15 @@ Project project()
             "The ferry left Saltmere at nine, as it had every night since Mara took the wheel."),
         std::move(count),
         textBlock(BlockKind::sceneBreak, ""),
-        textBlock(BlockKind::note, "Decide here whether Mara confronts the passenger or waits for the far shore."),
+        textBlock(
+            BlockKind::note, "Decide here whether Mara confronts the passenger or waits for the far shore."),
     };
 
     auto partOne = section("Part One", SectionKind::part, SectionStatus::draft, "");
     partOne.children = {
         std::move(lastCrossing),
-        section("Far Shore", SectionKind::chapter, SectionStatus::idea, "The twelfth passenger gets off first."),
+        section(
+            "Far Shore", SectionKind::chapter, SectionStatus::idea, "The twelfth passenger gets off first."),
     };
 
     Project sample;
