@@ -32,6 +32,18 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
     return text;
 }
 
+// Projects that must not be written: one from a newer version would lose what that version added,
+// and an ID that is not ours never becomes a file name.
+std::optional<std::string> refusalToWrite(const Project& project)
+{
+    if (project.isNewerFormat())
+        return "it was written by a newer version of Vellory, and saving it here would lose what that "
+               "version added.";
+    if (!ProjectStorage::isProjectID(project.id))
+        return "its ID is not one that Vellory makes, so it has no file of its own.";
+    return std::nullopt;
+}
+
 std::string newerFormatNotice(const Project& project)
 {
     return project.displayTitle()
@@ -291,11 +303,15 @@ void LibraryStore::removeProjectAt(std::size_t index)
     auto projectID = projects_[index].id;
     projects_.erase(projects_.begin() + static_cast<std::ptrdiff_t>(index));
     scheduler_.forget(projectID);
+    writeFailures_.erase(projectID);
     notifyProject(projectID);
 }
 
 void LibraryStore::moveFileToDeleted(const std::string& projectID)
 {
+    // A project whose ID is not ours was never written.
+    if (!ProjectStorage::isProjectID(projectID))
+        return;
     // A write still on its way would put the file back after the move.
     if (writer_) {
         writer_->waitUntilIdle();
@@ -388,11 +404,8 @@ void LibraryStore::handOverDirtyProjects()
             continue;
         }
         Project snapshot = projects_[*index];
-        if (snapshot.isNewerFormat()) {
-            writeFailures_[projectID] = snapshot.displayTitle()
-                + ": it was written by a newer version of Vellory, and saving it here would lose what that "
-                  "version "
-                  "added.";
+        if (auto refusal = refusalToWrite(snapshot)) {
+            writeFailures_[projectID] = snapshot.displayTitle() + ": " + *refusal;
             scheduler_.markUnsaved(projectID);
             continue;
         }

@@ -4,12 +4,13 @@
 // of rounds fit in seconds.
 //
 // Each round forks a saver from this process, so the library is loaded once, not per round. The
-// saver renames the project "Version N" and saves it through the store, over and over. Before
-// each save it reports "S N <SHA-256 of the bytes the save will write>", and "D N" once the save
-// has returned. After a random moment this process sends it SIGKILL, reaps it and checks
-// Projects/<id>.json: its bytes must be those of a version that was started and not older than
-// the last one finished, and no other file of the folder may end in ".json". Every 20th round,
-// and the last, the file is also read as a project and compared with the original.
+// saver renames the project "Version N" and saves it through the store, over and over. After each
+// rename it reports "S N <updatedAt>", and "D N" once the save has returned. At a random moment
+// within about two saves this process sends it SIGKILL, reaps it and checks Projects/<id>.json:
+// its bytes must be exactly those of a version that was started (the original with that title
+// and time stamp, as the store encodes it) and not older than the last one finished, and no
+// other file of the folder may end in ".json". Every 20th round, and the last, the file is also
+// read back as a project.
 //
 // Prints one line of figures and exits 0, or prints the first problem and exits 1.
 
@@ -27,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -46,14 +48,15 @@ namespace {
 
 using namespace vellory;
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 struct Problem {
     std::string message;
 };
 
 constexpr std::int64_t versionsPerRound = 1'000'000;
-// One day for every save, so that saving never adds a progress record and the bytes of each
-// version are known before it is written.
+// One day for every save, so that saving never adds a progress record and each version's bytes
+// follow from its title and time stamp alone.
 constexpr Instant fixedDay = instantFromSeconds(1'750'000'000);
 
 std::string title(std::int64_t version)
@@ -72,8 +75,11 @@ void announce(int fd, const std::string& line)
 {
     for (auto version = firstVersion;; ++version) {
         store.mutate(projectID, std::nullopt, [&](Project& project) { project.title = title(version); });
-        auto bytes = ProjectStorage::encode(*store.findProject(projectID));
-        announce(fd, "S " + std::to_string(version) + " " + sha256Hex(bytes) + "\n");
+        char stamp[32];
+        auto end = std::to_chars(
+            stamp, stamp + sizeof stamp, store.projects().front().updatedAt.time_since_epoch().count())
+                       .ptr;
+        announce(fd, "S " + std::to_string(version) + " " + std::string(stamp, end) + "\n");
         store.flushDirty();
         if (store.storageError())
             ::_exit(4);
@@ -83,19 +89,19 @@ void announce(int fd, const std::string& line)
 
 // What the savers said before they died.
 struct Report {
-    std::map<std::string, std::int64_t> versionOfHash;
+    std::map<std::int64_t, Instant> startedAt;
     std::int64_t lastDone = -1;
     bool diedInSave = false;
 };
 
-// Reads until the saver reports its first save, or until the pipe closes when `toEnd` is set.
-void readFrom(int fd, std::string& text, bool toEnd)
+// Reads until `lines` lines arrived, or until the pipe closes.
+void readFrom(int fd, std::string& text, std::size_t lines = SIZE_MAX)
 {
     char buffer[4096];
-    while (toEnd || text.find('\n') == std::string::npos) {
+    while (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) < lines) {
         pollfd ready {fd, POLLIN, 0};
-        if (!toEnd && ::poll(&ready, 1, 5000) <= 0)
-            throw Problem {"the saver did not start"};
+        if (lines != SIZE_MAX && ::poll(&ready, 1, 10'000) <= 0)
+            throw Problem {"the saver stopped talking"};
         auto count = ::read(fd, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
@@ -108,11 +114,16 @@ void readFrom(int fd, std::string& text, bool toEnd)
 void parseReport(const std::string& text, Report& report)
 {
     std::istringstream lines(text);
-    std::string kind, hash;
-    std::int64_t version = 0;
-    while (lines >> kind >> version) {
-        if (kind == "S" && lines >> hash) {
-            report.versionOfHash[hash] = version;
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string kind, stamp;
+        std::int64_t version = 0;
+        fields >> kind >> version;
+        if (kind == "S" && fields >> stamp) {
+            double seconds = 0;
+            std::from_chars(stamp.data(), stamp.data() + stamp.size(), seconds);
+            report.startedAt[version] = instantFromSeconds(seconds);
             report.diedInSave = true;
         } else if (kind == "D") {
             report.lastDone = std::max(report.lastDone, version);
@@ -131,40 +142,79 @@ std::string readFile(const fs::path& path)
     return bytes.str();
 }
 
-void compareWithOriginal(const std::string& bytes, const Project& original)
-{
-    Project read;
-    try {
-        read = ProjectFile::read(bytes);
-    } catch (const JSONRecordError& error) {
-        throw Problem {"the project file does not parse: " + error.message()};
+class Checker {
+public:
+    Checker(fs::path library, Project original)
+        : library_(std::move(library))
+        , original_(std::move(original))
+    {
+        hashes_[sha256Hex(ProjectStorage::encode(original_))] = 0;
     }
-    read.title = original.title;
-    read.updatedAt = original.updatedAt;
-    if (!(read == original))
-        throw Problem {"the project file holds another project"};
-}
 
-// Returns the version the file holds.
-std::int64_t check(const fs::path& library, const Project& original, const Report& report, bool readProject)
-{
-    auto bytes = readFile(library / "Projects" / (original.id + ".json"));
-    auto found = report.versionOfHash.find(sha256Hex(bytes));
-    if (found == report.versionOfHash.end())
-        throw Problem {
-            "the project file holds bytes that were never saved (" + std::to_string(bytes.size()) + ")"};
-    if (found->second < report.lastDone)
-        throw Problem {
-            "the file holds " + title(found->second) + ", older than the finished " + title(report.lastDone)};
-    if (readProject)
-        compareWithOriginal(bytes, original);
-    for (const auto& entry : fs::directory_iterator(library / "Projects")) {
-        auto name = entry.path().filename().string();
-        if (entry.path().extension() == ".json" && name != original.id + ".json")
-            throw Problem {"a stray file appeared: " + name};
+    // Returns the version the file holds.
+    std::int64_t check(const Report& report, bool readBack)
+    {
+        auto bytes = readFile(library_ / "Projects" / (original_.id + ".json"));
+        auto version = versionOf(sha256Hex(bytes), report);
+        if (version < report.lastDone)
+            throw Problem {
+                "the file holds " + title(version) + ", older than the finished " + title(report.lastDone)};
+        if (readBack)
+            readProject(bytes, version);
+        for (const auto& entry : fs::directory_iterator(library_ / "Projects")) {
+            auto name = entry.path().filename().string();
+            if (entry.path().extension() == ".json" && name != original_.id + ".json")
+                throw Problem {"a stray file appeared: " + name};
+        }
+        return version;
     }
-    return found->second;
-}
+
+private:
+    std::int64_t versionOf(const std::string& hash, const Report& report)
+    {
+        if (auto known = hashes_.find(hash); known != hashes_.end())
+            return known->second;
+        // Newest first: the file nearly always holds one of the last two versions.
+        for (auto started = report.startedAt.rbegin(); started != report.startedAt.rend(); ++started) {
+            if (started->first < report.lastDone)
+                break;
+            auto& known = encoded_[started->first];
+            if (known.empty()) {
+                known = sha256Hex(ProjectStorage::encode(versionProject(started->first, started->second)));
+                hashes_[known] = started->first;
+            }
+            if (known == hash)
+                return started->first;
+        }
+        throw Problem {"the project file holds bytes of no version that was saved"};
+    }
+
+    Project versionProject(std::int64_t version, Instant updatedAt) const
+    {
+        auto project = original_;
+        project.title = title(version);
+        project.updatedAt = updatedAt;
+        return project;
+    }
+
+    void readProject(const std::string& bytes, std::int64_t version) const
+    {
+        Project read;
+        try {
+            read = ProjectFile::read(bytes);
+        } catch (const JSONRecordError& error) {
+            throw Problem {"the project file does not parse: " + error.message()};
+        }
+        read.updatedAt = original_.updatedAt;
+        if (!(read == versionProject(version, original_.updatedAt)))
+            throw Problem {"the project file reads back as another project"};
+    }
+
+    fs::path library_;
+    Project original_;
+    std::map<std::string, std::int64_t> hashes_;
+    std::map<std::int64_t, std::string> encoded_;
+};
 
 // A killed write leaves its hidden temporary behind; hundreds of them would fill the disk and slow
 // every later sync.
@@ -176,8 +226,43 @@ void removeTemporaries(const fs::path& folder)
     }
 }
 
+struct Saver {
+    pid_t pid;
+    int output;
+};
+
+Saver startSaver(LibraryStore& store, const std::string& projectID, std::int64_t firstVersion)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        throw Problem {"no pipe"};
+    auto pid = ::fork();
+    if (pid < 0)
+        throw Problem {"cannot fork"};
+    if (pid == 0) {
+        ::close(pipe[0]);
+        save(store, projectID, firstVersion, pipe[1]);
+    }
+    ::close(pipe[1]);
+    return {pid, pipe[0]};
+}
+
+// Kills the saver and returns everything it said.
+std::string stop(const Saver& saver, std::string said)
+{
+    ::kill(saver.pid, SIGKILL);
+    int status = 0;
+    ::waitpid(saver.pid, &status, 0);
+    readFrom(saver.output, said);
+    ::close(saver.output);
+    if (!WIFSIGNALED(status))
+        throw Problem {"the saver ended by itself with status " + std::to_string(WEXITSTATUS(status))};
+    return said;
+}
+
 void run(const fs::path& library, int rounds, std::chrono::seconds limit)
 {
+    auto deadline = Clock::now() + limit;
     ManualMainQueue queue;
     {
         // A store of its own, gone (with its writer thread) before anything is forked.
@@ -197,47 +282,39 @@ void run(const fs::path& library, int rounds, std::chrono::seconds limit)
     const auto original = store.projects().front();
     // Counted once here, where every saver inherits the counts, instead of once per saver.
     original.wordCount();
-
+    Checker checker(library, original);
     Report report;
-    report.versionOfHash[sha256Hex(ProjectStorage::encode(original))] = 0;
     report.lastDone = 0;
+
+    // How long the first save of a freshly forked saver takes here: kills land within twice that.
+    std::int64_t version = 0;
+    auto calibration = startSaver(store, original.id, version += versionsPerRound);
+    std::string said;
+    readFrom(calibration.output, said, 1);
+    auto started = Clock::now();
+    readFrom(calibration.output, said, 2);
+    auto window = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started) * 2;
+    parseReport(stop(calibration, said), report);
+    checker.check(report, true);
+
     int round = 0;
     int killedInSave = 0;
     std::set<std::int64_t> found;
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    for (; round < rounds && std::chrono::steady_clock::now() < deadline; ++round) {
-        int pipe[2];
-        if (::pipe(pipe) != 0)
-            throw Problem {"no pipe"};
-        auto pid = ::fork();
-        if (pid < 0)
-            throw Problem {"cannot fork"};
-        if (pid == 0) {
-            ::close(pipe[0]);
-            save(store, original.id, (round + 1) * versionsPerRound, pipe[1]);
-        }
-        ::close(pipe[1]);
-        // Nothing is written before the first save begins; from then on, up to a few saves of the
-        // large project, so that kills land in encoding, writing, syncing and renaming alike.
+    for (; round < rounds && Clock::now() < deadline; ++round) {
+        auto saver = startSaver(store, original.id, version += versionsPerRound);
+        // Nothing is written before the first save begins.
         std::string said;
-        readFrom(pipe[0], said, false);
-        std::this_thread::sleep_for(std::chrono::microseconds(secureRandomBelow(100'000)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        readFrom(pipe[0], said, true);
-        ::close(pipe[0]);
-        parseReport(said, report);
-        if (!WIFSIGNALED(status))
-            throw Problem {"the saver ended by itself with status " + std::to_string(WEXITSTATUS(status))};
+        readFrom(saver.output, said, 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(secureRandomBelow(window.count() + 1)));
+        parseReport(stop(saver, said), report);
         if (report.diedInSave)
             ++killedInSave;
-        bool last = round + 1 == rounds || std::chrono::steady_clock::now() >= deadline;
-        found.insert(check(library, original, report, round % 20 == 0 || last));
+        bool last = round + 1 == rounds || Clock::now() >= deadline;
+        found.insert(checker.check(report, round % 20 == 0 || last));
         removeTemporaries(library / "Projects");
     }
     std::cout << "rounds " << round << ", killed while saving " << killedInSave << ", versions found "
-              << found.size() << '\n';
+              << found.size() << ", kill window " << window.count() / 1000 << " ms\n";
 }
 
 } // namespace
