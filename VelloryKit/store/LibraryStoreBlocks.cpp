@@ -5,8 +5,8 @@
 #include "model/StoreBlockEdits.h"
 #include "platform/Text.h"
 #include "store/LibraryStore.h"
-#include "store/OwnerLookup.h"
 #include "store/StoreError.h"
+#include "store/StoreLookups.h"
 
 #include <utility>
 
@@ -14,27 +14,9 @@ namespace vellory {
 
 namespace {
 
-BlockLocation locate(const Project& project, std::string_view blockID)
-{
-    auto location = locateBlockInTree(project.sections, blockID);
-    if (!location)
-        throw StoreError::notFound("block " + std::string(blockID));
-    return std::move(*location);
-}
-
-BlockPosition positionOf(const BlockLocation& location)
-{
-    return {location.section.id, location.index};
-}
-
-const Block& blockAt(const BlockLocation& location)
-{
-    return location.section.blocks[static_cast<std::size_t>(location.index)];
-}
-
 void removeBlockEdit(Project& project, std::string_view blockID)
 {
-    removeBlockInTree(project.sections, positionOf(locate(project, blockID)));
+    removeBlockInTree(project.sections, positionOf(locateBlock(project, blockID)));
 }
 
 } // namespace
@@ -53,14 +35,14 @@ std::vector<Block> LibraryStore::insertBlocks(
 std::vector<Block> LibraryStore::insertBlocksAfter(std::vector<Block> blocks, std::string_view blockID)
 {
     const auto projectID = owningProjectID(*this, blockID);
-    const auto location = locate(currentProject(*this, projectID), blockID);
+    const auto location = locateBlock(currentProject(*this, projectID), blockID);
     return insertBlocks(std::move(blocks), location.section.id, location.index + 1);
 }
 
 void LibraryStore::updateBlockEdit(Project& project, std::string_view blockID,
     std::optional<std::string> text, std::optional<BlockKind> kind)
 {
-    updateBlockInTree(project.sections, positionOf(locate(project, blockID)), kind, std::move(text));
+    updateBlockInTree(project.sections, positionOf(locateBlock(project, blockID)), kind, std::move(text));
 }
 
 void LibraryStore::updateBlock(
@@ -109,7 +91,7 @@ void LibraryStore::deleteBlock(std::string_view blockID, bool backup)
 {
     const auto projectID = owningProjectID(*this, blockID);
     if (backup) {
-        locate(currentProject(*this, projectID), blockID);
+        locateBlock(currentProject(*this, projectID), blockID);
         backUpProject(projectID);
     }
     mutate(projectID, "Delete Block", [&](Project& project) { removeBlockEdit(project, blockID); });
@@ -155,7 +137,7 @@ Block LibraryStore::insertIllustration(std::string_view brief,
             return;
         }
         insertIllustrationInTree(
-            project.sections, positionOf(locate(project, placement.id)), placement, illustration);
+            project.sections, positionOf(locateBlock(project, placement.id)), placement, illustration);
     });
     return illustration;
 }
@@ -163,7 +145,7 @@ Block LibraryStore::insertIllustration(std::string_view brief,
 std::optional<JoinPoint> LibraryStore::joinWithPrevious(std::string_view blockID)
 {
     const auto projectID = owningProjectID(*this, blockID);
-    const auto location = locate(currentProject(*this, projectID), blockID);
+    const auto location = locateBlock(currentProject(*this, projectID), blockID);
     if (location.index == 0)
         return std::nullopt;
     const auto& previous = location.section.blocks[static_cast<std::size_t>(location.index - 1)];
@@ -173,7 +155,7 @@ std::optional<JoinPoint> LibraryStore::joinWithPrevious(std::string_view blockID
         return JoinPoint {std::string(blockID), 0};
     }
     return mutate(projectID, "Join Paragraphs", [&](Project& project) {
-        const auto current = locate(project, blockID);
+        const auto current = locateBlock(project, blockID);
         return joinWithPreviousInTree(project.sections, positionOf(current), blockAt(current));
     });
 }

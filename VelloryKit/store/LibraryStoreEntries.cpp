@@ -3,8 +3,8 @@
 #include "model/ProjectTree.h"
 #include "model/SectionTreeEdits.h"
 #include "store/LibraryStore.h"
-#include "store/OwnerLookup.h"
 #include "store/StoreError.h"
+#include "store/StoreLookups.h"
 
 #include <algorithm>
 #include <utility>

@@ -4,41 +4,19 @@
 #include "model/PictureAssetName.h"
 #include "model/ProjectTree.h"
 #include "store/LibraryStore.h"
-#include "store/OwnerLookup.h"
 #include "store/StoreError.h"
+#include "store/StoreLookups.h"
 
 #include <utility>
 
 namespace vellory {
-
-namespace {
-
-BlockLocation locate(const Project& project, std::string_view blockID)
-{
-    auto location = locateBlockInTree(project.sections, blockID);
-    if (!location)
-        throw StoreError::notFound("block " + std::string(blockID));
-    return std::move(*location);
-}
-
-BlockPosition positionOf(const BlockLocation& location)
-{
-    return {location.section.id, location.index};
-}
-
-const Block& blockAt(const BlockLocation& location)
-{
-    return location.section.blocks[static_cast<std::size_t>(location.index)];
-}
-
-} // namespace
 
 std::string LibraryStore::setBlockPicture(std::string_view blockID, std::span<const std::uint8_t> bytes)
 {
     const auto projectID = owningProjectID(*this, blockID);
     if (!storage_)
         throw StoreError::invalidArgument("Pictures need a library folder; this library is in memory.");
-    const auto location = locate(currentProject(*this, projectID), blockID);
+    const auto location = locateBlock(currentProject(*this, projectID), blockID);
     const auto& block = blockAt(location);
     if (block.kind != BlockKind::illustration) {
         throw StoreError::invalidArgument("Only illustration blocks hold a picture; this block is a "
@@ -52,7 +30,7 @@ std::string LibraryStore::setBlockPicture(std::string_view blockID, std::span<co
     const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     auto file = storage_->importImage(data, info->fileExtension, projectID);
     mutate(projectID, block.image ? "Replace Picture" : "Add Picture", [&](Project& project) {
-        setBlockPictureFileInTree(project.sections, positionOf(locate(project, blockID)), file);
+        setBlockPictureFileInTree(project.sections, positionOf(locateBlock(project, blockID)), file);
     });
     return file;
 }
@@ -61,14 +39,14 @@ void LibraryStore::removeBlockPicture(std::string_view blockID)
 {
     const auto projectID = owningProjectID(*this, blockID);
     mutate(projectID, "Remove Picture", [&](Project& project) {
-        removeBlockPictureInTree(project.sections, positionOf(locate(project, blockID)));
+        removeBlockPictureInTree(project.sections, positionOf(locateBlock(project, blockID)));
     });
 }
 
 void LibraryStore::setPictureShape(std::string_view blockID, std::optional<PictureShape> shape)
 {
     const auto projectID = owningProjectID(*this, blockID);
-    const auto location = locate(currentProject(*this, projectID), blockID);
+    const auto location = locateBlock(currentProject(*this, projectID), blockID);
     const auto& block = blockAt(location);
     if (block.kind != BlockKind::illustration) {
         throw StoreError::invalidArgument("Only illustration blocks have a picture shape; this block is a "
@@ -77,7 +55,7 @@ void LibraryStore::setPictureShape(std::string_view blockID, std::optional<Pictu
     if (block.shape == shape)
         return;
     mutate(projectID, "Change Picture Shape", [&](Project& project) {
-        setBlockShapeInTree(project.sections, positionOf(locate(project, blockID)), shape);
+        setBlockShapeInTree(project.sections, positionOf(locateBlock(project, blockID)), shape);
     });
 }
 

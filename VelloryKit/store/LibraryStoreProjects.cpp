@@ -2,9 +2,9 @@
 #include "model/PageSetupRules.h"
 #include "model/SectionTreeEdits.h"
 #include "store/LibraryStore.h"
-#include "store/OwnerLookup.h"
 #include "store/SampleData.h"
 #include "store/StoreError.h"
+#include "store/StoreLookups.h"
 
 #include <chrono>
 #include <utility>

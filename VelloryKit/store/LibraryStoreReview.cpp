@@ -5,9 +5,9 @@
 #include "model/StoreReviewEdits.h"
 #include "platform/Text.h"
 #include "store/LibraryStore.h"
-#include "store/OwnerLookup.h"
 #include "store/ReviewAuthor.h"
 #include "store/StoreError.h"
+#include "store/StoreLookups.h"
 
 #include <chrono>
 #include <utility>

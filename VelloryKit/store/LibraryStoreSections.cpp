@@ -3,8 +3,8 @@
 #include "model/SectionTreeEdits.h"
 #include "model/StoreSectionEdits.h"
 #include "store/LibraryStore.h"
-#include "store/OwnerLookup.h"
 #include "store/StoreError.h"
+#include "store/StoreLookups.h"
 
 #include <algorithm>
 #include <set>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/BlockPosition.h"
+#include "model/ProjectTree.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
 
@@ -26,6 +28,25 @@ inline const Project& currentProject(const LibraryStore& store, std::string_view
             return project;
     }
     throw StoreError::notFound("project " + std::string(projectID));
+}
+
+// The block in the project's tree; a block that is not there is refused with its kind and ID.
+inline BlockLocation locateBlock(const Project& project, std::string_view blockID)
+{
+    auto location = locateBlockInTree(project.sections, blockID);
+    if (!location)
+        throw StoreError::notFound("block " + std::string(blockID));
+    return std::move(*location);
+}
+
+inline BlockPosition positionOf(const BlockLocation& location)
+{
+    return {location.section.id, location.index};
+}
+
+inline const Block& blockAt(const BlockLocation& location)
+{
+    return location.section.blocks[static_cast<std::size_t>(location.index)];
 }
 
 } // namespace vellory
