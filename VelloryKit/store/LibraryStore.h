@@ -1,10 +1,16 @@
 #pragma once
 
+#include "model/BlockPlacement.h"
 #include "model/CalendarDay.h"
 #include "model/CodexEntry.h"
 #include "model/Instant.h"
+#include "model/JoinPoint.h"
 #include "model/ManuscriptKinds.h"
+#include "model/PageSetup.h"
 #include "model/Project.h"
+#include "model/ProjectTemplate.h"
+#include "model/SectionLayout.h"
+#include "model/SectionTreeEdits.h"
 #include "platform/MainQueue.h"
 #include "platform/Observers.h"
 #include "platform/UndoManager.h"
@@ -21,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -28,6 +35,8 @@
 #include <vector>
 
 namespace vellory {
+
+class UserDefaults;
 
 // Every project of the library, in memory, on the main thread. Views, tools and the assistant
 // read copies and change a project only through `mutate` (or the named operations built on it):
@@ -143,6 +152,190 @@ public:
     // Saves every dirty project now and waits for the writes: for quitting, and for the author's
     // retry after a save problem. Never throws; problems go to `storageError`.
     void flushDirty();
+
+    // ---- Project operations (LibraryStoreProjects.cpp) ----
+    struct ProjectUpdate {
+        std::optional<std::string> title {};
+        std::optional<std::string> author {};
+        std::optional<ProjectKind> kind {};
+        std::optional<std::string> language {};
+        std::optional<std::string> synopsis {};
+        std::optional<std::string> styleGuide {};
+    };
+    struct ArtDirectionUpdate {
+        std::optional<std::string> notes {};
+        // An empty style removes it.
+        std::optional<std::string> style {};
+        std::optional<PictureShape> shape {};
+        std::optional<bool> pictures {};
+    };
+
+    Project createProject(
+        std::string title, const ProjectTemplate& projectTemplate, std::string author, std::string language);
+    // "The Night Ferry", built afresh.
+    Project addSampleProject();
+    // "Edit Project" when undoable; otherwise saved without an undo step.
+    void updateProject(std::string_view projectID, ProjectUpdate update, bool undoable);
+    void updateArtDirection(std::string_view projectID, ArtDirectionUpdate update);
+    void setPageSetup(std::string_view projectID, const PageSetup& page);
+    // A flow layout is stored as given; none lets the page setup's layout for the kind apply.
+    void setSectionLayout(std::string_view sectionID, std::optional<SectionLayout> layout);
+    // The book's layout for a kind of section, starting from the page setup the export would use
+    // when the project has none (which the user defaults decide). A flow layout is never stored.
+    // With applyToAll, sections of the kind drop their own layouts.
+    void setDefaultLayout(std::string_view projectID, SectionKind kind, std::optional<SectionLayout> layout,
+        bool applyToAll, const UserDefaults& userDefaults);
+    static void clearSectionLayouts(CowList<Section>& sections, SectionKind kind);
+    // A target below 1 removes it.
+    void setWordTarget(std::string_view projectID, std::optional<std::int64_t> target);
+    void setDeadline(std::string_view projectID, std::optional<CalendarDay> deadline);
+    // Backs the project up and moves its file into Backups, then forgets it. When either fails the
+    // project stays as it was, unsaved changes included.
+    void deleteProject(std::string_view projectID);
+
+    // ---- Section operations (LibraryStoreSections.cpp) ----
+    struct NewSection {
+        std::string title {};
+        // None picks the kind with chooseNewSectionKind.
+        std::optional<SectionKind> kind {};
+        SectionStatus status = SectionStatus::draft;
+        std::string synopsis {};
+        std::vector<Block> blocks {};
+    };
+
+    // Under the parent (the top level when none), at the index: absent, negative or past the end
+    // appends. "New Section".
+    Section createSection(std::string_view projectID, const std::optional<std::string>& parentID,
+        std::optional<std::int64_t> index, NewSection section);
+    // The kind of the parent's last child, else the one its kind suggests; at the top level the
+    // kind of the last top-level section, else the project kind's.
+    static SectionKind chooseNewSectionKind(
+        const Project& project, const std::optional<std::string>& parentID);
+    void updateSection(std::string_view sectionID, SectionUpdate update, bool undoable);
+    // A target below 1 removes it. "Set Word Target".
+    void setSectionWordTarget(std::string_view sectionID, std::optional<std::int64_t> target);
+    static void sectionWordTargetEdit(
+        Project& project, std::string_view sectionID, std::optional<std::int64_t> target);
+    void setShowTitle(std::string_view sectionID, std::optional<bool> show);
+    void moveSection(std::string_view sectionID, const std::optional<std::string>& newParentID,
+        std::optional<std::int64_t> index);
+    // The move as the engine runs it; refuses a move that would nest sections deeper than a
+    // project file may hold.
+    static void moveSectionEdit(Project& project, std::string_view sectionID,
+        const std::optional<std::string>& newParentID, std::optional<std::int64_t> index);
+    // Backs the project up first; clears the plot beats' links to the removed sections, and the
+    // focus when it was on one of them. Returns the removed section with its subtree.
+    Section deleteSection(std::string_view sectionID);
+    static Section deleteSectionEdit(Project& project, std::string_view sectionID);
+
+    // ---- Block operations (LibraryStoreBlocks.cpp) ----
+    // Offsets count UTF-16 code units, as the editor's text views do.
+
+    // The blocks go in as given (with their IDs) at the index clamped to the section's blocks, or
+    // at the end. "New Block" or "New Blocks".
+    std::vector<Block> insertBlocks(
+        std::vector<Block> blocks, std::string_view sectionID, std::optional<std::int64_t> index);
+    std::vector<Block> insertBlocksAfter(std::vector<Block> blocks, std::string_view blockID);
+    // "Change Block Kind" for a kind alone, else "Edit Block"; no undo step unless undoable.
+    void updateBlock(std::string_view blockID, std::optional<std::string> text, std::optional<BlockKind> kind,
+        bool undoable);
+    static void updateBlockEdit(Project& project, std::string_view blockID, std::optional<std::string> text,
+        std::optional<BlockKind> kind);
+    // Typing: saved, never undoable here, never fails.
+    void setBlockText(std::string_view blockID, std::string text);
+    // "New Paragraph"; returns the new block holding the text from the offset on.
+    Block splitBlock(std::string_view blockID, std::int64_t offset, std::optional<BlockKind> kind);
+    void moveBlock(std::string_view blockID, const std::optional<std::string>& targetSectionID,
+        std::optional<std::int64_t> index);
+    // With backup, the project is backed up first.
+    void deleteBlock(std::string_view blockID, bool backup);
+    // A new illustration with the brief (trimmed), and the picture when bytes are given.
+    Block insertIllustration(std::string_view brief,
+        std::optional<std::span<const std::uint8_t>> pictureBytes, std::optional<PictureShape> shape,
+        const BlockPlacement& placement);
+    // Runs the block into the one before it; a scene break before it is deleted instead. None for
+    // the first block of a section.
+    std::optional<JoinPoint> joinWithPrevious(std::string_view blockID);
+
+    // ---- Story-bible operations (LibraryStoreEntries.cpp) ----
+    struct NewEntry {
+        EntryKind kind = EntryKind::note;
+        std::string name {};
+        std::vector<std::string> aliases {};
+        std::string summary {};
+        std::vector<EntryAttribute> attributes {};
+        std::string body {};
+        std::vector<PlotBeat> beats {};
+    };
+    struct EntryUpdate {
+        std::optional<EntryKind> kind {};
+        std::optional<std::string> name {};
+        std::optional<std::vector<std::string>> aliases {};
+        std::optional<std::string> summary {};
+        std::optional<std::vector<EntryAttribute>> attributes {};
+        std::optional<std::string> body {};
+        std::optional<std::vector<PlotBeat>> beats {};
+        std::optional<std::vector<EntryRelation>> relations {};
+        std::optional<std::vector<EntryImage>> images {};
+    };
+
+    CodexEntry createEntry(std::string_view projectID, NewEntry entry);
+    // "Edit Entry" when undoable. Relations and images are checked where they are new or changed,
+    // so one whose target or file has gone does not lock the rest (and can be removed).
+    void updateEntry(std::string_view entryID, EntryUpdate update, bool undoable);
+    // Backs the project up first; removes the entry's links and the relations pointing at it.
+    void deleteEntry(std::string_view entryID);
+    void setEntryLinked(std::string_view entryID, std::string_view sectionID, bool linked);
+    // All sections or none. "Link Entry".
+    void linkEntry(std::string_view entryID, const std::vector<std::string>& sectionIDs);
+    void setLinkDismissed(std::string_view entryID, std::string_view sectionID, bool dismissed);
+    // One relation per target: relating again relabels it. "Edit Entry".
+    EntryRelation relateEntries(std::string_view entryID, std::string_view targetID, std::string label);
+    // Each relation must target another entry of the project; relations found unchanged in
+    // `previous` pass as they are.
+    static void validateRelation(const std::vector<EntryRelation>& relations, std::string_view entryID,
+        const Project& project, const std::vector<EntryRelation>& previous = {});
+    EntryImage addEntryImage(std::string_view entryID, std::span<const std::uint8_t> bytes,
+        std::string_view fileExtension, std::string caption);
+
+    // ---- Picture operations (LibraryStorePictures.cpp) ----
+    // Stores the bytes as an asset of the block's project and gives it to the illustration.
+    // "Add Picture" or "Replace Picture"; returns the asset's file name.
+    std::string setBlockPicture(std::string_view blockID, std::span<const std::uint8_t> bytes);
+    void removeBlockPicture(std::string_view blockID);
+    void setPictureShape(std::string_view blockID, std::optional<PictureShape> shape);
+    // Where an illustration's picture lies; none in memory, without a picture, or for a file name
+    // that is not one of ours. The file may be missing.
+    std::optional<std::filesystem::path> resolvePictureURL(
+        const Block& block, std::string_view projectID) const;
+    // Reads the project's assets without holding the store; none in memory.
+    std::optional<std::function<std::optional<std::vector<std::uint8_t>>(std::string_view)>> makeImageLoader(
+        std::string_view projectID) const;
+
+    // ---- Review operations (LibraryStoreReview.cpp) ----
+    struct AcceptAllResult {
+        std::int64_t accepted = 0;
+        std::int64_t skipped = 0;
+
+        friend bool operator==(const AcceptAllResult&, const AcceptAllResult&) = default;
+    };
+
+    // The author's name is cleaned of control and direction characters and shortened (reviewAuthor).
+    Suggestion addSuggestion(std::string_view blockID, std::string_view author, std::string proposedText,
+        std::string rationale, std::optional<std::string> originalText = std::nullopt);
+    Comment addComment(std::string_view blockID, std::string_view author, std::string_view text);
+    void setCommentResolved(std::string_view commentID, bool resolved);
+    void deleteComment(std::string_view commentID);
+    // Without force, a suggestion written against text that has since changed is refused.
+    void acceptSuggestion(std::string_view suggestionID, bool force);
+    void rejectSuggestion(std::string_view suggestionID);
+    // Accepts the section's pending suggestions in reading order, skipping stale ones; one step.
+    AcceptAllResult acceptAllSuggestions(std::string_view sectionID, bool includeSubsections);
+    // For callers that build the record themselves. Gives false when the block is not in the
+    // project; the comment edit throws instead.
+    static bool appendSuggestionEdit(Project& project, std::string_view blockID, Suggestion suggestion);
+    static void appendCommentEdit(Project& project, std::string_view blockID, Comment comment);
+    // ---- end of the named operations ----
 
     [[nodiscard]] Subscription subscribe(std::function<void(const StoreChange&)> callback)
     {

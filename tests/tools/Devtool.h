@@ -40,4 +40,8 @@ int exportOptions(std::span<char*> arguments);
 // export-document PROJECT [--section ID]: the export document of the project file, as JSON.
 int exportDocument(std::span<char*> arguments);
 
+// store LIBRARY SCRIPT.json: runs the script's store operations (and undo, redo) on the library
+// folder, one per line of output as JSON, then saves.
+int store(std::span<char*> arguments);
+
 } // namespace vellory::devtool

@@ -83,6 +83,7 @@ constexpr Verb verbs[] = {
     {"export-options", "PROJECT", 1, 1, exportOptions},
     {"export-document", "PROJECT [--section ID]", 1, 3, exportDocument},
     {"sheets", "--pages N --trim a4|a5|letter|WxH [--options SHEET_OPTIONS_JSON]", 4, 6, sheets},
+    {"store", "LIBRARY SCRIPT.json", 2, 2, store},
 };
 
 int usage()

@@ -1,0 +1,241 @@
+#include "model/IDGen.h"
+#include "model/PictureAssetName.h"
+#include "model/ProjectTree.h"
+#include "model/SectionTreeEdits.h"
+#include "store/LibraryStore.h"
+#include "store/StoreError.h"
+#include "store/StoreLookups.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vellory {
+
+namespace {
+
+std::string missingEntry(std::string_view entryID)
+{
+    return "entry " + std::string(entryID);
+}
+
+std::string missingSectionOfEntry(std::string_view sectionID)
+{
+    return "section " + std::string(sectionID) + " in the entry's project";
+}
+
+void requireBeatSections(const Project& project, const std::vector<PlotBeat>& beats)
+{
+    for (const auto& beat : beats) {
+        if (beat.sectionID && !findSectionInTree(project.sections, *beat.sectionID))
+            throw StoreError::notFound(missingSectionOfEntry(*beat.sectionID));
+    }
+}
+
+// Image files become paths under the project's asset folder, so only names of ours are taken.
+// An image already on the entry passes as it is, so that one damaged name does not lock the rest.
+void requireImageFiles(const std::vector<EntryImage>& images, const std::vector<EntryImage>& previous)
+{
+    for (const auto& image : images) {
+        if (isPictureAssetName(image.file)
+            || std::find(previous.begin(), previous.end(), image) != previous.end())
+            continue;
+        throw StoreError::invalidArgument("The image file \"" + image.file
+            + "\" is not a picture stored in this library; add the picture to the entry instead.");
+    }
+}
+
+CodexEntry& entryIn(Project& project, std::string_view entryID)
+{
+    for (std::size_t i = 0; i < project.entries.size(); ++i) {
+        if (std::as_const(project.entries)[i].id == entryID)
+            return project.entries[i];
+    }
+    throw StoreError::notFound(missingEntry(entryID));
+}
+
+} // namespace
+
+CodexEntry LibraryStore::createEntry(std::string_view projectID, NewEntry newEntry)
+{
+    CodexEntry entry;
+    entry.id = IDGen::make("ent");
+    entry.kind = newEntry.kind;
+    entry.name = std::move(newEntry.name);
+    entry.aliases = std::move(newEntry.aliases);
+    entry.summary = std::move(newEntry.summary);
+    entry.attributes = std::move(newEntry.attributes);
+    entry.body = std::move(newEntry.body);
+    entry.beats = std::move(newEntry.beats);
+    mutate(projectID, "New Entry", [&](Project& project) {
+        requireBeatSections(project, entry.beats);
+        project.entries.push_back(entry);
+    });
+    return entry;
+}
+
+void LibraryStore::updateEntry(std::string_view entryID, EntryUpdate update, bool undoable)
+{
+    const auto projectID = owningProjectID(*this, entryID);
+    mutate(
+        projectID, undoable ? std::optional<std::string>("Edit Entry") : std::nullopt, [&](Project& project) {
+            // Changed on a copy, so that an update that changes nothing leaves the entries shared.
+            auto found = findEntry(project, entryID);
+            if (!found)
+                throw StoreError::notFound(missingEntry(entryID));
+            auto entry = std::move(*found);
+            if (update.kind)
+                entry.kind = *update.kind;
+            if (update.name)
+                entry.name = std::move(*update.name);
+            if (update.aliases)
+                entry.aliases = std::move(*update.aliases);
+            if (update.summary)
+                entry.summary = std::move(*update.summary);
+            if (update.attributes)
+                entry.attributes = std::move(*update.attributes);
+            if (update.body)
+                entry.body = std::move(*update.body);
+            if (update.beats) {
+                requireBeatSections(project, *update.beats);
+                entry.beats = std::move(*update.beats);
+            }
+            if (update.relations) {
+                validateRelation(*update.relations, entryID, project, entry.relations);
+                entry.relations = std::move(*update.relations);
+            }
+            if (update.images) {
+                requireImageFiles(*update.images, entry.images);
+                entry.images = std::move(*update.images);
+            }
+            if (!(entry == *findEntry(project, entryID)))
+                entryIn(project, entryID) = std::move(entry);
+        });
+}
+
+void LibraryStore::deleteEntry(std::string_view entryID)
+{
+    const auto projectID = owningProjectID(*this, entryID);
+    backUpProject(projectID);
+    mutate(projectID, "Delete Entry", [&](Project& project) {
+        const auto& entries = std::as_const(project.entries);
+        auto found = std::find_if(
+            entries.begin(), entries.end(), [&](const CodexEntry& entry) { return entry.id == entryID; });
+        if (found == entries.end())
+            throw StoreError::notFound(missingEntry(entryID));
+        project.entries.erase(static_cast<std::size_t>(found - entries.begin()));
+        std::vector<FlatSection> outline;
+        flattenSections(project.sections, 0, std::nullopt, outline);
+        for (const auto& row : outline) {
+            const auto& section = row.section;
+            const auto mentions = [&](const std::vector<std::string>& ids) {
+                return std::find(ids.begin(), ids.end(), entryID) != ids.end();
+            };
+            if (mentions(section.entryIDs) || mentions(section.dismissedEntryIDs))
+                removeEntryReferencesInTree(project.sections, section.id, entryID);
+        }
+        for (std::size_t i = 0; i < project.entries.size(); ++i) {
+            const auto& relations = std::as_const(project.entries)[i].relations;
+            if (std::none_of(relations.begin(), relations.end(),
+                    [&](const EntryRelation& relation) { return relation.targetID == entryID; }))
+                continue;
+            std::erase_if(project.entries[i].relations,
+                [&](const EntryRelation& relation) { return relation.targetID == entryID; });
+        }
+    });
+    if (focusedEntryID_ == entryID)
+        setFocusedEntryID(std::nullopt);
+}
+
+void LibraryStore::setEntryLinked(std::string_view entryID, std::string_view sectionID, bool linked)
+{
+    const auto projectID = owningProjectID(*this, entryID);
+    mutate(projectID, linked ? "Link Entry" : "Unlink Entry", [&](Project& project) {
+        if (!setEntryLinkedInTree(project.sections, sectionID, linked, entryID))
+            throw StoreError::notFound(missingSectionOfEntry(sectionID));
+    });
+}
+
+void LibraryStore::linkEntry(std::string_view entryID, const std::vector<std::string>& sectionIDs)
+{
+    const auto projectID = owningProjectID(*this, entryID);
+    mutate(projectID, "Link Entry", [&](Project& project) {
+        for (const auto& sectionID : sectionIDs) {
+            if (!linkEntryInTree(project.sections, sectionID, entryID))
+                throw StoreError::notFound(missingSectionOfEntry(sectionID));
+        }
+    });
+}
+
+void LibraryStore::setLinkDismissed(std::string_view entryID, std::string_view sectionID, bool dismissed)
+{
+    const auto projectID = owningProjectID(*this, entryID);
+    mutate(projectID, dismissed ? "Dismiss Suggested Link" : "Restore Suggested Link", [&](Project& project) {
+        if (!setLinkDismissedInTree(project.sections, sectionID, dismissed, entryID))
+            throw StoreError::notFound(missingSectionOfEntry(sectionID));
+    });
+}
+
+EntryRelation LibraryStore::relateEntries(
+    std::string_view entryID, std::string_view targetID, std::string label)
+{
+    const auto projectID = owningProjectID(*this, entryID);
+    auto current = findEntry(currentProject(*this, projectID), entryID);
+    if (!current)
+        throw StoreError::notFound(missingEntry(entryID));
+    auto relations = current->relations;
+    auto existing = std::find_if(relations.begin(), relations.end(),
+        [&](const EntryRelation& relation) { return relation.targetID == targetID; });
+    EntryRelation result;
+    if (existing != relations.end()) {
+        existing->label = std::move(label);
+        result = *existing;
+    } else {
+        result = EntryRelation {IDGen::make("rel"), std::string(targetID), std::move(label)};
+        relations.push_back(result);
+    }
+    mutate(projectID, "Edit Entry", [&](Project& project) {
+        const auto previous = findEntry(project, entryID);
+        if (!previous)
+            throw StoreError::notFound(missingEntry(entryID));
+        validateRelation(relations, entryID, project, previous->relations);
+        entryIn(project, entryID).relations = relations;
+    });
+    return result;
+}
+
+void LibraryStore::validateRelation(const std::vector<EntryRelation>& relations, std::string_view entryID,
+    const Project& project, const std::vector<EntryRelation>& previous)
+{
+    for (const auto& relation : relations) {
+        if (std::find(previous.begin(), previous.end(), relation) != previous.end())
+            continue;
+        if (relation.targetID == entryID)
+            throw StoreError::invalidArgument("An entry cannot be related to itself.");
+        if (!findEntry(project, relation.targetID))
+            throw StoreError::notFound("entry " + relation.targetID + " in the same project");
+    }
+}
+
+EntryImage LibraryStore::addEntryImage(std::string_view entryID, std::span<const std::uint8_t> bytes,
+    std::string_view fileExtension, std::string caption)
+{
+    const auto projectID = owningProjectID(*this, entryID);
+    if (!storage_)
+        throw StoreError::invalidArgument("Images need a library folder; this library is in memory.");
+    if (!findEntry(currentProject(*this, projectID), entryID))
+        throw StoreError::notFound(missingEntry(entryID));
+    const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    EntryImage image {
+        IDGen::make("img"), storage_->importImage(data, fileExtension, projectID), std::move(caption)};
+    mutate(projectID, "Add Image", [&](Project& project) {
+        for (std::size_t i = 0; i < project.entries.size(); ++i) {
+            if (std::as_const(project.entries)[i].id == entryID) {
+                project.entries[i].images.push_back(image);
+                return;
+            }
+        }
+    });
+    return image;
+}
+
+} // namespace vellory

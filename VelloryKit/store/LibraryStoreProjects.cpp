@@ -1,0 +1,149 @@
+#include "export/EffectivePageSetup.h"
+#include "model/PageSetupRules.h"
+#include "model/SectionTreeEdits.h"
+#include "store/LibraryStore.h"
+#include "store/SampleData.h"
+#include "store/StoreError.h"
+#include "store/StoreLookups.h"
+
+#include <chrono>
+#include <utility>
+
+namespace vellory {
+
+Project LibraryStore::createProject(
+    std::string title, const ProjectTemplate& projectTemplate, std::string author, std::string language)
+{
+    return addProject(projectTemplate.makeProject(std::move(title), std::move(author), std::move(language)));
+}
+
+Project LibraryStore::addSampleProject()
+{
+    return addProject(SampleData::project());
+}
+
+void LibraryStore::updateProject(std::string_view projectID, ProjectUpdate update, bool undoable)
+{
+    mutate(projectID, undoable ? std::optional<std::string>("Edit Project") : std::nullopt,
+        [&](Project& project) {
+            if (update.title)
+                project.title = std::move(*update.title);
+            if (update.author)
+                project.author = std::move(*update.author);
+            if (update.kind)
+                project.kind = *update.kind;
+            if (update.language)
+                project.language = std::move(*update.language);
+            if (update.synopsis)
+                project.synopsis = std::move(*update.synopsis);
+            if (update.styleGuide)
+                project.styleGuide = std::move(*update.styleGuide);
+        });
+}
+
+void LibraryStore::updateArtDirection(std::string_view projectID, ArtDirectionUpdate update)
+{
+    std::string actionName = "Edit Art Direction";
+    if (update.pictures)
+        actionName = *update.pictures ? "Turn On Pictures" : "Turn Off Pictures";
+    mutate(projectID, std::move(actionName), [&](Project& project) {
+        auto& art = project.artDirection;
+        if (update.pictures)
+            art.pictures = *update.pictures;
+        if (update.notes)
+            art.notes = std::move(*update.notes);
+        if (update.style) {
+            if (update.style->empty())
+                art.style.reset();
+            else
+                art.style = std::move(*update.style);
+        }
+        if (update.shape)
+            art.shape = *update.shape;
+    });
+}
+
+void LibraryStore::setPageSetup(std::string_view projectID, const PageSetup& page)
+{
+    mutate(projectID, "Change Page Setup", [&](Project& project) { project.page = normalized(page); });
+}
+
+void LibraryStore::setSectionLayout(std::string_view sectionID, std::optional<SectionLayout> layout)
+{
+    const auto projectID = owningProjectID(*this, sectionID);
+    mutate(projectID, "Change Layout", [&](Project& project) {
+        if (!setSectionLayoutInTree(project.sections, sectionID, layout))
+            throw StoreError::notFound("section " + std::string(sectionID));
+    });
+}
+
+void LibraryStore::setDefaultLayout(std::string_view projectID, SectionKind kind,
+    std::optional<SectionLayout> layout, bool applyToAll, const UserDefaults& userDefaults)
+{
+    mutate(projectID, applyToAll ? "Use Layout for All" : "Change Default Layout", [&](Project& project) {
+        auto page = effectivePageSetup(userDefaults, project);
+        if (layout && layout->kind != LayoutKind::flow)
+            page.layouts[kind] = *layout;
+        else
+            page.layouts.erase(kind);
+        project.page = normalized(page);
+        if (applyToAll)
+            clearSectionLayouts(project.sections, kind);
+    });
+}
+
+void LibraryStore::clearSectionLayouts(CowList<Section>& sections, SectionKind kind)
+{
+    // Only the lists on the way to a section that changes become this copy's own.
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const auto& section = std::as_const(sections)[i];
+        const bool ownLayout = section.kind == kind && section.layout;
+        if (!ownLayout && section.children.empty())
+            continue;
+        auto children = section.children;
+        clearSectionLayouts(children, kind);
+        if (!ownLayout && children.sharesStorageWith(section.children))
+            continue;
+        auto& changed = sections[i];
+        if (ownLayout)
+            changed.layout.reset();
+        changed.children = std::move(children);
+    }
+}
+
+void LibraryStore::setWordTarget(std::string_view projectID, std::optional<std::int64_t> target)
+{
+    mutate(projectID, "Set Word Target", [&](Project& project) {
+        if (target && *target >= 1)
+            project.wordTarget = target;
+        else
+            project.wordTarget.reset();
+    });
+}
+
+void LibraryStore::setDeadline(std::string_view projectID, std::optional<CalendarDay> deadline)
+{
+    mutate(projectID, "Set Deadline", [&](Project& project) { project.deadline = deadline; });
+}
+
+void LibraryStore::deleteProject(std::string_view projectID)
+{
+    auto index = indexOf(projectID);
+    if (!index)
+        throw StoreError::notFound("project " + std::string(projectID));
+    const std::string id(projectID);
+    backUpProject(id);
+    // The file goes first: were the project forgotten and its file left in Projects, it would come
+    // back at the next start without the changes that were waiting to be saved.
+    if (storage_)
+        moveFileToDeleted(id);
+    index = indexOf(id);
+    Project removed = projects_[*index];
+    removeProjectAt(*index);
+    if (focusedProjectID_ == id)
+        setFocusedProjectID(
+            projects_.empty() ? std::nullopt : std::optional<std::string>(projects_.front().id));
+    registerRestore(id, std::move(removed), "Delete Project");
+}
+
+} // namespace vellory

@@ -1,0 +1,283 @@
+#include "model/ProjectFile.h"
+#include "model/ProjectTree.h"
+#include "platform/FileError.h"
+#include "store/OperationsFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace storetest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class EntryOperationsTest : public OperationsTest {
+protected:
+    CodexEntry entryNamed(std::string_view id) const { return *findEntry(project(), id); }
+    Section sectionNamed(std::string_view id) const { return *findSection(project(), id); }
+    CodexEntry entryNamed2(std::string_view projectID, std::string_view id) const
+    {
+        return *findEntry(project(projectID), id);
+    }
+};
+
+TEST_F(EntryOperationsTest, refusalsNameWhatIsMissing)
+{
+    const auto relations = [](std::vector<EntryRelation> relations) {
+        return [relations](LibraryStore& s) { s.updateEntry("ent_mara", {.relations = relations}, true); };
+    };
+    expectRefusals({
+        {"create in a project that is not there", [](LibraryStore& s) { s.createEntry("prj_cccccccc", {}); },
+            "Not found: project prj_cccccccc"},
+        {"create with a beat in another project's section",
+            [](LibraryStore& s) {
+                s.createEntry("prj_aaaaaaaa", {.beats = {PlotBeat {"bt_x", "x", "sec_other"}}});
+            },
+            "Not found: section sec_other in the entry's project"},
+        {"edit an entry no project holds",
+            [](LibraryStore& s) { s.updateEntry("ent_missing", {.name = "x"}, true); },
+            "Not found: ent_missing"},
+        {"edit by a project ID", [](LibraryStore& s) { s.updateEntry("prj_aaaaaaaa", {.name = "x"}, true); },
+            "Not found: entry prj_aaaaaaaa"},
+        {"a bad beat is reported before a bad relation",
+            [](LibraryStore& s) {
+                s.updateEntry("ent_mara",
+                    {.beats = std::vector {PlotBeat {"bt_x", "x", "sec_missing"}},
+                        .relations = std::vector {EntryRelation {"rel_x", "ent_mara", ""}}},
+                    true);
+            },
+            "Not found: section sec_missing in the entry's project"},
+        {"relation to itself", relations({EntryRelation {"rel_x", "ent_mara", "self"}}),
+            "An entry cannot be related to itself."},
+        {"relation to an entry of another project",
+            relations({EntryRelation {"rel_x", "ent_other", "knows"}}),
+            "Not found: entry ent_other in the same project"},
+        {"image with a name that is not ours",
+            [](LibraryStore& s) {
+                s.updateEntry(
+                    "ent_mara", {.images = std::vector {EntryImage {"img_x", "../../etc/passwd", ""}}}, true);
+            },
+            "The image file \"../../etc/passwd\" is not a picture stored in this library; add the picture to "
+            "the "
+            "entry instead."},
+        {"delete", [](LibraryStore& s) { s.deleteEntry("ent_missing"); }, "Not found: ent_missing"},
+        {"delete by a project ID", [](LibraryStore& s) { s.deleteEntry("prj_aaaaaaaa"); },
+            "Not found: entry prj_aaaaaaaa"},
+        {"link to a section of another project",
+            [](LibraryStore& s) { s.setEntryLinked("ent_mara", "sec_other", true); },
+            "Not found: section sec_other in the entry's project"},
+        {"link a whole list, one missing",
+            [](LibraryStore& s) {
+                s.linkEntry("ent_harbour", {"sec_one", "sec_missing"});
+            },
+            "Not found: section sec_missing in the entry's project"},
+        {"dismiss in a section that is not there",
+            [](LibraryStore& s) { s.setLinkDismissed("ent_mara", "sec_missing", true); },
+            "Not found: section sec_missing in the entry's project"},
+        {"relate to itself", [](LibraryStore& s) { s.relateEntries("ent_mara", "ent_mara", "self"); },
+            "An entry cannot be related to itself."},
+        {"relate to another project's entry",
+            [](LibraryStore& s) { s.relateEntries("ent_mara", "ent_other", "x"); },
+            "Not found: entry ent_other in the same project"},
+        {"relate an entry no project holds",
+            [](LibraryStore& s) { s.relateEntries("ent_missing", "ent_mara", "x"); },
+            "Not found: ent_missing"},
+        {"relate by a project ID", [](LibraryStore& s) { s.relateEntries("prj_aaaaaaaa", "ent_mara", "x"); },
+            "Not found: entry prj_aaaaaaaa"},
+        {"image for an entry no project holds",
+            [](LibraryStore& s) { s.addEntryImage("ent_missing", onePixelPNG, "png", ""); },
+            "Not found: ent_missing"},
+        {"image by a project ID",
+            [](LibraryStore& s) { s.addEntryImage("prj_aaaaaaaa", onePixelPNG, "png", ""); },
+            "Not found: entry prj_aaaaaaaa"},
+        {"image with an extension that is no picture's",
+            [](LibraryStore& s) { s.addEntryImage("ent_mara", onePixelPNG, "bmp", ""); },
+            "Only images can be added (gif, heic, jpeg, jpg, png, tif, tiff, webp), not .bmp."},
+    });
+    EXPECT_FALSE(fs::exists(folder.path() / "Assets"));
+
+    LibraryStore memory(queue, std::vector<Project> {operationsProject()});
+    for (const auto& [entryID, message] : std::vector<std::pair<std::string, std::string>> {
+             {"ent_mara", "Images need a library folder; this library is in memory."},
+             {"ent_missing", "Not found: ent_missing"}}) {
+        try {
+            memory.addEntryImage(entryID, onePixelPNG, "png", "");
+            ADD_FAILURE() << "an image was stored in memory";
+        } catch (const StoreError& error) {
+            EXPECT_EQ(error.message(), message);
+        }
+    }
+}
+
+TEST_F(EntryOperationsTest, newEntriesGoLastAsGiven)
+{
+    CodexEntry made;
+    step([&](LibraryStore& s) {
+        made = s.createEntry("prj_aaaaaaaa",
+            {.kind = EntryKind::item,
+                .name = " Lantern ",
+                .aliases = {"lamp"},
+                .beats
+                = {PlotBeat {"bt_lit", "Lit.", "sec_two"}, PlotBeat {"bt_out", "Out.", std::nullopt}}});
+    });
+    EXPECT_EQ(undo->undoActionName(), "New Entry");
+    EXPECT_TRUE(made.id.starts_with("ent_"));
+    EXPECT_EQ(made.name, " Lantern ");
+    EXPECT_EQ(project().entries.back(), made);
+}
+
+TEST_F(EntryOperationsTest, editsChangeOnlyWhatIsGiven)
+{
+    store->flushDirty();
+    const auto before = store->projects();
+    step([](LibraryStore& s) { s.updateEntry("ent_mara", {}, true); });
+    step([](LibraryStore& s) { s.updateEntry("ent_mara", {.name = "Mara Venn"}, true); });
+    expectUntouched(before);
+
+    step([](LibraryStore& s) { s.updateEntry("ent_mara", {.summary = "Pilot.", .body = "Long."}, true); });
+    EXPECT_EQ(undo->undoActionName(), "Edit Entry");
+    EXPECT_EQ(entryNamed("ent_mara").summary, "Pilot.");
+    EXPECT_EQ(entryNamed("ent_mara").name, "Mara Venn");
+
+    undo->removeAllActions();
+    step([](LibraryStore& s) { s.updateEntry("ent_mara", {.name = "Mara"}, false); });
+    EXPECT_FALSE(undo->canUndo());
+    EXPECT_TRUE(store->hasUnsavedChanges());
+}
+
+// A relation whose target has gone (a hand-edited file, a project merged by hand) must not lock the
+// entry: it can stay while others are added, and it can be removed.
+TEST_F(EntryOperationsTest, aDanglingRelationLocksNothing)
+{
+    auto damaged = operationsProject();
+    damaged.id = "prj_cccccccc";
+    for (auto& entry : damaged.entries.mutableItems())
+        entry.id += "_c";
+    damaged.entries.mutableItems()[0].relations = {EntryRelation {"rel_gone", "ent_gone", "owes"}};
+    damaged.sections = {};
+    store->addProject(damaged);
+
+    const auto added = store->relateEntries("ent_mara_c", "ent_harbour_c", "works at");
+    EXPECT_EQ(entryNamed2(damaged.id, "ent_mara_c").relations.size(), 2u);
+
+    // Relabelling the dangling one is a change, and is checked.
+    EXPECT_THROW(store->relateEntries("ent_mara_c", "ent_gone", "forgave"), StoreError);
+
+    store->updateEntry("ent_mara_c", {.relations = std::vector {added}}, true);
+    EXPECT_EQ(entryNamed2(damaged.id, "ent_mara_c").relations, std::vector {added});
+}
+
+TEST_F(EntryOperationsTest, relatingAgainRelabelsTheSameRelation)
+{
+    const auto first = store->relateEntries("ent_mara", "ent_plot", "drives");
+    EXPECT_TRUE(first.id.starts_with("rel_"));
+    store->flushDirty();
+    undo->removeAllActions();
+    const auto before = store->projects();
+    EntryRelation again;
+    step([&](LibraryStore& s) { again = s.relateEntries("ent_mara", "ent_plot", "drives"); });
+    EXPECT_EQ(again, first);
+    expectUntouched(before);
+
+    step([&](LibraryStore& s) { again = s.relateEntries("ent_mara", "ent_harbour", "left"); });
+    EXPECT_EQ(undo->undoActionName(), "Edit Entry");
+    EXPECT_EQ(again.id, "rel_harbour");
+    EXPECT_EQ(entryNamed("ent_mara").relations.front().label, "left");
+}
+
+TEST_F(EntryOperationsTest, linksAndDismissalsKeepTheirOwnLists)
+{
+    store->setLinkDismissed("ent_harbour", "sec_two", true);
+    step([](LibraryStore& s) { s.setEntryLinked("ent_harbour", "sec_two", true); });
+    EXPECT_EQ(undo->undoActionName(), "Link Entry");
+    EXPECT_EQ(sectionNamed("sec_two").entryIDs, std::vector<std::string> {"ent_harbour"});
+    EXPECT_TRUE(sectionNamed("sec_two").dismissedEntryIDs.empty());
+
+    store->setLinkDismissed("ent_harbour", "sec_two", true);
+    step([](LibraryStore& s) { s.setEntryLinked("ent_harbour", "sec_two", false); });
+    EXPECT_EQ(undo->undoActionName(), "Unlink Entry");
+    EXPECT_TRUE(sectionNamed("sec_two").entryIDs.empty());
+    EXPECT_EQ(sectionNamed("sec_two").dismissedEntryIDs, std::vector<std::string> {"ent_harbour"});
+
+    step([](LibraryStore& s) { s.setLinkDismissed("ent_mara", "sec_one", true); });
+    EXPECT_EQ(undo->undoActionName(), "Dismiss Suggested Link");
+    EXPECT_EQ(sectionNamed("sec_one").entryIDs, std::vector<std::string> {"ent_mara"});
+    step([](LibraryStore& s) { s.setLinkDismissed("ent_mara", "sec_one", false); });
+    EXPECT_EQ(undo->undoActionName(), "Restore Suggested Link");
+
+    step([](LibraryStore& s) { s.linkEntry("ent_plot", {"sec_one", "sec_scene"}); });
+    EXPECT_EQ(sectionNamed("sec_scene").entryIDs, std::vector<std::string> {"ent_plot"});
+    store->flushDirty();
+    undo->removeAllActions();
+    const auto before = store->projects();
+    step([](LibraryStore& s) { s.linkEntry("ent_plot", {}); });
+    expectUntouched(before);
+}
+
+TEST_F(EntryOperationsTest, deletingAnEntryTakesItsLinksAndTheRelationsToIt)
+{
+    store->relateEntries("ent_plot", "ent_harbour", "ends at");
+    store->relateEntries("ent_plot", "ent_mara", "follows");
+    store->setLinkDismissed("ent_harbour", "sec_scene", true);
+    store->setEntryLinked("ent_harbour", "sec_one", true);
+    store->setFocusedEntryID("ent_harbour");
+    undo->removeAllActions();
+    const auto before = project();
+
+    step([](LibraryStore& s) { s.deleteEntry("ent_harbour"); });
+    EXPECT_EQ(undo->undoActionName(), "Delete Entry");
+    EXPECT_FALSE(findEntry(project(), "ent_harbour"));
+    EXPECT_EQ(sectionNamed("sec_one").entryIDs, std::vector<std::string> {"ent_mara"});
+    EXPECT_TRUE(sectionNamed("sec_scene").dismissedEntryIDs.empty());
+    EXPECT_TRUE(entryNamed("ent_mara").relations.empty());
+    ASSERT_EQ(entryNamed("ent_plot").relations.size(), 1u);
+    EXPECT_EQ(entryNamed("ent_plot").relations[0].targetID, "ent_mara");
+    EXPECT_EQ(store->focusedEntryID(), std::nullopt);
+
+    undo->undo();
+    EXPECT_EQ(project().entries, before.entries);
+    EXPECT_EQ(project().sections, before.sections);
+    EXPECT_EQ(store->focusedEntryID(), std::nullopt);
+
+    const auto backups = store->storage()->listBackups("prj_aaaaaaaa");
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_TRUE(
+        findEntry(ProjectFile::read(readFile(folder.path() / "Backups" / backups[0])), "ent_harbour"));
+}
+
+// Tests run as root, for whom no permission bit forbids a write: a regular file where the Backups
+// folder belongs makes the backup fail as surely as a read-only disk would.
+TEST_F(EntryOperationsTest, withoutABackupNothingIsDeleted)
+{
+    fs::remove_all(folder.path() / "Backups");
+    writeFile(folder.path() / "Backups", "not a folder");
+    store->flushDirty();
+    const auto before = store->projects();
+
+    inTask([&] { EXPECT_THROW(store->deleteEntry("ent_mara"), FileError); });
+
+    expectUntouched(before);
+}
+
+TEST_F(EntryOperationsTest, imagesAreStoredAsAssetsAndStayWhenUndone)
+{
+    EntryImage image;
+    step([&](LibraryStore& s) { image = s.addEntryImage("ent_mara", onePixelGIF, "GIF", "At the wheel"); });
+    EXPECT_EQ(undo->undoActionName(), "Add Image");
+    EXPECT_TRUE(image.id.starts_with("img_"));
+    EXPECT_TRUE(image.file.ends_with(".gif"));
+    EXPECT_EQ(entryNamed("ent_mara").images, std::vector {image});
+    const auto file = store->resolveAssetURL(image, "prj_aaaaaaaa");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*file, folder.path() / "Assets" / "prj_aaaaaaaa" / image.file);
+
+    undo->undo();
+    EXPECT_TRUE(entryNamed("ent_mara").images.empty());
+    EXPECT_TRUE(fs::exists(*file));
+
+    // Images of ours can be written back; the caption is the author's.
+    store->updateEntry(
+        "ent_mara", {.images = std::vector {EntryImage {"img_again", image.file, "Again"}}}, true);
+    EXPECT_EQ(entryNamed("ent_mara").images.size(), 1u);
+}
+
+} // namespace

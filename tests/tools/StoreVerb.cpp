@@ -1,0 +1,608 @@
+// store LIBRARY SCRIPT.json: opens a library folder, runs a list of named store operations (and undo,
+// redo), flushes, and prints each result or error as one line of JSON.
+//
+// The script is a JSON array of objects, each naming its operation in "op" and its arguments by the
+// operation's parameter names: {"op": "splitBlock", "block": "blk_…", "offset": 3}. A string of the
+// form "$N.key.key…" stands for a value out of the result of step N (counted from 0), so that a script
+// can use the identifiers the store makes: {"op": "addComment", "block": "$2.0.id", …}.
+
+#include "VerbArguments.h"
+#include "model/IDGen.h"
+#include "model/JSONRecordError.h"
+#include "model/JSONValue.h"
+#include "model/RecordJSON.h"
+#include "platform/FileError.h"
+#include "platform/ManualMainQueue.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "store/LibraryStore.h"
+#include "store/ProjectStorage.h"
+#include "store/StoreError.h"
+#include "tools/Devtool.h"
+
+#include <charconv>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+
+namespace vellory::devtool {
+namespace {
+
+using Object = JSONValue::Object;
+using Array = JSONValue::Array;
+
+// One step's arguments, with references to earlier results already resolved.
+class Arguments {
+public:
+    explicit Arguments(const Object& values)
+        : values_(values)
+    {
+    }
+
+    bool has(std::string_view key) const
+    {
+        const auto* value = find(key);
+        return value && !value->isNull();
+    }
+    const JSONValue* find(std::string_view key) const
+    {
+        auto found = values_.find(key);
+        return found == values_.end() ? nullptr : &found->second;
+    }
+    const JSONValue& value(std::string_view key) const
+    {
+        if (!has(key))
+            throw BadArgument("Give \"" + std::string(key) + "\".");
+        return *find(key);
+    }
+
+    std::string string(std::string_view key) const
+    {
+        const auto* text = value(key).stringValue();
+        if (!text)
+            throw BadArgument("\"" + std::string(key) + "\" must be a string.");
+        return *text;
+    }
+    std::optional<std::string> optionalString(std::string_view key) const
+    {
+        return has(key) ? std::optional(string(key)) : std::nullopt;
+    }
+    std::string stringOr(std::string_view key, std::string fallback) const
+    {
+        return has(key) ? string(key) : fallback;
+    }
+
+    std::int64_t integer(std::string_view key) const
+    {
+        const auto number = value(key).intValue();
+        if (!number)
+            throw BadArgument("\"" + std::string(key) + "\" must be a whole number.");
+        return *number;
+    }
+    std::optional<std::int64_t> optionalInteger(std::string_view key) const
+    {
+        return has(key) ? std::optional(integer(key)) : std::nullopt;
+    }
+
+    bool flag(std::string_view key, bool fallback) const
+    {
+        if (!has(key))
+            return fallback;
+        const auto flag = value(key).boolValue();
+        if (!flag)
+            throw BadArgument("\"" + std::string(key) + "\" must be true or false.");
+        return *flag;
+    }
+    std::optional<bool> optionalFlag(std::string_view key) const
+    {
+        return has(key) ? std::optional(flag(key, false)) : std::nullopt;
+    }
+
+    template<class E> E enumeration(std::string_view key) const
+    {
+        const auto text = string(key);
+        const auto parsed = fromRawValue<E>(text);
+        if (!parsed)
+            throw BadArgument("\"" + std::string(key) + "\" cannot be \"" + text + "\".");
+        return *parsed;
+    }
+    template<class E> std::optional<E> optionalEnumeration(std::string_view key) const
+    {
+        return has(key) ? std::optional(enumeration<E>(key)) : std::nullopt;
+    }
+
+    template<class Record> Record record(std::string_view key) const
+    {
+        return recordFromJSON<Record>(value(key), key);
+    }
+    template<class Record> std::optional<Record> optionalRecord(std::string_view key) const
+    {
+        return has(key) ? std::optional(record<Record>(key)) : std::nullopt;
+    }
+
+    std::vector<std::string> strings(std::string_view key) const
+    {
+        const auto* items = value(key).arrayValue();
+        if (!items)
+            throw BadArgument("\"" + std::string(key) + "\" must be a list of strings.");
+        std::vector<std::string> strings;
+        for (const auto& item : *items) {
+            if (!item.stringValue())
+                throw BadArgument("\"" + std::string(key) + "\" must be a list of strings.");
+            strings.push_back(*item.stringValue());
+        }
+        return strings;
+    }
+
+    // Blocks as the file holds them; a block without an ID gets a new one.
+    std::vector<Block> blocks(std::string_view key) const
+    {
+        const auto* items = value(key).arrayValue();
+        if (!items)
+            throw BadArgument("\"" + std::string(key) + "\" must be a list of blocks.");
+        std::vector<Block> blocks;
+        for (auto item : *items) {
+            if (auto* fields = item.objectValue(); fields && !fields->contains("id"))
+                (*fields)["id"] = IDGen::make("blk");
+            blocks.push_back(recordFromJSON<Block>(item, key));
+        }
+        return blocks;
+    }
+
+    // The story-bible fields given, read as the file reads an entry.
+    CodexEntry entryFields() const
+    {
+        Object fields = values_;
+        fields["id"] = "ent_script";
+        fields.erase("op");
+        return recordFromJSON<CodexEntry>(JSONValue(std::move(fields)), "entry");
+    }
+
+    std::vector<std::uint8_t> pictureBytes(std::string_view key) const
+    {
+        const auto bytes = readFile(string(key));
+        return {bytes.begin(), bytes.end()};
+    }
+
+private:
+    const Object& values_;
+};
+
+// "$N.key…": a value out of the result of an earlier step.
+JSONValue resolved(const JSONValue& value, const std::vector<JSONValue>& results)
+{
+    if (const auto* text = value.stringValue(); text && text->starts_with("$")) {
+        std::string_view path(*text);
+        path.remove_prefix(1);
+        const auto dot = path.find('.');
+        const auto stepText = path.substr(0, dot);
+        std::size_t step = 0;
+        const auto [end, error] = std::from_chars(stepText.data(), stepText.data() + stepText.size(), step);
+        if (error != std::errc() || end != stepText.data() + stepText.size() || step >= results.size())
+            throw BadArgument("\"" + *text + "\" names no earlier step.");
+        const JSONValue* current = &results[step];
+        while (dot != std::string_view::npos && !path.empty()) {
+            path.remove_prefix(path.find('.') == std::string_view::npos ? path.size() : path.find('.') + 1);
+            const auto key = path.substr(0, path.find('.'));
+            if (key.empty())
+                break;
+            if (const auto* items = current->arrayValue()) {
+                std::size_t index = 0;
+                const auto [last, bad] = std::from_chars(key.data(), key.data() + key.size(), index);
+                if (bad != std::errc() || last != key.data() + key.size() || index >= items->size())
+                    throw BadArgument("\"" + *text + "\" names nothing.");
+                current = &(*items)[index];
+            } else {
+                current = current->find(key);
+                if (!current)
+                    throw BadArgument("\"" + *text + "\" names nothing.");
+            }
+        }
+        return *current;
+    }
+    if (const auto* items = value.arrayValue()) {
+        Array copy;
+        for (const auto& item : *items)
+            copy.push_back(resolved(item, results));
+        return copy;
+    }
+    if (const auto* fields = value.objectValue()) {
+        Object copy;
+        for (const auto& [key, item] : *fields)
+            copy.emplace(key, resolved(item, results));
+        return copy;
+    }
+    return value;
+}
+
+template<class Record> JSONValue listJSON(const std::vector<Record>& records)
+{
+    Array items;
+    for (const auto& record : records)
+        items.push_back(toJSON(record));
+    return items;
+}
+
+BlockPlacement placement(const Arguments& args)
+{
+    const auto& value = args.value("placement");
+    if (!value.objectValue())
+        throw BadArgument("\"placement\" must be an object.");
+    const Arguments place(*value.objectValue());
+    const auto where = place.string("kind");
+    if (where == "end")
+        return BlockPlacement::end(place.string("id"));
+    if (where == "before")
+        return BlockPlacement::before(place.string("id"));
+    if (where == "after")
+        return BlockPlacement::after(place.string("id"));
+    if (where == "inside")
+        return BlockPlacement::inside(place.string("id"), place.integer("offset"));
+    throw BadArgument("A placement is end, before, after or inside, not \"" + where + "\".");
+}
+
+using Operation = std::function<JSONValue(LibraryStore&, const Arguments&)>;
+
+const std::map<std::string, Operation, std::less<>>& operations()
+{
+    static const UserDefaults userDefaults(UserDefaults::standardPath());
+    static const std::map<std::string, Operation, std::less<>> table {
+        // Projects
+        {"createProject",
+            [](LibraryStore& s, const Arguments& a) {
+                return toJSON(s.createProject(a.stringOr("title", ""),
+                    a.has("kind") ? a.enumeration<ProjectKind>("kind") : ProjectKind::novel,
+                    a.stringOr("author", ""), a.stringOr("language", "en")));
+            }},
+        {"addSampleProject", [](LibraryStore& s, const Arguments&) { return toJSON(s.addSampleProject()); }},
+        {"project",
+            [](LibraryStore& s, const Arguments& a) {
+                const auto project = s.findProject(a.string("project"));
+                if (!project)
+                    throw StoreError::notFound("project " + a.string("project"));
+                return toJSON(*project);
+            }},
+        {"updateProject",
+            [](LibraryStore& s, const Arguments& a) {
+                s.updateProject(a.string("project"),
+                    {a.optionalString("title"), a.optionalString("author"),
+                        a.optionalEnumeration<ProjectKind>("kind"), a.optionalString("language"),
+                        a.optionalString("synopsis"), a.optionalString("styleGuide")},
+                    a.flag("undoable", true));
+                return JSONValue();
+            }},
+        {"updateArtDirection",
+            [](LibraryStore& s, const Arguments& a) {
+                s.updateArtDirection(a.string("project"),
+                    {a.optionalString("notes"), a.optionalString("style"),
+                        a.optionalEnumeration<PictureShape>("shape"), a.optionalFlag("pictures")});
+                return JSONValue();
+            }},
+        {"setPageSetup",
+            [](LibraryStore& s, const Arguments& a) {
+                s.setPageSetup(a.string("project"), a.record<PageSetup>("page"));
+                return JSONValue();
+            }},
+        {"setSectionLayout",
+            [](LibraryStore& s, const Arguments& a) {
+                s.setSectionLayout(a.string("section"), a.optionalRecord<SectionLayout>("layout"));
+                return JSONValue();
+            }},
+        {"setDefaultLayout",
+            [](LibraryStore& s, const Arguments& a) {
+                s.setDefaultLayout(a.string("project"), a.enumeration<SectionKind>("kind"),
+                    a.optionalRecord<SectionLayout>("layout"), a.flag("applyToAll", false), userDefaults);
+                return JSONValue();
+            }},
+        {"setWordTarget",
+            [](LibraryStore& s, const Arguments& a) {
+                s.setWordTarget(a.string("project"), a.optionalInteger("target"));
+                return JSONValue();
+            }},
+        {"setDeadline",
+            [](LibraryStore& s, const Arguments& a) {
+                s.setDeadline(a.string("project"), a.optionalRecord<CalendarDay>("deadline"));
+                return JSONValue();
+            }},
+        {"deleteProject",
+            [](LibraryStore& s, const Arguments& a) {
+                s.deleteProject(a.string("project"));
+                return JSONValue();
+            }},
+        // Sections
+        {"createSection",
+            [](LibraryStore& s, const Arguments& a) {
+                return toJSON(s.createSection(a.string("project"), a.optionalString("parent"),
+                    a.optionalInteger("index"),
+                    {a.stringOr("title", ""), a.optionalEnumeration<SectionKind>("kind"),
+                        a.has("status") ? a.enumeration<SectionStatus>("status") : SectionStatus::draft,
+                        a.stringOr("synopsis", ""),
+                        a.has("blocks") ? a.blocks("blocks") : std::vector<Block> {}}));
+            }},
+        {"updateSection",
+            [](LibraryStore& s, const Arguments& a) {
+                s.updateSection(a.string("section"),
+                    {a.optionalString("title"), a.optionalEnumeration<SectionKind>("kind"),
+                        a.optionalEnumeration<SectionStatus>("status"), a.optionalString("synopsis"),
+                        a.optionalString("notes")},
+                    a.flag("undoable", true));
+                return JSONValue();
+            }},
+        {"setSectionWordTarget",
+            [](LibraryStore& s, const Arguments& a) {
+                s.setSectionWordTarget(a.string("section"), a.optionalInteger("target"));
+                return JSONValue();
+            }},
+        {"setShowTitle",
+            [](LibraryStore& s, const Arguments& a) {
+                s.setShowTitle(a.string("section"), a.optionalFlag("show"));
+                return JSONValue();
+            }},
+        {"moveSection",
+            [](LibraryStore& s, const Arguments& a) {
+                s.moveSection(a.string("section"), a.optionalString("parent"), a.optionalInteger("index"));
+                return JSONValue();
+            }},
+        {"deleteSection",
+            [](LibraryStore& s, const Arguments& a) { return toJSON(s.deleteSection(a.string("section"))); }},
+        // Blocks
+        {"insertBlocks",
+            [](LibraryStore& s, const Arguments& a) {
+                return listJSON(
+                    s.insertBlocks(a.blocks("blocks"), a.string("section"), a.optionalInteger("index")));
+            }},
+        {"insertBlocksAfter",
+            [](LibraryStore& s, const Arguments& a) {
+                return listJSON(s.insertBlocksAfter(a.blocks("blocks"), a.string("block")));
+            }},
+        {"updateBlock",
+            [](LibraryStore& s, const Arguments& a) {
+                s.updateBlock(a.string("block"), a.optionalString("text"),
+                    a.optionalEnumeration<BlockKind>("kind"), a.flag("undoable", true));
+                return JSONValue();
+            }},
+        {"setBlockText",
+            [](LibraryStore& s, const Arguments& a) {
+                s.setBlockText(a.string("block"), a.string("text"));
+                return JSONValue();
+            }},
+        {"splitBlock",
+            [](LibraryStore& s, const Arguments& a) {
+                return toJSON(s.splitBlock(
+                    a.string("block"), a.integer("offset"), a.optionalEnumeration<BlockKind>("kind")));
+            }},
+        {"moveBlock",
+            [](LibraryStore& s, const Arguments& a) {
+                s.moveBlock(a.string("block"), a.optionalString("section"), a.optionalInteger("index"));
+                return JSONValue();
+            }},
+        {"deleteBlock",
+            [](LibraryStore& s, const Arguments& a) {
+                s.deleteBlock(a.string("block"), a.flag("backup", false));
+                return JSONValue();
+            }},
+        {"insertIllustration",
+            [](LibraryStore& s, const Arguments& a) {
+                std::optional<std::vector<std::uint8_t>> bytes;
+                if (a.has("picture"))
+                    bytes = a.pictureBytes("picture");
+                std::optional<std::span<const std::uint8_t>> view;
+                if (bytes)
+                    view = std::span<const std::uint8_t>(*bytes);
+                return toJSON(s.insertIllustration(a.stringOr("brief", ""), view,
+                    a.optionalEnumeration<PictureShape>("shape"), placement(a)));
+            }},
+        {"joinWithPrevious",
+            [](LibraryStore& s, const Arguments& a) {
+                const auto point = s.joinWithPrevious(a.string("block"));
+                if (!point)
+                    return JSONValue();
+                return JSONValue(Object {{"blockID", point->blockID}, {"offset", point->offset}});
+            }},
+        // Story bible
+        {"createEntry",
+            [](LibraryStore& s, const Arguments& a) {
+                auto fields = a.entryFields();
+                return toJSON(s.createEntry(a.string("project"),
+                    {fields.kind, fields.name, fields.aliases, fields.summary, fields.attributes, fields.body,
+                        fields.beats}));
+            }},
+        {"updateEntry",
+            [](LibraryStore& s, const Arguments& a) {
+                auto fields = a.entryFields();
+                LibraryStore::EntryUpdate update;
+                if (a.has("kind"))
+                    update.kind = fields.kind;
+                if (a.has("name"))
+                    update.name = fields.name;
+                if (a.has("aliases"))
+                    update.aliases = fields.aliases;
+                if (a.has("summary"))
+                    update.summary = fields.summary;
+                if (a.has("attributes"))
+                    update.attributes = fields.attributes;
+                if (a.has("body"))
+                    update.body = fields.body;
+                if (a.has("beats"))
+                    update.beats = fields.beats;
+                if (a.has("relations"))
+                    update.relations = fields.relations;
+                if (a.has("images"))
+                    update.images = fields.images;
+                s.updateEntry(a.string("entry"), std::move(update), a.flag("undoable", true));
+                return JSONValue();
+            }},
+        {"deleteEntry",
+            [](LibraryStore& s, const Arguments& a) {
+                s.deleteEntry(a.string("entry"));
+                return JSONValue();
+            }},
+        {"setEntryLinked",
+            [](LibraryStore& s, const Arguments& a) {
+                s.setEntryLinked(a.string("entry"), a.string("section"), a.flag("linked", true));
+                return JSONValue();
+            }},
+        {"linkEntry",
+            [](LibraryStore& s, const Arguments& a) {
+                s.linkEntry(a.string("entry"), a.strings("sections"));
+                return JSONValue();
+            }},
+        {"setLinkDismissed",
+            [](LibraryStore& s, const Arguments& a) {
+                s.setLinkDismissed(a.string("entry"), a.string("section"), a.flag("dismissed", true));
+                return JSONValue();
+            }},
+        {"relateEntries",
+            [](LibraryStore& s, const Arguments& a) {
+                return toJSON(
+                    s.relateEntries(a.string("entry"), a.string("target"), a.stringOr("label", "")));
+            }},
+        {"addEntryImage",
+            [](LibraryStore& s, const Arguments& a) {
+                const auto path = a.string("picture");
+                const auto dot = path.rfind('.');
+                const auto extension
+                    = a.stringOr("extension", dot == std::string::npos ? "" : path.substr(dot + 1));
+                return toJSON(s.addEntryImage(
+                    a.string("entry"), a.pictureBytes("picture"), extension, a.stringOr("caption", "")));
+            }},
+        // Pictures
+        {"setBlockPicture",
+            [](LibraryStore& s, const Arguments& a) {
+                return JSONValue(s.setBlockPicture(a.string("block"), a.pictureBytes("picture")));
+            }},
+        {"removeBlockPicture",
+            [](LibraryStore& s, const Arguments& a) {
+                s.removeBlockPicture(a.string("block"));
+                return JSONValue();
+            }},
+        {"setPictureShape",
+            [](LibraryStore& s, const Arguments& a) {
+                s.setPictureShape(a.string("block"), a.optionalEnumeration<PictureShape>("shape"));
+                return JSONValue();
+            }},
+        // Review
+        {"addSuggestion",
+            [](LibraryStore& s, const Arguments& a) {
+                return toJSON(s.addSuggestion(a.string("block"), a.stringOr("author", "You"),
+                    a.string("proposedText"), a.stringOr("rationale", ""), a.optionalString("originalText")));
+            }},
+        {"addComment",
+            [](LibraryStore& s, const Arguments& a) {
+                return toJSON(s.addComment(a.string("block"), a.stringOr("author", "You"), a.string("text")));
+            }},
+        {"setCommentResolved",
+            [](LibraryStore& s, const Arguments& a) {
+                s.setCommentResolved(a.string("comment"), a.flag("resolved", true));
+                return JSONValue();
+            }},
+        {"deleteComment",
+            [](LibraryStore& s, const Arguments& a) {
+                s.deleteComment(a.string("comment"));
+                return JSONValue();
+            }},
+        {"acceptSuggestion",
+            [](LibraryStore& s, const Arguments& a) {
+                s.acceptSuggestion(a.string("suggestion"), a.flag("force", false));
+                return JSONValue();
+            }},
+        {"rejectSuggestion",
+            [](LibraryStore& s, const Arguments& a) {
+                s.rejectSuggestion(a.string("suggestion"));
+                return JSONValue();
+            }},
+        {"acceptAllSuggestions",
+            [](LibraryStore& s, const Arguments& a) {
+                const auto counts
+                    = s.acceptAllSuggestions(a.string("section"), a.flag("includeSubsections", false));
+                return JSONValue(Object {{"accepted", counts.accepted}, {"skipped", counts.skipped}});
+            }},
+    };
+    return table;
+}
+
+Array readScript(const std::string& path)
+{
+    try {
+        auto script = JSONValue::parse(readFile(path));
+        if (auto* steps = script.arrayValue())
+            return std::move(*steps);
+    } catch (const JSONValue::ParseError& error) {
+        throw BadArgument(path + " is not JSON: " + error.what());
+    }
+    throw BadArgument(path + " must hold a list of steps.");
+}
+
+int run(std::span<char*> arguments)
+{
+    const std::string library = arguments[0];
+    const auto steps = readScript(arguments[1]);
+
+    ManualMainQueue queue;
+    auto undo = std::make_shared<UndoManager>(queue);
+    LibraryStore store(queue, ProjectStorage(library));
+    store.setUndoManager(undo);
+    if (store.loadError())
+        std::cout << JSONValue(Object {{"op", "open"}, {"error", *store.loadError()}}).compactText() << '\n';
+
+    std::vector<JSONValue> results;
+    for (const auto& step : steps) {
+        Object line;
+        JSONValue result;
+        try {
+            const auto* fields = step.objectValue();
+            if (!fields || !fields->contains("op") || !fields->at("op").stringValue())
+                throw BadArgument("Each step is an object naming its operation in \"op\".");
+            const auto name = *fields->at("op").stringValue();
+            line["op"] = name;
+            const auto resolvedStep = resolved(step, results);
+            const Arguments args(*resolvedStep.objectValue());
+            // Each step is one task of the main queue, so it is one undo step, as a command is.
+            queue.post([&] {
+                try {
+                    if (name == "undo")
+                        undo->undo();
+                    else if (name == "redo")
+                        undo->redo();
+                    else if (name == "flush")
+                        store.flushDirty();
+                    else if (auto operation = operations().find(name); operation != operations().end())
+                        result = operation->second(store, args);
+                    else
+                        throw BadArgument("There is no operation \"" + name + "\".");
+                    line["result"] = result;
+                } catch (const StoreError& error) {
+                    line["error"] = error.message();
+                } catch (const FileError& error) {
+                    line["error"] = error.message();
+                } catch (const JSONRecordError& error) {
+                    line["error"] = error.message();
+                } catch (const BadArgument& error) {
+                    line["error"] = std::string(error.what());
+                }
+            });
+            queue.runPending();
+        } catch (const BadArgument& error) {
+            line["error"] = std::string(error.what());
+        }
+        results.push_back(result);
+        std::cout << JSONValue(std::move(line)).compactText() << '\n';
+    }
+
+    store.flushDirty();
+    std::cout << JSONValue(
+        Object {{"op", "flush"}, {"storageError", JSONValue::optionalString(store.storageError())}})
+                     .compactText()
+              << '\n';
+    return 0;
+}
+
+} // namespace
+
+int store(std::span<char*> arguments)
+{
+    return reportingBadInput(run, arguments);
+}
+
+} // namespace vellory::devtool
