@@ -270,6 +270,20 @@ void ProjectStorage::createFolders() const
     ensureFolder(backupsURL());
 }
 
+namespace {
+
+// A save cut short (a crash, a power cut) leaves its hidden temporary beside the project file;
+// the project file itself is intact, so the temporary is only dead weight of a project's size.
+bool isInterruptedSave(const fs::path& file)
+{
+    const auto name = file.filename().string();
+    std::error_code error;
+    return name.starts_with('.') && name.ends_with(".tmp") && name.find(".json.") != std::string::npos
+        && fs::symlink_status(file, error).type() == fs::file_type::regular;
+}
+
+} // namespace
+
 ProjectStorage::LoadResult ProjectStorage::loadAll() const
 {
     std::vector<std::string> names;
@@ -286,6 +300,11 @@ ProjectStorage::LoadResult ProjectStorage::loadAll() const
     std::vector<std::pair<std::size_t, LoadFailure>> failures; // with the name's place in the listing
     for (std::size_t i = 0; i < names.size(); ++i) {
         auto file = projectsURL() / names[i];
+        if (isInterruptedSave(file)) {
+            std::error_code ignored; // another try at the next start
+            fs::remove(file, ignored);
+            continue;
+        }
         if (file.extension() != ".json")
             continue;
         try {

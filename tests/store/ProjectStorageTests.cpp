@@ -61,6 +61,26 @@ TEST_F(ProjectStorageTest, loadsOnlyJSONFilesOrderedByCreationThenID)
     EXPECT_TRUE(result.failures.empty());
 }
 
+TEST_F(ProjectStorageTest, temporariesOfInterruptedSavesAreRemovedAndNothingElse)
+{
+    put("prj_aaaaaaaa.json", makeProject("A", "prj_aaaaaaaa"));
+    const auto interrupted = storage.projectsURL() / ".prj_aaaaaaaa.json.0123456789ab.tmp";
+    writeFile(interrupted, "{\"half\":");
+    const std::vector<std::string> kept {".hidden.tmp", "prj_bbbbbbbb.json.tmp", ".notes.json.txt"};
+    for (const auto& name : kept)
+        writeFile(storage.projectsURL() / name, "not ours to remove");
+    fs::create_directory(storage.projectsURL() / ".folder.json.x.tmp");
+
+    auto result = storage.loadAll();
+
+    EXPECT_EQ(projectIDs(result), (std::vector<std::string> {"prj_aaaaaaaa"}));
+    EXPECT_TRUE(result.failures.empty());
+    EXPECT_FALSE(fs::exists(interrupted));
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(storage.projectsURL() / name)) << name;
+    EXPECT_TRUE(fs::is_directory(storage.projectsURL() / ".folder.json.x.tmp"));
+}
+
 TEST_F(ProjectStorageTest, filesThatHoldNoProjectOfOursAreReportedAndLeftUntouched)
 {
     put("good.json", makeProject("Good", "prj_aaaaaaaa"));
