@@ -1,0 +1,28 @@
+#include "export/ExportError.h"
+
+#include <utility>
+
+namespace vellory {
+
+ExportError::ExportError(Kind kind, std::string message)
+    : kind_(kind)
+    , message_(std::move(message))
+{
+}
+
+ExportError ExportError::noSuchSection(std::string sectionID)
+{
+    return {Kind::noSuchSection, "The section to export (" + sectionID + ") is not in this project."};
+}
+
+ExportError ExportError::failed(ExportFormat format)
+{
+    return {Kind::failed, "The " + std::string(title(format)) + " file could not be written."};
+}
+
+ExportError ExportError::cannotImpose(std::string sentence)
+{
+    return {Kind::cannotImpose, std::move(sentence)};
+}
+
+} // namespace vellory

@@ -1,0 +1,252 @@
+#include "mcp/server/HTTPListener.h"
+
+#include "mcp/server/HTTPConnection.h"
+
+#include <pthread.h>
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/post.hpp>
+#include <atomic>
+#include <charconv>
+#include <map>
+
+namespace vellory {
+
+namespace {
+
+// Pause before accepting again after a failed accept (out of descriptors, say), so the
+// network thread does not spin.
+constexpr auto acceptRetryDelay = std::chrono::milliseconds(100);
+
+std::string decimal(std::uint16_t value)
+{
+    char digits[8];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::string(digits, end);
+}
+
+} // namespace
+
+// Everything of the listener that the network thread touches. The fields below `stopRequested`
+// are read and written on the network thread only.
+struct HTTPListener::State : std::enable_shared_from_this<State> {
+    State(MainQueue& mainQueue, std::uint16_t port, Handler handler, EventCallback onEvent, Timing timing)
+        : work(asio::make_work_guard(io))
+        , acceptor(io)
+        , acceptRetry(io)
+        , mainQueue(mainQueue)
+        , requestedPort(port)
+        , handler(std::move(handler))
+        , onEvent(std::move(onEvent))
+        , timing(timing)
+    {
+    }
+
+    void listen();
+    void acceptNext();
+    void adopt(asio::ip::tcp::socket socket);
+    void dispatch(std::weak_ptr<HTTPConnection> connection, HTTPRequest request);
+    void settle(Event event);
+    void report(Event event);
+    void shutDown();
+
+    // Declared first so that it is destroyed last, after every socket and timer of the listener.
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> work;
+    asio::ip::tcp::acceptor acceptor;
+    asio::steady_timer acceptRetry;
+
+    MainQueue& mainQueue;
+    const std::uint16_t requestedPort;
+    const Handler handler;
+    const EventCallback onEvent;
+    const Timing timing;
+    // Set by stop from any thread: requests and events still on their way are dropped.
+    std::atomic<bool> stopRequested = false;
+
+    std::map<std::uint64_t, std::shared_ptr<HTTPConnection>> connections;
+    std::uint64_t nextConnectionID = 0;
+    bool started = false;
+    bool settled = false;
+    bool stopped = false;
+};
+
+void HTTPListener::State::listen()
+{
+    if (started || stopped)
+        return;
+    started = true;
+
+    asio::ip::tcp::endpoint endpoint(asio::ip::address_v4::loopback(), requestedPort);
+    std::error_code error;
+    acceptor.open(endpoint.protocol(), error);
+    // Lets a restarted server take its port back while old connections are in TIME_WAIT. Never
+    // SO_REUSEPORT: a second process must not share the port.
+    if (!error)
+        acceptor.set_option(asio::socket_base::reuse_address(true), error);
+    if (!error)
+        acceptor.bind(endpoint, error);
+    if (!error)
+        acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (error) {
+        settle(Event::failed(failureMessage(error, requestedPort)));
+        std::error_code ignored;
+        acceptor.close(ignored);
+        return;
+    }
+
+    std::error_code portError;
+    auto local = acceptor.local_endpoint(portError);
+    settle(Event::ready(portError ? requestedPort : local.port()));
+    acceptNext();
+}
+
+void HTTPListener::State::acceptNext()
+{
+    acceptor.async_accept([weak = weak_from_this()](std::error_code error, asio::ip::tcp::socket socket) {
+        auto self = weak.lock();
+        if (!self || self->stopped || error == asio::error::operation_aborted)
+            return;
+        if (error) {
+            self->acceptRetry.expires_after(acceptRetryDelay);
+            self->acceptRetry.async_wait([weak](std::error_code waitError) {
+                auto self = weak.lock();
+                if (!waitError && self && !self->stopped)
+                    self->acceptNext();
+            });
+            return;
+        }
+        self->adopt(std::move(socket));
+        self->acceptNext();
+    });
+}
+
+void HTTPListener::State::adopt(asio::ip::tcp::socket socket)
+{
+    std::error_code ignored;
+    if (connections.size() >= maxConnections) {
+        socket.close(ignored);
+        return;
+    }
+    // Answers are written whole; waiting to coalesce them only adds latency.
+    socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+
+    auto id = nextConnectionID++;
+    auto weak = weak_from_this();
+    auto connection = std::make_shared<HTTPConnection>(
+        std::move(socket), timing,
+        [weak](std::weak_ptr<HTTPConnection> connection, HTTPRequest request) {
+            if (auto self = weak.lock())
+                self->dispatch(std::move(connection), std::move(request));
+        },
+        [weak, id] {
+            if (auto self = weak.lock())
+                self->connections.erase(id);
+        });
+    connections.emplace(id, connection);
+    connection->start();
+}
+
+void HTTPListener::State::dispatch(std::weak_ptr<HTTPConnection> connection, HTTPRequest request)
+{
+    mainQueue.post([weak = weak_from_this(), connection, request = std::move(request)] {
+        auto self = weak.lock();
+        if (!self || self->stopRequested)
+            return;
+        auto response = self->handler(request);
+        asio::post(self->io, [connection, response = std::move(response)] {
+            if (auto open = connection.lock())
+                open->respond(response);
+        });
+    });
+}
+
+void HTTPListener::State::settle(Event event)
+{
+    if (settled)
+        return;
+    settled = true;
+    report(std::move(event));
+}
+
+void HTTPListener::State::report(Event event)
+{
+    mainQueue.post([weak = weak_from_this(), event = std::move(event)] {
+        auto self = weak.lock();
+        if (!self || (self->stopRequested && event.kind != Event::Kind::stopped))
+            return;
+        self->onEvent(event);
+    });
+}
+
+void HTTPListener::State::shutDown()
+{
+    if (stopped)
+        return;
+    stopped = true;
+    std::error_code ignored;
+    acceptRetry.cancel();
+    acceptor.close(ignored);
+    // Closing removes a connection from the map, so work on a copy.
+    auto open = connections;
+    for (auto& [id, connection] : open)
+        connection->close();
+    connections.clear();
+    report(Event::stopped());
+    // Handlers still queued only hold weak references; they are dropped with the context.
+    io.stop();
+}
+
+HTTPListener::HTTPListener(
+    MainQueue& mainQueue, std::uint16_t port, Handler handler, EventCallback onEvent, Timing timing)
+    : state_(std::make_shared<State>(mainQueue, port, std::move(handler), std::move(onEvent), timing))
+{
+    thread_ = std::thread([state = state_.get()] {
+        pthread_setname_np(pthread_self(), "app.vellory.mcp");
+        state->io.run();
+    });
+}
+
+HTTPListener::~HTTPListener()
+{
+    stop();
+    // The state must outlive the thread that runs its context, so it is released only after this.
+    thread_.join();
+}
+
+void HTTPListener::start()
+{
+    asio::post(state_->io, [weak = std::weak_ptr<State>(state_)] {
+        if (auto state = weak.lock())
+            state->listen();
+    });
+}
+
+void HTTPListener::stop()
+{
+    state_->stopRequested = true;
+    asio::post(state_->io, [weak = std::weak_ptr<State>(state_)] {
+        if (auto state = weak.lock())
+            state->shutDown();
+    });
+}
+
+std::string HTTPListener::failureMessage(const std::error_code& error, std::uint16_t port)
+{
+    // Asio reports socket errors in a category of its own that does not map onto the generic
+    // conditions, so both spellings are recognised.
+    auto is = [&error](std::errc condition, asio::error::basic_errors asioError) {
+        return error == condition || error == asioError;
+    };
+    if (is(std::errc::operation_not_permitted, asio::error::no_permission)
+        || is(std::errc::permission_denied, asio::error::access_denied))
+        return "Not allowed to listen on port " + decimal(port) + ". Choose a port above 1023.";
+    if (is(std::errc::address_in_use, asio::error::address_in_use))
+        return "Port " + decimal(port)
+            + " is already in use. Another copy of Vellory or another app is listening there; choose a "
+              "different port.";
+    return "Could not listen on port " + decimal(port) + ": " + error.message();
+}
+
+} // namespace vellory

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "model/DecodedPicture.h"
+#include "model/PictureSource.h"
+#include "model/PictureType.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Picture files arrive from clients, files and the hosted assistant, so every byte here is untrusted:
+// only the six accepted containers reach a decoder, and no operation throws or logs.
+namespace vellory::ImageSupport {
+
+// The larger side of a preview handed to a language model.
+inline constexpr std::int64_t previewMaxPixelSize = 1568;
+// The larger side of a picture in an export.
+inline constexpr std::int64_t exportMaxPixelSize = 2400;
+// Larger pictures are refused from their header, before any pixel is decoded.
+inline constexpr std::int64_t maxPixelCount = 100'000'000;
+
+// The accepted picture types and the extension each is stored under.
+const std::map<PictureType, std::string>& extensionByType();
+
+struct PassThroughType {
+    std::string_view fileExtension;
+    std::string_view mimeType;
+};
+
+// Types whose bytes an export may carry unchanged.
+inline constexpr std::array<PassThroughType, 3> passThroughTypes {{
+    {"png", "image/png"},
+    {"jpg", "image/jpeg"},
+    {"gif", "image/gif"},
+}};
+
+struct Info {
+    std::string fileExtension;
+    // The stored size of the first image, before its orientation is applied.
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+
+    bool operator==(const Info&) const = default;
+};
+
+struct Preview {
+    std::vector<std::uint8_t> data;
+    std::string mimeType; // "image/png" or "image/jpeg"
+    std::int64_t width = 0; // orientation applied
+    std::int64_t height = 0;
+
+    bool operator==(const Preview&) const = default;
+};
+
+struct Exportable {
+    std::vector<std::uint8_t> data;
+    std::string fileExtension; // "png", "jpg" or "gif"
+    std::string mimeType;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+
+    bool operator==(const Exportable&) const = default;
+};
+
+// Absent unless the bytes are an accepted type that decodes.
+std::optional<Info> inspect(std::span<const std::uint8_t> bytes);
+
+// The first image upright, its larger side at most maxPixelSize (never enlarged).
+std::optional<DecodedPicture> makeThumbnail(const PictureSource& source, std::int64_t maxPixelSize);
+std::optional<DecodedPicture> makeFileThumbnail(const std::filesystem::path& path, std::int64_t maxPixelSize);
+
+// Upright and re-encoded without metadata: PNG when the picture has alpha, JPEG otherwise.
+std::optional<Preview> makePreview(std::span<const std::uint8_t> bytes, std::int64_t maxPixelSize);
+
+// False only when the picture declares a rotated or mirrored orientation.
+bool isUpright(std::span<const std::uint8_t> bytes);
+
+// Small upright PNG, JPEG and GIF files as they are; everything else re-encoded as a preview.
+std::optional<Exportable> makeExportable(std::span<const std::uint8_t> bytes, std::int64_t maxPixelSize);
+
+} // namespace vellory::ImageSupport

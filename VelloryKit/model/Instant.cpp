@@ -1,0 +1,121 @@
+#include "model/Instant.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace vellory {
+
+namespace {
+
+using namespace std::chrono;
+
+void appendPadded(std::string& out, std::int64_t value, int width)
+{
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (auto n = end - digits; n < width; ++n)
+        out.push_back('0');
+    out.append(digits, end);
+}
+
+// Reads exactly `count` ASCII digits at `pos`.
+std::optional<int> digitsAt(std::string_view text, std::size_t pos, std::size_t count)
+{
+    if (pos + count > text.size())
+        return std::nullopt;
+    int value = 0;
+    for (std::size_t i = pos; i < pos + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+constexpr std::int64_t lowestMillisecond = -62'167'219'200'000; // 0000-01-01T00:00:00.000Z
+constexpr std::int64_t highestMillisecond = 253'402'300'799'999; // 9999-12-31T23:59:59.999Z
+
+} // namespace
+
+std::optional<std::string> isoText(Instant instant)
+{
+    const double milliseconds = std::round(instant.time_since_epoch().count() * 1000.0);
+    if (!std::isfinite(milliseconds) || milliseconds < static_cast<double>(lowestMillisecond)
+        || milliseconds > static_cast<double>(highestMillisecond))
+        return std::nullopt;
+    const auto ms = static_cast<std::int64_t>(milliseconds);
+    // Floor division keeps the milliseconds from 0 to 999 before 1970 as well.
+    const auto time = sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(ms));
+    const auto day = floor<days>(time);
+    const year_month_day date {day};
+    const hh_mm_ss clock {time - day};
+
+    std::string text;
+    text.reserve(24);
+    appendPadded(text, static_cast<int>(date.year()), 4);
+    text.push_back('-');
+    appendPadded(text, static_cast<unsigned>(date.month()), 2);
+    text.push_back('-');
+    appendPadded(text, static_cast<unsigned>(date.day()), 2);
+    text.push_back('T');
+    appendPadded(text, clock.hours().count(), 2);
+    text.push_back(':');
+    appendPadded(text, clock.minutes().count(), 2);
+    text.push_back(':');
+    appendPadded(text, clock.seconds().count(), 2);
+    text.push_back('.');
+    appendPadded(text, clock.subseconds().count(), 3);
+    text.push_back('Z');
+    return text;
+}
+
+std::optional<Instant> parseISOInstant(std::string_view text)
+{
+    // YYYY-MM-DDTHH:MM:SS, then an optional fraction, then Z.
+    if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':'
+        || text[16] != ':' || text.back() != 'Z')
+        return std::nullopt;
+    const auto year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), dayOfMonth = digitsAt(text, 8, 2);
+    const auto hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2), second = digitsAt(text, 17, 2);
+    if (!year || !month || !dayOfMonth || !hour || !minute || !second)
+        return std::nullopt;
+    const year_month_day date {std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(*month)),
+        std::chrono::day(static_cast<unsigned>(*dayOfMonth))};
+    if (!date.ok() || *hour > 23 || *minute > 59 || *second > 59)
+        return std::nullopt;
+
+    // The fraction is kept in whole digits so that three of them give the exact millisecond.
+    std::int64_t fraction = 0;
+    int fractionDigits = 0;
+    const auto fractionText = text.substr(19, text.size() - 20);
+    if (!fractionText.empty()) {
+        if (fractionText.size() < 2 || fractionText.front() != '.')
+            return std::nullopt;
+        for (char c : fractionText.substr(1)) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            // Digits beyond a nanosecond say nothing a double of seconds could keep.
+            if (fractionDigits < 9) {
+                fraction = fraction * 10 + (c - '0');
+                ++fractionDigits;
+            }
+        }
+    }
+    const auto wholeSeconds
+        = sys_days(date).time_since_epoch() + hours(*hour) + minutes(*minute) + seconds(*second);
+    const auto wholeMilliseconds = duration_cast<std::chrono::milliseconds>(wholeSeconds).count();
+    double milliseconds;
+    if (fractionDigits <= 3) {
+        for (int i = fractionDigits; i < 3; ++i)
+            fraction *= 10;
+        milliseconds = static_cast<double>(wholeMilliseconds + fraction);
+    } else {
+        double scale = 1;
+        for (int i = 3; i < fractionDigits; ++i)
+            scale *= 10;
+        milliseconds = static_cast<double>(wholeMilliseconds) + static_cast<double>(fraction) / scale;
+    }
+    return instantFromSeconds(milliseconds / 1000.0);
+}
+
+} // namespace vellory

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace vellory {
+
+// A record that could not be read from JSON, or written to it. The message names the key path of
+// the first problem met, such as "sections[2].blocks[0].kind", and what was wrong there.
+class JSONRecordError {
+public:
+    explicit JSONRecordError(std::string message)
+        : message_(std::move(message))
+    {
+    }
+    const std::string& message() const { return message_; }
+
+private:
+    std::string message_;
+};
+
+} // namespace vellory

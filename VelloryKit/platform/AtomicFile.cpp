@@ -1,0 +1,149 @@
+#include "platform/AtomicFile.h"
+
+#include "platform/Crypto.h"
+#include "platform/FileError.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace vellory {
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : fd_(fd)
+    {
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    int get() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+    // Closing is where some file systems report a failed write, so it is checked.
+    int close() { return ::close(std::exchange(fd_, -1)); }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void fail(const std::string& doing, const std::filesystem::path& path, int error)
+{
+    std::error_code code(error, std::generic_category());
+    throw FileError(doing + " " + path.string() + ": " + code.message() + ".", path, code);
+}
+
+std::string randomSuffix()
+{
+    std::array<std::uint8_t, 6> bytes;
+    secureRandomBytes(bytes);
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string suffix;
+    for (auto byte : bytes) {
+        suffix += digits[byte >> 4];
+        suffix += digits[byte & 0xf];
+    }
+    return suffix;
+}
+
+// Creates the temporary exclusively, so it can never be another writer's file or a planted link.
+int createTemporary(int folder, const std::string& name, std::string& temporary)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = "." + name + "." + randomSuffix() + ".tmp";
+        int fd
+            = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+int writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        auto written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+} // namespace
+
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+{
+    const std::string doing = "Could not save";
+    auto name = path.filename().string();
+    if (name.empty())
+        fail(doing, path, EISDIR);
+    auto folderPath = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+
+    FileDescriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
+        fail(doing, path, errno);
+
+    std::string temporary;
+    FileDescriptor file(createTemporary(folder.get(), name, temporary));
+    if (!file.isOpen())
+        fail(doing, path, errno);
+
+    // The mode is set explicitly because the creation mode passes through the umask.
+    bool written = ::fchmod(file.get(), 0600) == 0 && writeAll(file.get(), bytes) == 0
+        && ::fsync(file.get()) == 0 && file.close() == 0
+        && ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0;
+    if (!written) {
+        int error = errno;
+        ::unlinkat(folder.get(), temporary.c_str(), 0);
+        fail(doing, path, error);
+    }
+    // Makes the rename itself durable. Some file systems cannot sync a folder and say so with
+    // EINVAL; the new contents are in place then, as far as they can be.
+    if (::fsync(folder.get()) != 0 && errno != EINVAL)
+        fail(doing, path, errno);
+}
+
+void ensureFolder(const std::filesystem::path& folder, mode_t mode, ExistingFolder existing)
+{
+    const std::string doing = "Could not create the folder";
+    std::filesystem::path partial;
+    for (const auto& component : folder) {
+        partial /= component;
+        if (component.empty())
+            continue;
+        if (::mkdir(partial.c_str(), mode) == 0) {
+            // mkdir's mode passes through the umask; the folder gets exactly the one asked for.
+            if (::chmod(partial.c_str(), mode) != 0)
+                fail(doing, partial, errno);
+            continue;
+        }
+        if (errno != EEXIST)
+            fail(doing, partial, errno);
+        struct stat status;
+        if (::stat(partial.c_str(), &status) != 0)
+            fail(doing, partial, errno);
+        if (!S_ISDIR(status.st_mode))
+            fail(doing, partial, ENOTDIR);
+    }
+    if (existing == ExistingFolder::applyMode && ::chmod(folder.c_str(), mode) != 0)
+        fail(doing, folder, errno);
+}
+
+} // namespace vellory

@@ -1,0 +1,202 @@
+#include "platform/UndoManager.h"
+
+#include <stdexcept>
+
+namespace vellory {
+
+UndoManager::UndoManager(MainQueue& queue)
+    : queue_(queue)
+{
+}
+
+void UndoManager::registerUndo(Action action)
+{
+    if (!action)
+        throw std::invalid_argument("UndoManager::registerUndo needs an action");
+    if (mode_ != Mode::normal) {
+        open_->actions.push_back(std::move(action));
+        return;
+    }
+    if (groupingLevel_ == 0)
+        openTaskStep();
+    open_->actions.push_back(std::move(action));
+    redoStack_.clear();
+    observers_.notify();
+}
+
+void UndoManager::setActionName(std::string name)
+{
+    if (!open_)
+        return;
+    open_->name = std::move(name);
+    if (mode_ == Mode::normal)
+        observers_.notify();
+}
+
+void UndoManager::beginUndoGrouping()
+{
+    if (groupingLevel_ == 0)
+        openTaskStep();
+    ++groupingLevel_;
+}
+
+void UndoManager::endUndoGrouping()
+{
+    // Level 1 is the step of the task (or of undo/redo), which only its owner closes.
+    if (groupingLevel_ <= 1)
+        throw std::logic_error("UndoManager::endUndoGrouping without a matching beginUndoGrouping");
+    --groupingLevel_;
+    if (groupingLevel_ == 1 && mode_ == Mode::normal)
+        closeStepAtEndOfTask();
+}
+
+bool UndoManager::hasOpenTaskStep() const
+{
+    return mode_ == Mode::normal && open_ && !open_->actions.empty();
+}
+
+bool UndoManager::canUndo() const
+{
+    return hasOpenTaskStep() || !undoStack_.empty();
+}
+
+bool UndoManager::canRedo() const
+{
+    return !redoStack_.empty();
+}
+
+std::string UndoManager::undoActionName() const
+{
+    if (hasOpenTaskStep())
+        return open_->name;
+    return undoStack_.empty() ? std::string() : undoStack_.back().name;
+}
+
+std::string UndoManager::redoActionName() const
+{
+    return redoStack_.empty() ? std::string() : redoStack_.back().name;
+}
+
+void UndoManager::undo()
+{
+    if (mode_ != Mode::normal)
+        throw std::logic_error("UndoManager::undo called while undoing or redoing");
+    if (groupingLevel_ > 1)
+        throw std::logic_error("UndoManager::undo called inside an undo group");
+    if (groupingLevel_ == 1)
+        closeTaskStep();
+    if (!undoStack_.empty())
+        perform(undoStack_, redoStack_, Mode::undoing);
+}
+
+void UndoManager::redo()
+{
+    if (mode_ != Mode::normal)
+        throw std::logic_error("UndoManager::redo called while undoing or redoing");
+    if (groupingLevel_ > 1)
+        throw std::logic_error("UndoManager::redo called inside an undo group");
+    if (groupingLevel_ == 1)
+        closeTaskStep();
+    if (!redoStack_.empty())
+        perform(redoStack_, undoStack_, Mode::redoing);
+}
+
+void UndoManager::removeAllActions()
+{
+    undoStack_.clear();
+    redoStack_.clear();
+    if (mode_ == Mode::normal) {
+        open_.reset();
+        groupingLevel_ = 0;
+    } else {
+        open_->actions.clear();
+    }
+    observers_.notify();
+}
+
+void UndoManager::setLevelsOfUndo(std::size_t levels)
+{
+    levels_ = levels;
+    if (levels_ == 0)
+        return;
+    bool trimmed = undoStack_.size() > levels_ || redoStack_.size() > levels_;
+    while (undoStack_.size() > levels_)
+        undoStack_.pop_front();
+    while (redoStack_.size() > levels_)
+        redoStack_.pop_front();
+    if (trimmed)
+        observers_.notify();
+}
+
+Subscription UndoManager::subscribe(std::function<void()> callback)
+{
+    return observers_.subscribe(std::move(callback));
+}
+
+void UndoManager::openTaskStep()
+{
+    open_ = Step {};
+    groupingLevel_ = 1;
+    closeStepAtEndOfTask();
+}
+
+void UndoManager::closeStepAtEndOfTask()
+{
+    if (closeScheduled_)
+        return;
+    closeScheduled_ = true;
+    queue_.atEndOfTask([this, lifetime = std::weak_ptr<int>(lifetime_)] {
+        if (!lifetime.lock())
+            return;
+        closeScheduled_ = false;
+        // An explicit group still open spans tasks; its endUndoGrouping schedules the close.
+        if (mode_ == Mode::normal && groupingLevel_ == 1)
+            closeTaskStep();
+    });
+}
+
+void UndoManager::closeTaskStep()
+{
+    auto step = std::move(*open_);
+    open_.reset();
+    groupingLevel_ = 0;
+    if (!step.actions.empty())
+        push(undoStack_, std::move(step));
+}
+
+void UndoManager::perform(std::deque<Step>& from, std::deque<Step>& to, Mode mode)
+{
+    auto step = std::move(from.back());
+    from.pop_back();
+    // The inverse step keeps the name unless its actions set another.
+    open_ = Step {step.name, {}};
+    groupingLevel_ = 1;
+    mode_ = mode;
+    auto finish = [&] {
+        auto inverse = std::move(*open_);
+        open_.reset();
+        groupingLevel_ = 0;
+        mode_ = Mode::normal;
+        if (!inverse.actions.empty())
+            push(to, std::move(inverse));
+        observers_.notify();
+    };
+    try {
+        for (auto action = step.actions.rbegin(); action != step.actions.rend(); ++action)
+            (*action)();
+    } catch (...) {
+        // What was reversed before the failure can still be re-done; the rest of the step is lost.
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void UndoManager::push(std::deque<Step>& stack, Step step)
+{
+    stack.push_back(std::move(step));
+    if (levels_ != 0 && stack.size() > levels_)
+        stack.pop_front();
+}
+
+} // namespace vellory

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/MainQueue.h"
+#include "platform/Observers.h"
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vellory {
+
+// A window's undo and redo stacks of named steps. Main thread only.
+//
+// Everything registered during one task of the main queue forms one step, named by the last
+// action name set in it; explicit groups nest inside that step, and a step whose explicit group
+// is still open at the end of its task stays open until the group ends. A step registered while
+// undoing becomes the redo step, and one registered while redoing becomes the undo step, so an
+// action that re-registers its own inverse makes undo and redo alternate.
+//
+// Owners that must notice it going away (the store) hold it through std::weak_ptr; it keeps
+// nothing of its registrants alive beyond the actions themselves.
+class UndoManager {
+public:
+    using Action = std::function<void()>;
+
+    explicit UndoManager(MainQueue& queue);
+    UndoManager(const UndoManager&) = delete;
+    UndoManager& operator=(const UndoManager&) = delete;
+
+    // Registers the action that reverses what was just done.
+    void registerUndo(Action action);
+    // Names the step being built; outside a step there is nothing to name and it does nothing.
+    void setActionName(std::string name);
+
+    void beginUndoGrouping();
+    // Throws std::logic_error without a matching beginUndoGrouping.
+    void endUndoGrouping();
+
+    bool canUndo() const;
+    bool canRedo() const;
+    std::string undoActionName() const;
+    std::string redoActionName() const;
+
+    // Closes the step of the current task first, so that it is the one undone. Calling either
+    // while undoing or redoing, or inside an explicit group, throws std::logic_error.
+    void undo();
+    void redo();
+
+    void removeAllActions();
+
+    // How many steps each stack keeps, the oldest dropped first; 0 keeps every step.
+    std::size_t levelsOfUndo() const { return levels_; }
+    void setLevelsOfUndo(std::size_t levels);
+
+    // Called whenever what the Undo and Redo menu items show may have changed.
+    [[nodiscard]] Subscription subscribe(std::function<void()> callback);
+
+private:
+    enum class Mode { normal, undoing, redoing };
+    struct Step {
+        std::string name;
+        std::vector<Action> actions;
+    };
+
+    void openTaskStep();
+    void closeStepAtEndOfTask();
+    void closeTaskStep();
+    void perform(std::deque<Step>& from, std::deque<Step>& to, Mode mode);
+    void push(std::deque<Step>& stack, Step step);
+    bool hasOpenTaskStep() const;
+
+    MainQueue& queue_;
+    std::deque<Step> undoStack_;
+    std::deque<Step> redoStack_;
+    // The step being built: by the current task in normal mode, by undo() or redo() otherwise.
+    std::optional<Step> open_;
+    int groupingLevel_ = 0;
+    Mode mode_ = Mode::normal;
+    bool closeScheduled_ = false;
+    std::size_t levels_ = 0;
+    Observers<> observers_;
+    // The end-of-task callback may outlive this object; it checks this first.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+};
+
+} // namespace vellory

@@ -1,0 +1,372 @@
+#include "mcp/server/HTTPListener.h"
+#include "platform/ManualMainQueue.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <asio/connect.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/write.hpp>
+#include <atomic>
+#include <charconv>
+#include <thread>
+
+using namespace std::chrono_literals;
+using vellory::HTTPListener;
+using vellory::HTTPRequest;
+using vellory::HTTPResponse;
+using vellory::MainQueue;
+using vellory::ManualMainQueue;
+
+namespace {
+
+// A main queue that counts what is posted to it, so a test can tell that a request is waiting
+// on it without running it.
+class CountingQueue final : public MainQueue {
+public:
+    void post(Task task) override
+    {
+        inner.post(std::move(task));
+        ++posted;
+    }
+    vellory::DelayedTask postAfter(Clock::duration delay, Task task) override
+    {
+        return inner.postAfter(delay, std::move(task));
+    }
+    void atEndOfTask(Task callback) override { inner.atEndOfTask(std::move(callback)); }
+    Clock::time_point now() const override { return inner.now(); }
+
+    ManualMainQueue inner;
+    std::atomic<int> posted = 0;
+};
+
+struct Response {
+    int status = 0;
+    std::string head;
+    std::string body;
+};
+
+// The complete responses at the front of the bytes received, interim 100 Continue included.
+std::vector<Response> completeResponses(std::string_view bytes)
+{
+    std::vector<Response> responses;
+    for (;;) {
+        auto headEnd = bytes.find("\r\n\r\n");
+        if (headEnd == std::string_view::npos || bytes.size() < 12)
+            return responses;
+        Response response;
+        response.head = bytes.substr(0, headEnd);
+        std::from_chars(bytes.data() + 9, bytes.data() + 12, response.status);
+        std::size_t length = 0;
+        auto field = response.head.find("Content-Length: ");
+        if (field != std::string::npos)
+            std::from_chars(
+                response.head.data() + field + 16, response.head.data() + response.head.size(), length);
+        if (bytes.size() < headEnd + 4 + length)
+            return responses;
+        response.body = bytes.substr(headEnd + 4, length);
+        responses.push_back(std::move(response));
+        bytes.remove_prefix(headEnd + 4 + length);
+    }
+}
+
+// A plain blocking-free client on the test thread, which is also the main thread: while it
+// waits for bytes it keeps running the main queue, so the listener's requests get handled.
+class Client {
+public:
+    Client(std::uint16_t port)
+        : socket_(io_)
+    {
+        socket_.connect({asio::ip::address_v4::loopback(), port});
+        socket_.non_blocking(true);
+    }
+
+    void send(std::string_view bytes)
+    {
+        socket_.non_blocking(false);
+        asio::write(socket_, asio::buffer(bytes));
+        socket_.non_blocking(true);
+    }
+    void finishSending() { socket_.shutdown(asio::socket_base::shutdown_send); }
+
+    // Reads until the predicate holds on what was received, the peer closes, or the limit passes.
+    bool receiveUntil(CountingQueue& queue, const std::function<bool(const std::string&)>& done,
+        std::chrono::milliseconds limit = 5s)
+    {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done(received_) && !peerClosed_ && std::chrono::steady_clock::now() < deadline) {
+            queue.inner.runPending();
+            pollfd descriptor {socket_.native_handle(), POLLIN, 0};
+            ::poll(&descriptor, 1, 2);
+            readAvailable();
+        }
+        return done(received_);
+    }
+    bool receiveResponses(CountingQueue& queue, std::size_t count)
+    {
+        return receiveUntil(
+            queue, [count](const std::string& bytes) { return completeResponses(bytes).size() >= count; });
+    }
+    bool waitForClose(CountingQueue& queue, std::chrono::milliseconds limit = 5s)
+    {
+        receiveUntil(
+            queue, [](const std::string&) { return false; }, limit);
+        return peerClosed_;
+    }
+
+    const std::string& received() const { return received_; }
+    bool peerClosed() const { return peerClosed_; }
+
+private:
+    void readAvailable()
+    {
+        char buffer[65536];
+        for (;;) {
+            std::error_code error;
+            auto count = socket_.read_some(asio::buffer(buffer), error);
+            received_.append(buffer, count);
+            if (error == asio::error::would_block)
+                return;
+            if (error) {
+                peerClosed_ = true; // end of input or reset
+                return;
+            }
+        }
+    }
+
+    asio::io_context io_;
+    asio::ip::tcp::socket socket_;
+    std::string received_;
+    bool peerClosed_ = false;
+};
+
+class HTTPListenerTest : public ::testing::Test {
+protected:
+    std::uint16_t start(
+        std::uint16_t port = 0, HTTPListener::Timing timing = HTTPListener::Timing::standard())
+    {
+        listener = std::make_unique<HTTPListener>(
+            queue, port,
+            [this](const HTTPRequest& request) {
+                EXPECT_EQ(std::this_thread::get_id(), mainThread);
+                handled.push_back(request);
+                return respond(request);
+            },
+            [this](const HTTPListener::Event& event) {
+                EXPECT_EQ(std::this_thread::get_id(), mainThread);
+                events.push_back(event);
+            },
+            timing);
+        listener->start();
+        queue.inner.runUntil([this] { return !events.empty(); }, 5s);
+        return events.empty() ? 0 : events.front().port;
+    }
+
+    std::uint16_t startReady(HTTPListener::Timing timing = HTTPListener::Timing::standard())
+    {
+        auto port = start(0, timing);
+        EXPECT_EQ(events.size(), 1u);
+        EXPECT_EQ(events.front().kind, HTTPListener::Event::Kind::ready);
+        EXPECT_NE(port, 0);
+        return port;
+    }
+
+    CountingQueue queue;
+    std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<HTTPListener::Event> events;
+    std::vector<HTTPRequest> handled;
+    std::function<HTTPResponse(const HTTPRequest&)> respond = [](const HTTPRequest& request) {
+        return HTTPResponse {200, {{"X-Target", request.target}}, "you asked for " + request.target};
+    };
+    std::unique_ptr<HTTPListener> listener;
+};
+
+} // namespace
+
+TEST_F(HTTPListenerTest, answersOnTheMainQueueAndKeepsTheConnectionOpen)
+{
+    Client client(startReady());
+    client.send("GET /one HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    ASSERT_TRUE(client.receiveResponses(queue, 1));
+    client.send("POST /two HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc");
+    ASSERT_TRUE(client.receiveResponses(queue, 2));
+
+    auto responses = completeResponses(client.received());
+    EXPECT_EQ(responses[0].head,
+        "HTTP/1.1 200 OK\r\nConnection: keep-alive\r\nContent-Length: 18\r\nX-Target: /one");
+    EXPECT_EQ(responses[1].body, "you asked for /two");
+    ASSERT_EQ(handled.size(), 2u);
+    EXPECT_EQ(handled[0].headers.at("host"), "127.0.0.1");
+    EXPECT_EQ(handled[1].body, "abc");
+    EXPECT_FALSE(client.peerClosed());
+}
+
+TEST_F(HTTPListenerTest, answersPipelinedRequestsInOrderOneAtATime)
+{
+    Client client(startReady());
+    std::size_t sentBeforeSecond = 0;
+    respond = [&](const HTTPRequest& request) {
+        // The second request is handed over only once the first answer has gone out.
+        if (request.target == "/second")
+            sentBeforeSecond = handled.size();
+        return HTTPResponse {200, {}, request.target};
+    };
+    client.send("GET /first HTTP/1.1\r\n\r\nGET /second HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(client.receiveResponses(queue, 2));
+    auto responses = completeResponses(client.received());
+    EXPECT_EQ(responses[0].body, "/first");
+    EXPECT_EQ(responses[1].body, "/second");
+    EXPECT_EQ(sentBeforeSecond, 2u);
+}
+
+TEST_F(HTTPListenerTest, closesAfterTheResponseWhenTheRequestAsks)
+{
+    auto port = startReady();
+    for (const char* wire : {"GET / HTTP/1.1\r\nConnection: close\r\n\r\n", "GET / HTTP/1.0\r\n\r\n"}) {
+        Client client(port);
+        client.send(wire);
+        EXPECT_TRUE(client.waitForClose(queue)) << wire;
+        auto responses = completeResponses(client.received());
+        ASSERT_EQ(responses.size(), 1u) << wire;
+        EXPECT_NE(responses[0].head.find("Connection: close"), std::string::npos);
+    }
+    Client keepAlive(port);
+    keepAlive.send("GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n");
+    ASSERT_TRUE(keepAlive.receiveResponses(queue, 1));
+    EXPECT_FALSE(keepAlive.waitForClose(queue, 100ms));
+}
+
+TEST_F(HTTPListenerTest, answersARequestWhoseSenderAlreadyFinishedThenCloses)
+{
+    Client client(startReady());
+    client.send("GET /last HTTP/1.1\r\n\r\n");
+    client.finishSending();
+    EXPECT_TRUE(client.waitForClose(queue));
+    ASSERT_EQ(completeResponses(client.received()).size(), 1u);
+    EXPECT_EQ(completeResponses(client.received())[0].body, "you asked for /last");
+}
+
+TEST_F(HTTPListenerTest, sendsOneContinueBeforeTheBody)
+{
+    Client client(startReady());
+    client.send("POST /up HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\n");
+    ASSERT_TRUE(client.receiveUntil(queue, [](const std::string& bytes) { return bytes.size() >= 25; }));
+    EXPECT_EQ(client.received(), "HTTP/1.1 100 Continue\r\n\r\n");
+    EXPECT_TRUE(handled.empty());
+
+    client.send("he");
+    client.send("llo");
+    ASSERT_TRUE(client.receiveResponses(queue, 2));
+    auto responses = completeResponses(client.received());
+    ASSERT_EQ(responses.size(), 2u);
+    EXPECT_EQ(responses[0].status, 100);
+    EXPECT_EQ(responses[1].status, 200);
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(handled[0].body, "hello");
+}
+
+TEST_F(HTTPListenerTest, closesTheConnectionBeyondTheLimitWithoutAByte)
+{
+    auto port = startReady();
+    std::vector<std::unique_ptr<Client>> open;
+    for (std::size_t i = 0; i < HTTPListener::maxConnections; ++i) {
+        open.push_back(std::make_unique<Client>(port));
+        open.back()->send("GET / HTTP/1.1\r\n\r\n");
+        // An answered request proves the connection was taken in.
+        ASSERT_TRUE(open.back()->receiveResponses(queue, 1)) << i;
+    }
+    Client extra(port);
+    EXPECT_TRUE(extra.waitForClose(queue));
+    EXPECT_EQ(extra.received(), "");
+    EXPECT_FALSE(open.front()->peerClosed());
+}
+
+TEST_F(HTTPListenerTest, closesAHalfRequestAfterTheIdleTimeoutWithoutAnswering)
+{
+    Client client(startReady({200ms, 3s}));
+    client.send("POST /mcp HTTP/1.1\r\nContent-Le");
+    EXPECT_TRUE(client.waitForClose(queue));
+    EXPECT_EQ(client.received(), "");
+    EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(HTTPListenerTest, answersAParseErrorThenDiscardsInputUntilItCloses)
+{
+    Client client(startReady({300s, 300ms}));
+    client.send("POST / HTTP/1.1\r\nContent-Length: 4194305\r\n\r\n");
+    ASSERT_TRUE(client.receiveResponses(queue, 1));
+    auto response = completeResponses(client.received())[0];
+    EXPECT_EQ(response.status, 413);
+    EXPECT_EQ(response.body, "Request body is too large.\n");
+    EXPECT_NE(response.head.find("Connection: close"), std::string::npos);
+
+    // Input after the answer is read and thrown away, then the connection closes.
+    client.send(std::string(100000, 'x'));
+    EXPECT_TRUE(client.waitForClose(queue));
+    EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(HTTPListenerTest, reportsAPortInUseWithTheAuthorsSentence)
+{
+    asio::io_context io;
+    asio::ip::tcp::acceptor holder(io, {asio::ip::address_v4::loopback(), 0});
+    auto port = holder.local_endpoint().port();
+
+    start(port);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0],
+        HTTPListener::Event::failed(
+            HTTPListener::failureMessage(std::make_error_code(std::errc::address_in_use), port)));
+    EXPECT_EQ(events[0].message,
+        "Port " + std::to_string(port)
+            + " is already in use. Another copy of Vellory or another app is listening there; choose a "
+              "different port.");
+}
+
+TEST(HTTPListenerFailure, sentencesFollowTheErrorCondition)
+{
+    EXPECT_EQ(HTTPListener::failureMessage(std::make_error_code(std::errc::permission_denied), 80),
+        "Not allowed to listen on port 80. Choose a port above 1023.");
+    EXPECT_EQ(HTTPListener::failureMessage(std::error_code(EPERM, std::system_category()), 443),
+        "Not allowed to listen on port 443. Choose a port above 1023.");
+    EXPECT_EQ(HTTPListener::failureMessage(asio::error::access_denied, 1),
+        "Not allowed to listen on port 1. Choose a port above 1023.");
+    EXPECT_EQ(HTTPListener::failureMessage(asio::error::address_in_use, 8417),
+        "Port 8417 is already in use. Another copy of Vellory or another app is listening there; choose a "
+        "different "
+        "port.");
+    auto other = std::make_error_code(std::errc::address_not_available);
+    EXPECT_EQ(HTTPListener::failureMessage(other, 8417), "Could not listen on port 8417: " + other.message());
+}
+
+TEST_F(HTTPListenerTest, stoppingWhileAHandlerRunsDropsItsResponse)
+{
+    Client client(startReady());
+    respond = [this](const HTTPRequest&) {
+        listener->stop();
+        return HTTPResponse {200, {}, "never sent"};
+    };
+    client.send("GET / HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(client.waitForClose(queue));
+    EXPECT_EQ(client.received(), "");
+    queue.inner.runUntil([this] { return events.size() == 2; }, 5s);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1], HTTPListener::Event::stopped());
+}
+
+TEST_F(HTTPListenerTest, destroyingTheListenerDropsARequestWaitingOnTheMainQueue)
+{
+    Client client(startReady());
+    auto postedBefore = queue.posted.load();
+    client.send("GET / HTTP/1.1\r\n\r\n");
+    for (int i = 0; i < 500 && queue.posted == postedBefore; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_GT(queue.posted.load(), postedBefore);
+
+    listener.reset();
+    queue.inner.runPending();
+    EXPECT_TRUE(handled.empty());
+    EXPECT_TRUE(client.waitForClose(queue));
+    EXPECT_EQ(client.received(), "");
+}

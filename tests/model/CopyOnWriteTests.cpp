@@ -1,0 +1,108 @@
+#include "model/Project.h"
+#include "tools/LargeProject.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace vellory {
+namespace {
+
+TEST(CowList, sharesUntilOneCopyChanges)
+{
+    CowList<int> original {1, 2, 3};
+    auto copy = original;
+    EXPECT_TRUE(copy.sharesStorageWith(original));
+    copy[1] = 20;
+    EXPECT_FALSE(copy.sharesStorageWith(original));
+    EXPECT_EQ(original.items(), (std::vector {1, 2, 3}));
+    EXPECT_EQ(copy.items(), (std::vector {1, 20, 3}));
+
+    auto grown = original;
+    grown.push_back(4);
+    grown.insert(0, 0);
+    grown.erase(1);
+    EXPECT_EQ(grown.items(), (std::vector {0, 2, 3, 4}));
+    EXPECT_EQ(original.items(), (std::vector {1, 2, 3}));
+}
+
+TEST(CowList, changesInPlaceWhenNotShared)
+{
+    CowList<int> list {1, 2};
+    const int* before = list.cbegin();
+    list[0] = 5;
+    EXPECT_EQ(list.cbegin(), before);
+    list.push_back(3);
+    EXPECT_EQ(list.items(), (std::vector {5, 2, 3}));
+    CowList<int> empty;
+    EXPECT_EQ(empty.begin(), empty.end());
+    EXPECT_EQ(empty, CowList<int> {});
+    empty.push_back(1);
+    empty.erase(0);
+    EXPECT_EQ(empty, CowList<int> {});
+}
+
+TEST(CowList, comparesElementsWhenNotShared)
+{
+    EXPECT_EQ((CowList<int> {1, 2}), (CowList<int> {1, 2}));
+    EXPECT_NE((CowList<int> {1, 2}), (CowList<int> {1, 3}));
+    EXPECT_NE((CowList<int> {1, 2}), (CowList<int> {1}));
+}
+
+TEST(ProjectCopies, neverShareChanges)
+{
+    Project original {.id = "prj_a"};
+    Section chapter {.id = "sec_a"};
+    chapter.blocks.push_back({.id = "blk_a", .text = "Before"});
+    chapter.children.push_back({.id = "sec_b", .blocks = {{.id = "blk_b", .text = "Deep"}}});
+    original.sections.push_back(chapter);
+
+    auto edited = original;
+    edited.sections[0].children[0].blocks[0].text = "Changed";
+    edited.sections[0].blocks[0].comments.push_back({.id = "cmt_a"});
+
+    EXPECT_EQ(original.sections[0].children[0].blocks[0].text, "Deep");
+    EXPECT_TRUE(original.sections[0].blocks[0].comments.empty());
+    EXPECT_NE(edited, original);
+    // The untouched block keeps sharing its text with the original.
+    EXPECT_TRUE(edited.sections[0].blocks[0].text.sharesStorageWith(original.sections[0].blocks[0].text));
+}
+
+TEST(ProjectCopies, keepWordCountsOfTextsThatDidNotChange)
+{
+    const auto large = testdata::makeLargeProject();
+    EXPECT_EQ(large.wordCount(), 150'000);
+    auto edited = large;
+    auto& block = edited.sections[2].children[3].children[1].blocks[7];
+    block.text = block.text.str() + " two more";
+    EXPECT_EQ(edited.wordCount(), 150'002);
+    EXPECT_EQ(large.wordCount(), 150'000);
+    EXPECT_TRUE(edited.sections[0].children[0].children[0].blocks[0].text.sharesStorageWith(
+        large.sections[0].children[0].children[0].blocks[0].text));
+}
+
+TEST(SharedText, countsOnceAcrossThreadsWithTheSameAnswer)
+{
+    const SharedText text("one two three four five");
+    std::int64_t counts[4] = {};
+    std::vector<std::thread> threads;
+    for (auto& count : counts)
+        threads.emplace_back([&text, &count] { count = SharedText(text).wordCount(); });
+    for (auto& thread : threads)
+        thread.join();
+    for (auto count : counts)
+        EXPECT_EQ(count, 5);
+}
+
+TEST(SharedText, comparesWithStringsAndKeepsEmptyTextFree)
+{
+    const SharedText text = std::string("Café");
+    EXPECT_EQ(text, "Café");
+    EXPECT_EQ(text, std::string("Cafe\u0301"));
+    EXPECT_EQ(std::string_view(text), "Café");
+    EXPECT_TRUE(SharedText("").empty());
+    EXPECT_EQ(SharedText(""), SharedText());
+}
+
+} // namespace
+} // namespace vellory

@@ -1,0 +1,139 @@
+#include "model/Search.h"
+#include "model/TextFinder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vellory {
+namespace {
+
+TEST(Search, findsWithoutRegardToCaseOrDiacritics)
+{
+    struct Case {
+        const char* query;
+        const char* text;
+        bool found;
+    };
+    const Case cases[] = {
+        {"cafe", "Caf\u00e9", true},
+        {"cafe", "CAF\u00c9", true},
+        {"cafe", "cafe\u0301 au lait", true}, // decomposed accent
+        {"CAF\u00c9", "a cafe", true},
+        {"\u00c9t\u00e9", "ete", true},
+        {"strasse", "Stra\u00dfe", true},
+        {"\u0130stanbul", "istanbul", true},
+        {"\u00f8", "o", false}, // a stroke is part of the letter, not a mark on it
+        {"cafe", "caff", false},
+        {"", "anything", false},
+        {"\u0301", "cafe\u0301", false}, // a query of marks alone is empty once folded
+        {"x", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextFinder(c.query).find(c.text).has_value(), c.found) << c.query << " in " << c.text;
+}
+
+TEST(Search, occurrenceCoversWholeCharactersOfTheText)
+{
+    // "e" matches the base of a decomposed é; the occurrence takes its accent along.
+    EXPECT_EQ(TextFinder("cafe").find("le cafe\u0301!"), (TextOccurrence {3, 9}));
+    EXPECT_EQ(TextFinder("ss").find("Stra\u00dfe"), (TextOccurrence {4, 6}));
+}
+
+std::string repeated(std::string_view piece, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+TEST(Search, snippetsShowTheRadiusAroundTheFirstOccurrence)
+{
+    const std::string before = repeated("a", 100), after = repeated("b", 100);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"short text whole", "A short text with Anna in it.", "A short text with Anna in it."},
+        {"middle of a long text", before + " Anna " + after,
+            "\u2026" + repeated("a", 59) + " Anna " + repeated("b", 59) + "\u2026"},
+        {"start of a long text", "Anna " + after, "Anna " + repeated("b", 59) + "\u2026"},
+        {"end of a long text", before + " Anna", "\u2026" + repeated("a", 59) + " Anna"},
+        {"line feeds become spaces", "one\ntwo Anna\r\nthree", "one two Anna\r three"},
+        {"first of several occurrences", "x Anna " + after + " Anna",
+            "x Anna " + repeated("b", 59) + "\u2026"},
+        {"emoji count as one character", repeated("\U0001F469\u200D\U0001F469\u200D\U0001F467", 70) + "Anna",
+            "\u2026" + repeated("\U0001F469\u200D\U0001F469\u200D\U0001F467", 60) + "Anna"},
+        {"accented letters count as one character", repeated("e\u0301", 70) + "Anna",
+            "\u2026" + repeated("e\u0301", 60) + "Anna"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Search::snippet("anna", c.text, Search::snippetRadius), c.expected) << c.name;
+    EXPECT_EQ(Search::snippet("anna", "no one here", 60), std::nullopt);
+}
+
+Project searchedProject()
+{
+    Project project {.id = "prj_a"};
+    Section parent {.id = "sec_p", .title = "Lantern", .synopsis = "No match", .notes = "lantern notes"};
+    parent.blocks = {Block {.id = "blk_1", .text = "The lantern, the LANTERN, the lant\u00e9rn."},
+        Block {.id = "blk_2", .kind = BlockKind::note, .text = "Check the lantern"},
+        Block {.id = "blk_3", .kind = BlockKind::sceneBreak}};
+    parent.children = {Section {.id = "sec_c", .title = "Lantern light"}};
+    project.sections = {parent, Section {.id = "sec_q", .synopsis = "A lantern again"}};
+    project.entries = {CodexEntry {.id = "ent_a",
+        .kind = EntryKind::item,
+        .name = "Lantern",
+        .aliases = {"lamp", "the lantern", "old lantern"},
+        .summary = "A brass lantern",
+        .attributes = {{"atr_a", "Eyes", "green"}, {"atr_b", "Lantern", "none"}},
+        .body = "lantern body",
+        .beats = {{"bt_a", "The lantern breaks", "sec_c"}, {"bt_b", "Lantern lost", std::nullopt}}}};
+    return project;
+}
+
+TEST(Search, oneMatchPerFieldManuscriptFirstInTreeOrder)
+{
+    const auto matches = Search::run("lantern", searchedProject(), true, true);
+    std::vector<std::string> found;
+    for (const auto& match : matches)
+        found.push_back(match.type + " " + match.id + " " + match.field);
+    EXPECT_EQ(found,
+        (std::vector<std::string> {"section sec_p title", "section sec_p notes", "block blk_1 text",
+            "block blk_2 note", "section sec_c title", "section sec_q synopsis", "entry ent_a name",
+            "entry ent_a alias", "entry ent_a alias", "entry ent_a summary", "entry ent_a attribute",
+            "entry ent_a body", "beat bt_a beat", "beat bt_b beat"}));
+    EXPECT_EQ(matches[2].snippet, "The lantern, the LANTERN, the lant\u00e9rn.");
+    EXPECT_EQ(matches[2].sectionID, "sec_p");
+    EXPECT_EQ(matches[2].entryID, std::nullopt);
+    EXPECT_EQ(matches[0].sectionID, std::nullopt);
+    EXPECT_EQ(matches[12].sectionID, "sec_c");
+    EXPECT_EQ(matches[12].entryID, "ent_a");
+    EXPECT_EQ(matches[13].sectionID, std::nullopt);
+    EXPECT_EQ(matches[13].entryID, "ent_a");
+}
+
+TEST(Search, attributesAreSearchedAsKeyColonValue)
+{
+    const auto matches = Search::run("eyes: g", searchedProject(), true, true);
+    ASSERT_EQ(matches.size(), 1u);
+    EXPECT_EQ(matches[0].field, "attribute");
+    EXPECT_EQ(matches[0].snippet, "Eyes: green");
+}
+
+TEST(Search, scopeSwitchesLeaveOutTheirHalf)
+{
+    const auto project = searchedProject();
+    for (const auto& match : Search::run("lantern", project, true, false))
+        EXPECT_TRUE(match.type == "section" || match.type == "block") << match.type;
+    for (const auto& match : Search::run("lantern", project, false, true))
+        EXPECT_TRUE(match.type == "entry" || match.type == "beat") << match.type;
+    EXPECT_TRUE(Search::run("lantern", project, false, false).empty());
+    EXPECT_TRUE(Search::run("", project, true, true).empty());
+}
+
+} // namespace
+} // namespace vellory
