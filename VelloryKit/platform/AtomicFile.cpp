@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/Crypto.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileError.h"
 
 #include <fcntl.h>
@@ -11,34 +12,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
-#include <utility>
 
 namespace vellory {
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : fd_(fd)
-    {
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-
-    int get() const { return fd_; }
-    bool isOpen() const { return fd_ >= 0; }
-    // Closing is where some file systems report a failed write, so it is checked.
-    int close() { return ::close(std::exchange(fd_, -1)); }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void fail(const std::string& doing, const std::filesystem::path& path, int error)
 {

@@ -6,8 +6,8 @@
 
 namespace vellory {
 
-// A task scheduled for later on the main queue; cancelling (or destroying the handle with
-// cancelOnDestroy) keeps it from running. Cancelling after it ran does nothing.
+// A task scheduled for later on the main queue; cancelling keeps it from running. Dropping the
+// handle does not cancel it. Cancelling after it ran does nothing.
 class DelayedTask {
 public:
     DelayedTask() = default;

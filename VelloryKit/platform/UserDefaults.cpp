@@ -1,6 +1,7 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileError.h"
 #include "platform/Paths.h"
 
@@ -17,8 +18,8 @@ namespace {
 // The file's bytes; none when there is no file. Throws std::system_error for any other failure.
 std::optional<std::string> readFile(const std::filesystem::path& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.isOpen()) {
         if (errno == ENOENT)
             return std::nullopt;
         throw std::system_error(errno, std::generic_category());
@@ -26,20 +27,15 @@ std::optional<std::string> readFile(const std::filesystem::path& path)
     std::string bytes;
     char buffer[16 * 1024];
     for (;;) {
-        auto count = ::read(fd, buffer, sizeof buffer);
+        auto count = ::read(file.get(), buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0) {
-            int error = errno;
-            ::close(fd);
-            throw std::system_error(error, std::generic_category());
-        }
+        if (count < 0)
+            throw std::system_error(errno, std::generic_category());
         if (count == 0)
-            break;
+            return bytes;
         bytes.append(buffer, static_cast<std::size_t>(count));
     }
-    ::close(fd);
-    return bytes;
 }
 
 } // namespace

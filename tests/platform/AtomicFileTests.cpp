@@ -1,16 +1,15 @@
-#include "TemporaryFolder.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
+#include "support/FileContents.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,25 +18,12 @@ using vellory::ensureFolder;
 using vellory::ExistingFolder;
 using vellory::FileError;
 using vellory::writeFileAtomically;
+using vellory::testing::modeOf;
+using vellory::testing::readFile;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const fs::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    return contents.str();
-}
-
-mode_t modeOf(const fs::path& path)
-{
-    struct stat status { };
-    EXPECT_EQ(::stat(path.c_str(), &status), 0);
-    return status.st_mode & 07777;
-}
 
 // The system's own wording, which follows the locale the tests run in.
 std::string reasonFor(std::errc error)
@@ -89,12 +75,12 @@ TEST(AtomicFile, replacesTheFileWithMode0600AndLeavesNoTemporary)
 
     writeFileAtomically(target, "{\"new\":true}");
 
-    EXPECT_EQ(readAll(target), "{\"new\":true}");
+    EXPECT_EQ(readFile(target), "{\"new\":true}");
     EXPECT_EQ(modeOf(target), 0600u);
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string> {"prj_abcdefgh.json"});
 
     writeFileAtomically(folder / "fresh.json", "");
-    EXPECT_EQ(readAll(folder / "fresh.json"), "");
+    EXPECT_EQ(readFile(folder / "fresh.json"), "");
     EXPECT_EQ(modeOf(folder / "fresh.json"), 0600u);
 }
 
@@ -133,7 +119,7 @@ TEST(AtomicFile, failureNamesTheFileAndTheReasonAndKeepsTheOldFile)
             EXPECT_EQ(error.path(), target);
         }
     }
-    EXPECT_EQ(readAll(old), "precious");
+    EXPECT_EQ(readFile(old), "precious");
     EXPECT_TRUE(fs::is_directory(folder / "folder.json"));
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string> {"folder.json", "old.json", "plain"}));
 }
@@ -153,7 +139,7 @@ TEST(AtomicFile, writeFailingHalfwayKeepsTheOldFileAndRemovesTheTemporary)
         EXPECT_EQ(error.code(), std::errc::file_too_large);
         EXPECT_NE(error.message().find(target.string()), std::string::npos);
     }
-    EXPECT_EQ(readAll(target), "precious");
+    EXPECT_EQ(readFile(target), "precious");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string> {"project.json"});
 }
 
@@ -168,7 +154,7 @@ TEST(AtomicFile, concurrentWritersNeverLeaveATornFile)
     std::atomic<int> torn = 0;
     std::thread reader([&] {
         while (writing) {
-            auto contents = readAll(target);
+            auto contents = readFile(target);
             if (contents.size() != size || contents.find_first_not_of(contents.front()) != std::string::npos)
                 ++torn;
         }
@@ -185,7 +171,7 @@ TEST(AtomicFile, concurrentWritersNeverLeaveATornFile)
     reader.join();
 
     EXPECT_EQ(torn, 0);
-    auto final = readAll(target);
+    auto final = readFile(target);
     EXPECT_EQ(final, std::string(size, final.front()));
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string> {"shared.json"});
 }

@@ -1,49 +1,16 @@
 #include "platform/Paths.h"
+#include "support/EnvironmentOverride.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 using vellory::paths::configFolder;
 using vellory::paths::homeFolder;
 using vellory::paths::libraryFolder;
-
-namespace {
-
-// Sets or unsets environment variables for one test and puts the previous values back afterwards.
-class Environment {
-public:
-    ~Environment()
-    {
-        for (const auto& [name, value] : saved_)
-            apply(name, value);
-    }
-
-    void set(const std::string& name, std::optional<std::string> value)
-    {
-        if (!saved_.contains(name)) {
-            const char* old = std::getenv(name.c_str());
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        apply(name, value);
-    }
-
-private:
-    static void apply(const std::string& name, const std::optional<std::string>& value)
-    {
-        if (value)
-            setenv(name.c_str(), value->c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-
-    std::map<std::string, std::optional<std::string>> saved_;
-};
-
-} // namespace
+using vellory::testing::EnvironmentOverride;
 
 TEST(Paths, foldersFollowTheXDGVariablesAndFallBackUnderHome)
 {
@@ -61,7 +28,7 @@ TEST(Paths, foldersFollowTheXDGVariablesAndFallBackUnderHome)
             "/home/ada/.config/vellory"},
     };
     for (const auto& c : cases) {
-        Environment environment;
+        EnvironmentOverride environment;
         environment.set("HOME", "/home/ada");
         environment.set("VELLORY_LIBRARY", c.library);
         environment.set("XDG_DATA_HOME", c.dataHome);
@@ -73,7 +40,7 @@ TEST(Paths, foldersFollowTheXDGVariablesAndFallBackUnderHome)
 
 TEST(Paths, homeFallsBackToTheUserDatabaseWithoutHOME)
 {
-    Environment environment;
+    EnvironmentOverride environment;
     environment.set("HOME", "/home/ada");
     EXPECT_EQ(homeFolder(), "/home/ada");
     environment.set("HOME", std::nullopt);

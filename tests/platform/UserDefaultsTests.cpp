@@ -1,71 +1,29 @@
-#include "TemporaryFolder.h"
 #include "platform/FileError.h"
 #include "platform/UserDefaults.h"
+#include "support/EnvironmentOverride.h"
+#include "support/FileContents.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 using vellory::FileError;
 using vellory::JSONValue;
 using vellory::UserDefaults;
+using vellory::testing::EnvironmentOverride;
+using vellory::testing::modeOf;
+using vellory::testing::readFile;
+using vellory::testing::writeFile;
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string readAll(const fs::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    return contents.str();
-}
-
-void writeText(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-mode_t modeOf(const fs::path& path)
-{
-    struct stat status { };
-    EXPECT_EQ(::stat(path.c_str(), &status), 0);
-    return status.st_mode & 07777;
-}
-
-// Points XDG_CONFIG_HOME at a folder for one test and puts the previous value back afterwards.
-class ConfigHome {
-public:
-    explicit ConfigHome(const fs::path& folder)
-    {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-            saved_ = old;
-        ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    }
-    ~ConfigHome()
-    {
-        if (saved_)
-            ::setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
-
-} // namespace
 
 TEST(UserDefaults, standardFileLivesInThePrivateConfigFolder)
 {
     TemporaryFolder home;
-    ConfigHome configHome(home.path());
+    EnvironmentOverride environment;
+    environment.set("XDG_CONFIG_HOME", home.path().string());
     EXPECT_EQ(UserDefaults::standardPath(), home / "vellory" / "app.vellory.Vellory.json");
 
     UserDefaults(UserDefaults::standardPath()).set("mcpPort", 8417);
@@ -99,13 +57,13 @@ TEST(UserDefaults, valuesSurviveInAPrivateFileInAPrivateFolder)
     EXPECT_EQ(reread.string("mcpToken"), "tok/en");
     EXPECT_EQ(reread.value("mcpDisabledTools"), JSONValue::stringArray({"delete_block"}));
     EXPECT_EQ(reread.value("gone"), std::nullopt);
-    EXPECT_EQ(JSONValue::parse(readAll(file)).objectValue()->size(), 5u);
+    EXPECT_EQ(JSONValue::parse(readFile(file)).objectValue()->size(), 5u);
 }
 
 TEST(UserDefaults, typedGettersReadAValueOfAnotherKindAsAbsent)
 {
     TemporaryFolder home;
-    writeText(home / "d.json", R"({"text": "8417", "flag": 1, "fraction": 3.5, "whole": 4, "none": null})");
+    writeFile(home / "d.json", R"({"text": "8417", "flag": 1, "fraction": 3.5, "whole": 4, "none": null})");
     UserDefaults defaults(home / "d.json");
 
     EXPECT_EQ(defaults.integer("text"), std::nullopt);
@@ -150,7 +108,7 @@ TEST(UserDefaults, unreadableFileReadsAsEmptyAndIsMovedAsideOnlyByTheNextChange)
         SCOPED_TRACE(contents);
         TemporaryFolder home;
         auto file = home / "app.vellory.Vellory.json";
-        writeText(file, contents);
+        writeFile(file, contents);
 
         UserDefaults defaults(file);
         ASSERT_TRUE(defaults.problem());
@@ -162,11 +120,11 @@ TEST(UserDefaults, unreadableFileReadsAsEmptyAndIsMovedAsideOnlyByTheNextChange)
         }
         EXPECT_EQ(defaults.integer("mcpPort"), std::nullopt);
         defaults.reload();
-        EXPECT_EQ(readAll(file), contents) << "reading never rewrites the file";
+        EXPECT_EQ(readFile(file), contents) << "reading never rewrites the file";
 
         defaults.set("mcpEnabled", true);
         EXPECT_FALSE(defaults.problem());
-        EXPECT_EQ(readAll(home / "app.vellory.Vellory.json.corrupt"), contents);
+        EXPECT_EQ(readFile(home / "app.vellory.Vellory.json.corrupt"), contents);
         UserDefaults reread(file);
         EXPECT_FALSE(reread.problem());
         EXPECT_EQ(reread.boolean("mcpEnabled"), true);
@@ -187,7 +145,7 @@ TEST(UserDefaults, folderInTheWayOfTheFileIsReportedNotLost)
 TEST(UserDefaults, failedWriteThrowsAndKeepsTheChangeInMemory)
 {
     TemporaryFolder home;
-    writeText(home / "plain", "x");
+    writeFile(home / "plain", "x");
     UserDefaults defaults(home / "plain" / "app.vellory.Vellory.json");
 
     EXPECT_THROW(defaults.set("mcpPort", 9000), FileError);

@@ -1,10 +1,9 @@
 #include "mcp/server/HTTPParseReplay.h"
+#include "support/FileContents.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -14,10 +13,8 @@ void replayEveryFixtureIn(const std::filesystem::path& folder)
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() == ".md")
             continue;
-        std::ifstream file(entry.path(), std::ios::binary);
-        std::stringstream bytes;
-        bytes << file.rdbuf();
-        EXPECT_EQ(vellory::testing::checkSplitIndependence(bytes.str(), 1), "") << entry.path();
+        auto bytes = vellory::testing::readFile(entry.path());
+        EXPECT_EQ(vellory::testing::checkSplitIndependence(bytes, 1), "") << entry.path();
     }
 }
 
