@@ -52,8 +52,10 @@ void LibraryStore::updateBlock(
     if (undoable)
         actionName = kind && !text ? "Change Block Kind" : "Edit Block";
     const auto projectID = owningProjectID(*this, blockID);
-    mutate(projectID, std::move(actionName),
-        [&](Project& project) { updateBlockEdit(project, blockID, std::move(text), kind); });
+    mutate(
+        projectID, std::move(actionName),
+        [&](Project& project) { updateBlockEdit(project, blockID, std::move(text), kind); },
+        blockScope(currentProject(*this, projectID), blockID));
 }
 
 void LibraryStore::setBlockText(std::string_view blockID, std::string text)
@@ -62,10 +64,13 @@ void LibraryStore::setBlockText(std::string_view blockID, std::string text)
     if (!projectID)
         return;
     try {
-        mutate(*projectID, std::nullopt, [&](Project& project) {
-            if (auto location = locateBlockInTree(project.sections, blockID))
-                setBlockTextInTree(project.sections, positionOf(*location), SharedText(std::move(text)));
-        });
+        mutate(
+            *projectID, std::nullopt,
+            [&](Project& project) {
+                if (auto location = locateBlockInTree(project.sections, blockID))
+                    setBlockTextInTree(project.sections, positionOf(*location), SharedText(std::move(text)));
+            },
+            blockScope(currentProject(*this, *projectID), blockID));
     } catch (const StoreError&) {
         // Typing never fails: a block that went away, or a project that cannot be changed, keeps
         // what it holds.

@@ -1,5 +1,4 @@
 #include "model/IDGen.h"
-#include "model/PictureAssetName.h"
 #include "model/ProjectTree.h"
 #include "model/SectionTreeEdits.h"
 #include "store/LibraryStore.h"
@@ -31,12 +30,13 @@ void requireBeatSections(const Project& project, const std::vector<PlotBeat>& be
     }
 }
 
-// Image files become paths under the project's asset folder, so only names of ours are taken.
+// Image files become paths under the project's asset folder, so only names of ours are taken: the
+// names importImage makes, which keep the caller's extension (a "tif" as well as a "tiff").
 // An image already on the entry passes as it is, so that one damaged name does not lock the rest.
 void requireImageFiles(const std::vector<EntryImage>& images, const std::vector<EntryImage>& previous)
 {
     for (const auto& image : images) {
-        if (isPictureAssetName(image.file)
+        if (ProjectStorage::isAssetName(image.file)
             || std::find(previous.begin(), previous.end(), image) != previous.end())
             continue;
         throw StoreError::invalidArgument("The image file \"" + image.file

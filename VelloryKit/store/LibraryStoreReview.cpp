@@ -71,8 +71,10 @@ Suggestion LibraryStore::addSuggestion(std::string_view blockID, std::string_vie
     suggestion.rationale = std::move(rationale);
     suggestion.createdAt = std::chrono::system_clock::now();
     suggestion.status = SuggestionStatus::pending;
-    mutate(projectID, "Add Suggestion",
-        [&](Project& project) { appendSuggestionEdit(project, blockID, suggestion); });
+    mutate(
+        projectID, "Add Suggestion",
+        [&](Project& project) { appendSuggestionEdit(project, blockID, suggestion); },
+        blockScope(currentProject(*this, projectID), blockID));
     return suggestion;
 }
 
@@ -88,7 +90,9 @@ Comment LibraryStore::addComment(std::string_view blockID, std::string_view auth
     comment.createdAt = std::chrono::system_clock::now();
     comment.resolved = false;
     const auto projectID = owningProjectID(*this, blockID);
-    mutate(projectID, "Add Comment", [&](Project& project) { appendCommentEdit(project, blockID, comment); });
+    mutate(
+        projectID, "Add Comment", [&](Project& project) { appendCommentEdit(project, blockID, comment); },
+        blockScope(currentProject(*this, projectID), blockID));
     return comment;
 }
 

@@ -106,11 +106,13 @@ Section LibraryStore::createSection(std::string_view projectID, const std::optio
 void LibraryStore::updateSection(std::string_view sectionID, SectionUpdate update, bool undoable)
 {
     const auto projectID = owningProjectID(*this, sectionID);
-    mutate(projectID, undoable ? std::optional<std::string>("Edit Section") : std::nullopt,
+    mutate(
+        projectID, undoable ? std::optional<std::string>("Edit Section") : std::nullopt,
         [&](Project& project) {
             if (!updateSectionInTree(project.sections, sectionID, std::move(update)))
                 throw StoreError::notFound(missingSection(sectionID));
-        });
+        },
+        sectionScope(sectionID));
 }
 
 void LibraryStore::sectionWordTargetEdit(
@@ -125,18 +127,22 @@ void LibraryStore::sectionWordTargetEdit(
 void LibraryStore::setSectionWordTarget(std::string_view sectionID, std::optional<std::int64_t> target)
 {
     const auto projectID = owningProjectID(*this, sectionID);
-    mutate(projectID, "Set Word Target",
-        [&](Project& project) { sectionWordTargetEdit(project, sectionID, target); });
+    mutate(
+        projectID, "Set Word Target",
+        [&](Project& project) { sectionWordTargetEdit(project, sectionID, target); },
+        sectionScope(sectionID));
 }
 
 void LibraryStore::setShowTitle(std::string_view sectionID, std::optional<bool> show)
 {
     const auto projectID = owningProjectID(*this, sectionID);
     mutate(
-        projectID, show == false ? "Hide Title in Export" : "Print Title in Export", [&](Project& project) {
+        projectID, show == false ? "Hide Title in Export" : "Print Title in Export",
+        [&](Project& project) {
             if (!setShowTitleInTree(project.sections, sectionID, show))
                 throw StoreError::notFound(missingSection(sectionID));
-        });
+        },
+        sectionScope(sectionID));
 }
 
 void LibraryStore::moveSectionEdit(Project& project, std::string_view sectionID,

@@ -2,6 +2,7 @@
 
 #include "model/IDGen.h"
 #include "model/JSONRecordError.h"
+#include "model/NumberText.h"
 #include "model/ProjectFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Crypto.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <map>
 #include <stdexcept>
@@ -125,15 +125,6 @@ void moveWithoutReplacing(const fs::path& from, const fs::path& to)
         ::unlink(to.c_str());
         fail(doing, to, error);
     }
-}
-
-void appendPadded(std::string& out, std::int64_t value, int width)
-{
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    for (auto n = end - digits; n < width; ++n)
-        out.push_back('0');
-    out.append(digits, end);
 }
 
 std::string lowercased(std::string_view text)
@@ -450,15 +441,15 @@ std::string ProjectStorage::backupStamp(Instant date)
     year_month_day ymd(day);
     hh_mm_ss time(milliseconds - day.time_since_epoch());
     std::string stamp;
-    appendPadded(stamp, static_cast<int>(ymd.year()), 4);
-    appendPadded(stamp, static_cast<unsigned>(ymd.month()), 2);
-    appendPadded(stamp, static_cast<unsigned>(ymd.day()), 2);
+    appendZeroPadded(stamp, static_cast<int>(ymd.year()), 4);
+    appendZeroPadded(stamp, static_cast<unsigned>(ymd.month()), 2);
+    appendZeroPadded(stamp, static_cast<unsigned>(ymd.day()), 2);
     stamp += '-';
-    appendPadded(stamp, time.hours().count(), 2);
-    appendPadded(stamp, time.minutes().count(), 2);
-    appendPadded(stamp, time.seconds().count(), 2);
+    appendZeroPadded(stamp, time.hours().count(), 2);
+    appendZeroPadded(stamp, time.minutes().count(), 2);
+    appendZeroPadded(stamp, time.seconds().count(), 2);
     stamp += '-';
-    appendPadded(stamp, time.subseconds().count(), 3);
+    appendZeroPadded(stamp, time.subseconds().count(), 3);
     return stamp;
 }
 

@@ -3,6 +3,7 @@
 #include "model/BlockPosition.h"
 #include "model/ProjectTree.h"
 #include "store/LibraryStore.h"
+#include "store/StoreChange.h"
 #include "store/StoreError.h"
 
 #include <string>
@@ -37,6 +38,19 @@ inline BlockLocation locateBlock(const Project& project, std::string_view blockI
     if (!location)
         throw StoreError::notFound("block " + std::string(blockID));
     return std::move(*location);
+}
+
+// Where a change to the block happens, for the notice: a view redraws that row alone. Only the
+// block's ID when the block is not (or no longer) in the project.
+inline ChangeScope blockScope(const Project& project, std::string_view blockID)
+{
+    auto location = locateBlockInTree(project.sections, blockID);
+    return {location ? std::optional(location->section.id) : std::nullopt, std::string(blockID)};
+}
+
+inline ChangeScope sectionScope(std::string_view sectionID)
+{
+    return {std::string(sectionID), std::nullopt};
 }
 
 inline BlockPosition positionOf(const BlockLocation& location)

@@ -386,3 +386,42 @@ TEST_F(BlockOperationsTest, joiningAfterASceneBreakDeletesTheBreak)
 }
 
 } // namespace
+
+namespace {
+
+// An edit of one block or one section names it in its single notice, so that a view redraws that
+// row alone, and typing never redraws the page.
+TEST_F(BlockOperationsTest, editsOfOneRowNameTheRowInTheirNotice)
+{
+    struct Case {
+        std::string what;
+        std::function<void(LibraryStore&)> operation;
+        ChangeScope scope;
+    };
+    const ChangeScope landBlock {"sec_scene", "blk_land"};
+    const ChangeScope sceneSection {"sec_scene", std::nullopt};
+    const std::vector<Case> cases {
+        {"typing", [](LibraryStore& s) { s.setBlockText("blk_land", "They landed at last."); }, landBlock},
+        {"block edit",
+            [](LibraryStore& s) { s.updateBlock("blk_land", std::nullopt, BlockKind::quote, true); },
+            landBlock},
+        {"suggestion",
+            [](LibraryStore& s) { s.addSuggestion("blk_land", "Claude", "They came ashore.", ""); },
+            landBlock},
+        {"comment", [](LibraryStore& s) { s.addComment("blk_land", "You", "Say where."); }, landBlock},
+        {"section edit",
+            [](LibraryStore& s) { s.updateSection("sec_scene", SectionUpdate {.title = "Ashore"}, true); },
+            sceneSection},
+        {"section target", [](LibraryStore& s) { s.setSectionWordTarget("sec_scene", 900); }, sceneSection},
+        {"title shown", [](LibraryStore& s) { s.setShowTitle("sec_scene", false); }, sceneSection},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChangeRecorder recorder(*store);
+        EXPECT_FALSE(step(c.operation));
+        const std::vector<StoreChange> expected {{StoreChange::Property::projects, "prj_aaaaaaaa", c.scope}};
+        EXPECT_EQ(recorder.changes, expected);
+    }
+}
+
+} // namespace

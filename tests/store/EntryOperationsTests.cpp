@@ -280,4 +280,22 @@ TEST_F(EntryOperationsTest, imagesAreStoredAsAssetsAndStayWhenUndone)
     EXPECT_EQ(entryNamed("ent_mara").images.size(), 1u);
 }
 
+// The caller's extension names the asset, so "tif" and "tiff" both make names of ours; every one of
+// them can be written back, onto another entry too.
+TEST_F(EntryOperationsTest, everyAssetNameTheStoreMakesCanBeWrittenBack)
+{
+    for (const auto* extension : {"tif", "tiff", "JPEG", "png"}) {
+        SCOPED_TRACE(extension);
+        EntryImage image;
+        step([&](LibraryStore& s) { image = s.addEntryImage("ent_mara", onePixelPNG, extension, ""); });
+        const auto failure = step([&](LibraryStore& s) {
+            s.updateEntry(
+                "ent_harbour", {.images = std::vector {EntryImage {"img_copy", image.file, ""}}}, true);
+        });
+        EXPECT_FALSE(failure) << failure->message();
+        EXPECT_EQ(entryNamed("ent_harbour").images.at(0).file, image.file);
+        EXPECT_TRUE(store->resolveAssetURL(image, "prj_aaaaaaaa"));
+    }
+}
+
 } // namespace
