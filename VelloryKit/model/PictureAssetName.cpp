@@ -1,10 +1,14 @@
 #include "model/PictureAssetName.h"
 
-#include "model/ImageSupport.h"
-
 #include <algorithm>
 
 namespace vellory {
+
+bool isPictureAssetExtension(std::string_view lowercaseExtension)
+{
+    return std::binary_search(
+        pictureAssetExtensions.begin(), pictureAssetExtensions.end(), lowercaseExtension);
+}
 
 bool isPictureAssetName(std::string_view name)
 {
@@ -13,11 +17,7 @@ bool isPictureAssetName(std::string_view name)
     const std::string_view hash = name.substr(0, pictureAssetHashLength);
     const bool isLowercaseHex = std::all_of(
         hash.begin(), hash.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-    const std::string_view extension = name.substr(pictureAssetHashLength + 1);
-    const auto& extensions = ImageSupport::extensionByType();
-    return isLowercaseHex && std::any_of(extensions.begin(), extensions.end(), [&](const auto& entry) {
-        return entry.second == extension;
-    });
+    return isLowercaseHex && isPictureAssetExtension(name.substr(pictureAssetHashLength + 1));
 }
 
 } // namespace vellory

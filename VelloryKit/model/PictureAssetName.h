@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -11,6 +12,12 @@ namespace vellory {
 // reach outside the asset folder.
 inline constexpr std::size_t pictureAssetHashLength = 32;
 
+// The extensions pictures are stored under, lowercase and sorted: imports keep the extension they
+// came with (".jpeg" becomes ".jpg"), pictures the library makes itself use their type's own.
+inline constexpr std::array<std::string_view, 8> pictureAssetExtensions
+    = {"gif", "heic", "jpeg", "jpg", "png", "tif", "tiff", "webp"};
+
+bool isPictureAssetExtension(std::string_view lowercaseExtension);
 bool isPictureAssetName(std::string_view name);
 
 } // namespace vellory

@@ -3,9 +3,11 @@
 #include "model/IDGen.h"
 #include "model/JSONRecordError.h"
 #include "model/NumberText.h"
+#include "model/PictureAssetName.h"
 #include "model/ProjectFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Crypto.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileError.h"
 #include "platform/Paths.h"
 #include "store/StoreError.h"
@@ -30,9 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<std::string_view, 8> imageExtensions
-    = {"gif", "heic", "jpeg", "jpg", "png", "tif", "tiff", "webp"}; // sorted: the refusal lists them
-
 [[noreturn]] void fail(const std::string& doing, const fs::path& path, int error)
 {
     std::error_code code(error, std::generic_category());
@@ -43,25 +42,6 @@ std::string systemReason(int error)
 {
     return std::error_code(error, std::generic_category()).message();
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : fd_(fd)
-    {
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool pathExists(const fs::path& path)
 {
@@ -212,18 +192,12 @@ void ProjectStorage::requireProjectID(std::string_view id)
 
 bool ProjectStorage::isAssetName(std::string_view name)
 {
-    constexpr std::size_t hashLength = 32;
-    if (name.size() < hashLength + 2 || name[hashLength] != '.')
-        return false;
-    bool hexadecimal = std::all_of(name.begin(), name.begin() + hashLength,
-        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-    return hexadecimal && isImageExtension(name.substr(hashLength + 1));
+    return isPictureAssetName(name);
 }
 
 bool ProjectStorage::isImageExtension(std::string_view lowercaseExtension)
 {
-    return std::find(imageExtensions.begin(), imageExtensions.end(), lowercaseExtension)
-        != imageExtensions.end();
+    return isPictureAssetExtension(lowercaseExtension);
 }
 
 fs::path ProjectStorage::projectURL(std::string_view projectID) const
@@ -415,7 +389,7 @@ std::string ProjectStorage::importImage(
     auto extension = lowercased(fileExtension);
     if (!isImageExtension(extension)) {
         std::string accepted;
-        for (auto name : imageExtensions)
+        for (auto name : pictureAssetExtensions)
             accepted += (accepted.empty() ? "" : ", ") + std::string(name);
         throw StoreError::invalidArgument(
             "Only images can be added (" + accepted + "), not ." + extension + ".");
