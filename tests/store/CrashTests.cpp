@@ -1,4 +1,4 @@
-#include "platform/TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ProjectStorageTest : public testing::Test {
+class ProjectStorageTest : public ::testing::Test {
 protected:
     ProjectStorageTest() { storage.createFolders(); }
 

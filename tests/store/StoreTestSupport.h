@@ -4,9 +4,10 @@
 #include "model/Project.h"
 #include "platform/ManualMainQueue.h"
 #include "platform/Subscription.h"
-#include "platform/TemporaryFolder.h"
 #include "store/LibraryStore.h"
 #include "store/StoreChange.h"
+#include "support/FileContents.h"
+#include "support/TemporaryFolder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -40,26 +41,9 @@ inline Project makeProject(std::string title = "The Night Ferry", std::string id
     return project;
 }
 
-inline std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-inline void writeFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-inline unsigned modeOf(const std::filesystem::path& path)
-{
-    struct stat status { };
-    ::stat(path.c_str(), &status);
-    return status.st_mode & 07777;
-}
+using vellory::testing::modeOf;
+using vellory::testing::readFile;
+using vellory::testing::writeFile;
 
 // Tells whether a file was replaced since it was watched: an atomic write puts a new file in
 // place. The watched file is held open, so its inode number cannot be handed to the new one.
@@ -104,7 +88,7 @@ private:
 };
 
 // A library folder of its own, a fake-clock main queue and the window's undo manager.
-class StoreTest : public testing::Test {
+class StoreTest : public ::testing::Test {
 protected:
     std::filesystem::path projectFile(const std::string& id) const
     {
