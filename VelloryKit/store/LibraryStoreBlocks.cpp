@@ -25,10 +25,13 @@ std::vector<Block> LibraryStore::insertBlocks(
     std::vector<Block> blocks, std::string_view sectionID, std::optional<std::int64_t> index)
 {
     const auto projectID = owningProjectID(*this, sectionID);
-    mutate(projectID, blocks.size() == 1 ? "New Block" : "New Blocks", [&](Project& project) {
-        if (!insertBlocksInTree(project.sections, sectionID, index.value_or(0), !index, blocks))
-            throw StoreError::notFound("section " + std::string(sectionID));
-    });
+    mutate(
+        projectID, blocks.size() == 1 ? "New Block" : "New Blocks",
+        [&](Project& project) {
+            if (!insertBlocksInTree(project.sections, sectionID, index.value_or(0), !index, blocks))
+                throw StoreError::notFound("section " + std::string(sectionID));
+        },
+        sectionScope(sectionID));
     return blocks;
 }
 
@@ -80,16 +83,23 @@ void LibraryStore::setBlockText(std::string_view blockID, std::string text)
 Block LibraryStore::splitBlock(std::string_view blockID, std::int64_t offset, std::optional<BlockKind> kind)
 {
     const auto projectID = owningProjectID(*this, blockID);
-    return mutate(projectID, "New Paragraph",
-        [&](Project& project) { return splitBlockEdit(project, blockID, offset, kind); });
+    return mutate(
+        projectID, "New Paragraph",
+        [&](Project& project) { return splitBlockEdit(project, blockID, offset, kind); },
+        holdingSectionScope(currentProject(*this, projectID), blockID));
 }
 
 void LibraryStore::moveBlock(std::string_view blockID, const std::optional<std::string>& targetSectionID,
     std::optional<std::int64_t> index)
 {
     const auto projectID = owningProjectID(*this, blockID);
-    mutate(projectID, "Move Block",
-        [&](Project& project) { moveBlockEdit(project, blockID, targetSectionID, index); });
+    // A move between two sections changes two rows that no one section holds: the project is redrawn.
+    auto scope = holdingSectionScope(currentProject(*this, projectID), blockID);
+    if (targetSectionID && targetSectionID != scope.sectionID)
+        scope = {};
+    mutate(
+        projectID, "Move Block",
+        [&](Project& project) { moveBlockEdit(project, blockID, targetSectionID, index); }, std::move(scope));
 }
 
 void LibraryStore::deleteBlock(std::string_view blockID, bool backup)
@@ -99,7 +109,9 @@ void LibraryStore::deleteBlock(std::string_view blockID, bool backup)
         locateBlock(currentProject(*this, projectID), blockID);
         backUpProject(projectID);
     }
-    mutate(projectID, "Delete Block", [&](Project& project) { removeBlockEdit(project, blockID); });
+    mutate(
+        projectID, "Delete Block", [&](Project& project) { removeBlockEdit(project, blockID); },
+        blockScope(currentProject(*this, projectID), blockID));
 }
 
 Block LibraryStore::insertIllustration(std::string_view brief,
@@ -135,15 +147,20 @@ Block LibraryStore::insertIllustration(std::string_view brief,
     illustration.text = std::string(text::trimWhitespaceAndNewlines(brief));
     illustration.image = std::move(image);
     illustration.shape = shape;
-    mutate(projectID, "Insert Illustration", [&](Project& project) {
-        if (placement.kind == BlockPlacement::Kind::end) {
-            if (!appendBlockInTree(project.sections, placement.id, illustration))
-                throw StoreError::notFound("section " + placement.id);
-            return;
-        }
-        insertIllustrationInTree(
-            project.sections, positionOf(locateBlock(project, placement.id)), placement, illustration);
-    });
+    mutate(
+        projectID, "Insert Illustration",
+        [&](Project& project) {
+            if (placement.kind == BlockPlacement::Kind::end) {
+                if (!appendBlockInTree(project.sections, placement.id, illustration))
+                    throw StoreError::notFound("section " + placement.id);
+                return;
+            }
+            insertIllustrationInTree(
+                project.sections, positionOf(locateBlock(project, placement.id)), placement, illustration);
+        },
+        placement.kind == BlockPlacement::Kind::end
+            ? sectionScope(placement.id)
+            : holdingSectionScope(currentProject(*this, projectID), placement.id));
     return illustration;
 }
 
@@ -156,13 +173,18 @@ std::optional<JoinPoint> LibraryStore::joinWithPrevious(std::string_view blockID
     const auto& previous = location.section.blocks[static_cast<std::size_t>(location.index - 1)];
     if (!holdsText(previous.kind)) {
         const auto previousID = previous.id;
-        mutate(projectID, "Delete Block", [&](Project& project) { removeBlockEdit(project, previousID); });
+        mutate(
+            projectID, "Delete Block", [&](Project& project) { removeBlockEdit(project, previousID); },
+            blockScope(currentProject(*this, projectID), previousID));
         return JoinPoint {std::string(blockID), 0};
     }
-    return mutate(projectID, "Join Paragraphs", [&](Project& project) {
-        const auto current = locateBlock(project, blockID);
-        return joinWithPreviousInTree(project.sections, positionOf(current), blockAt(current));
-    });
+    return mutate(
+        projectID, "Join Paragraphs",
+        [&](Project& project) {
+            const auto current = locateBlock(project, blockID);
+            return joinWithPreviousInTree(project.sections, positionOf(current), blockAt(current));
+        },
+        sectionScope(location.section.id));
 }
 
 } // namespace vellory

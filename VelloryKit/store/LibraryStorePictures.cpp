@@ -29,18 +29,24 @@ std::string LibraryStore::setBlockPicture(std::string_view blockID, std::span<co
     }
     const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     auto file = storage_->importImage(data, info->fileExtension, projectID);
-    mutate(projectID, block.image ? "Replace Picture" : "Add Picture", [&](Project& project) {
-        setBlockPictureFileInTree(project.sections, positionOf(locateBlock(project, blockID)), file);
-    });
+    mutate(
+        projectID, block.image ? "Replace Picture" : "Add Picture",
+        [&](Project& project) {
+            setBlockPictureFileInTree(project.sections, positionOf(locateBlock(project, blockID)), file);
+        },
+        blockScope(currentProject(*this, projectID), blockID));
     return file;
 }
 
 void LibraryStore::removeBlockPicture(std::string_view blockID)
 {
     const auto projectID = owningProjectID(*this, blockID);
-    mutate(projectID, "Remove Picture", [&](Project& project) {
-        removeBlockPictureInTree(project.sections, positionOf(locateBlock(project, blockID)));
-    });
+    mutate(
+        projectID, "Remove Picture",
+        [&](Project& project) {
+            removeBlockPictureInTree(project.sections, positionOf(locateBlock(project, blockID)));
+        },
+        blockScope(currentProject(*this, projectID), blockID));
 }
 
 void LibraryStore::setPictureShape(std::string_view blockID, std::optional<PictureShape> shape)
@@ -54,9 +60,12 @@ void LibraryStore::setPictureShape(std::string_view blockID, std::optional<Pictu
     }
     if (block.shape == shape)
         return;
-    mutate(projectID, "Change Picture Shape", [&](Project& project) {
-        setBlockShapeInTree(project.sections, positionOf(locateBlock(project, blockID)), shape);
-    });
+    mutate(
+        projectID, "Change Picture Shape",
+        [&](Project& project) {
+            setBlockShapeInTree(project.sections, positionOf(locateBlock(project, blockID)), shape);
+        },
+        blockScope(currentProject(*this, projectID), blockID));
 }
 
 std::optional<std::filesystem::path> LibraryStore::resolvePictureURL(

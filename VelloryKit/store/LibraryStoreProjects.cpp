@@ -71,10 +71,13 @@ void LibraryStore::setPageSetup(std::string_view projectID, const PageSetup& pag
 void LibraryStore::setSectionLayout(std::string_view sectionID, std::optional<SectionLayout> layout)
 {
     const auto projectID = owningProjectID(*this, sectionID);
-    mutate(projectID, "Change Layout", [&](Project& project) {
-        if (!setSectionLayoutInTree(project.sections, sectionID, layout))
-            throw StoreError::notFound("section " + std::string(sectionID));
-    });
+    mutate(
+        projectID, "Change Layout",
+        [&](Project& project) {
+            if (!setSectionLayoutInTree(project.sections, sectionID, layout))
+                throw StoreError::notFound("section " + std::string(sectionID));
+        },
+        sectionScope(sectionID));
 }
 
 void LibraryStore::setDefaultLayout(std::string_view projectID, SectionKind kind,

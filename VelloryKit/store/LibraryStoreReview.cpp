@@ -32,6 +32,13 @@ void changeComment(Project& project, std::string_view commentID, const CommentCh
     updateComment(project, *blockID, commentID, change);
 }
 
+// The row of the block that holds the comment or suggestion; empty when none does, and then the
+// edit refuses before any notice.
+ChangeScope reviewItemScope(const Project& project, const std::optional<std::string>& blockID)
+{
+    return blockID ? blockScope(project, *blockID) : ChangeScope {};
+}
+
 } // namespace
 
 bool LibraryStore::appendSuggestionEdit(Project& project, std::string_view blockID, Suggestion suggestion)
@@ -99,74 +106,95 @@ Comment LibraryStore::addComment(std::string_view blockID, std::string_view auth
 void LibraryStore::setCommentResolved(std::string_view commentID, bool resolved)
 {
     const auto projectID = owningProjectID(*this, commentID);
-    mutate(projectID, resolved ? "Resolve Comment" : "Reopen Comment", [&](Project& project) {
-        changeComment(project, commentID, [resolved](Block& block, std::size_t index) {
-            if (std::as_const(block).comments[index].resolved != resolved)
-                block.comments[index].resolved = resolved;
-        });
-    });
+    const auto& current = currentProject(*this, projectID);
+    mutate(
+        projectID, resolved ? "Resolve Comment" : "Reopen Comment",
+        [&](Project& project) {
+            changeComment(project, commentID, [resolved](Block& block, std::size_t index) {
+                if (std::as_const(block).comments[index].resolved != resolved)
+                    block.comments[index].resolved = resolved;
+            });
+        },
+        reviewItemScope(current, blockIDForComment(current, commentID)));
 }
 
 void LibraryStore::deleteComment(std::string_view commentID)
 {
     const auto projectID = owningProjectID(*this, commentID);
-    mutate(projectID, "Delete Comment", [&](Project& project) {
-        changeComment(
-            project, commentID, [](Block& block, std::size_t index) { block.comments.erase(index); });
-    });
+    const auto& current = currentProject(*this, projectID);
+    mutate(
+        projectID, "Delete Comment",
+        [&](Project& project) {
+            changeComment(
+                project, commentID, [](Block& block, std::size_t index) { block.comments.erase(index); });
+        },
+        reviewItemScope(current, blockIDForComment(current, commentID)));
 }
 
 void LibraryStore::acceptSuggestion(std::string_view suggestionID, bool force)
 {
     const auto projectID = owningProjectID(*this, suggestionID);
-    mutate(projectID, "Accept Suggestion", [&](Project& project) {
-        const auto blockID = blockHolding(project, suggestionID);
-        modifyBlock(
-            project, blockID, [&](Block& block) { acceptSuggestionEdit(block, suggestionID, force); });
-    });
+    const auto& current = currentProject(*this, projectID);
+    mutate(
+        projectID, "Accept Suggestion",
+        [&](Project& project) {
+            const auto blockID = blockHolding(project, suggestionID);
+            modifyBlock(
+                project, blockID, [&](Block& block) { acceptSuggestionEdit(block, suggestionID, force); });
+        },
+        reviewItemScope(current, blockIDForSuggestion(current, suggestionID)));
 }
 
 void LibraryStore::rejectSuggestion(std::string_view suggestionID)
 {
     const auto projectID = owningProjectID(*this, suggestionID);
-    mutate(projectID, "Reject Suggestion", [&](Project& project) {
-        const auto blockID = blockHolding(project, suggestionID);
-        modifyBlock(project, blockID, [&](Block& block) { rejectSuggestionEdit(block, suggestionID); });
-    });
+    const auto& current = currentProject(*this, projectID);
+    mutate(
+        projectID, "Reject Suggestion",
+        [&](Project& project) {
+            const auto blockID = blockHolding(project, suggestionID);
+            modifyBlock(project, blockID, [&](Block& block) { rejectSuggestionEdit(block, suggestionID); });
+        },
+        reviewItemScope(current, blockIDForSuggestion(current, suggestionID)));
 }
 
 LibraryStore::AcceptAllResult LibraryStore::acceptAllSuggestions(
     std::string_view sectionID, bool includeSubsections)
 {
     const auto projectID = owningProjectID(*this, sectionID);
-    return mutate(projectID, "Accept All Suggestions", [&](Project& project) {
-        const auto scope = findSectionInTree(project.sections, sectionID);
-        if (!scope)
-            throw StoreError::notFound("section " + std::string(sectionID));
-        std::vector<FlatSection> outline;
-        flattenSections(project.sections, 0, std::nullopt, outline);
-        AcceptAllResult result;
-        for (const auto& row : outline) {
-            const auto& section = row.section;
-            if (section.id != sectionID && !(includeSubsections && containsSection(*scope, section.id)))
-                continue;
-            // The outline row holds the section as it stood before the run: the suggestions pending then.
-            for (std::size_t index = 0; index < section.blocks.size(); ++index) {
-                const BlockPosition position {section.id, static_cast<std::int64_t>(index)};
-                for (const auto& suggestion : section.blocks[index].pendingSuggestions()) {
-                    try {
-                        acceptSuggestionInTree(project.sections, position, suggestion.id, false);
-                        ++result.accepted;
-                    } catch (const StoreError& error) {
-                        if (error.kind() != StoreError::Kind::staleSuggestion)
-                            throw;
-                        ++result.skipped;
+    // Blocks of the subsections are rows of their own, which one section cannot name.
+    auto changed = includeSubsections ? ChangeScope {} : sectionScope(sectionID);
+    return mutate(
+        projectID, "Accept All Suggestions",
+        [&](Project& project) {
+            const auto scope = findSectionInTree(project.sections, sectionID);
+            if (!scope)
+                throw StoreError::notFound("section " + std::string(sectionID));
+            std::vector<FlatSection> outline;
+            flattenSections(project.sections, 0, std::nullopt, outline);
+            AcceptAllResult result;
+            for (const auto& row : outline) {
+                const auto& section = row.section;
+                if (section.id != sectionID && !(includeSubsections && containsSection(*scope, section.id)))
+                    continue;
+                // The outline row holds the section as it stood before the run: the suggestions pending then.
+                for (std::size_t index = 0; index < section.blocks.size(); ++index) {
+                    const BlockPosition position {section.id, static_cast<std::int64_t>(index)};
+                    for (const auto& suggestion : section.blocks[index].pendingSuggestions()) {
+                        try {
+                            acceptSuggestionInTree(project.sections, position, suggestion.id, false);
+                            ++result.accepted;
+                        } catch (const StoreError& error) {
+                            if (error.kind() != StoreError::Kind::staleSuggestion)
+                                throw;
+                            ++result.skipped;
+                        }
                     }
                 }
             }
-        }
-        return result;
-    });
+            return result;
+        },
+        std::move(changed));
 }
 
 } // namespace vellory

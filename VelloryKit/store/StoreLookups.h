@@ -53,6 +53,14 @@ inline ChangeScope sectionScope(std::string_view sectionID)
     return {std::string(sectionID), std::nullopt};
 }
 
+// For a change to several blocks of the section that holds the block (a split, a join, a new
+// block beside it): the view redraws that section. Empty when the block is not in the project.
+inline ChangeScope holdingSectionScope(const Project& project, std::string_view blockID)
+{
+    auto location = locateBlockInTree(project.sections, blockID);
+    return location ? sectionScope(location->section.id) : ChangeScope {};
+}
+
 inline BlockPosition positionOf(const BlockLocation& location)
 {
     return {location.section.id, location.index};

@@ -400,6 +400,11 @@ TEST_F(BlockOperationsTest, editsOfOneRowNameTheRowInTheirNotice)
     };
     const ChangeScope landBlock {"sec_scene", "blk_land"};
     const ChangeScope sceneSection {"sec_scene", std::nullopt};
+    const ChangeScope helloBlock {"sec_one", "blk_hello"};
+    const ChangeScope briefBlock {"sec_one", "blk_brief"};
+    const ChangeScope oneSection {"sec_one", std::nullopt};
+    std::string emojiSuggestion;
+    step([&](LibraryStore& s) { emojiSuggestion = s.addSuggestion("blk_emoji", "Claude", "a b", "").id; });
     const std::vector<Case> cases {
         {"typing", [](LibraryStore& s) { s.setBlockText("blk_land", "They landed at last."); }, landBlock},
         {"block edit",
@@ -414,6 +419,44 @@ TEST_F(BlockOperationsTest, editsOfOneRowNameTheRowInTheirNotice)
             sceneSection},
         {"section target", [](LibraryStore& s) { s.setSectionWordTarget("sec_scene", 900); }, sceneSection},
         {"title shown", [](LibraryStore& s) { s.setShowTitle("sec_scene", false); }, sceneSection},
+        {"section layout",
+            [](LibraryStore& s) {
+                s.setSectionLayout("sec_scene", SectionLayout {.kind = LayoutKind::pictureLeftTextRight});
+            },
+            sceneSection},
+        {"picture", [](LibraryStore& s) { s.setBlockPicture("blk_brief", onePixelPNG); }, briefBlock},
+        {"picture shape", [](LibraryStore& s) { s.setPictureShape("blk_brief", PictureShape::square); },
+            briefBlock},
+        {"picture removed", [](LibraryStore& s) { s.removeBlockPicture("blk_brief"); }, briefBlock},
+        {"comment resolved", [](LibraryStore& s) { s.setCommentResolved("cmt_first", true); }, helloBlock},
+        {"comment deleted", [](LibraryStore& s) { s.deleteComment("cmt_first"); }, helloBlock},
+        {"suggestion accepted", [](LibraryStore& s) { s.acceptSuggestion("sug_first", false); }, helloBlock},
+        {"suggestion rejected", [&](LibraryStore& s) { s.rejectSuggestion(emojiSuggestion); },
+            ChangeScope {"sec_one", "blk_emoji"}},
+        {"suggestions of a section accepted",
+            [](LibraryStore& s) { s.acceptAllSuggestions("sec_scene", false); }, sceneSection},
+        {"block added",
+            [](LibraryStore& s) { s.insertBlocks({block("blk_new", "New.")}, "sec_scene", std::nullopt); },
+            sceneSection},
+        {"split", [](LibraryStore& s) { s.splitBlock("blk_land", 4, std::nullopt); }, sceneSection},
+        {"join", [](LibraryStore& s) { s.joinWithPrevious("blk_new"); }, sceneSection},
+        {"move within a section", [](LibraryStore& s) { s.moveBlock("blk_hello", "sec_one", std::nullopt); },
+            oneSection},
+        {"illustration beside a block",
+            [](LibraryStore& s) {
+                s.insertIllustration("A gull", std::nullopt, std::nullopt, BlockPlacement::after("blk_land"));
+            },
+            sceneSection},
+        {"illustration at the end",
+            [](LibraryStore& s) {
+                s.insertIllustration("A quay", std::nullopt, std::nullopt, BlockPlacement::end("sec_one"));
+            },
+            oneSection},
+        {"block deleted", [](LibraryStore& s) { s.deleteBlock("blk_emoji", false); },
+            ChangeScope {"sec_one", "blk_emoji"}},
+        // The scene break before the picture block has no text to take it: the break goes.
+        {"join after a break", [](LibraryStore& s) { s.joinWithPrevious("blk_brief"); },
+            ChangeScope {"sec_one", "blk_break"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
