@@ -1,10 +1,21 @@
 #include "model/Block.h"
 
+#include "model/IDGen.h"
 #include "model/TextEquality.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vellory {
+
+Block Block::make(BlockKind kind, std::string text)
+{
+    Block block;
+    block.id = IDGen::make("blk");
+    block.kind = kind;
+    block.text = std::move(text);
+    return block;
+}
 
 std::int64_t Block::wordCount() const
 {

@@ -17,6 +17,9 @@ namespace vellory {
 // One paragraph-level unit of a section: its text (with inline emphasis marks; the brief of an
 // illustration) and the review items attached to it.
 struct Block {
+    // A new block with a fresh identifier and no review items or picture.
+    static Block make(BlockKind kind, std::string text = {});
+
     std::string id {}; // prefix "blk"
     BlockKind kind = BlockKind::paragraph;
     SharedText text {};

@@ -10,14 +10,6 @@
 namespace vellory {
 namespace {
 
-Block emptyBlock(BlockKind kind)
-{
-    Block block;
-    block.id = IDGen::make("blk");
-    block.kind = kind;
-    return block;
-}
-
 Section starterSection(std::string title, SectionKind kind, std::vector<BlockKind> blocks = {},
     std::vector<Section> children = {})
 {
@@ -27,7 +19,7 @@ Section starterSection(std::string title, SectionKind kind, std::vector<BlockKin
     section.kind = kind;
     section.status = SectionStatus::draft;
     for (BlockKind block : blocks)
-        section.blocks.push_back(emptyBlock(block));
+        section.blocks.push_back(Block::make(block));
     section.children = std::move(children);
     return section;
 }

@@ -1,7 +1,6 @@
 #include "model/StoreBlockEdits.h"
 
 #include "model/BlockEdits.h"
-#include "model/IDGen.h"
 #include "model/ProjectTree.h"
 #include "model/TextCut.h"
 #include "platform/Text.h"
@@ -12,16 +11,6 @@
 namespace vellory {
 
 namespace {
-
-// A new block of the kind carrying on the text; review items and pictures stay where they were.
-Block continuationBlock(BlockKind kind, std::string text)
-{
-    Block block;
-    block.id = IDGen::make("blk");
-    block.kind = kind;
-    block.text = std::move(text);
-    return block;
-}
 
 BlockLocation locateOrThrow(const Project& project, std::string_view blockID)
 {
@@ -82,7 +71,7 @@ void placeIllustrationEdit(
         target.text = std::move(head);
         blocks.insert(at + 1, std::move(illustration));
     } else {
-        auto rest = continuationBlock(target.kind, std::move(tail));
+        auto rest = Block::make(target.kind, std::move(tail));
         target.text = std::move(head);
         const auto afterTarget = blocks.insert(at + 1, std::move(illustration));
         blocks.insert(afterTarget + 1, std::move(rest));
@@ -108,7 +97,7 @@ Block splitBlockEdit(
     const auto location = locateOrThrow(project, blockID);
     const auto& block = location.section.blocks[static_cast<std::size_t>(location.index)];
     auto cut = cutText(block.text.str(), offset);
-    auto newBlock = continuationBlock(kind.value_or(block.kind), std::move(cut.tail));
+    auto newBlock = Block::make(kind.value_or(block.kind), std::move(cut.tail));
     splitBlockInTree(project.sections, positionOf(location), std::move(cut.head), newBlock);
     return newBlock;
 }

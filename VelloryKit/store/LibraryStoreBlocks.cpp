@@ -1,5 +1,4 @@
 #include "model/BlockEdits.h"
-#include "model/IDGen.h"
 #include "model/ImageSupport.h"
 #include "model/ProjectTree.h"
 #include "model/StoreBlockEdits.h"
@@ -141,10 +140,8 @@ Block LibraryStore::insertIllustration(std::string_view brief,
             reinterpret_cast<const char*>(pictureBytes->data()), pictureBytes->size());
         image = storage_->importImage(bytes, info->fileExtension, projectID);
     }
-    Block illustration;
-    illustration.id = IDGen::make("blk");
-    illustration.kind = BlockKind::illustration;
-    illustration.text = std::string(text::trimWhitespaceAndNewlines(brief));
+    auto illustration
+        = Block::make(BlockKind::illustration, std::string(text::trimWhitespaceAndNewlines(brief)));
     illustration.image = std::move(image);
     illustration.shape = shape;
     mutate(

@@ -9,15 +9,6 @@ namespace vellory::SampleData {
 
 namespace {
 
-Block textBlock(BlockKind kind, std::string text)
-{
-    Block block;
-    block.id = IDGen::make("blk");
-    block.kind = kind;
-    block.text = std::move(text);
-    return block;
-}
-
 EntryAttribute attribute(std::string key, std::string value)
 {
     return {IDGen::make("atr"), std::move(key), std::move(value)};
@@ -58,8 +49,8 @@ Project project()
     auto crossing = entry(EntryKind::plotline, "The unpaid crossing",
         "A passenger boards without a ticket and will not say why.");
 
-    auto count
-        = textBlock(BlockKind::paragraph, "She counted the passengers twice. Eleven tickets, twelve coats.");
+    auto count = Block::make(
+        BlockKind::paragraph, "She counted the passengers twice. Eleven tickets, twelve coats.");
     count.comments.push_back(
         Comment {IDGen::make("cmt"), "You", "Too abrupt? Maybe a beat on the weather first.", now, false});
     count.suggestions.push_back(Suggestion {IDGen::make("sug"), "Claude", count.text,
@@ -70,11 +61,11 @@ Project project()
         "Mara takes the final ferry of the season and finds one passenger too many.");
     lastCrossing.entryIDs = {mara.id, harbour.id, crossing.id};
     lastCrossing.blocks = {
-        textBlock(BlockKind::paragraph,
+        Block::make(BlockKind::paragraph,
             "The ferry left Saltmere at nine, as it had every night since Mara took the wheel."),
         std::move(count),
-        textBlock(BlockKind::sceneBreak, ""),
-        textBlock(
+        Block::make(BlockKind::sceneBreak, ""),
+        Block::make(
             BlockKind::note, "Decide here whether Mara confronts the passenger or waits for the far shore."),
     };
 
