@@ -9,7 +9,7 @@
 #include "export/sheets/PrintAs.h"
 #include "export/sheets/SheetOptions.h"
 #include "model/ClosedRange.h"
-#include "model/JSONValue.h"
+#include "platform/JSONValue.h"
 #include "model/ManuscriptKinds.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "model/Instant.h"
 #include "model/JSONRecordError.h"
-#include "model/JSONValue.h"
+#include "platform/JSONValue.h"
 #include "model/KeyPath.h"
 #include "model/RawValue.h"
 

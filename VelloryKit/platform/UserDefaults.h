@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/JSONValue.h"
+#include "platform/JSONValue.h"
 
 #include <cstdint>
 #include <filesystem>

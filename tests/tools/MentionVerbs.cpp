@@ -2,7 +2,7 @@
 // that no section links, each with the UTF-16 ranges of the names in their blocks, as JSON on standard
 // output.
 
-#include "model/JSONValue.h"
+#include "platform/JSONValue.h"
 #include "model/Mentions.h"
 #include "model/ProjectTree.h"
 #include "tools/Devtool.h"

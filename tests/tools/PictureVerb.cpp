@@ -1,6 +1,6 @@
 #include "VerbArguments.h"
 #include "model/ImageSupport.h"
-#include "model/JSONValue.h"
+#include "platform/JSONValue.h"
 #include "tools/Devtool.h"
 
 #include <fstream>

@@ -1,7 +1,7 @@
 // The devtool's search and diff verbs: the full-text search of a project file and the word diff of two
 // texts, as JSON on standard output.
 
-#include "model/JSONValue.h"
+#include "platform/JSONValue.h"
 #include "model/Search.h"
 #include "model/TextDiff.h"
 #include "tools/Devtool.h"

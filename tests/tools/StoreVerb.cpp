@@ -9,7 +9,7 @@
 #include "VerbArguments.h"
 #include "model/IDGen.h"
 #include "model/JSONRecordError.h"
-#include "model/JSONValue.h"
+#include "platform/JSONValue.h"
 #include "model/RecordJSON.h"
 #include "platform/FileError.h"
 #include "platform/ManualMainQueue.h"

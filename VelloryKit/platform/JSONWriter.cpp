@@ -1,4 +1,4 @@
-#include "model/JSONValue.h"
+#include "platform/JSONValue.h"
 
 #include <simdjson.h>
 #include <unicode/utf8.h>

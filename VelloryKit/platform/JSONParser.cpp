@@ -1,4 +1,4 @@
-#include "model/JSONValue.h"
+#include "platform/JSONValue.h"
 #include "platform/Text.h"
 
 #include <simdjson.h>

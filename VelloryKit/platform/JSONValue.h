@@ -116,15 +116,13 @@ class JSONValue::ParseError : public std::exception {
 public:
     explicit ParseError(std::string detail);
 
-    // What the reader found wrong, e.g. "The text is not valid UTF-8."
+    // What the reader found wrong, e.g. "The text is not valid UTF-8."; callers word their own
+    // sentence around it.
     const std::string& detail() const { return detail_; }
-    // "Arguments are not valid JSON: " followed by the detail.
-    std::string message() const { return message_; }
-    const char* what() const noexcept override { return message_.c_str(); }
+    const char* what() const noexcept override { return detail_.c_str(); }
 
 private:
     std::string detail_;
-    std::string message_;
 };
 
 } // namespace vellory

@@ -1,4 +1,4 @@
-#include "model/JSONValue.h"
+#include "platform/JSONValue.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,7 @@ std::string parseErrorDetail(std::string_view text)
     try {
         JSONValue::parse(text);
     } catch (const JSONValue::ParseError& error) {
-        EXPECT_EQ(error.message(), "Arguments are not valid JSON: " + error.detail());
-        EXPECT_STREQ(error.what(), error.message().c_str());
+        EXPECT_STREQ(error.what(), error.detail().c_str());
         return error.detail();
     }
     ADD_FAILURE() << "read without error: " << text;

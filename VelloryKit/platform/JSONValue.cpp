@@ -1,4 +1,4 @@
-#include "model/JSONValue.h"
+#include "platform/JSONValue.h"
 
 #include "platform/Text.h"
 
@@ -157,7 +157,6 @@ bool operator==(const JSONValue& lhs, const JSONValue& rhs)
 
 JSONValue::ParseError::ParseError(std::string detail)
     : detail_(std::move(detail))
-    , message_("Arguments are not valid JSON: " + detail_)
 {
 }
 
