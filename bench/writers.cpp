@@ -12,10 +12,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 
-// The writers against pandoc on one book: the 150,000-word novel with 40 illustrations, each with a
-// 1200 × 800 JPEG of noise (heavier than a photograph of that size). pandoc converts the book's own
+// The writers against pandoc on one book: the 150,000-word novel with 40 illustrations, each with its
+// own 1200 × 800 JPEG of about 230 KB, as a photograph of that size weighs. pandoc converts the book's own
 // Markdown export to HTML in the same run, and the ratios are printed at the end.
 namespace {
 
@@ -46,11 +47,20 @@ Project projectWithPictures()
     return project;
 }
 
+// Made on first use and dropped before the program ends, which removes its picture folder.
+std::unique_ptr<Book>& bookHolder()
+{
+    static std::unique_ptr<Book> book;
+    return book;
+}
+
 Book& book()
 {
-    static Book* made = [] {
-        auto* book = new Book;
-        book->fixtures.run({"vips", "gaussnoise", "noise.v", "1200", "800"});
+    std::unique_ptr<Book>& made = bookHolder();
+    if (!made) {
+        made = std::make_unique<Book>();
+        Book* book = made.get();
+        book->fixtures.run({"vips", "gaussnoise", "noise.v", "1200", "800", "--sigma", "8", "--mean", "128"});
         book->fixtures.run({"vips", "colourspace", "noise.v", "noise.jpg[Q=85]", "srgb"});
         const std::vector<std::uint8_t> jpeg = book->fixtures.read("noise.jpg");
         book->options.format = ExportFormat::html;
@@ -58,8 +68,7 @@ Book& book()
         book->document = ExportDocument::build(projectWithPictures(), book->options,
             [&jpeg](std::string_view) -> std::optional<std::vector<std::uint8_t>> { return jpeg; });
         book->markdown = MarkdownRenderer::render(book->document, std::string_view("Book images"));
-        return book;
-    }();
+    }
     return *made;
 }
 
@@ -124,6 +133,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bookHolder().reset();
     const auto& seconds = secondsPerRun();
     if (const auto pandoc = seconds.find("pandoc"); pandoc != seconds.end()) {
         for (const auto& [name, time] : seconds) {

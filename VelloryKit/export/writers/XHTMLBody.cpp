@@ -12,20 +12,17 @@ namespace vellory {
 
 namespace {
 
+// Standard Base64 with padding and no line breaks, encoded through a small buffer so the output
+// grows by appends alone.
 void appendBase64(std::string& out, const std::vector<std::uint8_t>& bytes)
 {
-    const std::size_t start = out.size();
-    out.resize(start + 4 * ((bytes.size() + 2) / 3) + 1);
-    // One call per megabyte keeps each length within the int the encoder takes.
-    constexpr std::size_t chunk = 3 * 349'525;
-    std::size_t written = start;
+    constexpr std::size_t chunk = 3 * 1024;
+    unsigned char encoded[4 * 1024 + 1];
     for (std::size_t offset = 0; offset < bytes.size(); offset += chunk) {
         const std::size_t count = std::min(chunk, bytes.size() - offset);
-        written += static_cast<std::size_t>(
-            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written), bytes.data() + offset,
-                static_cast<int>(count)));
+        const int length = EVP_EncodeBlock(encoded, bytes.data() + offset, static_cast<int>(count));
+        out.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(length));
     }
-    out.resize(written);
 }
 
 void appendPlainCaption(std::string& out, std::string_view caption)
