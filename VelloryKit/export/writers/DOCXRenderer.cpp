@@ -236,8 +236,10 @@ public:
     void operator()(const ExportDocument::Illustration& item)
     {
         if (item.picture) {
-            const auto found = std::find(document_.pictures.begin(), document_.pictures.end(), *item.picture);
-            if (found != document_.pictures.end()) {
+            // Names are unique in a document, so the name finds the one candidate to compare.
+            const auto found = std::find_if(document_.pictures.begin(), document_.pictures.end(),
+                [&](const ExportDocument::Picture& picture) { return picture.name == item.picture->name; });
+            if (found != document_.pictures.end() && *found == *item.picture) {
                 drawing(*found, static_cast<std::size_t>(found - document_.pictures.begin()), item.caption);
                 return;
             }
@@ -446,8 +448,7 @@ std::string DOCXRenderer::render(const ExportDocument& document, const ExportOpt
     jobs.push_back({"word/document.xml", body, true});
 
     ZipWriter zip(date, ExportFormat::docx);
-    for (const ZipWriter::Entry& entry : ZipWriter::prepareAll(std::move(jobs)))
-        zip.add(entry);
+    zip.addAll(ZipWriter::prepareAll(std::move(jobs)));
     return std::move(zip).finish();
 }
 

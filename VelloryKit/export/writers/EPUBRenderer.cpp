@@ -213,8 +213,7 @@ std::string EPUBRenderer::render(const ExportDocument& document, const ExportOpt
     jobs.push_back({"OEBPS/content.opf", package, true});
 
     ZipWriter zip(date, ExportFormat::epub);
-    for (const ZipWriter::Entry& entry : ZipWriter::prepareAll(std::move(jobs)))
-        zip.add(entry);
+    zip.addAll(ZipWriter::prepareAll(std::move(jobs)));
     return std::move(zip).finish();
 }
 

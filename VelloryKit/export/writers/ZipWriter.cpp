@@ -2,14 +2,12 @@
 
 #include "export/ExportError.h"
 #include "export/writers/internal/ExportDate.h"
+#include "export/writers/internal/Parallel.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <limits>
-#include <thread>
 
 namespace vellory {
 
@@ -22,6 +20,35 @@ constexpr std::size_t maximumNameLength = std::numeric_limits<std::uint16_t>::ma
 constexpr std::size_t smallestDeflated = 33;
 // zlib's speed and size balance, as the platform's own ZIP encoder uses.
 constexpr int deflateLevel = 5;
+
+constexpr std::size_t pieceSize = 512 * 1024;
+constexpr std::size_t windowSize = 32 * 1024;
+
+// One piece of a raw DEFLATE stream. A piece that is not the last ends on a byte boundary without
+// closing the stream, so the pieces joined are one stream.
+std::optional<std::string> deflateRaw(std::string_view piece, std::string_view dictionary, bool last)
+{
+    z_stream stream {};
+    if (deflateInit2(&stream, deflateLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::nullopt;
+    if (!dictionary.empty())
+        deflateSetDictionary(
+            &stream, reinterpret_cast<const Bytef*>(dictionary.data()), static_cast<uInt>(dictionary.size()));
+    // Room for the worst case and the flush marker, so only the whole entry's size decides.
+    std::string out(deflateBound(&stream, static_cast<uLong>(piece.size())) + 16, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+    stream.avail_in = static_cast<uInt>(piece.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = ::deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const std::size_t length = stream.total_out;
+    const bool complete = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_out > 0;
+    deflateEnd(&stream);
+    if (!complete)
+        return std::nullopt;
+    out.resize(length);
+    return out;
+}
 
 void put16(std::string& out, std::uint16_t value)
 {
@@ -52,21 +79,29 @@ std::optional<std::string> ZipWriter::deflate(std::string_view data)
 {
     if (data.size() < smallestDeflated || data.size() > maximumSize)
         return std::nullopt;
-    z_stream stream {};
-    if (deflateInit2(&stream, deflateLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return std::nullopt;
-    // As large as the data: a stream that does not fit is no smaller, and the entry is stored.
-    std::string out(data.size(), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int result = ::deflate(&stream, Z_FINISH);
-    const std::size_t length = stream.total_out;
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END || length == 0 || length >= data.size())
-        return std::nullopt;
-    out.resize(length);
+    // A large entry is deflated in pieces on several threads, each piece primed with the 32 KiB
+    // before it so the stream compresses almost as well as in one piece; the pieces are fixed by
+    // size, so the bytes do not depend on the number of threads.
+    const std::size_t pieces = (data.size() + pieceSize - 1) / pieceSize;
+    std::vector<std::optional<std::string>> deflated(pieces);
+    const auto deflatePiece = [&](std::size_t i) {
+        const std::size_t start = i * pieceSize;
+        const std::size_t dictionary = std::min(start, windowSize);
+        deflated[i] = deflateRaw(
+            data.substr(start, pieceSize), data.substr(start - dictionary, dictionary), i + 1 == pieces);
+    };
+    if (pieces == 1)
+        deflatePiece(0);
+    else
+        writers::forEachInParallel(pieces, deflatePiece);
+
+    std::string out;
+    for (const std::optional<std::string>& piece : deflated) {
+        // A stream no smaller than the data is not worth it: the entry is stored.
+        if (!piece || out.size() + piece->size() >= data.size())
+            return std::nullopt;
+        out += *piece;
+    }
     return out;
 }
 
@@ -97,29 +132,9 @@ ZipWriter::Entry ZipWriter::prepare(std::string name, std::string_view data, boo
 std::vector<ZipWriter::Entry> ZipWriter::prepareAll(std::vector<Job> jobs)
 {
     std::vector<Entry> entries(jobs.size());
-    std::atomic<std::size_t> next = 0;
-    std::exception_ptr failure;
-    std::atomic_flag failed;
-    const auto work = [&] {
-        try {
-            for (std::size_t i = next++; i < jobs.size(); i = next++)
-                entries[i] = prepare(std::move(jobs[i].name), jobs[i].data, jobs[i].compress);
-        } catch (...) {
-            if (!failed.test_and_set())
-                failure = std::current_exception();
-        }
-    };
-    // The calling thread works too, beside one helper per further core.
-    const std::size_t workers
-        = std::min<std::size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
-    {
-        std::vector<std::jthread> helpers;
-        for (std::size_t i = 1; i < workers; ++i)
-            helpers.emplace_back(work);
-        work();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    writers::forEachInParallel(jobs.size(), [&](std::size_t i) {
+        entries[i] = prepare(std::move(jobs[i].name), jobs[i].data, jobs[i].compress);
+    });
     return entries;
 }
 
@@ -161,6 +176,21 @@ void ZipWriter::add(const Entry& entry)
     put32(centralDirectory_, static_cast<std::uint32_t>(offset));
     centralDirectory_ += entry.name;
     ++entryCount_;
+}
+
+void ZipWriter::addAll(const std::vector<Entry>& entries)
+{
+    std::size_t records = records_.size();
+    std::size_t directory = centralDirectory_.size();
+    for (const Entry& entry : entries) {
+        records += 30 + entry.name.size() + (entry.deflated ? entry.deflated->size() : entry.data.size());
+        directory += 46 + entry.name.size();
+    }
+    // The end record follows the directory when the archive is finished in place.
+    records_.reserve(records + directory + 22);
+    centralDirectory_.reserve(directory);
+    for (const Entry& entry : entries)
+        add(entry);
 }
 
 void ZipWriter::appendEnd(std::string& out, std::size_t recordsSize) const

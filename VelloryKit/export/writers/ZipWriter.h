@@ -42,6 +42,8 @@ public:
     static std::vector<Entry> prepareAll(std::vector<Job> jobs);
 
     void add(const Entry& entry);
+    // Adds the entries in order, growing the archive once for all of them.
+    void addAll(const std::vector<Entry>& entries);
     void addEntry(std::string name, std::string_view data, bool compress)
     {
         add(prepare(std::move(name), data, compress));

@@ -125,8 +125,7 @@ TEST(ZipWriter, entriesPreparedOnSeveralThreadsKeepTheirOrder)
         jobs.push_back({"t" + std::to_string(i), texts[i], i % 3 != 0});
     }
     ZipWriter together(march5, ExportFormat::epub);
-    for (const ZipWriter::Entry& entry : ZipWriter::prepareAll(std::move(jobs)))
-        together.add(entry);
+    together.addAll(ZipWriter::prepareAll(std::move(jobs)));
     EXPECT_EQ(together.finish(), oneByOne.finish());
 }
 
@@ -158,6 +157,12 @@ TEST(ZipWriterWithPeers, unzipListsTestsAndExtractsTheArchive)
     zip.addEntry("mimetype", "application/epub+zip", false);
     zip.addEntry("OEBPS/text.txt", text, true);
     zip.addEntry("OEBPS/images/noise.bin", noise, true);
+    // Large enough to be deflated in several pieces that must join into one stream.
+    std::string book;
+    for (int i = 0; book.size() < 1'800'000; ++i)
+        book += "Paragraph " + std::to_string(i) + ": the ferry left Saltmere at nine. ";
+    zip.addEntry("OEBPS/book.xhtml", book, true);
+    EXPECT_LT(zip.records().size(), book.size() / 3);
     testing::writeFile(folder / "test.zip", zip.finish());
 
     const testing::ToolResult test = testing::runTool({"unzip", "-t", "test.zip"}, folder.path());
@@ -173,6 +178,7 @@ TEST(ZipWriterWithPeers, unzipListsTestsAndExtractsTheArchive)
     ASSERT_EQ(extract.status, 0) << extract.output;
     EXPECT_EQ(testing::readFile(folder / "out/OEBPS/text.txt"), text);
     EXPECT_EQ(testing::readFile(folder / "out/OEBPS/images/noise.bin"), noise);
+    EXPECT_EQ(testing::readFile(folder / "out/OEBPS/book.xhtml"), book);
 }
 
 } // namespace
