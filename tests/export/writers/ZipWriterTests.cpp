@@ -132,14 +132,16 @@ TEST(ZipWriter, entriesPreparedOnSeveralThreadsKeepTheirOrder)
 TEST(ZipWriter, refusesWhatTheFormatCannotHold)
 {
     ZipWriter zip(march5, ExportFormat::docx);
-    for (int i = 0; i < 65535; ++i)
-        zip.addEntry("e", "", false);
+    int added = 0;
     try {
-        zip.addEntry("e", "", false);
-        FAIL() << "the 65,536th entry was added";
+        for (; added < 70'000; ++added)
+            zip.addEntry("e", "", false);
+        FAIL() << "an archive of 70,000 entries was written";
     } catch (const ExportError& error) {
         EXPECT_EQ(error, ExportError::failed(ExportFormat::docx));
+        EXPECT_EQ(error.message(), "The Word (.docx) file could not be written.");
     }
+    EXPECT_EQ(added, 65535);
     EXPECT_EQ(zip.entryCount(), 65535);
 
     ZipWriter names(march5, ExportFormat::epub);
