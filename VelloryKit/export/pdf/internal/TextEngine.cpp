@@ -52,26 +52,25 @@ std::vector<std::shared_ptr<const TypesetText>> TextEngine::typeset(
 
     const auto workers = static_cast<unsigned>(
         std::min<std::size_t>(threads_, std::max<std::size_t>(1, jobs.size() / paragraphsPerThread)));
-    if (workers <= 1) {
-        if (!setter_)
-            setter_ = std::make_unique<ParagraphSetter>(language_);
-        for (const Job& job : jobs)
-            *job.result = setter_->setParagraph(*job.paragraph, width, job.fallback);
-    } else {
-        // Paragraphs are handed out one at a time, so a thread that drew long ones does not hold up the rest.
-        std::atomic<std::size_t> next {0};
-        std::vector<std::thread> pool;
-        for (unsigned w = 0; w < workers; ++w) {
-            pool.emplace_back([&] {
-                ParagraphSetter setter(language_);
-                for (std::size_t index = next++; index < jobs.size(); index = next++)
-                    *jobs[index].result
-                        = setter.setParagraph(*jobs[index].paragraph, width, jobs[index].fallback);
-            });
-        }
-        for (std::thread& thread : pool)
-            thread.join();
+    if (!setter_)
+        setter_ = std::make_unique<ParagraphSetter>(language_);
+    // Paragraphs are handed out one at a time, so a thread that drew long ones does not hold up the
+    // rest; the caller's thread takes its share with its own setter.
+    std::atomic<std::size_t> next {0};
+    const auto work = [&](ParagraphSetter& setter) {
+        for (std::size_t index = next++; index < jobs.size(); index = next++)
+            *jobs[index].result = setter.setParagraph(*jobs[index].paragraph, width, jobs[index].fallback);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned w = 1; w < workers; ++w) {
+        pool.emplace_back([&] {
+            ParagraphSetter setter(language_);
+            work(setter);
+        });
     }
+    work(*setter_);
+    for (std::thread& thread : pool)
+        thread.join();
 
     std::vector<std::shared_ptr<const TypesetText>> typeset;
     typeset.reserve(texts.size());
