@@ -1,0 +1,129 @@
+#include "export/Exporter.h"
+
+#include "export/ExportError.h"
+#include "export/ExportPageSetup.h"
+#include "export/internal/PictureFolderDraft.h"
+#include "export/writers/DOCXRenderer.h"
+#include "export/writers/EPUBRenderer.h"
+#include "export/writers/HTMLRenderer.h"
+#include "export/writers/MarkdownRenderer.h"
+#include "export/writers/PlainTextRenderer.h"
+#include "model/ProjectTree.h"
+#include "platform/AtomicFile.h"
+
+namespace vellory::Exporter {
+
+namespace {
+
+// The bytes of the document in the options' format.
+std::string renderDocument(const ExportDocument& document, const ExportOptions& options,
+    const PageSetup& setup, Instant date, std::optional<std::string_view> pictureFolder)
+{
+    switch (options.format) {
+    case ExportFormat::markdown:
+        return MarkdownRenderer::render(document, pictureFolder);
+    case ExportFormat::plainText:
+        return PlainTextRenderer::render(document);
+    case ExportFormat::html:
+        return HTMLRenderer::render(document, options);
+    case ExportFormat::docx:
+        return DOCXRenderer::render(document, options, setup, date);
+    case ExportFormat::epub:
+        return EPUBRenderer::render(document, options, date);
+    case ExportFormat::pdf:
+        break;
+    }
+    throw ExportError::failed(options.format);
+}
+
+std::string_view asBytes(const std::vector<std::uint8_t>& bytes)
+{
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+} // namespace
+
+Written write(const Project& project, const ExportOptions& options, const std::filesystem::path& file,
+    const PictureLoader& loader, Instant date, const ExportProgress& progress)
+{
+    progress.advance(0, Phase::preparing);
+    const ExportDocument document = ExportDocument::build(project, options, loader, false);
+    Written written;
+    written.url = file;
+    written.pictures
+        = options.format == ExportFormat::plainText ? 0 : static_cast<std::int64_t>(document.pictures.size());
+    const bool withFolder = options.format == ExportFormat::markdown && written.pictures > 0;
+    const std::string folderName = withFolder ? pictureFolderName(file) : std::string();
+
+    progress.advance(0.1, Phase::writing);
+    const std::string bytes = renderDocument(document, options, pageSetup(project, options), date,
+        withFolder ? std::optional<std::string_view>(folderName) : std::nullopt);
+
+    std::optional<PictureFolderDraft> draft;
+    if (withFolder) {
+        const ExportProgress copying = progress.part(0.6, 0.9);
+        draft.emplace(file.parent_path() / folderName);
+        for (std::size_t index = 0; index < document.pictures.size(); ++index) {
+            copying.advance(double(index) / double(document.pictures.size()), Phase::pictures);
+            const ExportDocument::Picture& picture = document.pictures[index];
+            draft->add(picture.name, asBytes(picture.bytes()));
+        }
+    }
+
+    // The last moment a stop is heeded: from here on the new files replace the old.
+    progress.advance(0.9, Phase::saving);
+    if (draft) {
+        draft->commit();
+        written.pictureFolder = file.parent_path() / folderName;
+    }
+    writeFileAtomically(file, bytes);
+    written.bytes = static_cast<std::int64_t>(bytes.size());
+    progress.report(1, Phase::done);
+    return written;
+}
+
+std::string render(const Project& project, const ExportOptions& options, Instant date,
+    const PictureLoader& loader, std::optional<std::string_view> pictureFolder)
+{
+    const ExportDocument document = ExportDocument::build(project, options, loader, false);
+    return renderDocument(document, options, pageSetup(project, options), date, pictureFolder);
+}
+
+std::string renderWithDefaults(const Project& project, ExportFormat format)
+{
+    ExportOptions options;
+    options.format = format;
+    return render(project, options, std::chrono::system_clock::now());
+}
+
+std::string sectionMarkdown(
+    const Project& project, const std::optional<std::string>& sectionID, bool includeNotes)
+{
+    ExportOptions options;
+    options.format = ExportFormat::markdown;
+    options.sectionID = sectionID;
+    options.titlePage = !sectionID;
+    options.includeSynopses = false;
+    options.includeIllustrations = true;
+    options.includeNotes = includeNotes;
+    try {
+        return MarkdownRenderer::render(ExportDocument::build(project, options, {}, true));
+    } catch (const ExportError&) {
+        return "\n";
+    }
+}
+
+std::int64_t pendingSuggestionCount(const Project& project, const std::optional<std::string>& sectionID)
+{
+    if (!sectionID)
+        return project.pendingSuggestionCount();
+    const auto section = findSection(project, *sectionID);
+    return section ? section->pendingSuggestionCount() : 0;
+}
+
+PageSetup pageSetup(const Project& project, const ExportOptions& options)
+{
+    return project.page ? *project.page : pageSetupFromExportOptions(options);
+}
+
+} // namespace vellory::Exporter
