@@ -110,12 +110,14 @@ public:
 
         QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
         page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-        page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, width_, height_)));
+        page.replaceKey(
+            "/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, width_, height_)));
         QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
         resources.replaceKey("/XObject", xObjects_);
         page.replaceKey("/Resources", resources);
         page.replaceKey("/Contents", sheets_.newStream(content_));
-        QPDFPageDocumentHelper(sheets_).addPage(QPDFPageObjectHelper(sheets_.makeIndirectObject(page)), false);
+        QPDFPageDocumentHelper(sheets_).addPage(
+            QPDFPageObjectHelper(sheets_.makeIndirectObject(page)), false);
     }
 
 private:
@@ -137,7 +139,8 @@ private:
     void mark(std::int64_t signature)
     {
         const double step = 8 * pointsPerMM;
-        const auto positions = std::max<std::int64_t>(1, static_cast<std::int64_t>((height_ - 20 * pointsPerMM) / step));
+        const auto positions
+            = std::max<std::int64_t>(1, static_cast<std::int64_t>((height_ - 20 * pointsPerMM) / step));
         const auto index = static_cast<double>((signature - 1) % positions);
         const double x = width_ / 2 - 1.5 * pointsPerMM;
         const double y = height_ - 10 * pointsPerMM - (index + 1) * step;
@@ -165,15 +168,6 @@ void openBook(QPDF& book, std::span<const std::uint8_t> bytes)
     }
 }
 
-void addInstructions(QPDF& sheets, const SheetPlan& plan, std::string_view title, double width, double height)
-{
-    const std::vector<std::uint8_t> bytes = instructionsPDF(plan, title, width, height);
-    QPDF instructions;
-    openBook(instructions, bytes);
-    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(instructions).getAllPages())
-        QPDFPageDocumentHelper(sheets).addPage(page, false);
-}
-
 } // namespace
 
 std::vector<std::uint8_t> impose(std::span<const std::uint8_t> bookPDF, const SheetPlan& plan,
@@ -193,8 +187,16 @@ std::vector<std::uint8_t> impose(std::span<const std::uint8_t> bookPDF, const Sh
         info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString("Vellory"));
         sheets.getTrailer().replaceKey("/Info", sheets.makeIndirectObject(info));
 
-        if (plan.instructions)
-            addInstructions(sheets, plan, title, width, height);
+        // Copied pages read their streams from the source file when the sheets are written, so the
+        // instructions stay open until then, as the book does.
+        std::vector<std::uint8_t> instructionBytes;
+        QPDF instructions;
+        if (plan.instructions) {
+            instructionBytes = instructionsPDF(plan, title, width, height);
+            openBook(instructions, instructionBytes);
+            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(instructions).getAllPages())
+                QPDFPageDocumentHelper(sheets).addPage(page, false);
+        }
         BookPages pages(book, sheets);
         SideWriter writer(sheets, pages, width, height);
         const std::vector<SheetPlan::Side> sides = plan.sides();

@@ -19,9 +19,10 @@ std::vector<SheetPlan::Side> SheetPlan::sides() const
             const std::int64_t sheet = signature.firstSheet + k;
             const double creep = static_cast<double>(k) * creepPerSheetMM;
             const auto mark = k == 0 && collationMarks ? std::optional(signature.number) : std::nullopt;
-            fronts.push_back({sheet, true, page(first - 1 + pages - 2 * k), page(first + 2 * k), creep, mark});
-            backs.push_back(
-                {sheet, false, page(first + 2 * k + 1), page(first + pages - 2 * k - 2), creep, std::nullopt});
+            fronts.push_back(
+                {sheet, true, page(first - 1 + pages - 2 * k), page(first + 2 * k), creep, mark});
+            backs.push_back({sheet, false, page(first + 2 * k + 1), page(first + pages - 2 * k - 2), creep,
+                std::nullopt});
         }
     }
     std::vector<Side> sides;

@@ -45,7 +45,8 @@ StyledText styled(const std::vector<std::pair<std::string, Type>>& paragraphs, d
     StyledText text;
     for (const auto& [words, type] : paragraphs) {
         StyledParagraph paragraph;
-        paragraph.runs.push_back({words, {std::string(family), halfPoints(type.size * factor), type.bold, false}, {}});
+        paragraph.runs.push_back(
+            {words, {std::string(family), halfPoints(type.size * factor), type.bold, false}, {}});
         paragraph.style.before = type.before * factor;
         paragraph.style.after = type.after * factor;
         text.append(std::move(paragraph));
@@ -88,15 +89,16 @@ std::vector<std::uint8_t> instructionsPDF(
     std::vector<std::pair<std::string, Type>> page;
     for (InstructionsParagraph& paragraph : instructionsParagraphs(plan, title)) {
         const Type type = paragraph.kind == InstructionsParagraph::Kind::title ? titleType
-            : paragraph.kind == InstructionsParagraph::Kind::heading         ? headingType
-                                                                              : bodyType;
+            : paragraph.kind == InstructionsParagraph::Kind::heading           ? headingType
+                                                                               : bodyType;
         page.emplace_back(std::move(paragraph.text), type);
     }
     const Rect area = instructionsArea(sheetWidth, sheetHeight);
     TextEngine engine("en", 1);
 
     std::vector<std::uint8_t> bytes;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendToBuffer, &bytes, sheetWidth, sheetHeight);
+    cairo_surface_t* surface
+        = cairo_pdf_surface_create_for_stream(appendToBuffer, &bytes, sheetWidth, sheetHeight);
     cairo_t* cr = cairo_create(surface);
     // cairo's y axis points down from the top of the sheet.
     const TextFrame front = fitted(engine, page, bodyType.size, area.width, area.height);
@@ -104,8 +106,8 @@ std::vector<std::uint8_t> instructionsPDF(
     drawFrameText(cr, front, area.x, sheetHeight - area.maxY());
     cairo_show_page(cr);
     if (plan.duplex != DuplexMode::frontsThenBacks) {
-        const TextFrame back
-            = fitted(engine, {{instructionsBackLine(plan), backType}}, backType.size, area.width, backLineHeight);
+        const TextFrame back = fitted(
+            engine, {{instructionsBackLine(plan), backType}}, backType.size, area.width, backLineHeight);
         cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
         drawFrameText(cr, back, area.x, sheetHeight - (area.y + backLineHeight));
         cairo_show_page(cr);
