@@ -94,7 +94,8 @@ std::vector<std::uint8_t> instructionsPDF(
         page.emplace_back(std::move(paragraph.text), type);
     }
     const Rect area = instructionsArea(sheetWidth, sheetHeight);
-    TextEngine engine("en", 1);
+    // A font map costs more to make than the whole page to set, so each thread keeps its own.
+    thread_local TextEngine engine("en", 1);
 
     std::vector<std::uint8_t> bytes;
     cairo_surface_t* surface
