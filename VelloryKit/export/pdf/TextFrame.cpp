@@ -15,7 +15,7 @@ constexpr double tolerance = 1e-6;
 } // namespace
 
 TextFrame TextFrame::make(
-    std::shared_ptr<const TypesetText> text, std::size_t start, double height, std::size_t limit)
+    std::shared_ptr<const TypesetText> text, std::size_t start, double height, Fill fill, std::size_t limit)
 {
     TextFrame frame;
     frame.width = text->width();
@@ -25,8 +25,11 @@ TextFrame TextFrame::make(
     double bottom = 0;
     for (std::size_t index = frame.firstLine; index < lines.size() && lines[index].start < limit; ++index) {
         const double gap = index == frame.firstLine ? 0 : text->spacingAbove(index);
-        if (bottom + gap + lines[index].height > height + tolerance)
-            break;
+        if (bottom + gap + lines[index].height > height + tolerance) {
+            if (index > frame.firstLine || fill == Fill::fitting)
+                break;
+            frame.overfull = true;
+        }
         bottom += gap + lines[index].height;
         frame.baselines.push_back(bottom - lines[index].descent);
     }

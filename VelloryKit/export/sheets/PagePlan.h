@@ -59,10 +59,21 @@ struct PagePlan {
         friend bool operator==(const Overflow&, const Overflow&) = default;
     };
 
+    // Characters of a page that no installed font can show; they print as empty boxes.
+    struct MissingCharacters {
+        std::int64_t page = 1;
+        std::string characters; // each once, in the order they first appear on the page
+        // A sentence for the author.
+        std::string explanation;
+
+        friend bool operator==(const MissingCharacters&, const MissingCharacters&) = default;
+    };
+
     PageSetup page;
     std::vector<Page> pages;
     std::vector<Blank> blanks;
     std::vector<Overflow> overflow;
+    std::vector<MissingCharacters> missingCharacters;
     // Present only when the export prints as sheets.
     std::optional<SheetPlan> sheets;
 

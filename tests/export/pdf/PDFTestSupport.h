@@ -33,6 +33,46 @@ inline ExportDocument::Item paragraph(std::string text)
     return ExportDocument::Paragraph {std::move(text)};
 }
 
+// A document of one part holding the items, with every section start's title recorded as the
+// document builder records it.
+inline ExportDocument documentOf(std::vector<ExportDocument::Item> items, bool titlePage = false)
+{
+    ExportDocument document;
+    document.title = "The Long *Field*";
+    document.author = "A. N. Author";
+    document.language = "en";
+    document.identifier = "prj_test";
+    document.titlePage = titlePage;
+    for (const auto& item : items) {
+        if (const auto* start = std::get_if<ExportDocument::SectionStart>(&item))
+            document.sectionTitles.emplace(start->id, start->title);
+    }
+    document.parts.push_back({"sec_root", "Root", std::move(items)});
+    return document;
+}
+
+// A chapter of the given number of paragraphs, each long enough to fill a few lines.
+inline std::vector<ExportDocument::Item> chapter(
+    const std::string& id, const std::string& title, int paragraphs, bool newPage = true)
+{
+    std::vector<ExportDocument::Item> items {sectionStart(id, title, 1, SectionKind::chapter, newPage)};
+    for (int i = 0; i < paragraphs; ++i)
+        items.push_back(
+            paragraph("The keeper climbed the stair at dusk and the lamp burned on through the long "
+                      "night, while the gulls wheeled over the harbour and the tide came in again."));
+    items.push_back(sectionEnd());
+    return items;
+}
+
+inline std::vector<ExportDocument::Item> joined(
+    std::initializer_list<std::vector<ExportDocument::Item>> lists)
+{
+    std::vector<ExportDocument::Item> items;
+    for (const auto& list : lists)
+        items.insert(items.end(), list.begin(), list.end());
+    return items;
+}
+
 // One paragraph as a line of text: alignment, spacing above/below, first-line, left and right
 // indents, line-height multiple, the marks, then every run with its font.
 inline std::string describe(const PDFRenderer::StyledParagraph& paragraph)
