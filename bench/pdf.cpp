@@ -14,9 +14,9 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 extern char** environ;
 
@@ -125,9 +125,10 @@ std::filesystem::path bookDOCX(const ExportDocument& document, const std::filesy
     std::ofstream markdown(folder / "book.md");
     markdown << "% " << InlineRun::plainText(document.title) << "\n% " << document.author << "\n\n";
     for (const auto& item : document.items()) {
-        if (const auto* start = std::get_if<ExportDocument::SectionStart>(&item); start && !start->title.empty())
-            markdown << std::string(static_cast<std::size_t>(std::min<std::int64_t>(start->level, 6)), '#') << ' '
-                     << start->title << "\n\n";
+        if (const auto* start = std::get_if<ExportDocument::SectionStart>(&item);
+            start && !start->title.empty())
+            markdown << std::string(static_cast<std::size_t>(std::min<std::int64_t>(start->level, 6)), '#')
+                     << ' ' << start->title << "\n\n";
         else if (const auto* paragraph = std::get_if<ExportDocument::Paragraph>(&item))
             markdown << paragraph->text << "\n\n";
     }
@@ -151,8 +152,8 @@ void novelPDFAgainstLibreOffice(benchmark::State& state)
     const std::filesystem::path folder = mkdtemp(pattern);
     const auto docx = bookDOCX(novel().document, folder);
     const std::string profile = "-env:UserInstallation=file://" + (folder / "profile").string();
-    const std::vector<std::string> convert {
-        "soffice", profile, "--headless", "--convert-to", "pdf", "--outdir", (folder / "out").string(), docx.string()};
+    const std::vector<std::string> convert {"soffice", profile, "--headless", "--convert-to", "pdf",
+        "--outdir", (folder / "out").string(), docx.string()};
     // A first conversion sets up LibreOffice's profile, which an author's machine has already.
     if (docx.empty() || !run(convert)) {
         state.SkipWithError("pandoc or LibreOffice (soffice) is missing: scripts/setup installs them");
@@ -162,7 +163,9 @@ void novelPDFAgainstLibreOffice(benchmark::State& state)
     double ours = 0;
     double theirs = 0;
     for (auto _ : state) {
-        ours += seconds([] { benchmark::DoNotOptimize(PDFRenderer::render(novel().document, pdfOptions(), novel().setup)); });
+        ours += seconds([] {
+            benchmark::DoNotOptimize(PDFRenderer::render(novel().document, pdfOptions(), novel().setup));
+        });
         theirs += seconds([&] { run(convert); });
     }
     const auto n = static_cast<double>(state.iterations());

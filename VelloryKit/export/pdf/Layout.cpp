@@ -78,7 +78,7 @@ void addTitlePages(const ExportDocument& document, const Look& look, LayoutState
         page.info.content = Content::titlePage;
         const bool overfull = frame.overfull;
         page.frame = std::move(frame);
-        state.pages.push_back(std::move(page));
+        state.add(std::move(page));
         if (overfull)
             recordOverfull(*state.pages.back().frame, state, "the title");
     }
@@ -104,7 +104,7 @@ void addTextPages(const Group& group, const std::shared_ptr<const TypesetText>& 
         page.count = value;
         const bool overfull = frame.overfull;
         page.frame = std::move(frame);
-        state.pages.push_back(std::move(page));
+        state.add(std::move(page));
         if (overfull)
             recordOverfull(*state.pages.back().frame, state, "the book");
     }
@@ -157,9 +157,16 @@ std::map<std::string, std::string> sectionNames(const ExportDocument& document)
 
 Layout layout(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup)
 {
+    return layOut(document, options, setup, nullptr);
+}
+
+Layout layOut(
+    const ExportDocument& document, const ExportOptions& options, const PageSetup& setup, PageSink sink)
+{
     const PageSetup page = normalized(setup);
     const Look look = Look::fromOptions(options);
     LayoutState state;
+    state.sink = std::move(sink);
     state.geometry = Geometry::fromPageSetup(page);
     state.names = sectionNames(document);
     const double width = state.geometry.textWidth();
@@ -169,7 +176,8 @@ Layout layout(const ExportDocument& document, const ExportOptions& options, cons
     if (document.titlePage)
         addTitlePages(document, look, state, engine);
 
-    // Every flow group is set at once, its paragraphs shared out among the engine's threads.
+    // The flow groups are set on the engine's threads in book order while the pages of those
+    // already set are made (and drawn, when the sink draws).
     std::vector<Chunk> chunks
         = PDFRenderer::chunks(document.items(), document.layouts, look, width, 0.75 * height);
     std::vector<StyledText> texts;
@@ -177,7 +185,7 @@ Layout layout(const ExportDocument& document, const ExportOptions& options, cons
         if (auto* group = std::get_if<Group>(&chunk))
             texts.push_back(std::move(group->text));
     }
-    const auto typeset = engine.typeset(std::move(texts), width);
+    const auto typesetting = engine.start(std::move(texts), width);
 
     std::size_t nextText = 0;
     for (const Chunk& chunk : chunks) {
@@ -192,7 +200,7 @@ Layout layout(const ExportDocument& document, const ExportOptions& options, cons
                 first = group.starts.front().id;
             insertBlank(PagePlan::Blank::Reason::opensRecto, first, state);
         }
-        addTextPages(group, typeset[nextText++], options, state);
+        addTextPages(group, typesetting->take(nextText++), options, state);
     }
     if (state.pages.empty())
         insertBlank(PagePlan::Blank::Reason::nothingToPrint, std::nullopt, state);

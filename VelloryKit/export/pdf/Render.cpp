@@ -3,6 +3,7 @@
 #include "export/pdf/Look.h"
 #include "export/pdf/PDFRenderer.h"
 #include "export/pdf/internal/FrameDrawing.h"
+#include "export/pdf/internal/LayoutState.h"
 #include "export/pdf/internal/MarginLine.h"
 #include "export/pdf/internal/PageBoxes.h"
 #include "export/pdf/internal/ParagraphSetter.h"
@@ -30,9 +31,9 @@ cairo_status_t appendToBuffer(void* closure, const unsigned char* data, unsigned
 class PageDrawer {
 public:
     PageDrawer(
-        cairo_t* cr, const Layout& layout, const ExportDocument& document, const ExportOptions& options)
+        cairo_t* cr, const Geometry& geometry, const ExportDocument& document, const ExportOptions& options)
         : cr_(cr)
-        , layout_(layout)
+        , geometry_(geometry)
         , document_(document)
         , options_(options)
         , setter_(document.language)
@@ -43,7 +44,7 @@ public:
 
     void draw(const LaidPage& page)
     {
-        const Geometry& geometry = layout_.geometry;
+        const Geometry& geometry = geometry_;
         const Rect area = geometry.textArea(page.info.side);
         if (page.art)
             drawArt(*page.art);
@@ -59,7 +60,7 @@ public:
     }
 
 private:
-    double flip(double y) const { return layout_.geometry.mediaBox().height - y; }
+    double flip(double y) const { return geometry_.mediaBox().height - y; }
 
     void drawFrame(const TextFrame& frame, double left, double top)
     {
@@ -104,7 +105,7 @@ private:
         if (options_.pageNumbers)
             text += " / " + std::to_string(count);
         const MarginLine line = MarginLine::fitted(setter_, text, marginFont_, area.width);
-        const Geometry& geometry = layout_.geometry;
+        const Geometry& geometry = geometry_;
         const double baseline = geometry.bleed + std::max(14.0, geometry.top / 2);
         show(line, verso ? area.x : area.maxX() - line.width, baseline);
     }
@@ -112,7 +113,7 @@ private:
     void drawFolio(std::int64_t folio, const Rect& area, bool verso)
     {
         const MarginLine line = MarginLine::make(setter_, std::to_string(folio), marginFont_);
-        const Geometry& geometry = layout_.geometry;
+        const Geometry& geometry = geometry_;
         double x = geometry.bleed + geometry.trim.width / 2 - line.width / 2;
         if (geometry.facing)
             x = verso ? area.x : area.maxX() - line.width;
@@ -127,7 +128,7 @@ private:
     }
 
     cairo_t* cr_;
-    const Layout& layout_;
+    const Geometry& geometry_;
     const ExportDocument& document_;
     const ExportOptions& options_;
     ParagraphSetter setter_;
@@ -135,13 +136,17 @@ private:
     PictureSurfaces pictures_;
 };
 
-std::vector<std::uint8_t> drawBook(
-    const Layout& layout, const ExportDocument& document, const ExportOptions& options)
+} // namespace
+
+// Lays the book out and draws each page as soon as it is laid out, while later chapters are still
+// being set on other threads.
+Rendered render(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup)
 {
-    std::vector<std::uint8_t> bytes;
-    const Rect media = layout.geometry.mediaBox();
+    Rendered rendered;
+    const Geometry geometry = Geometry::fromPageSetup(setup);
+    const Rect media = geometry.mediaBox();
     cairo_surface_t* surface
-        = cairo_pdf_surface_create_for_stream(appendToBuffer, &bytes, media.width, media.height);
+        = cairo_pdf_surface_create_for_stream(appendToBuffer, &rendered.bytes, media.width, media.height);
     const std::string title = InlineRun::plainText(document.title);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Vellory");
@@ -149,11 +154,11 @@ std::vector<std::uint8_t> drawBook(
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, document.author.c_str());
     cairo_t* cr = cairo_create(surface);
     {
-        PageDrawer drawer(cr, layout, document, options);
-        for (const LaidPage& page : layout.pages) {
+        PageDrawer drawer(cr, geometry, document, options);
+        rendered.plan = layOut(document, options, setup, [&](const LaidPage& page) {
             drawer.draw(page);
             cairo_show_page(cr);
-        }
+        }).plan;
     }
     const cairo_status_t drawing = cairo_status(cr);
     cairo_destroy(cr);
@@ -162,18 +167,9 @@ std::vector<std::uint8_t> drawBook(
     cairo_surface_destroy(surface);
     if (drawing != CAIRO_STATUS_SUCCESS || finishing != CAIRO_STATUS_SUCCESS)
         throw ExportError::failed(ExportFormat::pdf);
-    if (layout.geometry.bleed > 0)
-        return withPageBoxes(bytes, layout.geometry.trimBox());
-    return bytes;
-}
-
-} // namespace
-
-Rendered render(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup)
-{
-    Layout laid = layout(document, options, setup);
-    std::vector<std::uint8_t> bytes = drawBook(laid, document, options);
-    return {std::move(bytes), std::move(laid.plan)};
+    if (geometry.bleed > 0)
+        rendered.bytes = withPageBoxes(rendered.bytes, geometry.trimBox());
+    return rendered;
 }
 
 PagePlan renderToFile(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup,

@@ -12,6 +12,21 @@ namespace {
 // Lengths are sums of doubles; a line that fits exactly must not be lost to rounding.
 constexpr double tolerance = 1e-6;
 
+// How far into the line the glyphs of the paragraph's byte `offset` begin. Read from the glyph
+// widths alone, so it asks nothing of the fonts.
+double advanceBefore(const TypesetLine& line, std::size_t offset)
+{
+    int advance = 0;
+    for (GSList* runs = line.line->runs; runs != nullptr; runs = runs->next) {
+        const auto* run = static_cast<const PangoGlyphItem*>(runs->data);
+        if (static_cast<std::size_t>(run->item->offset) == offset)
+            break;
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i)
+            advance += run->glyphs->glyphs[i].geometry.width;
+    }
+    return advance / static_cast<double>(PANGO_SCALE);
+}
+
 } // namespace
 
 TextFrame TextFrame::make(
@@ -72,12 +87,9 @@ std::vector<FramePicture> TextFrame::pictures() const
         const std::size_t paragraphStart = text->paragraphStart(line.paragraph);
         std::size_t runStart = paragraphStart;
         for (const StyledRun& run : text->paragraphOf(line).runs) {
-            if (run.picture && runStart >= line.start && runStart < line.end) {
-                int x = 0;
-                pango_layout_line_index_to_x(
-                    line.line, static_cast<int>(runStart - paragraphStart), FALSE, &x);
-                pictures.push_back({run.picture, line.x + x / double(PANGO_SCALE), baselines[index]});
-            }
+            if (run.picture && runStart >= line.start && runStart < line.end)
+                pictures.push_back(
+                    {run.picture, line.x + advanceBefore(line, runStart - paragraphStart), baselines[index]});
             runStart += run.text.size();
         }
     }

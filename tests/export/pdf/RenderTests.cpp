@@ -244,3 +244,23 @@ TEST(Render, aFailedWriteLeavesNoFileBehind)
     EXPECT_EQ(plan.pageCount(), 1);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
+
+TEST(Render, textInEveryScriptReadsBackFromThePDF)
+{
+    // Right-to-left words, combining marks, ligatures and a character no face has, in one paragraph.
+    const auto document = documentOf({sectionStart("sec_a", "Mixed"),
+        paragraph("Shalom \u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD and \u0645\u0631\u062D\u0628\u0627 "
+                  "\u0628\u0627\u0644\u0639\u0627\u0644\u0645, then fine flow office affine, a box "
+                  "\U00100000 here. "
+                  "\u03A9mega caf\u00E9."),
+        sectionEnd()});
+    TemporaryFolder folder;
+    const auto path = written(folder, "mixed.pdf", document, ExportOptions {}, a5(false));
+    std::string text;
+    for (const Word& word : wordsOnPage(path, 1))
+        text += word.text;
+    std::erase(text, ' ');
+    for (const char* expected : {"Shalom", "fineflowofficeaffine", "\u03A9megacaf\u00E9.", "\u05E9", "\u05DD",
+             "\u0645", "\u0639", "box\U00100000here."})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in " << text;
+}

@@ -196,6 +196,14 @@ TypesetText::Paragraph ParagraphSetter::setParagraph(
     TypesetText::Paragraph result {GObjectRef<PangoLayout>(layout), {}, missingGlyphs(layout, text)};
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
+        // Each font's cairo face is made here, on the thread that owns the font; drawing on another
+        // thread then only reads it.
+        for (GSList* runs = pango_layout_iter_get_line_readonly(iter)->runs; runs != nullptr;
+             runs = runs->next) {
+            PangoFont* font = static_cast<PangoGlyphItem*>(runs->data)->item->analysis.font;
+            if (PANGO_IS_CAIRO_FONT(font))
+                pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+        }
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(iter, nullptr, &logical);
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
