@@ -48,8 +48,10 @@ struct PagePlan {
         friend bool operator==(const Blank&, const Blank&) = default;
     };
 
+    // Text that does not fit: a spread's text cut at its smallest size, or a line taller than the
+    // text area, which is placed all the same and runs past the margin.
     struct Overflow {
-        std::string sectionID;
+        std::string sectionID; // empty for the title page
         std::int64_t linesOver = 0;
         // The smallest type size tried, in points.
         double fittedSize = 0;
