@@ -1,10 +1,10 @@
 #include "export/ExportDocument.h"
-#include "export/InlineRun.h"
 #include "export/pdf/Chunks.h"
 #include "export/pdf/Geometry.h"
 #include "export/pdf/PDFRenderer.h"
 #include "export/pdf/Pouring.h"
 #include "export/pdf/internal/TextEngine.h"
+#include "export/writers/DOCXRenderer.h"
 #include "tools/LargeProject.h"
 
 #include <benchmark/benchmark.h>
@@ -118,24 +118,14 @@ bool run(const std::vector<std::string>& arguments)
     return error == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The book's DOCX. The DOCX writer is not in this tree yet, so pandoc makes it from the same
-// headings and paragraphs; once it is, this is the one function to change.
+// The book's DOCX, as the DOCX export writes it.
 std::filesystem::path bookDOCX(const ExportDocument& document, const std::filesystem::path& folder)
 {
-    std::ofstream markdown(folder / "book.md");
-    markdown << "% " << InlineRun::plainText(document.title) << "\n% " << document.author << "\n\n";
-    for (const auto& item : document.items()) {
-        if (const auto* start = std::get_if<ExportDocument::SectionStart>(&item);
-            start && !start->title.empty())
-            markdown << std::string(static_cast<std::size_t>(std::min<std::int64_t>(start->level, 6)), '#')
-                     << ' ' << start->title << "\n\n";
-        else if (const auto* paragraph = std::get_if<ExportDocument::Paragraph>(&item))
-            markdown << paragraph->text << "\n\n";
-    }
-    markdown.close();
+    ExportOptions options;
+    options.format = ExportFormat::docx;
     const auto docx = folder / "book.docx";
-    if (!run({"pandoc", "-f", "markdown", "-o", docx.string(), (folder / "book.md").string()}))
-        return {};
+    std::ofstream(docx, std::ios::binary)
+        << DOCXRenderer::render(document, options, novel().setup, instantFromSeconds(1'750'000'000));
     return docx;
 }
 
@@ -155,8 +145,8 @@ void novelPDFAgainstLibreOffice(benchmark::State& state)
     const std::vector<std::string> convert {"soffice", profile, "--headless", "--convert-to", "pdf",
         "--outdir", (folder / "out").string(), docx.string()};
     // A first conversion sets up LibreOffice's profile, which an author's machine has already.
-    if (docx.empty() || !run(convert)) {
-        state.SkipWithError("pandoc or LibreOffice (soffice) is missing: scripts/setup installs them");
+    if (!run(convert)) {
+        state.SkipWithError("LibreOffice (soffice) is missing: scripts/setup installs it");
         std::filesystem::remove_all(folder);
         return;
     }
