@@ -1,175 +1,57 @@
-#include "export/ExportError.h"
-#include "export/InlineRun.h"
-#include "export/pdf/Look.h"
 #include "export/pdf/PDFRenderer.h"
-#include "export/pdf/internal/FrameDrawing.h"
-#include "export/pdf/internal/LayoutState.h"
-#include "export/pdf/internal/MarginLine.h"
-#include "export/pdf/internal/PageBoxes.h"
-#include "export/pdf/internal/ParagraphSetter.h"
-#include "export/pdf/internal/PictureSurfaces.h"
+#include "export/pdf/internal/BookJoin.h"
+#include "export/pdf/internal/PageDrawing.h"
 #include "platform/AtomicFile.h"
 
-#include <cairo-pdf.h>
-#include <pango/pangocairo.h>
-
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 namespace vellory::PDFRenderer {
 
 namespace {
 
-cairo_status_t appendToBuffer(void* closure, const unsigned char* data, unsigned int length)
+// Drawing a page costs about as much as setting it, most of it in cairo's PDF writer, so a long
+// book is drawn in as many parts as there are threads to draw them; a part of fewer pages is not
+// worth its copy of the fonts.
+constexpr std::size_t pagesPerPart = 40;
+
+std::size_t partCount(std::size_t pages)
 {
-    auto* buffer = static_cast<std::vector<std::uint8_t>*>(closure);
-    buffer->insert(buffer->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
+    const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    return std::clamp<std::size_t>(pages / pagesPerPart, 1, threads);
 }
-
-// Draws laid pages onto a cairo PDF surface. Cairo's y axis points down from the top of the media
-// box; the layout's rectangles have y pointing up from its bottom, so every y is turned over here.
-class PageDrawer {
-public:
-    PageDrawer(
-        cairo_t* cr, const Geometry& geometry, const ExportDocument& document, const ExportOptions& options)
-        : cr_(cr)
-        , geometry_(geometry)
-        , document_(document)
-        , options_(options)
-        , setter_(document.language)
-    {
-        const Look look = Look::fromOptions(options);
-        marginFont_ = {look.family, std::min(14.0, std::max(9.0, 10 * look.scale)), false, false};
-    }
-
-    void draw(const LaidPage& page)
-    {
-        const Geometry& geometry = geometry_;
-        const Rect area = geometry.textArea(page.info.side);
-        if (page.art)
-            drawArt(*page.art);
-        if (page.frame) {
-            const double top = flip(area.y - page.offset + page.frame->height);
-            drawFrame(*page.frame, area.x, top);
-        }
-        const bool verso = geometry.facing && page.info.side == PageSide::verso;
-        if (page.count && options_.runningHeader)
-            drawRunningHead(*page.count, area, verso);
-        else if (page.info.folio)
-            drawFolio(*page.info.folio, area, verso);
-    }
-
-private:
-    double flip(double y) const { return geometry_.mediaBox().height - y; }
-
-    void drawFrame(const TextFrame& frame, double left, double top)
-    {
-        cairo_set_source_rgb(cr_, 0, 0, 0);
-        drawFrameText(cr_, frame, left, top);
-        for (const FramePicture& placed : frame.pictures()) {
-            if (cairo_surface_t* surface = pictures_.surfaceFor(placed.picture->picture))
-                paintPicture(cr_, surface, left + placed.x, top + placed.baseline - placed.picture->height,
-                    placed.picture->width, placed.picture->height);
-        }
-    }
-
-    void drawArt(const Art& art)
-    {
-        const double slotTop = flip(art.slot.maxY());
-        cairo_save(cr_);
-        cairo_rectangle(cr_, art.slot.x, slotTop, art.slot.width, art.slot.height);
-        cairo_clip(cr_);
-        cairo_surface_t* surface = art.image ? pictures_.surfaceFor(*art.image) : nullptr;
-        if (surface != nullptr) {
-            const double pixelWidth = cairo_image_surface_get_width(surface);
-            const double pixelHeight = cairo_image_surface_get_height(surface);
-            const double kx = art.slot.width / pixelWidth;
-            const double ky = art.slot.height / pixelHeight;
-            const double k = art.crop == PictureCrop::fit ? std::min(kx, ky) : std::max(kx, ky);
-            const double width = pixelWidth * k;
-            const double height = pixelHeight * k;
-            paintPicture(cr_, surface, art.slot.x + (art.slot.width - width) / 2,
-                slotTop + (art.slot.height - height) / 2, width, height);
-        } else {
-            cairo_set_source_rgb(cr_, 0.92, 0.92, 0.92);
-            cairo_paint(cr_);
-        }
-        cairo_restore(cr_);
-        if (art.brief)
-            drawFrame(*art.brief, art.briefX, flip(art.briefY + art.brief->height));
-    }
-
-    void drawRunningHead(std::int64_t count, const Rect& area, bool verso)
-    {
-        std::string text = document_.runningHead();
-        if (options_.pageNumbers)
-            text += " / " + std::to_string(count);
-        const MarginLine line = MarginLine::fitted(setter_, text, marginFont_, area.width);
-        const Geometry& geometry = geometry_;
-        const double baseline = geometry.bleed + std::max(14.0, geometry.top / 2);
-        show(line, verso ? area.x : area.maxX() - line.width, baseline);
-    }
-
-    void drawFolio(std::int64_t folio, const Rect& area, bool verso)
-    {
-        const MarginLine line = MarginLine::make(setter_, std::to_string(folio), marginFont_);
-        const Geometry& geometry = geometry_;
-        double x = geometry.bleed + geometry.trim.width / 2 - line.width / 2;
-        if (geometry.facing)
-            x = verso ? area.x : area.maxX() - line.width;
-        show(line, x, flip(geometry.bleed + std::max(8.0, geometry.bottom / 2 - 4)));
-    }
-
-    void show(const MarginLine& line, double x, double baseline)
-    {
-        cairo_set_source_rgb(cr_, 0, 0, 0);
-        cairo_move_to(cr_, x, baseline);
-        pango_cairo_show_layout_line(cr_, line.line);
-    }
-
-    cairo_t* cr_;
-    const Geometry& geometry_;
-    const ExportDocument& document_;
-    const ExportOptions& options_;
-    ParagraphSetter setter_;
-    FontSpec marginFont_;
-    PictureSurfaces pictures_;
-};
 
 } // namespace
 
-// Lays the book out and draws each page as soon as it is laid out, while later chapters are still
-// being set on other threads.
 Rendered render(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup)
 {
-    Rendered rendered;
-    const Geometry geometry = Geometry::fromPageSetup(setup);
-    const Rect media = geometry.mediaBox();
-    cairo_surface_t* surface
-        = cairo_pdf_surface_create_for_stream(appendToBuffer, &rendered.bytes, media.width, media.height);
-    const std::string title = InlineRun::plainText(document.title);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Vellory");
-    if (!document.author.empty())
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, document.author.c_str());
-    cairo_t* cr = cairo_create(surface);
+    Layout laid = layout(document, options, setup);
+    const std::span<const LaidPage> pages(laid.pages);
+    const std::size_t count = partCount(pages.size());
+    std::vector<std::vector<std::uint8_t>> parts(count);
+    std::vector<std::exception_ptr> failures(count);
+    const auto drawPart = [&](std::size_t part) {
+        try {
+            const std::size_t first = pages.size() * part / count;
+            const std::size_t end = pages.size() * (part + 1) / count;
+            parts[part] = drawPages(pages.subspan(first, end - first), laid.geometry, document, options);
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    };
     {
-        PageDrawer drawer(cr, geometry, document, options);
-        rendered.plan = layOut(document, options, setup, [&](const LaidPage& page) {
-            drawer.draw(page);
-            cairo_show_page(cr);
-        }).plan;
+        // The typeset text is only read from here on: its lines go to cairo, which is safe across threads.
+        std::vector<std::jthread> others;
+        for (std::size_t part = 1; part < count; ++part)
+            others.emplace_back(drawPart, part);
+        drawPart(0);
     }
-    const cairo_status_t drawing = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const cairo_status_t finishing = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    if (drawing != CAIRO_STATUS_SUCCESS || finishing != CAIRO_STATUS_SUCCESS)
-        throw ExportError::failed(ExportFormat::pdf);
-    if (geometry.bleed > 0)
-        rendered.bytes = withPageBoxes(rendered.bytes, geometry.trimBox());
-    return rendered;
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    return {joinedBook(std::move(parts), laid.geometry), std::move(laid.plan)};
 }
 
 PagePlan renderToFile(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup,

@@ -2,20 +2,17 @@
 
 #include "export/ExportDocument.h"
 #include "export/pdf/StyledText.h"
+#include "export/writers/ToolRun.h"
 #include "model/NumberText.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-extern char** environ;
-
-namespace vellory::testing {
+// Helpers of the book PDF's tests, apart from those of the other export tests.
+namespace vellory::pdftesting {
 
 inline ExportDocument::Item sectionStart(std::string id, std::string title = {}, std::int64_t level = 1,
     SectionKind kind = SectionKind::chapter, bool newPage = false)
@@ -110,36 +107,14 @@ inline std::vector<std::string> describe(const PDFRenderer::StyledText& text)
     return lines;
 }
 
-// What a program found on PATH writes to its standard output; throws when it cannot run or fails.
+// What a program found on PATH writes; throws when it fails.
 inline std::string commandOutput(const std::vector<std::string>& arguments)
 {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        throw std::runtime_error("cannot make a pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    pid_t child = 0;
-    const int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t n; error == 0 && (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<std::size_t>(n));
-    close(pipeEnds[0]);
-    if (error != 0)
-        throw std::runtime_error("cannot run " + arguments[0] + " (scripts/setup installs it)");
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(arguments[0] + " failed");
-    return output;
+    const vellory::testing::ToolResult result
+        = vellory::testing::runTool(arguments, std::filesystem::temp_directory_path());
+    if (result.status != 0)
+        throw std::runtime_error(arguments[0] + " failed: " + result.output);
+    return result.output;
 }
 
-} // namespace vellory::testing
+} // namespace vellory::pdftesting

@@ -14,6 +14,7 @@
 using namespace vellory;
 using namespace vellory::PDFRenderer;
 using namespace vellory::testing;
+using namespace vellory::pdftesting;
 
 namespace {
 
@@ -200,9 +201,10 @@ TEST(Render, aJPEGIsEmbeddedOnceUnchangedForEveryPageThatShowsIt)
     const auto bytes = fixtures.read("photo.jpg");
     const ExportDocument::Picture photo {
         "picture-001.jpg", std::make_shared<const std::vector<std::uint8_t>>(bytes), "image/jpeg", 600, 400};
+    // A long book is drawn in parts at once; the photo opens the first chapter and closes the last.
     std::vector<ExportDocument::Item> items;
     for (int c = 0; c < 3; ++c) {
-        auto pages = chapter("sec_" + std::to_string(c), "Chapter", 1);
+        auto pages = chapter("sec_" + std::to_string(c), "Chapter", c == 1 ? 600 : 1);
         pages.insert(pages.end() - 1, ExportDocument::Illustration {"A photo", photo});
         items.insert(items.end(), pages.begin(), pages.end());
     }
@@ -213,7 +215,7 @@ TEST(Render, aJPEGIsEmbeddedOnceUnchangedForEveryPageThatShowsIt)
     std::getline(list, line);
     std::getline(list, line);
     std::set<std::string> objects;
-    int shown = 0;
+    std::set<int> pages;
     while (std::getline(list, line)) {
         std::istringstream fields(line);
         std::string page, num, type, width, height, color, comp, bpc, enc, interp, object;
@@ -221,13 +223,20 @@ TEST(Render, aJPEGIsEmbeddedOnceUnchangedForEveryPageThatShowsIt)
         EXPECT_EQ(enc, "jpeg") << line;
         EXPECT_EQ(width + "x" + height, "600x400");
         objects.insert(object);
-        ++shown;
+        pages.insert(std::stoi(page));
     }
-    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(pages.size(), 3u);
+    EXPECT_GT(*pages.rbegin(), 80);
     EXPECT_EQ(objects.size(), 1u);
+    // The parts are joined in order: every page keeps its folio.
+    for (const int page :
+        {1, *pages.rbegin() / 3, *pages.rbegin() / 2, *pages.rbegin() / 2 + 1, *pages.rbegin()})
+        EXPECT_EQ(lineAt(wordsOnPage(path, page), false), std::to_string(page));
     // The JPEG's own bytes are in the file.
     const std::string pdf = readFile(path);
     EXPECT_NE(pdf.find(std::string(bytes.begin(), bytes.end())), std::string::npos);
+    EXPECT_NE(commandOutput({"qpdf", "--check", path.string()}).find("No syntax or stream encoding errors"),
+        std::string::npos);
 }
 
 TEST(Render, aFailedWriteLeavesNoFileBehind)
