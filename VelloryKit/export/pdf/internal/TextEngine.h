@@ -39,9 +39,8 @@ private:
 
 // Sets styled text in lines for one layout run. Long texts are set on a few threads at once, each
 // with fonts of its own; short ones on the caller's thread. Typeset text keeps the fonts it was set
-// with alive. Once handed out, its lines are only read: they can be drawn on the caller's thread
-// while other threads go on setting other text (only cairo, which is safe across threads, is then
-// asked for the fonts).
+// with alive. Once handed out, its lines are only read: several threads can draw them at once, as
+// only cairo, which is safe across threads, is then asked for the fonts.
 class TextEngine {
 public:
     // threads: how many threads set paragraphs at once, the caller's included; 0 picks as many as
