@@ -78,7 +78,7 @@ void addTitlePages(const ExportDocument& document, const Look& look, LayoutState
         page.info.content = Content::titlePage;
         const bool overfull = frame.overfull;
         page.frame = std::move(frame);
-        state.pages.push_back(std::move(page));
+        state.add(std::move(page));
         if (overfull)
             recordOverfull(*state.pages.back().frame, state, "the title");
     }
@@ -104,7 +104,7 @@ void addTextPages(const Group& group, const std::shared_ptr<const TypesetText>& 
         page.count = value;
         const bool overfull = frame.overfull;
         page.frame = std::move(frame);
-        state.pages.push_back(std::move(page));
+        state.add(std::move(page));
         if (overfull)
             recordOverfull(*state.pages.back().frame, state, "the book");
     }
@@ -157,9 +157,16 @@ std::map<std::string, std::string> sectionNames(const ExportDocument& document)
 
 Layout layout(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup)
 {
+    return layOut(document, options, setup, nullptr);
+}
+
+Layout layOut(
+    const ExportDocument& document, const ExportOptions& options, const PageSetup& setup, PageSink sink)
+{
     const PageSetup page = normalized(setup);
     const Look look = Look::fromOptions(options);
     LayoutState state;
+    state.sink = std::move(sink);
     state.geometry = Geometry::fromPageSetup(page);
     state.names = sectionNames(document);
     const double width = state.geometry.textWidth();
@@ -170,7 +177,7 @@ Layout layout(const ExportDocument& document, const ExportOptions& options, cons
         addTitlePages(document, look, state, engine);
 
     // The flow groups are set on the engine's threads in book order while the pages of those
-    // already set are made.
+    // already set are made (and drawn, when the sink draws them).
     std::vector<Chunk> chunks
         = PDFRenderer::chunks(document.items(), document.layouts, look, width, 0.75 * height);
     std::vector<StyledText> texts;

@@ -230,7 +230,7 @@ void layoutSpread(const FixedSpread& spread, const PageSetup& setup, LayoutState
             if (options.pageNumbers)
                 page.info.folio = value;
         }
-        state.pages.push_back(std::move(page));
+        state.add(std::move(page));
     }
 }
 

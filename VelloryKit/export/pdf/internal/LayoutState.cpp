@@ -2,6 +2,13 @@
 
 namespace vellory::PDFRenderer {
 
+void LayoutState::add(LaidPage page)
+{
+    pages.push_back(std::move(page));
+    if (sink)
+        sink(pages.back());
+}
+
 std::int64_t LayoutState::countPage()
 {
     ++textPages;
@@ -42,7 +49,7 @@ void insertBlank(PagePlan::Blank::Reason reason, std::optional<std::string> sect
     page.info.side = pageSideForPage(number);
     page.info.sectionID = std::move(sectionID);
     page.info.content = PagePlan::Page::Content::blank;
-    state.pages.push_back(std::move(page));
+    state.add(std::move(page));
 }
 
 } // namespace vellory::PDFRenderer
