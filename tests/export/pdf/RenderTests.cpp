@@ -273,3 +273,23 @@ TEST(Render, textInEveryScriptReadsBackFromThePDF)
              "\u0645", "\u0639", "box\U00100000here."})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in " << text;
 }
+
+TEST(Render, theMarginFontFollowsTheBodySizeWithinNineToFourteenPoints)
+{
+    TemporaryFolder folder;
+    const auto document = documentOf(chapter("sec_a", "Arrival", 2));
+    // The folio's box is as tall as its font's ascent and descent: its height measures the size.
+    const auto folioHeight = [&](std::int64_t fontSize) {
+        ExportOptions options;
+        options.fontSize = fontSize;
+        const auto words = wordsOnPage(
+            written(folder, std::to_string(fontSize) + ".pdf", document, options, a5(false)), 1);
+        return words.back().yMax - words.back().yMin;
+    };
+    const double twelve = folioHeight(12);
+    EXPECT_NEAR(folioHeight(8) / twelve, 9.0 / 10, 0.01);
+    EXPECT_NEAR(folioHeight(18) / twelve, 14.0 / 10, 0.01);
+    EXPECT_NEAR(folioHeight(28) / twelve, 14.0 / 10, 0.01);
+    // Between the bounds the size is not rounded to half points: 11 gives 9.17.
+    EXPECT_NEAR(folioHeight(11) / twelve, 10.0 * 11 / 12 / 10, 0.01);
+}
