@@ -11,29 +11,39 @@
 #include "model/ProjectTree.h"
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
+
 namespace vellory::Exporter {
 
 namespace {
 
-// The bytes of the document in the options' format.
-std::string renderDocument(const ExportDocument& document, const ExportOptions& options,
-    const PageSetup& setup, Instant date, std::optional<std::string_view> pictureFolder)
+// What a writer made of the document: the file's bytes and, for PDF, what the page plan reports.
+struct Output {
+    std::string bytes;
+    std::vector<PagePlan::Overflow> overflow;
+    std::optional<SheetPlan> sheets;
+};
+
+Output renderDocument(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup,
+    Instant date, std::optional<std::string_view> pictureFolder, const ExportProgress& progress)
 {
     switch (options.format) {
     case ExportFormat::markdown:
-        return MarkdownRenderer::render(document, pictureFolder);
+        return {MarkdownRenderer::render(document, pictureFolder), {}, {}};
     case ExportFormat::plainText:
-        return PlainTextRenderer::render(document);
+        return {PlainTextRenderer::render(document), {}, {}};
     case ExportFormat::html:
-        return HTMLRenderer::render(document, options);
+        return {HTMLRenderer::render(document, options), {}, {}};
     case ExportFormat::docx:
-        return DOCXRenderer::render(document, options, setup, date);
+        return {DOCXRenderer::render(document, options, setup, date), {}, {}};
     case ExportFormat::epub:
-        return EPUBRenderer::render(document, options, date);
+        return {EPUBRenderer::render(document, options, date), {}, {}};
     case ExportFormat::pdf:
         break;
     }
-    throw ExportError::failed(options.format);
+    PDFRenderer::Rendered rendered = renderPDF(document, options, setup, progress);
+    return {std::string(rendered.bytes.begin(), rendered.bytes.end()), std::move(rendered.plan.overflow),
+        std::move(rendered.plan.sheets)};
 }
 
 std::string_view asBytes(const std::vector<std::uint8_t>& bytes)
@@ -55,9 +65,11 @@ Written write(const Project& project, const ExportOptions& options, const std::f
     const bool withFolder = options.format == ExportFormat::markdown && written.pictures > 0;
     const std::string folderName = withFolder ? pictureFolderName(file) : std::string();
 
-    progress.advance(0.1, Phase::writing);
-    const std::string bytes = renderDocument(document, options, pageSetup(project, options), date,
-        withFolder ? std::optional<std::string_view>(folderName) : std::nullopt);
+    progress.advance(0.1, options.format == ExportFormat::pdf ? Phase::layingOut : Phase::writing);
+    Output output = renderDocument(document, options, pageSetup(project, options), date,
+        withFolder ? std::optional<std::string_view>(folderName) : std::nullopt, progress.part(0.1, 0.6));
+    written.overflow = std::move(output.overflow);
+    written.sheets = std::move(output.sheets);
 
     std::optional<PictureFolderDraft> draft;
     if (withFolder) {
@@ -76,8 +88,8 @@ Written write(const Project& project, const ExportOptions& options, const std::f
         draft->commit();
         written.pictureFolder = file.parent_path() / folderName;
     }
-    writeFileAtomically(file, bytes);
-    written.bytes = static_cast<std::int64_t>(bytes.size());
+    writeFileAtomically(file, output.bytes);
+    written.bytes = static_cast<std::int64_t>(output.bytes.size());
     progress.report(1, Phase::done);
     return written;
 }
@@ -86,7 +98,7 @@ std::string render(const Project& project, const ExportOptions& options, Instant
     const PictureLoader& loader, std::optional<std::string_view> pictureFolder)
 {
     const ExportDocument document = ExportDocument::build(project, options, loader, false);
-    return renderDocument(document, options, pageSetup(project, options), date, pictureFolder);
+    return renderDocument(document, options, pageSetup(project, options), date, pictureFolder, {}).bytes;
 }
 
 std::string renderWithDefaults(const Project& project, ExportFormat format)
@@ -94,6 +106,43 @@ std::string renderWithDefaults(const Project& project, ExportFormat format)
     ExportOptions options;
     options.format = format;
     return render(project, options, std::chrono::system_clock::now());
+}
+
+PagePlan pagePlan(const Project& project, const ExportOptions& options, const PictureLoader& loader)
+{
+    ExportOptions asPDF = options;
+    asPDF.format = ExportFormat::pdf;
+    const ExportDocument document = ExportDocument::build(project, asPDF, loader, false);
+    const PageSetup setup = pageSetup(project, asPDF);
+    PagePlan plan = PDFRenderer::layout(document, asPDF, setup).plan;
+    if (asPDF.printAs == PrintAs::sheets)
+        plan.sheets = sheetPlan(plan, setup, asPDF.sheets);
+    return plan;
+}
+
+PagePlan previewPlan(const Project& project, const ExportOptions& options, const PictureLoader& loader)
+{
+    return pagePlan(project, options, loader);
+}
+
+PDFRenderer::Rendered renderPDF(const ExportDocument& document, const ExportOptions& options,
+    const PageSetup& setup, const ExportProgress& progress)
+{
+    PDFRenderer::Rendered rendered = PDFRenderer::render(document, options, setup);
+    if (options.printAs == PrintAs::pages)
+        return rendered;
+    SheetPlan sheets = sheetPlan(rendered.plan, setup, options.sheets);
+    progress.advance(0.5, Phase::imposing);
+    rendered.bytes = PDFRenderer::impose(rendered.bytes, sheets, document.title, progress.part(0.5, 1));
+    rendered.plan.sheets = std::move(sheets);
+    return rendered;
+}
+
+SheetPlan sheetPlan(const PagePlan& plan, const PageSetup& setup, const SheetOptions& options)
+{
+    const bool picturesBleed = std::any_of(
+        plan.pages.begin(), plan.pages.end(), [](const PagePlan::Page& page) { return page.bleeds; });
+    return SheetPlan::plan(plan.pageCount(), setup, options, picturesBleed);
 }
 
 std::string sectionMarkdown(

@@ -5,6 +5,8 @@
 #include "export/ExportOptions.h"
 #include "export/ExportProgress.h"
 #include "export/PictureLoader.h"
+#include "export/pdf/Imposition.h"
+#include "export/pdf/PDFRenderer.h"
 #include "export/sheets/PagePlan.h"
 #include "export/sheets/SheetPlan.h"
 #include "model/Instant.h"
@@ -46,6 +48,8 @@ struct Written {
 namespace Phase {
 inline constexpr std::string_view preparing = "Preparing";
 inline constexpr std::string_view writing = "Writing";
+inline constexpr std::string_view layingOut = "Laying out pages";
+inline constexpr std::string_view imposing = PDFRenderer::imposing;
 inline constexpr std::string_view pictures = "Copying pictures";
 inline constexpr std::string_view saving = "Saving";
 inline constexpr std::string_view done = "Done";
@@ -59,13 +63,28 @@ Written write(const Project& project, const ExportOptions& options, const std::f
     const PictureLoader& loader = {}, Instant date = std::chrono::system_clock::now(),
     const ExportProgress& progress = {});
 
-// The bytes of the export, written nowhere. Markdown links its pictures into the named folder.
+// The bytes of the export, written nowhere. Markdown links its pictures into the named folder; a PDF
+// is the book or, printed as sheets, the sheets.
 std::string render(const Project& project, const ExportOptions& options, Instant date,
     const PictureLoader& loader = {}, std::optional<std::string_view> pictureFolder = std::nullopt);
 
 // The whole project in the format with the options a new project starts with (no kind preset),
 // dated now, without pictures.
 std::string renderWithDefaults(const Project& project, ExportFormat format);
+
+// The book's page plan, as the PDF would be laid out whatever format the options name, with its sheet
+// plan when the options print as sheets. Nothing is drawn and no picture is decoded. Throws
+// ExportError. previewPlan is the export sheet's entry, called on a worker thread.
+PagePlan pagePlan(const Project& project, const ExportOptions& options, const PictureLoader& loader = {});
+PagePlan previewPlan(const Project& project, const ExportOptions& options, const PictureLoader& loader = {});
+
+// The book PDF of the document and its page plan; printed as sheets, the sheets PDF and the plan with
+// its sheet plan. Throws ExportError.
+PDFRenderer::Rendered renderPDF(const ExportDocument& document, const ExportOptions& options,
+    const PageSetup& setup, const ExportProgress& progress = {});
+
+// The sheets a laid-out book goes on. Throws ExportError::cannotImpose.
+SheetPlan sheetPlan(const PagePlan& plan, const PageSetup& setup, const SheetOptions& options);
 
 // The Markdown text of the project, or of one section with its subsections, with every heading and
 // no pictures; a single line feed when the section is not in the project. Never fails.

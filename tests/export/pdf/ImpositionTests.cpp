@@ -17,6 +17,7 @@
 
 using namespace vellory;
 using namespace vellory::testing;
+using namespace vellory::pdftesting;
 
 namespace {
 
