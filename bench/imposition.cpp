@@ -1,25 +1,19 @@
 #include "export/pdf/Imposition.h"
 
 #include "export/ExportDocument.h"
-#include "export/pdf/Chunks.h"
-#include "export/pdf/Geometry.h"
-#include "export/pdf/Pouring.h"
-#include "export/pdf/internal/FrameDrawing.h"
-#include "export/pdf/internal/TextEngine.h"
+#include "export/pdf/PDFRenderer.h"
 #include "pictures/PictureFixtures.h"
 #include "tools/LargeProject.h"
 
 #include <benchmark/benchmark.h>
-#include <cairo-pdf.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <map>
-#include <memory>
 
 // Imposing a 400-page book on A4 sheets against qpdf copying the same 400 pages into a new file, in
-// the same run. The book is the 150,000-word novel set on A5 pages by the text engine.
+// the same run. The book is the first 400 pages of the 150,000-word novel's book PDF on A5.
 namespace {
 
 using namespace vellory;
@@ -27,13 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t bookPages = 400;
 
-cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length)
-{
-    auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
-    bytes->insert(bytes->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
+// The novel's book PDF on A5 pages with the default typography.
 std::vector<std::uint8_t> novelOnA5()
 {
     ExportOptions options;
@@ -41,35 +29,7 @@ std::vector<std::uint8_t> novelOnA5()
     const ExportDocument document = ExportDocument::build(testdata::makeLargeProject(), options);
     PageSetup setup;
     setup.trim = TrimSize::a5;
-    const auto geometry = PDFRenderer::Geometry::fromPageSetup(setup);
-    const auto look = PDFRenderer::Look::fromOptions(options);
-    const double width = geometry.textWidth();
-    const double height = geometry.textHeight();
-    std::vector<PDFRenderer::StyledText> texts;
-    for (auto& chunk : PDFRenderer::chunks(document.items(), document.layouts, look, width, 0.75 * height)) {
-        if (auto* group = std::get_if<PDFRenderer::Group>(&chunk))
-            texts.push_back(std::move(group->text));
-    }
-    PDFRenderer::TextEngine engine("en");
-    std::vector<std::uint8_t> bytes;
-    const auto media = geometry.mediaBox();
-    cairo_surface_t* surface
-        = cairo_pdf_surface_create_for_stream(appendTo, &bytes, media.width, media.height);
-    cairo_t* cr = cairo_create(surface);
-    std::vector<PDFRenderer::TextFrame> frames;
-    for (const auto& text : engine.typeset(std::move(texts), width)) {
-        for (auto& frame : PDFRenderer::pour(text, height))
-            frames.push_back(std::move(frame));
-    }
-    frames.resize(bookPages);
-    for (const auto& frame : frames) {
-        const auto area = geometry.textArea(PageSide::recto);
-        PDFRenderer::drawFrameText(cr, frame, area.x, media.height - area.maxY());
-        cairo_show_page(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return bytes;
+    return PDFRenderer::render(document, options, setup).bytes;
 }
 
 struct Bench {
@@ -129,6 +89,9 @@ void qpdfCopiesThePages(benchmark::State& state)
             {"qpdf", "--empty", "--pages", "book.pdf", "1-" + std::to_string(bookPages), "--", "copy.pdf"});
     secondsPerRun()["qpdf"] = std::chrono::duration<double>(Clock::now() - start).count()
         / static_cast<double>(state.iterations());
+    // The same 400 pages as a book of their own, to set the sheets' size against.
+    state.counters["copy MB"]
+        = static_cast<double>(std::filesystem::file_size(b.folder.path("copy.pdf"))) / 1e6;
 }
 BENCHMARK(qpdfCopiesThePages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
