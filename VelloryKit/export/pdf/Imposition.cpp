@@ -3,6 +3,7 @@
 #include "export/ExportError.h"
 #include "export/InlineRun.h"
 #include "export/pdf/internal/InstructionsPages.h"
+#include "export/pdf/internal/PDFReading.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -158,16 +159,6 @@ private:
     QPDFObjectHandle xObjects_;
 };
 
-void openBook(QPDF& book, std::span<const std::uint8_t> bytes)
-{
-    book.setSuppressWarnings(true);
-    try {
-        book.processMemoryFile("book.pdf", reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    } catch (const std::runtime_error&) {
-        throw ExportError::failed(ExportFormat::pdf);
-    }
-}
-
 } // namespace
 
 std::vector<std::uint8_t> impose(std::span<const std::uint8_t> bookPDF, const SheetPlan& plan,
@@ -176,8 +167,7 @@ std::vector<std::uint8_t> impose(std::span<const std::uint8_t> bookPDF, const Sh
     const Dimensions sheet = landscapeMM(plan.sheetSize);
     const double width = sheet.width * pointsPerMM;
     const double height = sheet.height * pointsPerMM;
-    QPDF book;
-    openBook(book, bookPDF);
+    const std::unique_ptr<QPDF> book = readPDF(bookPDF);
     try {
         QPDF sheets;
         sheets.emptyPDF();
@@ -190,14 +180,14 @@ std::vector<std::uint8_t> impose(std::span<const std::uint8_t> bookPDF, const Sh
         // Copied pages read their streams from the source file when the sheets are written, so the
         // instructions stay open until then, as the book does.
         std::vector<std::uint8_t> instructionBytes;
-        QPDF instructions;
+        std::unique_ptr<QPDF> instructions;
         if (plan.instructions) {
             instructionBytes = instructionsPDF(plan, title, width, height);
-            openBook(instructions, instructionBytes);
-            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(instructions).getAllPages())
+            instructions = readPDF(instructionBytes);
+            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*instructions).getAllPages())
                 QPDFPageDocumentHelper(sheets).addPage(page, false);
         }
-        BookPages pages(book, sheets);
+        BookPages pages(*book, sheets);
         SideWriter writer(sheets, pages, width, height);
         const std::vector<SheetPlan::Side> sides = plan.sides();
         for (std::size_t index = 0; index < sides.size(); ++index) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
 using namespace vellory;
 using namespace vellory::PDFRenderer;
 using namespace vellory::testing;
@@ -133,13 +136,14 @@ TEST(Instructions, textThatWouldNotFitIsSetSmallerNotLost)
     const SheetPlan plan = SheetPlan::plan(1200, page, options, true);
     ASSERT_EQ(plan.warnings.size(), 1u);
     TemporaryFolder folder;
-    const std::string title = "A Very Long Book";
     // A book without pages will do: only the instructions are read.
-    const std::string empty
-        = "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj 2 0 obj<</Type/Pages/Kids[]/Count "
-          "0>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
-    const auto sheets
-        = impose({reinterpret_cast<const std::uint8_t*>(empty.data()), empty.size()}, plan, title);
+    QPDF empty;
+    empty.emptyPDF();
+    QPDFWriter writer(empty);
+    writer.setOutputMemory();
+    writer.write();
+    const auto book = writer.getBufferSharedPointer();
+    const auto sheets = impose({book->getBuffer(), book->getSize()}, plan, "A Very Long Book");
     writeFile(
         folder / "sheets.pdf", std::string_view(reinterpret_cast<const char*>(sheets.data()), sheets.size()));
     std::string text

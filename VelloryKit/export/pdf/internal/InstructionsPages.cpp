@@ -1,14 +1,12 @@
 #include "export/pdf/internal/InstructionsPages.h"
 
-#include "export/ExportError.h"
 #include "export/pdf/Instructions.h"
 #include "export/pdf/StyledText.h"
 #include "export/pdf/TextFrame.h"
+#include "export/pdf/internal/CairoPDF.h"
 #include "export/pdf/internal/FrameDrawing.h"
 #include "export/pdf/internal/TextEngine.h"
 #include "export/pdf/internal/TypesetText.h"
-
-#include <cairo-pdf.h>
 
 #include <cmath>
 #include <string>
@@ -67,13 +65,6 @@ TextFrame fitted(TextEngine& engine, const std::vector<std::pair<std::string, Ty
     }
 }
 
-cairo_status_t appendToBuffer(void* closure, const unsigned char* data, unsigned int length)
-{
-    auto* buffer = static_cast<std::vector<std::uint8_t>*>(closure);
-    buffer->insert(buffer->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
 } // namespace
 
 Rect instructionsArea(double sheetWidth, double sheetHeight)
@@ -97,30 +88,20 @@ std::vector<std::uint8_t> instructionsPDF(
     // A font map costs more to make than the whole page to set, so each thread keeps its own.
     thread_local TextEngine engine("en", 1);
 
-    std::vector<std::uint8_t> bytes;
-    cairo_surface_t* surface
-        = cairo_pdf_surface_create_for_stream(appendToBuffer, &bytes, sheetWidth, sheetHeight);
-    cairo_t* cr = cairo_create(surface);
     // cairo's y axis points down from the top of the sheet.
-    const TextFrame front = fitted(engine, page, bodyType.size, area.width, area.height);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    drawFrameText(cr, front, area.x, sheetHeight - area.maxY());
-    cairo_show_page(cr);
-    if (plan.duplex != DuplexMode::frontsThenBacks) {
-        const TextFrame back = fitted(
-            engine, {{instructionsBackLine(plan), backType}}, backType.size, area.width, backLineHeight);
-        cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
-        drawFrameText(cr, back, area.x, sheetHeight - (area.y + backLineHeight));
+    return drawPDF(sheetWidth, sheetHeight, [&](cairo_surface_t*, cairo_t* cr) {
+        const TextFrame front = fitted(engine, page, bodyType.size, area.width, area.height);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        drawFrameText(cr, front, area.x, sheetHeight - area.maxY());
         cairo_show_page(cr);
-    }
-    const cairo_status_t drawing = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const cairo_status_t finishing = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    if (drawing != CAIRO_STATUS_SUCCESS || finishing != CAIRO_STATUS_SUCCESS)
-        throw ExportError::failed(ExportFormat::pdf);
-    return bytes;
+        if (plan.duplex != DuplexMode::frontsThenBacks) {
+            const TextFrame back = fitted(
+                engine, {{instructionsBackLine(plan), backType}}, backType.size, area.width, backLineHeight);
+            cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+            drawFrameText(cr, back, area.x, sheetHeight - (area.y + backLineHeight));
+            cairo_show_page(cr);
+        }
+    });
 }
 
 } // namespace vellory::PDFRenderer
