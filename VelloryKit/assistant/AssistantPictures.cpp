@@ -73,9 +73,11 @@ Task<void> AssistantService::drawPicture(std::string blockID, bool replacing)
     try {
         co_await ensureCredits(price, key, *api_);
         if (!files.empty()) {
+            // Named, not built inside the co_await: g++ 12 destroys a capturing lambda there twice.
+            std::function<std::vector<AssistantAPI::PictureRequest::Reference>()> reading
+                = [load = referenceLoader_, files] { return load(files); };
             // Not cancelled with the picture: a cancelled picture drops what was read.
-            auto references = co_await workers_.run<std::vector<AssistantAPI::PictureRequest::Reference>>(
-                [load = referenceLoader_, files] { return load(files); });
+            auto references = co_await workers_.run(std::move(reading));
             if (!references.empty())
                 request.references = std::move(references);
         }

@@ -24,17 +24,6 @@ struct BlockActions : WorkFixture {
         return AssistantAPI::ActionRequest::fromJSON(
             JSONValue::parse(requestsTo("/v1/actions").at(index).body));
     }
-
-    // The failure a task ended with, by its message; empty when it did not fail.
-    template<class T> static std::string failureOf(TaskResult<T> result)
-    {
-        try {
-            std::move(result).get();
-        } catch (const std::exception& error) {
-            return error.what();
-        }
-        return {};
-    }
 };
 
 } // namespace

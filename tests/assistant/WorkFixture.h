@@ -75,6 +75,17 @@ struct WorkFixture : ::testing::Test {
         return std::move(**result);
     }
 
+    // The message of the failure a task ended with; empty when it did not fail.
+    template<class T> static std::string failureOf(TaskResult<T> result)
+    {
+        try {
+            std::move(result).get();
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        return {};
+    }
+
     // Runs the queue until the service has no work left.
     bool settle()
     {
