@@ -14,6 +14,7 @@ Task<void> AssistantService::drawMissingPictures(std::string sectionID)
     if (!catalog_.pictures)
         throw AssistantError::notApplicable("The assistant does not offer pictures at the moment.");
     const auto price = catalog_.pictures->credits;
+    // Signed in; each picture takes the key again when it is drawn.
     currentKey();
     const auto located = sectionToWorkOn(sectionID);
     if (located.project.artDirection.pictures == false) {
