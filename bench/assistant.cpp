@@ -14,6 +14,7 @@
 #include "store/LibraryStore.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <filesystem>
 #include <fstream>
@@ -280,7 +281,9 @@ double peakGrowthMB(const std::function<void()>& work)
         }
         return 0.0;
     };
-    // Writing 5 resets the peak to what is resident now.
+    // Memory freed earlier but still resident would hide the growth: hand it back first. Then
+    // writing 5 resets the peak to what is resident now.
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     const double before = status("VmRSS:");
     work();
