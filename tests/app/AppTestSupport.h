@@ -6,6 +6,7 @@
 #include "shell/VelloryApplication.h"
 #include "store/ProjectStorage.h"
 #include "support/EnvironmentOverride.h"
+#include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-// vellory-shot [--size WxH] VIEW OUT.png | --list
+// vellory-shot [--size WxH] VIEW OUT.png | --list (each view with its size)
 //
 // Renders one view of the application to a PNG, the same on every run: offscreen, in private XDG
 // folders, with the library holding "The Night Ferry" of tests/fixtures/night-ferry.json, a fixed
@@ -34,6 +34,15 @@ int usage()
 {
     std::fputs("usage: vellory-shot [--size WxH] VIEW OUT.png\n       vellory-shot --list\n", stderr);
     return usageError;
+}
+
+std::string viewList()
+{
+    std::string list;
+    for (const auto& view : shot::shotViews())
+        list += std::string(view.name) + " " + std::to_string(view.size.width()) + "x"
+            + std::to_string(view.size.height()) + "\n";
+    return list;
 }
 
 std::string viewNames(const char* separator)
@@ -110,7 +119,7 @@ int main(int argc, char** argv)
 {
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     if (arguments.size() == 1 && arguments[0] == "--list") {
-        std::printf("%s\n", viewNames("\n").c_str());
+        std::fputs(viewList().c_str(), stdout);
         return 0;
     }
     QSize size;
