@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QSet>
 
 namespace vellory::app {
 
@@ -62,11 +63,13 @@ void registerAppFonts(const QString& folder)
 {
     static const char* const faces[] = {"Geist-Regular", "Geist-Medium", "Geist-SemiBold", "Geist-Bold",
         "GeistMono-Regular", "GeistMono-Medium", "GeistMono-SemiBold"};
+    // Registering a file again would add its faces again.
+    static QSet<QString> registered;
     const QDir dir(folder);
     for (const char* name : faces) {
-        const QString file = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".ttf"));
-        if (QFile::exists(file))
-            QFontDatabase::addApplicationFont(file);
+        const QString file = dir.absoluteFilePath(QString::fromLatin1(name) + QStringLiteral(".ttf"));
+        if (!registered.contains(file) && QFile::exists(file) && QFontDatabase::addApplicationFont(file) >= 0)
+            registered.insert(file);
     }
 }
 

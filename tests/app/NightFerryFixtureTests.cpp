@@ -1,6 +1,7 @@
 #include "model/ProjectFile.h"
 #include "store/SampleData.h"
 #include "support/FileContents.h"
+#include "tools/LargeProject.h"
 
 #include <gtest/gtest.h>
 
@@ -13,30 +14,20 @@ namespace {
 
 using namespace vellory;
 
-// The identifier of the nth object of a kind: the kind's prefix and n in the identifier alphabet.
-std::string fixedID(const std::string& prefix, int n)
-{
-    static constexpr std::string_view alphabet = "abcdefghjkmnpqrstuvwxyz23456789";
-    std::string digits(8, alphabet[0]);
-    for (auto position = digits.rbegin(); n > 0 && position != digits.rend(); ++position, n /= 31)
-        *position = alphabet[static_cast<std::size_t>(n % 31)];
-    return prefix + "_" + digits;
-}
-
 // The project file with every identifier replaced, in order of first appearance, by a fixed one
 // of its kind, and every time by one fixed instant.
 std::string withFixedIdentifiersAndTimes(const std::string& file)
 {
     static const std::regex identifier(R"(\b(prj|sec|blk|ent|cmt|sug|atr|bt|img|rel)_[a-z2-9]{8}\b)");
     std::map<std::string, std::string> replacements;
-    std::map<std::string, int> counts;
+    std::map<std::string, std::uint64_t> counts;
     std::string fixed;
     auto rest = file.cbegin();
     for (std::sregex_iterator match(file.begin(), file.end(), identifier), end; match != end; ++match) {
         fixed.append(rest, (*match)[0].first);
         auto [found, added] = replacements.try_emplace(match->str(), "");
         if (added)
-            found->second = fixedID((*match)[1].str(), counts[(*match)[1].str()]++);
+            found->second = testdata::numberedID((*match)[1].str(), counts[(*match)[1].str()]++);
         fixed += found->second;
         rest = (*match)[0].second;
     }
