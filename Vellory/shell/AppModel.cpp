@@ -1,5 +1,6 @@
 #include "shell/AppModel.h"
 
+#include "mcp/tools/ToolRegistry.h"
 #include "model/ProjectTree.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
@@ -29,6 +30,7 @@ AppModel::AppModel(MainQueue& queue, UserDefaults& defaults, QObject* parent)
     : QObject(parent)
     , preferences_(defaults, [this](const std::string& message) { setActionError(message); })
     , store_(std::make_unique<LibraryStore>(queue, ProjectStorage(paths::libraryFolder(), backupLimit)))
+    , registry_(std::make_unique<ToolRegistry>(*store_))
 {
     if (const char* port = std::getenv("VELLORY_MCP_PORT"); port != nullptr && *port != '\0')
         mcpPortOverride_ = parseMCPPort(port);

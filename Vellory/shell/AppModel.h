@@ -17,16 +17,17 @@ namespace vellory {
 class LibraryStore;
 class MainQueue;
 class StoreError;
+class ToolRegistry;
 class UserDefaults;
 } // namespace vellory
 
 namespace vellory::app {
 
-// The one object the windows share: it owns the library store and holds where the author is (the
-// open project, the sidebar's selection, the panes and sheets shown, the block to reveal, the last
-// failed action). Every change of an observed property is announced by its signal, once, and only
-// when the value really changed; the steps after assigning projectID or selection (the store's
-// focus, the remembered place) run on every assignment.
+// The one object the windows share: it owns the library store and the MCP tools over it, and holds where the
+// author is (the open project, the sidebar's selection, the panes and sheets shown, the block to reveal, the
+// last failed action). Every change of an observed property is announced by its signal, once, and only when
+// the value really changed; the steps after assigning projectID or selection (the store's focus, the
+// remembered place) run on every assignment.
 //
 // Nothing here throws: a store operation the author started that fails puts its message into
 // actionError.
@@ -45,6 +46,8 @@ public:
     ~AppModel() override;
 
     LibraryStore& store() const { return *store_; }
+    // The MCP tools over the store, exporting into the library's own Exports folder.
+    ToolRegistry& registry() const { return *registry_; }
     UserDefaults& defaults() const { return preferences_.defaults(); }
     Preferences& preferences() { return preferences_; }
 
@@ -125,6 +128,7 @@ private:
 
     Preferences preferences_;
     std::unique_ptr<LibraryStore> store_;
+    std::unique_ptr<ToolRegistry> registry_;
     std::optional<std::uint16_t> mcpPortOverride_;
 
     std::optional<std::string> projectID_;

@@ -1,4 +1,5 @@
 #include "app/AppTestSupport.h"
+#include "mcp/tools/ToolRegistry.h"
 #include "model/ProjectTree.h"
 #include "store/LibraryStore.h"
 #include "store/SampleData.h"
@@ -355,4 +356,16 @@ TEST(AppModel, preferencesThatCannotBeWrittenStayInMemoryAndAreReportedOnce)
     model->setActionError(std::nullopt);
     model->setSelection(SidebarItem::section(model->store().projects()[0].sections[0].id));
     EXPECT_EQ(model->actionError(), std::nullopt) << "reported once";
+}
+
+TEST(AppModel, itsToolsWorkOnItsStore)
+{
+    Opened opened;
+    auto& model = *opened.model;
+    EXPECT_FALSE(model.registry().tools().empty());
+    const auto before = model.store().activity().size();
+    const auto outcome = model.registry().outcome("no_such_tool", JSONValue::Object {}, "Claude");
+    EXPECT_TRUE(outcome.isError);
+    EXPECT_EQ(model.store().activity().size(), before + 1) << "the call is logged in the model's store";
+    EXPECT_EQ(model.store().activity().back().tool, "no_such_tool");
 }
