@@ -48,13 +48,12 @@ void VelloryApp::openSettings()
 
 void VelloryApp::showAbout()
 {
-    const auto info = AppInfo::main();
     auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Vellory"),
         QStringLiteral("Vellory"), QMessageBox::Ok, mainWindow_.get());
     box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(QStringLiteral("Version %1 (%2)")
-                                .arg(QString::fromStdString(info.shortVersion.value_or("?")),
-                                    QString::fromStdString(info.build.value_or("?"))));
+    box->setInformativeText(
+        QStringLiteral("Version %1 (%2)")
+            .arg(QString::fromStdString(AppInfo::version()), QString::fromStdString(AppInfo::build())));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

@@ -1,36 +1,24 @@
 #include "platform/AppInfo.h"
 
-#include <cstdlib>
+#ifndef VELLORY_SERVICE_URL
+#define VELLORY_SERVICE_URL ""
+#endif
 
 namespace vellory {
 
-namespace {
-
-std::optional<std::string> nonEmpty(const char* text)
+std::string AppInfo::version()
 {
-    if (text == nullptr || *text == '\0')
-        return std::nullopt;
-    return std::string(text);
+    return VELLORY_VERSION;
 }
 
-std::optional<std::string> replaceable(const char* variable, const char* built)
+std::string AppInfo::build()
 {
-    if (const char* value = std::getenv(variable))
-        return nonEmpty(value);
-    return nonEmpty(built);
+    return VELLORY_BUILD;
 }
 
-} // namespace
-
-AppInfo AppInfo::main()
+std::string AppInfo::serviceURL()
 {
-    return {
-        nonEmpty(VELLORY_VERSION),
-        nonEmpty(VELLORY_BUILD),
-        replaceable("VELLORY_BUILD_SERVICE_URL", VELLORY_SERVICE_ADDRESS),
-        replaceable("VELLORY_UPDATE_FEED_URL", VELLORY_UPDATE_FEED),
-        replaceable("VELLORY_UPDATE_PUBLIC_KEY", VELLORY_UPDATE_KEY),
-    };
+    return VELLORY_SERVICE_URL;
 }
 
 } // namespace vellory
