@@ -12,7 +12,9 @@ namespace vellory::app {
 // The main queue on Qt's event loop. A task is one event the loop delivers (a click, a key, a timer,
 // a posted task): the end-of-task callbacks run when its delivery returns, so everything one click
 // does is one undo step and the next click starts another. Outside any event (start-up, a test's
-// own code), they run after a task posted for the purpose.
+// own code), they run after a task posted for the purpose. A nested event loop (a modal exec, a
+// drag) belongs to the event that started it, which is why the windows queue their store calls
+// instead of making them inside one.
 //
 // Made on the main thread once the application object exists; VelloryApplication tells it where
 // events begin and end.

@@ -79,14 +79,14 @@ SegmentedTabs::SegmentedTabs(const QStringList& titles, bool stretch, QWidget* p
 
 void SegmentedTabs::setSelection(int index)
 {
-    if (index < 0 || index >= count() || index == selection_) {
-        if (index >= 0 && index < count())
-            tab(index)->setChecked(true);
+    if (index < 0 || index >= count())
         return;
-    }
-    selection_ = index;
+    // A click on the selected tab unchecks it: check it again.
     for (int other = 0; other < count(); ++other)
         tab(other)->setChecked(other == index);
+    if (index == selection_)
+        return;
+    selection_ = index;
     Q_EMIT selectionChanged(index);
 }
 

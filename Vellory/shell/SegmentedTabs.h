@@ -19,7 +19,7 @@ public:
     SegmentedTabs(const QStringList& titles, bool stretch, QWidget* parent = nullptr);
 
     int selection() const { return selection_; }
-    // Does nothing for an index outside the items or the one already selected.
+    // Does nothing for an index outside the items; announces only a change.
     void setSelection(int index);
 
     QAbstractButton* tab(int index) const { return tabs_.at(static_cast<std::size_t>(index)); }
