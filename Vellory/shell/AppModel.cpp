@@ -1,7 +1,10 @@
 #include "shell/AppModel.h"
 
+#include "assistant/AssistantService.h"
+#include "assistant/KeychainStore.h"
 #include "mcp/tools/ToolRegistry.h"
 #include "model/ProjectTree.h"
+#include "platform/AppInfo.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 #include "store/LibraryStore.h"
@@ -9,12 +12,29 @@
 #include "store/StoreError.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 
 #include <cstdlib>
+#include <map>
 
 namespace vellory::app {
 
 namespace {
+
+// The version the MCP server and the assistant report.
+std::string clientVersion()
+{
+    auto version = AppInfo::version();
+    return version.empty() ? "0.1.0" : version;
+}
+
+std::map<std::string, std::string> serviceEnvironment()
+{
+    std::map<std::string, std::string> environment;
+    if (const char* address = std::getenv("VELLORY_SERVICE_URL"))
+        environment.emplace("VELLORY_SERVICE_URL", address);
+    return environment;
+}
 
 template<class Value, class Signal> void assign(AppModel* model, Value& field, Value value, Signal changed)
 {
@@ -34,8 +54,17 @@ AppModel::AppModel(MainQueue& queue, UserDefaults& defaults, QObject* parent)
 {
     if (const char* port = std::getenv("VELLORY_MCP_PORT"); port != nullptr && *port != '\0')
         mcpPortOverride_ = parseMCPPort(port);
+    assistant_ = std::make_unique<AssistantService>(queue, *store_,
+        AssistantService::serviceURL(serviceEnvironment(), &defaults, AppInfo::serviceURL()), &defaults,
+        std::make_shared<KeychainStore>(keychainService), clientVersion(),
+        AssistantAPI::defaultRetryDelays());
 
     restoreNavigation();
+
+    assistant_->setOnFailure([model = QPointer<AppModel>(this)](const std::string& message) {
+        if (model)
+            model->setActionError(message);
+    });
 
     // Quitting (the menu, the last window, SIGTERM or SIGINT through the event loop) and the
     // session's request to save both write what is not yet saved.
@@ -68,6 +97,16 @@ std::optional<std::uint16_t> AppModel::parseMCPPort(std::string_view text)
     if (negative && value != 0)
         return std::nullopt;
     return static_cast<std::uint16_t>(value);
+}
+
+void AppModel::handleOpenURL(const std::string& url)
+{
+    if (!AssistantService::isSignInCallback(url))
+        return;
+    Q_EMIT frontRequested();
+    requestSettings();
+    // The outcome is the assistant's to show, in its own state.
+    assistant_->finishSignIn(url);
 }
 
 std::optional<std::string> AppModel::firstProjectID() const

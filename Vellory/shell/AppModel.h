@@ -14,6 +14,7 @@
 #include <string_view>
 
 namespace vellory {
+class AssistantService;
 class LibraryStore;
 class MainQueue;
 class StoreError;
@@ -23,7 +24,8 @@ class UserDefaults;
 
 namespace vellory::app {
 
-// The one object the windows share: it owns the library store and the MCP tools over it, and holds where the
+// The one object the windows share: it owns the library store, the MCP tools over it and the
+// writing assistant, and holds where the
 // author is (the open project, the sidebar's selection, the panes and sheets shown, the block to reveal, the
 // last failed action). Every change of an observed property is announced by its signal, once, and only when
 // the value really changed; the steps after assigning projectID or selection (the store's focus, the
@@ -38,6 +40,7 @@ public:
     static constexpr const char* lastProjectIDKey = "lastProjectID";
     static constexpr const char* lastSectionIDKey = "lastSectionID";
     static constexpr std::int64_t backupLimit = 20;
+    static constexpr const char* keychainService = "app.vellory.Vellory";
 
     // Opens the library of VELLORY_LIBRARY (else the user's data folder) and goes back to the
     // project and section the author last had open. Writes the store's unsaved changes when the
@@ -48,6 +51,9 @@ public:
     LibraryStore& store() const { return *store_; }
     // The MCP tools over the store, exporting into the library's own Exports folder.
     ToolRegistry& registry() const { return *registry_; }
+    // The hosted writing assistant, its account key in the desktop's keyring; its background
+    // failures end in actionError.
+    AssistantService& assistant() const { return *assistant_; }
     UserDefaults& defaults() const { return preferences_.defaults(); }
     Preferences& preferences() { return preferences_; }
 
@@ -77,6 +83,11 @@ public:
     // Each increase asks the main window to open the settings window.
     int settingsRequest() const { return settingsRequest_; }
     void requestSettings();
+
+    // The assistant's sign-in callback brings the application to the front, opens the settings
+    // (whose assistant pane shows the sign-in finish) and completes the sign-in. Any other URL is
+    // ignored.
+    void handleOpenURL(const std::string& url);
 
     // Runs a store operation the author started; a failure goes to actionError. True on success.
     template<class Operation> bool perform(Operation&& operation)
@@ -120,6 +131,8 @@ Q_SIGNALS:
     void showingNewProjectChanged();
     void showingExportChanged();
     void settingsRequestChanged();
+    // The application is to come to the front.
+    void frontRequested();
 
 private:
     void restoreNavigation();
@@ -129,6 +142,7 @@ private:
     Preferences preferences_;
     std::unique_ptr<LibraryStore> store_;
     std::unique_ptr<ToolRegistry> registry_;
+    std::unique_ptr<AssistantService> assistant_;
     std::optional<std::uint16_t> mcpPortOverride_;
 
     std::optional<std::string> projectID_;

@@ -9,6 +9,7 @@
 #include "shell/SettingsWindow.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 namespace vellory::app {
 
@@ -27,6 +28,13 @@ VelloryApp::VelloryApp(MainQueue& queue, const QStringList& openedURLs, QObject*
     connect(&mainWindow_->menus(), &AppMenus::settingsRequested, this, &VelloryApp::openSettings);
     connect(&mainWindow_->menus(), &AppMenus::aboutRequested, this, &VelloryApp::showAbout);
     connect(model_.get(), &AppModel::settingsRequestChanged, this, &VelloryApp::openSettings);
+    connect(model_.get(), &AppModel::frontRequested, this, &VelloryApp::activate);
+
+    // Last, once the windows it may bring up exist: replays the URLs that waited.
+    appDelegate_.setOpenURLHandler([model = QPointer<AppModel>(model_.get())](const QString& url) {
+        if (model)
+            model->handleOpenURL(url.toStdString());
+    });
 }
 
 VelloryApp::~VelloryApp() = default;

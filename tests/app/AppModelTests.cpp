@@ -1,4 +1,5 @@
 #include "app/AppTestSupport.h"
+#include "assistant/AssistantService.h"
 #include "mcp/tools/ToolRegistry.h"
 #include "model/ProjectTree.h"
 #include "store/LibraryStore.h"
@@ -368,4 +369,28 @@ TEST(AppModel, itsToolsWorkOnItsStore)
     EXPECT_TRUE(outcome.isError);
     EXPECT_EQ(model.store().activity().size(), before + 1) << "the call is logged in the model's store";
     EXPECT_EQ(model.store().activity().back().tool, "no_such_tool");
+}
+
+TEST(AppModel, onlyTheSignInCallbackOpensTheSettingsAndComesToTheFront)
+{
+    Opened opened;
+    auto& model = *opened.model;
+    QSignalSpy fronts(&model, &AppModel::frontRequested);
+    const std::pair<const char*, int> cases[] = {
+        {"vellory://signin?code=a&state=b", 1},
+        {"VELLORY://SIGNIN?code=a&state=b", 1},
+        {"vellory://other?code=a", 0},
+        {"https://example.com/signin?code=a&state=b", 0},
+        {"", 0},
+    };
+    for (const auto& [url, raised] : cases) {
+        SCOPED_TRACE(url);
+        const auto before = model.settingsRequest();
+        const auto frontsBefore = fronts.count();
+        model.handleOpenURL(url);
+        EXPECT_EQ(model.settingsRequest(), before + raised);
+        EXPECT_EQ(fronts.count(), frontsBefore + raised);
+    }
+    EXPECT_FALSE(model.assistant().isSignedIn())
+        << "a sign-in this application did not start signs nobody in";
 }

@@ -1,6 +1,9 @@
 #include "app/AppTestSupport.h"
 #include "shell/AppDelegate.h"
+#include "shell/MainWindow.h"
+#include "shell/SettingsWindow.h"
 #include "shell/SingleInstance.h"
+#include "shell/VelloryApp.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -118,6 +121,10 @@ TEST(SingleInstance, theBinaryStartedAgainHandsOverItsURLAndEnds)
     ASSERT_EQ(first.claim(), SingleInstance::Role::first);
     EXPECT_EQ(SingleInstance::defaultFolder(), home.path() / "runtime" / "vellory");
     QSignalSpy urls(&first, &SingleInstance::urlsReceived);
+    // The first instance as main wires it.
+    VelloryApp app(mainQueue());
+    QObject::connect(&first, &SingleInstance::urlsReceived, &app,
+        [&app](const QStringList& received) { app.appDelegate().openURLs(received); });
 
     QProcess later;
     later.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
@@ -130,6 +137,23 @@ TEST(SingleInstance, theBinaryStartedAgainHandsOverItsURLAndEnds)
     ASSERT_EQ(urls.count(), 1);
     EXPECT_EQ(
         urls.at(0).at(0).toStringList(), QStringList {QStringLiteral("vellory://signin?code=a&state=b")});
+    EXPECT_EQ(app.model().settingsRequest(), 1);
+    EXPECT_TRUE(app.settingsWindow().isVisible());
+    app.settingsWindow().close();
+}
+
+TEST(AppDelegate, urlsOpenedBeforeTheModelReplayOnceItExists)
+{
+    AppHome home;
+    VelloryApp app(mainQueue(),
+        {QStringLiteral("vellory://signin?code=a&state=b"), QStringLiteral("https://example.com"),
+            QStringLiteral("vellory://signin?code=c&state=d")});
+    EXPECT_TRUE(app.appDelegate().pendingURLs().isEmpty());
+    EXPECT_EQ(app.model().settingsRequest(), 2) << "each callback once, the other URL not at all";
+    EXPECT_TRUE(app.settingsWindow().isVisible());
+    EXPECT_TRUE(app.mainWindow().isVisible()) << "brought to the front";
+    app.settingsWindow().close();
+    app.mainWindow().close();
 }
 
 TEST(AppDelegate, urlsWaitForTheHandlerAndReplayInOrder)
