@@ -17,12 +17,6 @@ namespace vellory {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& doing, const std::filesystem::path& path, int error)
-{
-    std::error_code code(error, std::generic_category());
-    throw FileError(doing + " " + path.string() + ": " + code.message() + ".", path, code);
-}
-
 std::string randomSuffix()
 {
     std::array<std::uint8_t, 6> bytes;
@@ -70,17 +64,17 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     const std::string doing = "Could not save";
     auto name = path.filename().string();
     if (name.empty())
-        fail(doing, path, EISDIR);
+        failWithFileError(doing, path, EISDIR);
     auto folderPath = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 
     FileDescriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isOpen())
-        fail(doing, path, errno);
+        failWithFileError(doing, path, errno);
 
     std::string temporary;
     FileDescriptor file(createTemporary(folder.get(), name, temporary));
     if (!file.isOpen())
-        fail(doing, path, errno);
+        failWithFileError(doing, path, errno);
 
     // The mode is set explicitly because the creation mode passes through the umask.
     bool written = ::fchmod(file.get(), 0600) == 0 && writeAll(file.get(), bytes) == 0
@@ -89,12 +83,12 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     if (!written) {
         int error = errno;
         ::unlinkat(folder.get(), temporary.c_str(), 0);
-        fail(doing, path, error);
+        failWithFileError(doing, path, error);
     }
     // Makes the rename itself durable. Some file systems cannot sync a folder and say so with
     // EINVAL; the new contents are in place then, as far as they can be.
     if (::fsync(folder.get()) != 0 && errno != EINVAL)
-        fail(doing, path, errno);
+        failWithFileError(doing, path, errno);
 }
 
 void ensureFolder(const std::filesystem::path& folder, mode_t mode, ExistingFolder existing)
@@ -108,19 +102,19 @@ void ensureFolder(const std::filesystem::path& folder, mode_t mode, ExistingFold
         if (::mkdir(partial.c_str(), mode) == 0) {
             // mkdir's mode passes through the umask; the folder gets exactly the one asked for.
             if (::chmod(partial.c_str(), mode) != 0)
-                fail(doing, partial, errno);
+                failWithFileError(doing, partial, errno);
             continue;
         }
         if (errno != EEXIST)
-            fail(doing, partial, errno);
+            failWithFileError(doing, partial, errno);
         struct stat status;
         if (::stat(partial.c_str(), &status) != 0)
-            fail(doing, partial, errno);
+            failWithFileError(doing, partial, errno);
         if (!S_ISDIR(status.st_mode))
-            fail(doing, partial, ENOTDIR);
+            failWithFileError(doing, partial, ENOTDIR);
     }
     if (existing == ExistingFolder::applyMode && ::chmod(folder.c_str(), mode) != 0)
-        fail(doing, folder, errno);
+        failWithFileError(doing, folder, errno);
 }
 
 } // namespace vellory

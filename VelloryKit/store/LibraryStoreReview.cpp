@@ -63,11 +63,8 @@ Suggestion LibraryStore::addSuggestion(std::string_view blockID, std::string_vie
     if (!block)
         throw StoreError::notFound("block " + std::string(blockID));
     if (!holdsText(block->kind)) {
-        // The labels are plain ASCII; the locale's lower-casing must not apply.
-        std::string kindName;
-        for (char c : label(block->kind))
-            kindName.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-        throw StoreError::invalidArgument("A " + kindName + " block has no text to change.");
+        throw StoreError::invalidArgument(
+            "A " + text::asciiLowercased(label(block->kind)) + " block has no text to change.");
     }
     Suggestion suggestion;
     suggestion.id = IDGen::make("sug");

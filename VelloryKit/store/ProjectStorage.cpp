@@ -10,6 +10,8 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FileError.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
+#include "platform/Text.h"
 #include "store/StoreError.h"
 
 #include <fcntl.h>
@@ -32,16 +34,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void fail(const std::string& doing, const fs::path& path, int error)
-{
-    std::error_code code(error, std::generic_category());
-    throw FileError(doing + " " + path.string() + ": " + code.message() + ".", path, code);
-}
-
-std::string systemReason(int error)
-{
-    return std::error_code(error, std::generic_category()).message();
-}
+// A project file far beyond any book (a 150,000-word novel takes under 2 MB) is not read into memory.
+constexpr std::size_t maxProjectFileBytes = 512 * 1024 * 1024;
 
 bool pathExists(const fs::path& path)
 {
@@ -50,35 +44,24 @@ bool pathExists(const fs::path& path)
         return true;
     if (errno == ENOENT)
         return false;
-    fail("Could not look at", path, errno);
+    failWithFileError("Could not look at", path, errno);
 }
 
-// A project file is read only when it is a regular file of its own: a link is not followed and a
-// pipe or device cannot stall the opening of the library.
-std::string readProjectFile(const fs::path& file)
+// Why a project file could not be read, as a clause of the load failure. Project files are read
+// only when they are regular files of their own: a link is not followed and a pipe or device
+// cannot stall the opening of the library.
+std::string unreadableReason(const FileError& error)
 {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0)
-        throw std::runtime_error(
-            errno == ELOOP ? std::string("it is a link, not a file") : systemReason(errno));
-    struct stat status;
-    if (::fstat(fd.get(), &status) != 0)
-        throw std::runtime_error(systemReason(errno));
-    if (!S_ISREG(status.st_mode))
-        throw std::runtime_error("it is not a file");
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
-    std::array<char, 65536> buffer;
-    for (;;) {
-        auto count = ::read(fd.get(), buffer.data(), buffer.size());
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            throw std::runtime_error(systemReason(errno));
-        }
-        if (count == 0)
-            return bytes;
-        bytes.append(buffer.data(), static_cast<std::size_t>(count));
+    switch (error.code().value()) {
+    case ELOOP:
+        return "it is a link, not a file";
+    case EISDIR:
+    case ENODEV:
+        return "it is not a file";
+    case EFBIG:
+        return "it is larger than the 512 MB a project file may hold";
+    default:
+        return error.code().message();
     }
 }
 
@@ -86,7 +69,7 @@ void syncFolder(const fs::path& folder)
 {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0 || (::fsync(fd.get()) != 0 && errno != EINVAL))
-        fail("Could not save", folder, errno);
+        failWithFileError("Could not save", folder, errno);
 }
 
 // Refuses to replace an existing target. Where the file system cannot rename that way, a hard
@@ -97,24 +80,14 @@ void moveWithoutReplacing(const fs::path& from, const fs::path& to)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return;
     if (errno != EINVAL && errno != ENOSYS)
-        fail(doing, to, errno);
+        failWithFileError(doing, to, errno);
     if (::link(from.c_str(), to.c_str()) != 0)
-        fail(doing, to, errno);
+        failWithFileError(doing, to, errno);
     if (::unlink(from.c_str()) != 0) {
         int error = errno;
         ::unlink(to.c_str());
-        fail(doing, to, error);
+        failWithFileError(doing, to, error);
     }
-}
-
-std::string lowercased(std::string_view text)
-{
-    std::string out(text);
-    for (auto& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
 }
 
 bool isBackupOf(std::string_view name, std::string_view projectID)
@@ -273,7 +246,7 @@ ProjectStorage::LoadResult ProjectStorage::loadAll() const
         if (file.extension() != ".json")
             continue;
         try {
-            auto project = ProjectFile::read(readProjectFile(file));
+            auto project = ProjectFile::read(readRegularFile(file, maxProjectFileBytes));
             if (!isProjectID(project.id)) {
                 failures.push_back({i, {file, "its project ID is not one that Vellory makes"}});
                 continue;
@@ -281,8 +254,8 @@ ProjectStorage::LoadResult ProjectStorage::loadAll() const
             loaded.push_back({file, std::move(project)});
         } catch (const JSONRecordError& decoding) {
             failures.push_back({i, {file, decoding.message()}});
-        } catch (const std::runtime_error& reading) {
-            failures.push_back({i, {file, reading.what()}});
+        } catch (const FileError& reading) {
+            failures.push_back({i, {file, unreadableReason(reading)}});
         }
     }
     for (auto& duplicate : dropDuplicates(loaded)) {
@@ -367,7 +340,7 @@ void ProjectStorage::pruneBackups(std::string_view projectID, std::string_view k
     for (std::int64_t i = 0; i < excess; ++i) {
         auto file = backupsURL() / names[static_cast<std::size_t>(i)];
         if (::unlink(file.c_str()) != 0 && errno != ENOENT)
-            fail("Could not remove the old backup", file, errno);
+            failWithFileError("Could not remove the old backup", file, errno);
     }
 }
 
@@ -386,7 +359,7 @@ void ProjectStorage::moveToDeleted(std::string_view projectID, Instant date) con
 std::string ProjectStorage::importImage(
     std::string_view bytes, std::string_view fileExtension, std::string_view projectID) const
 {
-    auto extension = lowercased(fileExtension);
+    auto extension = text::asciiLowercased(fileExtension);
     if (!isImageExtension(extension)) {
         std::string accepted;
         for (auto name : pictureAssetExtensions)
