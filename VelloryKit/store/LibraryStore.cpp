@@ -6,11 +6,11 @@
 #include "model/ProgressRecording.h"
 #include "model/ProjectTree.h"
 #include "platform/FileError.h"
+#include "store/ProjectWriter.h"
 #include "store/StoreError.h"
 
 #include <algorithm>
 #include <chrono>
-#include <stdexcept>
 
 namespace vellory {
 
@@ -110,8 +110,8 @@ void LibraryStore::open(std::vector<Project> initialProjects)
         setLoadError("Could not open the library at " + storage.root().string() + ": " + error.message());
     } catch (const JSONRecordError& error) {
         setLoadError("Could not open the library at " + storage.root().string() + ": " + error.message());
-    } catch (const std::invalid_argument& error) {
-        setLoadError("Could not open the library at " + storage.root().string() + ": " + error.what());
+    } catch (const StoreError& error) {
+        setLoadError("Could not open the library at " + storage.root().string() + ": " + error.message());
     }
     if (projects_.empty())
         projects_ = std::move(initialProjects);

@@ -16,7 +16,6 @@
 #include "platform/UndoManager.h"
 #include "store/ActivityLog.h"
 #include "store/ProjectStorage.h"
-#include "store/ProjectWriter.h"
 #include "store/SaveScheduler.h"
 #include "store/StoreChange.h"
 
@@ -36,6 +35,7 @@
 
 namespace vellory {
 
+class ProjectWriter;
 class UserDefaults;
 
 // Every project of the library, in memory, on the main thread. Views, tools and the assistant

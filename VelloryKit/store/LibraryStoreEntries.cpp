@@ -3,7 +3,7 @@
 #include "model/SectionTreeEdits.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
-#include "store/StoreLookups.h"
+#include "store/internal/StoreLookups.h"
 
 #include <algorithm>
 #include <utility>

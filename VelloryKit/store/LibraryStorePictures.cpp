@@ -5,7 +5,7 @@
 #include "model/ProjectTree.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
-#include "store/StoreLookups.h"
+#include "store/internal/StoreLookups.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 #include "store/LibraryStore.h"
 #include "store/SampleData.h"
 #include "store/StoreError.h"
-#include "store/StoreLookups.h"
+#include "store/internal/StoreLookups.h"
 
 #include <chrono>
 #include <utility>

@@ -7,7 +7,7 @@
 #include "store/LibraryStore.h"
 #include "store/ReviewAuthor.h"
 #include "store/StoreError.h"
-#include "store/StoreLookups.h"
+#include "store/internal/StoreLookups.h"
 
 #include <chrono>
 #include <utility>

@@ -4,7 +4,7 @@
 #include "model/StoreSectionEdits.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
-#include "store/StoreLookups.h"
+#include "store/internal/StoreLookups.h"
 
 #include <algorithm>
 #include <set>

@@ -24,7 +24,6 @@
 #include <cerrno>
 #include <chrono>
 #include <map>
-#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -160,7 +159,8 @@ bool ProjectStorage::isProjectID(std::string_view id)
 void ProjectStorage::requireProjectID(std::string_view id)
 {
     if (!isProjectID(id))
-        throw std::invalid_argument("not a project ID of ours: paths are built only from those");
+        throw StoreError::invalidArgument("\"" + std::string(id)
+            + "\" is not a project ID that Vellory makes, so no file is named after it.");
 }
 
 bool ProjectStorage::isAssetName(std::string_view name)
@@ -188,7 +188,8 @@ fs::path ProjectStorage::assetsFolder(std::string_view projectID) const
 fs::path ProjectStorage::assetURL(std::string_view projectID, std::string_view fileName) const
 {
     if (!isAssetName(fileName))
-        throw std::invalid_argument("not a picture file name of ours");
+        throw StoreError::invalidArgument(
+            "\"" + std::string(fileName) + "\" is not the name of a picture stored by Vellory.");
     return assetsFolder(projectID) / std::string(fileName);
 }
 

@@ -58,7 +58,7 @@ public:
     // A picture file name of ours: 32 lowercase hexadecimal digits, ".", an accepted extension.
     static bool isAssetName(std::string_view name);
 
-    // Throw std::invalid_argument for an ID or name that is not ours.
+    // Throw StoreError for an ID or name that is not ours.
     std::filesystem::path projectURL(std::string_view projectID) const;
     std::filesystem::path assetsFolder(std::string_view projectID) const;
     std::filesystem::path assetURL(std::string_view projectID, std::string_view fileName) const;
@@ -72,7 +72,7 @@ public:
     // a failure and stays as it is.
     LoadResult loadAll() const;
 
-    // Throws FileError or JSONRecordError.
+    // Throws FileError or JSONRecordError, or StoreError for an ID that is not ours.
     void save(const Project& project) const;
     static std::string encode(const Project& project);
 
