@@ -166,8 +166,7 @@ TEST_F(ProjectStorageTest, pathsAreBuiltOnlyFromOurIDsAndNames)
         EXPECT_FALSE(ProjectStorage::isProjectID(id)) << id;
     EXPECT_THROW(storage.projectURL("prj_../../x"), StoreError);
     EXPECT_THROW(storage.assetURL("prj_aaaaaaaa", "../../Projects/prj_bbbbbbbb.json"), StoreError);
-    EXPECT_THROW(
-        storage.assetURL("prj_aaaaaaaa", "0123456789abcdef0123456789abcdef.exe"), StoreError);
+    EXPECT_THROW(storage.assetURL("prj_aaaaaaaa", "0123456789abcdef0123456789abcdef.exe"), StoreError);
     EXPECT_EQ(storage.assetURL("prj_aaaaaaaa", "0123456789abcdef0123456789abcdef.png"),
         folder / "Assets" / "prj_aaaaaaaa" / "0123456789abcdef0123456789abcdef.png");
 }
