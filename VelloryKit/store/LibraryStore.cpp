@@ -7,6 +7,7 @@
 #include "model/ProjectTree.h"
 #include "platform/FileError.h"
 #include "store/ProjectWriter.h"
+#include "store/internal/StoreLookups.h"
 #include "store/StoreError.h"
 
 #include <algorithm>
@@ -141,10 +142,8 @@ std::optional<Project> LibraryStore::findProject(std::optional<std::string_view>
 
 std::optional<std::string> LibraryStore::findOwningProjectID(std::string_view objectID) const
 {
-    for (const auto& project : projects_) {
-        if (containsID(project, objectID))
-            return project.id;
-    }
+    if (auto place = findObject(projects_, objectID))
+        return projects_[place->projectIndex].id;
     return std::nullopt;
 }
 
