@@ -5,7 +5,7 @@
 
 #include "model/ProjectTree.h"
 #include "model/tree/BlockEdits.h"
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
 

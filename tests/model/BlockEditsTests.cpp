@@ -1,8 +1,8 @@
 #include "model/ProjectTree.h"
-#include "model/TreeBuilders.h"
 #include "model/tree/BlockEdits.h"
 #include "model/tree/SectionWalker.h"
 #include "platform/Text.h"
+#include "support/TreeBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ BlockPath at(SectionPath section, std::size_t index)
     return BlockPath {std::move(section), index};
 }
 
-TEST(BlockEdits, AMissingTargetChangesNothing)
+TEST(BlockEdits, aMissingTargetChangesNothing)
 {
     using Edit = std::function<bool(CowList<Section>&, const BlockPath&)>;
     const auto notFound = [](EditOutcome outcome) { return outcome == EditOutcome::notFound; };
@@ -104,7 +104,7 @@ TEST(BlockEdits, AMissingTargetChangesNothing)
     EXPECT_EQ(appendBlockAt(empty.sections, {}, block("blk_new")), EditOutcome::notFound);
 }
 
-TEST(BlockEdits, GenericWalkersGiveTheEditsResultOrNothing)
+TEST(BlockEdits, genericWalkersGiveTheEditsResultOrNothing)
 {
     auto p = tree();
     EXPECT_EQ(modifyBlock(p, "blk_b", [](Block& b) { return b.text.str().size(); }), 4u);
@@ -123,7 +123,7 @@ TEST(BlockEdits, GenericWalkersGiveTheEditsResultOrNothing)
     EXPECT_EQ(findSection(p, "sec_scene")->title, "Changed before failing") << "the caller discards its copy";
 }
 
-TEST(BlockEdits, OnlyTheFirstOfTwoSectionsWithOneIdentifierChanges)
+TEST(BlockEdits, onlyTheFirstOfTwoSectionsWithOneIdentifierChanges)
 {
     auto p = project(
         {section("sec_dup", {block("blk_1", "first")}), section("sec_dup", {block("blk_2", "second")})});
@@ -136,7 +136,7 @@ TEST(BlockEdits, OnlyTheFirstOfTwoSectionsWithOneIdentifierChanges)
     EXPECT_EQ(p.sections[1].title, "");
 }
 
-TEST(BlockEdits, AnEditDeepDownLeavesEverythingElseSharedAndEqual)
+TEST(BlockEdits, anEditDeepDownLeavesEverythingElseSharedAndEqual)
 {
     const auto before = tree();
     auto p = before;
@@ -154,7 +154,7 @@ TEST(BlockEdits, AnEditDeepDownLeavesEverythingElseSharedAndEqual)
     EXPECT_EQ(scene(before).blocks[1].text, "Beta") << "the old copy never changes";
 }
 
-TEST(BlockEdits, TypingTheSameTextLeavesTheTreeUntouched)
+TEST(BlockEdits, typingTheSameTextLeavesTheTreeUntouched)
 {
     const auto before = tree();
     auto p = before;
@@ -162,7 +162,7 @@ TEST(BlockEdits, TypingTheSameTextLeavesTheTreeUntouched)
     EXPECT_TRUE(p.sections.sharesStorageWith(before.sections));
 }
 
-TEST(BlockEdits, UpdatingKindAndText)
+TEST(BlockEdits, updatingKindAndText)
 {
     auto picture = block("blk_pic", "Brief", BlockKind::illustration);
     picture.image = "p.png";
@@ -196,7 +196,7 @@ TEST(BlockEdits, UpdatingKindAndText)
     }
 }
 
-TEST(BlockEdits, PicturesAndShapes)
+TEST(BlockEdits, picturesAndShapes)
 {
     auto p = project({section("sec_s", {block("blk_pic", "Brief", BlockKind::illustration)})});
     ASSERT_EQ(setBlockShapeAt(p.sections, at({0}, 0), PictureShape::square), EditOutcome::done);
@@ -209,7 +209,7 @@ TEST(BlockEdits, PicturesAndShapes)
     EXPECT_FALSE(p.sections[0].blocks[0].shape);
 }
 
-TEST(BlockEdits, InsertPositionsAreClamped)
+TEST(BlockEdits, insertPositionsAreClamped)
 {
     const struct {
         std::optional<std::int64_t> index;
@@ -239,7 +239,7 @@ TEST(BlockEdits, InsertPositionsAreClamped)
     EXPECT_EQ(idsOf(p.sections[0].blocks), (Strings {"blk_f", "blk_a", "blk_b", "blk_n", "blk_m"}));
 }
 
-TEST(BlockEdits, MovingABlockCountsPositionsBeforeTheMove)
+TEST(BlockEdits, movingABlockCountsPositionsBeforeTheMove)
 {
     const struct {
         const char* block;
@@ -268,7 +268,7 @@ TEST(BlockEdits, MovingABlockCountsPositionsBeforeTheMove)
     EXPECT_TRUE(findSection(p, "sec_ch2")->blocks.empty());
 }
 
-TEST(BlockEdits, SplittingKeepsBothHalvesUntrimmed)
+TEST(BlockEdits, splittingKeepsBothHalvesUntrimmed)
 {
     const struct {
         std::int64_t offset;
@@ -300,7 +300,7 @@ TEST(BlockEdits, SplittingKeepsBothHalvesUntrimmed)
 
 // Every UTF-16 offset into these texts, also those inside a character, gives two halves that are
 // whole text and together the original: a cut moves back to where the character begins.
-TEST(BlockEdits, SplittingNeverCutsACharacter)
+TEST(BlockEdits, splittingNeverCutsACharacter)
 {
     const struct {
         const char* text;
@@ -348,7 +348,7 @@ Placed placeInside(const char* text, std::int64_t offset)
     return placed;
 }
 
-TEST(BlockEdits, AnIllustrationInsideATextSplitsItAroundThePicture)
+TEST(BlockEdits, anIllustrationInsideATextSplitsItAroundThePicture)
 {
     const struct {
         const char* text;
@@ -379,7 +379,7 @@ TEST(BlockEdits, AnIllustrationInsideATextSplitsItAroundThePicture)
     }
 }
 
-TEST(BlockEdits, AnIllustrationBeforeOrAfterABlock)
+TEST(BlockEdits, anIllustrationBeforeOrAfterABlock)
 {
     const struct {
         BlockPlacement placement;
@@ -402,7 +402,7 @@ TEST(BlockEdits, AnIllustrationBeforeOrAfterABlock)
     EXPECT_EQ(idsOf(p.sections[0].blocks), (Strings {"blk_ill"}));
 }
 
-TEST(BlockEdits, JoiningRunsTheTextsTogetherAndReturnsTheJoinPointInUTF16)
+TEST(BlockEdits, joiningRunsTheTextsTogetherAndReturnsTheJoinPointInUTF16)
 {
     auto p = project(
         {section("sec_s", {block("blk_a", "Hello"), block("blk_b", " world"), block("blk_c", "!")})});

@@ -1,6 +1,6 @@
 #include "model/ProjectTree.h"
-#include "model/TreeBuilders.h"
 #include "model/tree/BlockEdits.h"
+#include "support/TreeBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ Block reviewed(std::string text)
     return b;
 }
 
-TEST(ReviewEdits, AcceptingReplacesTheWholeText)
+TEST(ReviewEdits, acceptingReplacesTheWholeText)
 {
     auto b = reviewed("Old text");
     EXPECT_EQ(acceptSuggestionEdit(b, "sug_1", false), EditOutcome::done);
@@ -48,7 +48,7 @@ TEST(ReviewEdits, AcceptingReplacesTheWholeText)
     EXPECT_TRUE(b.isStale(b.suggestions[1])) << "written against the old text";
 }
 
-TEST(ReviewEdits, CanonicallyEquivalentTextIsNotStale)
+TEST(ReviewEdits, canonicallyEquivalentTextIsNotStale)
 {
     auto b = block("blk_a", "Caf\u00e9");
     b.suggestions.push_back(suggestion("sug_1", "Cafe\u0301", "Bar"));
@@ -56,7 +56,7 @@ TEST(ReviewEdits, CanonicallyEquivalentTextIsNotStale)
     EXPECT_EQ(b.text, "Bar");
 }
 
-TEST(ReviewEdits, RefusalsChangeNothing)
+TEST(ReviewEdits, refusalsChangeNothing)
 {
     const struct {
         const char* name;
@@ -86,7 +86,7 @@ TEST(ReviewEdits, RefusalsChangeNothing)
     }
 }
 
-TEST(ReviewEdits, ForceAcceptsStaleAndRejectingNeverLooksAtTheText)
+TEST(ReviewEdits, forceAcceptsStaleAndRejectingNeverLooksAtTheText)
 {
     auto b = reviewed("Edited");
     EXPECT_EQ(rejectSuggestionEdit(b, "sug_2"), EditOutcome::done);
@@ -96,7 +96,7 @@ TEST(ReviewEdits, ForceAcceptsStaleAndRejectingNeverLooksAtTheText)
     EXPECT_EQ(b.text, "New text");
 }
 
-TEST(ReviewEdits, ARefusalOfTheEditReachesTheTreeCallerUnchanged)
+TEST(ReviewEdits, aRefusalOfTheEditReachesTheTreeCallerUnchanged)
 {
     auto p = project({section("sec_s", {block("blk_0"), reviewed("Old text")})});
     const auto before = p;
@@ -111,7 +111,7 @@ TEST(ReviewEdits, ARefusalOfTheEditReachesTheTreeCallerUnchanged)
     EXPECT_EQ(rejectSuggestionAt(p.sections, path, "sug_2"), EditOutcome::notPending);
 }
 
-TEST(ReviewEdits, CommentChangesReachTheFirstCommentWithTheIdentifier)
+TEST(ReviewEdits, commentChangesReachTheFirstCommentWithTheIdentifier)
 {
     auto p = project({section("sec_s", {}, {section("sec_child", {block("blk_a")})})});
     auto& held = p.sections[0].children[0].blocks[0];

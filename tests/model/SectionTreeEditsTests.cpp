@@ -1,6 +1,6 @@
 #include "model/ProjectTree.h"
-#include "model/TreeBuilders.h"
 #include "model/tree/SectionTreeEdits.h"
+#include "support/TreeBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ EditOutcome move(Project& p, std::string_view moving, std::optional<std::string_
         p.sections, at(p, moving), parent ? std::optional(at(p, *parent)) : std::nullopt, index);
 }
 
-TEST(SectionTreeEdits, ShowTitleIsStoredOnlyWhereItDepartsFromTheKind)
+TEST(SectionTreeEdits, showTitleIsStoredOnlyWhereItDepartsFromTheKind)
 {
     const struct {
         SectionKind kind;
@@ -61,7 +61,7 @@ TEST(SectionTreeEdits, ShowTitleIsStoredOnlyWhereItDepartsFromTheKind)
     }
 }
 
-TEST(SectionTreeEdits, UpdatingChangesOnlyTheGivenFields)
+TEST(SectionTreeEdits, updatingChangesOnlyTheGivenFields)
 {
     auto p = nested();
     auto& chapter = p.sections[0].children[0];
@@ -84,7 +84,7 @@ TEST(SectionTreeEdits, UpdatingChangesOnlyTheGivenFields)
     EXPECT_EQ(p.sections[0].children[0], expected) << "an empty title is a title";
 }
 
-TEST(SectionTreeEdits, WordTargetsAndLayouts)
+TEST(SectionTreeEdits, wordTargetsAndLayouts)
 {
     auto p = nested();
     ASSERT_EQ(setSectionWordTargetAt(p.sections, at(p, "sec_scene"), 0), EditOutcome::done);
@@ -98,7 +98,7 @@ TEST(SectionTreeEdits, WordTargetsAndLayouts)
     EXPECT_FALSE(findSection(p, "sec_scene")->layout);
 }
 
-TEST(SectionTreeEdits, LinksAndDismissals)
+TEST(SectionTreeEdits, linksAndDismissals)
 {
     const struct {
         const char* name;
@@ -130,7 +130,7 @@ TEST(SectionTreeEdits, LinksAndDismissals)
     }
 }
 
-TEST(SectionTreeEdits, LinkEditsReachSectionsAnywhere)
+TEST(SectionTreeEdits, linkEditsReachSectionsAnywhere)
 {
     auto p = nested();
     ASSERT_EQ(linkEntryAt(p.sections, at(p, "sec_scene"), "ent_x"), EditOutcome::done);
@@ -157,7 +157,7 @@ TEST(SectionTreeEdits, LinkEditsReachSectionsAnywhere)
     EXPECT_EQ(p, before);
 }
 
-TEST(SectionTreeEdits, InsertingIntoAListAppendsForAnyIndexOutside)
+TEST(SectionTreeEdits, insertingIntoAListAppendsForAnyIndexOutside)
 {
     const struct {
         std::optional<std::int64_t> index;
@@ -177,7 +177,7 @@ TEST(SectionTreeEdits, InsertingIntoAListAppendsForAnyIndexOutside)
     }
 }
 
-TEST(SectionTreeEdits, InsertingUnderAParent)
+TEST(SectionTreeEdits, insertingUnderAParent)
 {
     auto p = nested();
     EXPECT_EQ(insertSectionAt(p.sections, at(p, "sec_ch1"), 0, section("sec_new")), EditOutcome::done);
@@ -191,7 +191,7 @@ TEST(SectionTreeEdits, InsertingUnderAParent)
     EXPECT_EQ(p, before);
 }
 
-TEST(SectionTreeEdits, RemovingTakesTheWholeSubtree)
+TEST(SectionTreeEdits, removingTakesTheWholeSubtree)
 {
     auto p = nested();
     const auto part = p.sections[0];
@@ -211,7 +211,7 @@ TEST(SectionTreeEdits, RemovingTakesTheWholeSubtree)
     EXPECT_EQ(p, before);
 }
 
-TEST(SectionTreeEdits, RemovingSearchesAWholeListBeforeItsSubtrees)
+TEST(SectionTreeEdits, removingSearchesAWholeListBeforeItsSubtrees)
 {
     // A damaged file with one identifier twice: the later sibling goes before the earlier one's child.
     auto p = project({section("sec_a", {}, {section("sec_dup", {block("blk_child")})}), section("sec_dup")});
@@ -221,7 +221,7 @@ TEST(SectionTreeEdits, RemovingSearchesAWholeListBeforeItsSubtrees)
     EXPECT_EQ(p.sections[0].children.size(), 1u);
 }
 
-TEST(SectionTreeEdits, MovingASectionCountsPositionsBeforeTheMove)
+TEST(SectionTreeEdits, movingASectionCountsPositionsBeforeTheMove)
 {
     const struct {
         const char* moving;
@@ -243,7 +243,7 @@ TEST(SectionTreeEdits, MovingASectionCountsPositionsBeforeTheMove)
     }
 }
 
-TEST(SectionTreeEdits, MovingBetweenParents)
+TEST(SectionTreeEdits, movingBetweenParents)
 {
     auto p = nested();
     ASSERT_EQ(move(p, "sec_scene", "sec_ch2", 0), EditOutcome::done);
@@ -258,7 +258,7 @@ TEST(SectionTreeEdits, MovingBetweenParents)
     EXPECT_EQ(flatSections(p), outline);
 }
 
-TEST(SectionTreeEdits, RefusedMovesChangeNothing)
+TEST(SectionTreeEdits, refusedMovesChangeNothing)
 {
     auto p = nested();
     const auto before = p;
@@ -278,7 +278,7 @@ TEST(SectionTreeEdits, RefusedMovesChangeNothing)
     }
 }
 
-TEST(SectionTreeEdits, AMoveMayNotNestSectionsTooDeep)
+TEST(SectionTreeEdits, aMoveMayNotNestSectionsTooDeep)
 {
     // A chain as deep as a file may hold, and a section of two levels beside it.
     Section deepest = section("sec_deep");

@@ -573,7 +573,7 @@ private:
     std::set<std::string> treeTargets_;
 };
 
-TEST(TreeEditsRandom, AgreeWithAPlainRebuildAndShareWhatTheyDoNotTouch)
+TEST(TreeEditsRandom, agreeWithAPlainRebuildAndShareWhatTheyDoNotTouch)
 {
     for (unsigned seed = 1; seed <= 2000 && !HasFailure(); ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
