@@ -144,15 +144,29 @@ private:
     std::string buffer_;
 };
 
+// Most paragraphs carry no marks at all; they are one plain run, found without splitting the text
+// into characters.
+bool hasNoMarks(std::string_view text)
+{
+    return text.find('*') == std::string_view::npos;
+}
+
 } // namespace
 
 std::vector<InlineRun> InlineRun::parse(std::string_view text)
 {
+    if (hasNoMarks(text)) {
+        if (text.empty())
+            return {};
+        return {InlineRun {std::string(text), false, false}};
+    }
     return Parser(text).parse();
 }
 
 std::string InlineRun::plainText(std::string_view text)
 {
+    if (hasNoMarks(text))
+        return std::string(text);
     std::string plain;
     for (const InlineRun& run : parse(text))
         plain += run.text;

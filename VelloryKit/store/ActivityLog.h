@@ -3,7 +3,7 @@
 #include "store/ActivityEntry.h"
 
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 namespace vellory {
 
@@ -12,7 +12,7 @@ class ActivityLog {
 public:
     static constexpr std::int64_t defaultLimit = 500;
 
-    const std::vector<ActivityEntry>& entries() const { return entries_; }
+    const std::deque<ActivityEntry>& entries() const { return entries_; }
 
     std::int64_t limit() const { return limit_; }
     // A negative limit counts as 0. Takes effect at the next entry recorded.
@@ -24,7 +24,8 @@ public:
     void clear() { entries_.clear(); }
 
 private:
-    std::vector<ActivityEntry> entries_;
+    // A deque: a full log drops its oldest entry with every call, at no cost for the rest.
+    std::deque<ActivityEntry> entries_;
     std::int64_t limit_ = defaultLimit;
 };
 

@@ -20,6 +20,7 @@
 #include "store/StoreChange.h"
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -77,7 +78,7 @@ public:
     void setFocusedEntryID(std::optional<std::string> id);
 
     // The newest tool calls, oldest first.
-    const std::vector<ActivityEntry>& activity() const { return activity_.entries(); }
+    const std::deque<ActivityEntry>& activity() const { return activity_.entries(); }
     std::int64_t activityLimit() const { return activity_.limit(); }
     void setActivityLimit(std::int64_t limit) { activity_.setLimit(limit); }
     void recordActivity(ActivityEntry entry);

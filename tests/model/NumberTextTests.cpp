@@ -1,4 +1,5 @@
 #include "model/NumberText.h"
+#include "support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 using vellory::appendZeroPadded;
 using vellory::formatNumber;
+using vellory::testing::ScopedLocale;
 
 namespace {
 
@@ -36,22 +38,6 @@ void expectTable()
     for (const auto& [value, text] : numberTexts)
         EXPECT_EQ(formatNumber(value), text) << "for " << value;
 }
-
-// Switches the process to a locale for one test and back, so the other tests keep theirs.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const char* name)
-        : previous_(std::setlocale(LC_ALL, nullptr))
-        , active_(std::setlocale(LC_ALL, name) != nullptr)
-    {
-    }
-    ~ScopedLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
-    bool active() const { return active_; }
-
-private:
-    std::string previous_;
-    bool active_;
-};
 
 } // namespace
 

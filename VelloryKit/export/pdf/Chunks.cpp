@@ -1,0 +1,256 @@
+#include "export/pdf/Chunks.h"
+
+#include "export/pdf/internal/ParagraphRuns.h"
+#include "model/ImageSupport.h"
+
+#include <algorithm>
+
+namespace vellory::PDFRenderer {
+
+namespace {
+
+using Item = ExportDocument::Item;
+
+// The scene break's asterisks are escaped so that they print rather than open emphasis.
+constexpr std::string_view sceneBreakText = "\\* \\* \\*";
+
+struct BlockStyle {
+    TextAlignment alignment;
+    double before;
+    double after;
+    double indent; // first-line, left and right alike
+    double points;
+    RunTraits traits;
+};
+
+StyledParagraph styledParagraph(std::string_view text, const Look& look, const BlockStyle& block)
+{
+    StyledParagraph paragraph;
+    paragraph.runs = paragraphRuns(text, look, look.family, look.size(block.points), block.traits);
+    paragraph.style = {block.alignment, block.before * look.scale, block.after * look.scale,
+        block.indent * look.scale, block.indent * look.scale, block.indent * look.scale, look.lineHeight};
+    return paragraph;
+}
+
+// The paragraph of a flowing item other than headings, pictures and section marks.
+StyledParagraph flowParagraph(const Item& item, const Look& look, bool previousWasParagraph)
+{
+    const double separated = look.indented ? 8 : 0;
+    if (const auto* paragraph = std::get_if<ExportDocument::Paragraph>(&item)) {
+        StyledParagraph styled = styledParagraph(paragraph->text, look,
+            {justifiedUnlessBroken(look, paragraph->text), 0, look.indented ? 0.0 : 8.0, 0, 12,
+                RunTraits::own});
+        if (look.indented && previousWasParagraph)
+            styled.style.firstLineIndent = 18 * look.scale;
+        return styled;
+    }
+    if (const auto* synopsis = std::get_if<ExportDocument::Synopsis>(&item))
+        return styledParagraph(synopsis->text, look,
+            {justifiedUnlessBroken(look, synopsis->text), separated, 8, 0, 12, RunTraits::italicInverted});
+    if (const auto* standfirst = std::get_if<ExportDocument::Standfirst>(&item))
+        return styledParagraph(standfirst->text, look,
+            {justifiedUnlessBroken(look, standfirst->text), separated, 12, 0, 14, RunTraits::own});
+    if (const auto* quote = std::get_if<ExportDocument::Quote>(&item))
+        return styledParagraph(quote->text, look,
+            {justifiedUnlessBroken(look, quote->text), separated, 8, 28, 12, RunTraits::own});
+    if (const auto* pullQuote = std::get_if<ExportDocument::PullQuote>(&item))
+        return styledParagraph(
+            pullQuote->text, look, {TextAlignment::centred, 10, 16, 28, 15, RunTraits::italicInverted});
+    if (const auto* note = std::get_if<ExportDocument::Note>(&item)) {
+        const std::string text = "[Author note: " + note->text + "]";
+        return styledParagraph(text, look,
+            {justifiedUnlessBroken(look, note->text), separated, 8, 14, 12, RunTraits::italicInverted});
+    }
+    if (const auto* illustration = std::get_if<ExportDocument::Illustration>(&item))
+        return styledParagraph(illustrationPlaceholder(illustration->caption), look,
+            {TextAlignment::centred, 8, 14, 28, 12, RunTraits::italicInverted});
+    return styledParagraph(sceneBreakText, look, {TextAlignment::centred, 10, 18, 0, 12, RunTraits::plain});
+}
+
+// A spread being collected: its items until its own end item closes it.
+struct SpreadInProgress {
+    FixedSpread spread;
+    int depth = 1;
+};
+
+class Chunker {
+public:
+    Chunker(const std::map<std::string, SectionLayout>& layouts, const Look& look, double pictureWidth,
+        double pictureHeight)
+        : layouts_(layouts)
+        , look_(look)
+        , pictureWidth_(pictureWidth)
+        , pictureHeight_(pictureHeight)
+    {
+    }
+
+    void add(const Item& item)
+    {
+        if (spread_) {
+            collect(item);
+            return;
+        }
+        if (const auto* start = std::get_if<ExportDocument::SectionStart>(&item))
+            startSection(*start, item);
+        else if (std::holds_alternative<ExportDocument::SectionEnd>(item)) {
+            if (!stack_.empty())
+                stack_.pop_back();
+        } else if (const auto* subheading = std::get_if<ExportDocument::Subheading>(&item))
+            append(headingText(subheading->text, subheading->level, look_));
+        else if (const auto* illustration = std::get_if<ExportDocument::Illustration>(&item))
+            addIllustration(*illustration, item);
+        else
+            append(flowParagraph(item, look_, previousWasParagraph_));
+        previousWasParagraph_ = std::holds_alternative<ExportDocument::Paragraph>(item);
+    }
+
+    std::vector<Chunk> finish() &&
+    {
+        if (group_.text.empty() && !pending_.empty() && !chunks_.empty()) {
+            Chunk& last = chunks_.back();
+            if (auto* group = std::get_if<Group>(&last)) {
+                for (std::string& id : pending_)
+                    group->starts.push_back({std::move(id), group->text.length()});
+            } else {
+                auto& starts = std::get<FixedSpread>(last).starts;
+                starts.insert(starts.end(), pending_.begin(), pending_.end());
+            }
+        } else {
+            for (std::string& id : pending_)
+                group_.starts.push_back({std::move(id), group_.text.length()});
+            closeGroup(group_, chunks_);
+        }
+        return std::move(chunks_);
+    }
+
+private:
+    void collect(const Item& item)
+    {
+        spread_->spread.items.push_back(item);
+        if (std::holds_alternative<ExportDocument::SectionStart>(item))
+            ++spread_->depth;
+        else if (std::holds_alternative<ExportDocument::SectionEnd>(item))
+            --spread_->depth;
+        if (spread_->depth > 0)
+            return;
+        chunks_.push_back(std::move(spread_->spread));
+        spread_.reset();
+        if (!stack_.empty())
+            stack_.pop_back();
+    }
+
+    void startSection(const ExportDocument::SectionStart& start, const Item& item)
+    {
+        if (const auto layout = layouts_.find(start.id); layout != layouts_.end()) {
+            closeGroup(group_, chunks_);
+            stack_.push_back(start.id);
+            SpreadInProgress spread {{start.id, layout->second, {item}, std::move(pending_)}};
+            spread.spread.starts.push_back(start.id);
+            pending_.clear();
+            spread_ = std::move(spread);
+            return;
+        }
+        if (start.newPage)
+            closeGroup(group_, chunks_);
+        stack_.push_back(start.id);
+        pending_.push_back(start.id);
+        if (!start.title.empty())
+            append(headingText(start.title, start.level, look_));
+    }
+
+    void addIllustration(const ExportDocument::Illustration& illustration, const Item& item)
+    {
+        if (illustration.picture) {
+            if (auto run = pictureRun(*illustration.picture, pictureWidth_, pictureHeight_)) {
+                append(std::move(*run));
+                return;
+            }
+        }
+        append(flowParagraph(item, look_, previousWasParagraph_));
+    }
+
+    void append(StyledParagraph paragraph)
+    {
+        appendParagraph(std::move(paragraph), group_, pending_, stack_);
+    }
+
+    const std::map<std::string, SectionLayout>& layouts_;
+    const Look& look_;
+    double pictureWidth_;
+    double pictureHeight_;
+    std::vector<Chunk> chunks_;
+    Group group_;
+    std::vector<std::string> pending_;
+    std::vector<std::string> stack_;
+    bool previousWasParagraph_ = false;
+    std::optional<SpreadInProgress> spread_;
+};
+
+} // namespace
+
+std::vector<Chunk> chunks(const std::vector<ExportDocument::Item>& items,
+    const std::map<std::string, SectionLayout>& layouts, const Look& look, double pictureWidth,
+    double pictureHeight)
+{
+    Chunker chunker(layouts, look, pictureWidth, pictureHeight);
+    for (const Item& item : items)
+        chunker.add(item);
+    // A spread still open when the items run out is dropped: the document builder ends every section.
+    return std::move(chunker).finish();
+}
+
+StyledParagraph headingText(std::string_view text, std::int64_t level, const Look& look)
+{
+    const double size = look.size(Look::headingFactor(level));
+    StyledParagraph paragraph;
+    for (StyledRun& run : paragraphRuns(text, look, look.headingFamily, size, RunTraits::own)) {
+        run.font.bold = true;
+        run.font.italic = (level >= 5) != run.font.italic;
+        paragraph.runs.push_back(std::move(run));
+    }
+    paragraph.style = {TextAlignment::natural, (level == 1 ? 26 : 18) * look.scale, 8 * look.scale, 0, 0, 0,
+        std::min(look.lineHeight, 1.25)};
+    paragraph.keepWithNext = true;
+    return paragraph;
+}
+
+std::optional<StyledParagraph> pictureRun(
+    const ExportDocument::Picture& picture, double maxWidth, double maxHeight)
+{
+    // The header tells whether the bytes are a picture; its pixels wait until the page is drawn.
+    if (!picture.data || picture.width <= 0 || picture.height <= 0 || !ImageSupport::inspect(picture.bytes()))
+        return std::nullopt;
+    // Pictures are recorded in pixels and printed at 144 per inch, shrunk to fit and never enlarged.
+    const double naturalWidth = static_cast<double>(picture.width) / 2;
+    const double naturalHeight = static_cast<double>(picture.height) / 2;
+    const double scale = std::min({1.0, maxWidth / naturalWidth, maxHeight / naturalHeight});
+    auto placed = std::make_shared<PlacedPicture>(
+        PlacedPicture {picture, naturalWidth * scale, naturalHeight * scale});
+    StyledParagraph paragraph;
+    paragraph.runs.push_back({"\uFFFC", FontSpec {"Times New Roman", 12, false, false}, std::move(placed)});
+    paragraph.style = {TextAlignment::centred, 10, 16, 0, 0, 0, 1};
+    return paragraph;
+}
+
+void appendParagraph(StyledParagraph paragraph, Group& group, std::vector<std::string>& pending,
+    const std::vector<std::string>& sectionStack)
+{
+    // The separating line feed is counted by StyledText::append, before the paragraph's first byte.
+    const std::size_t location = group.text.empty() ? 0 : group.text.length() + 1;
+    for (std::string& id : pending)
+        group.starts.push_back({std::move(id), location});
+    pending.clear();
+    if (!sectionStack.empty())
+        paragraph.sectionID = sectionStack.back();
+    group.text.append(std::move(paragraph));
+}
+
+void closeGroup(Group& group, std::vector<Chunk>& chunks)
+{
+    // An empty text records nothing worth keeping; its starts go with it.
+    if (group.text.length() > 0)
+        chunks.push_back(std::move(group));
+    group = {};
+}
+
+} // namespace vellory::PDFRenderer

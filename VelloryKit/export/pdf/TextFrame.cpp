@@ -1,0 +1,91 @@
+#include "export/pdf/TextFrame.h"
+
+#include "export/pdf/internal/TypesetText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vellory::PDFRenderer {
+
+namespace {
+
+// Lengths are sums of doubles; a line that fits exactly must not be lost to rounding.
+constexpr double tolerance = 1e-6;
+
+} // namespace
+
+TextFrame TextFrame::make(
+    std::shared_ptr<const TypesetText> text, std::size_t start, double height, std::size_t limit)
+{
+    TextFrame frame;
+    frame.width = text->width();
+    frame.height = height;
+    const auto& lines = text->lines();
+    frame.firstLine = start >= text->length() ? lines.size() : text->lineAt(start);
+    double bottom = 0;
+    for (std::size_t index = frame.firstLine; index < lines.size() && lines[index].start < limit; ++index) {
+        const double gap = index == frame.firstLine ? 0 : text->spacingAbove(index);
+        if (bottom + gap + lines[index].height > height + tolerance)
+            break;
+        bottom += gap + lines[index].height;
+        frame.baselines.push_back(bottom - lines[index].descent);
+    }
+    frame.text = std::move(text);
+    return frame;
+}
+
+std::size_t TextFrame::start() const
+{
+    const auto& lines = text->lines();
+    return firstLine < lines.size() ? lines[firstLine].start : text->length();
+}
+
+std::size_t TextFrame::end() const
+{
+    if (baselines.empty())
+        return start();
+    return text->lines()[firstLine + baselines.size() - 1].end;
+}
+
+std::optional<std::string> TextFrame::sectionID() const
+{
+    const auto& lines = text->lines();
+    if (firstLine >= lines.size())
+        return std::nullopt;
+    return text->paragraphOf(lines[firstLine]).sectionID;
+}
+
+double TextFrame::lastDescent() const
+{
+    return baselines.empty() ? 0 : text->lines()[firstLine + baselines.size() - 1].descent;
+}
+
+std::vector<FramePicture> TextFrame::pictures() const
+{
+    std::vector<FramePicture> pictures;
+    const auto& lines = text->lines();
+    for (std::size_t index = 0; index < lineCount(); ++index) {
+        const TypesetLine& line = lines[firstLine + index];
+        const std::size_t paragraphStart = text->paragraphStart(line.paragraph);
+        std::size_t runStart = paragraphStart;
+        for (const StyledRun& run : text->paragraphOf(line).runs) {
+            if (run.picture && runStart >= line.start && runStart < line.end) {
+                int x = 0;
+                pango_layout_line_index_to_x(
+                    line.line, static_cast<int>(runStart - paragraphStart), FALSE, &x);
+                pictures.push_back({run.picture, line.x + x / double(PANGO_SCALE), baselines[index]});
+            }
+            runStart += run.text.size();
+        }
+    }
+    return pictures;
+}
+
+double usedHeight(const TextFrame& frame, double boxHeight)
+{
+    if (frame.baselines.empty())
+        return 0;
+    return std::min(boxHeight, std::ceil(frame.baselines.back() + frame.lastDescent() - tolerance));
+}
+
+} // namespace vellory::PDFRenderer

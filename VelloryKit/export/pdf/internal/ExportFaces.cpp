@@ -1,0 +1,87 @@
+#include "export/pdf/internal/ExportFaces.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <array>
+#include <string>
+
+namespace vellory::PDFRenderer {
+
+namespace {
+
+struct ExportFace {
+    std::string_view family; // as the author chose it
+    std::string_view standIn; // the free face that sets it
+    std::string_view generic; // the class it falls back to
+    FaceMetrics metrics; // of the chosen face
+};
+
+// Helvetica is no export font but the instructions page of printed sheets is set in it.
+constexpr std::array<ExportFace, 11> exportFaces {{
+    {"Times New Roman", "Liberation Serif", "serif", {0.891, 0.216, 0.042}},
+    {"Georgia", "TeX Gyre Schola", "serif", {0.917, 0.219, 0}},
+    {"Palatino", "TeX Gyre Pagella", "serif", {0.927, 0.278, 0}},
+    {"Baskerville", "Baskervald ADF Std", "serif", {0.895, 0.250, 0}},
+    {"Charter", "Charis SIL", "serif", {0.980, 0.240, 0}},
+    {"Hoefler Text", "Linux Libertine O", "serif", {0.730, 0.270, 0.200}},
+    {"Helvetica Neue", "TeX Gyre Heros", "sans-serif", {0.952, 0.213, 0.028}},
+    {"Helvetica", "TeX Gyre Heros", "sans-serif", {0.770, 0.230, 0.150}},
+    {"Arial", "Liberation Sans", "sans-serif", {0.905, 0.212, 0.033}},
+    {"Avenir Next", "Lato", "sans-serif", {1.000, 0.366, 0}},
+    {"Courier New", "Liberation Mono", "monospace", {0.833, 0.300, 0}},
+}};
+
+// Our rules come before the system's configuration so that its aliases never see the names; the
+// stand-in is chosen even where the original is installed, so output does not depend on the machine.
+std::string aliasConfiguration()
+{
+    std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                      "<fontconfig>\n";
+    for (const ExportFace& face : exportFaces) {
+        xml += "<match target=\"pattern\"><test name=\"family\"><string>";
+        xml += face.family;
+        xml += "</string></test><edit name=\"family\" mode=\"assign\" binding=\"strong\"><string>";
+        xml += face.standIn;
+        xml += "</string><string>";
+        xml += face.generic;
+        xml += "</string></edit></match>\n";
+    }
+    xml += "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n</fontconfig>\n";
+    return xml;
+}
+
+// Built once: scanning the font folders is the slow part, and a configuration is safe to share
+// between threads once built.
+FcConfig* exportConfiguration()
+{
+    static FcConfig* config = [] {
+        FcConfig* made = FcConfigCreate();
+        const std::string xml = aliasConfiguration();
+        FcConfigParseAndLoadFromMemory(made, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue);
+        FcConfigBuildFonts(made);
+        return made;
+    }();
+    return config;
+}
+
+} // namespace
+
+PangoFontMap* newExportFontMap()
+{
+    PangoFontMap* map = pango_cairo_font_map_new();
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), exportConfiguration());
+    return map;
+}
+
+std::optional<FaceMetrics> exportFontMetrics(std::string_view family)
+{
+    for (const ExportFace& face : exportFaces) {
+        if (face.family == family)
+            return face.metrics;
+    }
+    return std::nullopt;
+}
+
+} // namespace vellory::PDFRenderer

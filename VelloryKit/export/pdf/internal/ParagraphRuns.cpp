@@ -1,0 +1,48 @@
+#include "export/pdf/internal/ParagraphRuns.h"
+
+#include "export/InlineRun.h"
+
+namespace vellory::PDFRenderer {
+
+namespace {
+
+constexpr std::string_view lineSeparator = "\u2028";
+
+std::string withLineSeparators(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\n')
+            out += lineSeparator;
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<StyledRun> paragraphRuns(
+    std::string_view markedText, const Look& look, std::string_view family, double size, RunTraits traits)
+{
+    std::vector<StyledRun> runs;
+    for (const InlineRun& run : InlineRun::parse(markedText)) {
+        bool bold = run.bold;
+        bool italic = run.italic;
+        if (traits == RunTraits::italicInverted)
+            italic = !italic;
+        else if (traits == RunTraits::plain)
+            bold = italic = false;
+        runs.push_back({withLineSeparators(run.text), look.font(family, size, bold, italic), nullptr});
+    }
+    return runs;
+}
+
+TextAlignment justifiedUnlessBroken(const Look& look, std::string_view text)
+{
+    return look.justified && text.find('\n') == std::string_view::npos ? TextAlignment::justified
+                                                                       : TextAlignment::natural;
+}
+
+} // namespace vellory::PDFRenderer

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "export/pdf/StyledText.h"
+#include "export/pdf/internal/ExportFaces.h"
+#include "export/pdf/internal/GObjectRef.h"
+#include "export/pdf/internal/TypesetText.h"
+
+#include <pango/pango.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace vellory::PDFRenderer {
+
+// Sets paragraphs in lines with one pango context. A setter belongs to one thread: pango's font
+// maps are not safe to share, so every thread that sets text has its own.
+class ParagraphSetter {
+public:
+    explicit ParagraphSetter(std::string_view language);
+
+    // The paragraph's lines at the width, measured by the chosen faces' metrics. fallback is the font
+    // whose height an empty paragraph takes: that of the text before it.
+    TypesetText::Paragraph setParagraph(
+        const StyledParagraph& paragraph, double width, const FontSpec& fallback);
+
+    // A description of the font: the requested traits, less any the family has no face for.
+    PangoFontDescription* newDescription(const FontSpec& font);
+    FaceMetrics metrics(const std::string& family);
+
+    PangoContext* context() const { return context_.get(); }
+
+private:
+    std::pair<bool, bool> availableTraits(const std::string& family, bool bold, bool italic);
+
+    GObjectRef<PangoFontMap> fontMap_;
+    GObjectRef<PangoContext> context_;
+    std::map<std::tuple<std::string, bool, bool>, std::pair<bool, bool>> traits_;
+    std::map<std::string, FaceMetrics> metrics_;
+};
+
+} // namespace vellory::PDFRenderer

@@ -1,0 +1,93 @@
+#include "export/ExportFont.h"
+#include "export/ExportFormat.h"
+#include "export/ExportLineSpacing.h"
+#include "export/ExportPreset.h"
+#include "export/PageSize.h"
+#include "export/sheets/DuplexMode.h"
+#include "export/sheets/SheetSize.h"
+#include "mcp/tools/ToolKit.h"
+#include "model/ManuscriptKinds.h"
+#include "model/SectionLayout.h"
+
+namespace vellory {
+
+namespace {
+
+// Walks the enumeration's cases, so a case added there is offered here too.
+template<HasRawValues E> std::vector<std::string> rawValuesOf()
+{
+    std::vector<std::string> values;
+    for (const auto& [value, raw] : RawValues<E>::table)
+        values.emplace_back(raw);
+    return values;
+}
+
+} // namespace
+
+std::vector<std::string> ToolKit::pictureShapeValues()
+{
+    return rawValuesOf<PictureShape>();
+}
+std::vector<std::string> ToolKit::blockKindValues()
+{
+    return rawValuesOf<BlockKind>();
+}
+std::vector<std::string> ToolKit::textPositionValues()
+{
+    return rawValuesOf<TextPosition>();
+}
+std::vector<std::string> ToolKit::sectionKindValues()
+{
+    return rawValuesOf<SectionKind>();
+}
+std::vector<std::string> ToolKit::sectionStatusValues()
+{
+    return rawValuesOf<SectionStatus>();
+}
+std::vector<std::string> ToolKit::layoutKindValues()
+{
+    return rawValuesOf<LayoutKind>();
+}
+std::vector<std::string> ToolKit::pageSizeValues()
+{
+    return rawValuesOf<PageSize>();
+}
+std::vector<std::string> ToolKit::exportPresetValues()
+{
+    return rawValuesOf<ExportPreset>();
+}
+std::vector<std::string> ToolKit::exportFontValues()
+{
+    return rawValuesOf<ExportFont>();
+}
+std::vector<std::string> ToolKit::lineSpacingValues()
+{
+    return rawValuesOf<ExportLineSpacing>();
+}
+std::vector<std::string> ToolKit::sheetSizeValues()
+{
+    return rawValuesOf<SheetSize>();
+}
+std::vector<std::string> ToolKit::duplexValues()
+{
+    return rawValuesOf<DuplexMode>();
+}
+std::vector<std::string> ToolKit::projectKindValues()
+{
+    return rawValuesOf<ProjectKind>();
+}
+std::vector<std::string> ToolKit::entryKindValues()
+{
+    return rawValuesOf<EntryKind>();
+}
+std::vector<std::string> ToolKit::exportFormatValues()
+{
+    return rawValuesOf<ExportFormat>();
+}
+
+std::vector<std::string> ToolKit::valuePair(std::string first, std::string second)
+{
+    return {std::move(first), std::move(second)};
+}
+
+} // namespace vellory

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "mcp/tools/Param.h"
+#include "platform/JSONValue.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellory {
+
+// The arguments of one call: the members of the arguments object, read in place (a picture sent as
+// base64 is never copied to be looked at). A JSON null counts as an absent argument everywhere.
+class ToolArguments {
+public:
+    // Refers to the map; the map must outlive the arguments.
+    explicit ToolArguments(const JSONValue::Object& raw)
+        : raw_(&raw)
+    {
+    }
+
+    const JSONValue::Object& raw() const { return *raw_; }
+
+    // The argument, or nullptr when it is absent or null.
+    const JSONValue* value(std::string_view key) const;
+    bool has(std::string_view key) const { return value(key) != nullptr; }
+    // The argument when it is a string.
+    const std::string* string(std::string_view key) const;
+    // Only the JSON value true counts as true.
+    bool isTrue(std::string_view key) const;
+
+    // Throws "Missing required argument '<key>'." unless the argument is a string.
+    std::string requiredString(std::string_view key) const;
+    // requiredString trimmed of white space and line breaks at both ends; refuses an empty result.
+    std::string nonEmptyString(std::string_view key) const;
+    // The string elements of an array argument, in order; none when it is no array.
+    std::optional<std::vector<std::string>> stringList(std::string_view key) const;
+
+    // The checks every call passes before its handler runs; the first problem ends them with
+    // ToolError::invalidArguments naming the argument and what was expected.
+    static void validate(const JSONValue& arguments, const std::vector<Param>& params);
+    // The members of one object; nested names start with the prefix ("beats[2].").
+    static void validateMembers(
+        const JSONValue::Object& members, const std::vector<Param>& params, std::string_view prefix);
+    static void checkValue(const JSONValue& value, const ParamType& type, std::string_view name);
+
+    // "a boolean", "a number", "a string", "an array", "an object" or "null", as messages say it.
+    static std::string_view kindWord(const JSONValue& value);
+
+private:
+    const JSONValue::Object* raw_;
+};
+
+} // namespace vellory

@@ -1,0 +1,255 @@
+#include "mcp/tools/ToolRegistry.h"
+
+#include "export/ExportError.h"
+#include "mcp/tools/ToolError.h"
+#include "store/ActivityEntry.h"
+#include "store/LibraryStore.h"
+#include "store/StoreError.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <iostream>
+#include <utility>
+
+namespace vellory {
+
+namespace {
+
+// What the client reads when a handler fails in a way that is not one of the system's own errors:
+// the detail of such a failure means nothing to a model and may say more than it should.
+constexpr std::string_view unexpectedFailure
+    = "Vellory could not finish this call because of an unexpected problem inside the app. Try again; if it "
+      "keeps failing, tell the author.";
+
+ExportsFolder exportsFolderFor(const LibraryStore& store, std::optional<std::filesystem::path> given)
+{
+    if (given)
+        return ExportsFolder(std::move(*given));
+    if (store.storage())
+        return ExportsFolder(store.storage()->root() / "Exports");
+    return ExportsFolder::privateTemporary();
+}
+
+// The groups' builders in the order clients are shown the tools: project, manuscript, picture,
+// review, story-bible, export and page tools. A tool declared before its handler exists is not
+// offered.
+std::vector<Tool> builtTools(const ToolKit& kit)
+{
+    std::vector<std::vector<Tool>> groups;
+    groups.push_back(kit.manuscriptTools());
+    groups.push_back(kit.pictureTools());
+    groups.push_back(kit.reviewTools());
+    std::vector<Tool> tools;
+    for (std::vector<Tool>& group : groups) {
+        for (Tool& tool : group) {
+            if (tool.handler)
+                tools.push_back(std::move(tool));
+        }
+    }
+    return tools;
+}
+
+int kindRank(std::string_view id)
+{
+    const std::string_view prefix = id.substr(0, 3);
+    if (prefix == "blk" || prefix == "cmt" || prefix == "sug")
+        return 0;
+    if (prefix == "ent")
+        return 1;
+    if (prefix == "sec")
+        return 2;
+    if (prefix == "prj")
+        return 3;
+    return 4;
+}
+
+// A lone identifier stays whatever it is; among several, the project is already the entry's own.
+std::vector<std::string> loggedIDs(std::vector<std::string> ids)
+{
+    if (ids.size() == 1)
+        return ids;
+    std::erase_if(ids, [](const std::string& id) { return id.starts_with("prj_"); });
+    return ids;
+}
+
+struct Failure {
+    std::string message;
+    std::exception_ptr error;
+};
+
+// The message a failure is logged and answered with, and the error passed on: the system's own
+// errors unchanged, anything else as a generic failure, its detail written to standard error.
+Failure classified(std::exception_ptr error, std::string_view tool)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ToolError& e) {
+        return {e.message(), error};
+    } catch (const StoreError& e) {
+        return {e.message(), error};
+    } catch (const ExportError& e) {
+        return {e.message(), error};
+    } catch (const std::exception& e) {
+        std::cerr << "vellory: the tool " << tool << " failed unexpectedly: " << e.what() << std::endl;
+    } catch (...) {
+        std::cerr << "vellory: the tool " << tool << " failed unexpectedly" << std::endl;
+    }
+    auto failed = ToolError::failed(std::string(unexpectedFailure));
+    return {failed.message(), std::make_exception_ptr(failed)};
+}
+
+} // namespace
+
+ToolRegistry::ToolRegistry(LibraryStore& store, std::optional<std::filesystem::path> exportsDirectory)
+    : kit_(store, exportsFolderFor(store, std::move(exportsDirectory)))
+    , tools_(builtTools(kit_))
+{
+}
+
+ToolRegistry::ToolRegistry(ToolKit kit, std::vector<Tool> tools)
+    : kit_(std::move(kit))
+    , tools_(std::move(tools))
+{
+}
+
+const Tool* ToolRegistry::tool(std::string_view name) const
+{
+    for (const Tool& candidate : tools_) {
+        if (candidate.name == name)
+            return &candidate;
+    }
+    return nullptr;
+}
+
+ToolResult ToolRegistry::call(std::string_view name, const JSONValue& arguments, std::string_view actor) const
+{
+    const Tool* found = tool(name);
+    if (!found) {
+        auto error = ToolError::unknownTool(std::string(name));
+        record(name, true, std::nullopt, {}, error.message(), actor);
+        throw error;
+    }
+
+    static const JSONValue::Object noMembers;
+    const JSONValue::Object& members = arguments.objectValue() ? *arguments.objectValue() : noMembers;
+    const std::vector<std::string> argumentIDs = objectIDs(members);
+    std::optional<std::string> projectID;
+    if (const auto named = members.find("project_id");
+        named != members.end() && named->second.stringValue()) {
+        const std::string& id = *named->second.stringValue();
+        const auto& projects = kit_.store().projects();
+        if (std::any_of(projects.begin(), projects.end(), [&](const Project& p) { return p.id == id; }))
+            projectID = id;
+    }
+    if (!projectID)
+        projectID = firstOwner(argumentIDs);
+
+    std::optional<ToolResult> result;
+    try {
+        ToolArguments::validate(arguments, found->params);
+        result.emplace(found->handler(ToolArguments(members), ToolContext {std::string(actor)}));
+    } catch (...) {
+        Failure failure = classified(std::current_exception(), found->name);
+        // A failing handler may have changed the store before it gave up.
+        if (!projectID)
+            projectID = firstOwner(argumentIDs);
+        record(found->name, found->readOnly, std::move(projectID), loggedIDs(argumentIDs),
+            std::move(failure.message), actor);
+        std::rethrow_exception(failure.error);
+    }
+
+    // Identifiers only the result names, such as that of an object the call made, come first.
+    std::vector<std::string> ids;
+    const JSONValue* described = result->jsonValue();
+    if (const auto* image = result->imageValue())
+        described = &image->info;
+    if (const JSONValue::Object* object = described ? described->objectValue() : nullptr) {
+        for (std::string& id : objectIDs(*object)) {
+            if (std::find(argumentIDs.begin(), argumentIDs.end(), id) == argumentIDs.end())
+                ids.push_back(std::move(id));
+        }
+    }
+    ids.insert(ids.end(), argumentIDs.begin(), argumentIDs.end());
+    if (!projectID)
+        projectID = firstOwner(ids);
+    record(
+        found->name, found->readOnly, std::move(projectID), loggedIDs(std::move(ids)), std::nullopt, actor);
+    return std::move(*result);
+}
+
+ToolRegistry::Outcome ToolRegistry::outcome(
+    std::string_view name, const JSONValue& arguments, std::string_view actor) const
+{
+    try {
+        return {call(name, arguments, actor).text(), false};
+    } catch (...) {
+        return {classified(std::current_exception(), name).message, true};
+    }
+}
+
+std::string ToolRegistry::run(
+    std::string_view name, std::string_view argumentsText, std::string_view actor) const
+{
+    JSONValue arguments;
+    try {
+        arguments = JSONValue::parse(argumentsText);
+    } catch (const JSONValue::ParseError& error) {
+        auto refused = ToolError::invalidArguments("Arguments are not valid JSON: " + error.detail());
+        const Tool* found = tool(name);
+        record(name, found ? found->readOnly : true, std::nullopt, {}, refused.message(), actor);
+        throw refused;
+    }
+    return call(name, arguments, actor).text();
+}
+
+std::vector<std::string> ToolRegistry::objectIDs(const JSONValue::Object& map)
+{
+    std::vector<std::string> ids;
+    const auto add = [&ids](const std::string& id) {
+        if (std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
+    };
+    for (const auto& [key, value] : map) {
+        if (key.ends_with("_id")) {
+            if (const std::string* id = value.stringValue())
+                add(*id);
+        } else if (key.ends_with("_ids")) {
+            if (const JSONValue::Array* array = value.arrayValue()) {
+                for (const JSONValue& element : *array) {
+                    if (const std::string* id = element.stringValue())
+                        add(*id);
+                }
+            }
+        }
+    }
+    std::stable_sort(ids.begin(), ids.end(),
+        [](const std::string& a, const std::string& b) { return kindRank(a) < kindRank(b); });
+    return ids;
+}
+
+void ToolRegistry::record(std::string_view tool, bool readOnly, std::optional<std::string> projectID,
+    std::vector<std::string> objectIDs, std::optional<std::string> error, std::string_view actor) const
+{
+    kit_.store().recordActivity(ActivityEntry {
+        .id = ActivityEntry::makeID(),
+        .date = std::chrono::system_clock::now(),
+        .actor = std::string(actor),
+        .tool = std::string(tool),
+        .readOnly = readOnly,
+        .projectID = std::move(projectID),
+        .objectIDs = std::move(objectIDs),
+        .error = std::move(error),
+    });
+}
+
+std::optional<std::string> ToolRegistry::firstOwner(const std::vector<std::string>& ids) const
+{
+    for (const std::string& id : ids) {
+        if (auto owner = kit_.store().findOwningProjectID(id))
+            return owner;
+    }
+    return std::nullopt;
+}
+
+} // namespace vellory

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "mcp/tools/Tool.h"
+#include "mcp/tools/ToolKit.h"
+#include "mcp/tools/ToolResult.h"
+#include "platform/JSONValue.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellory {
+
+class LibraryStore;
+
+// The table of the tools language models call, and the one entry every call runs through: find
+// the tool, work out the project for the activity log, check the arguments, run the handler, and
+// leave exactly one activity entry in the store, whatever happened. Main thread only; a value the
+// router keeps a copy of. It knows nothing of HTTP, sessions or the tools the author turned off.
+class ToolRegistry {
+public:
+    struct Outcome {
+        std::string text;
+        bool isError = false;
+
+        friend bool operator==(const Outcome&, const Outcome&) = default;
+    };
+
+    // Without an exports folder, a library folder exports into its "Exports" folder and a library
+    // held in memory into a private folder made for this user when first needed.
+    explicit ToolRegistry(LibraryStore& store, std::optional<std::filesystem::path> exportsDirectory = {});
+    // A registry of the given tools, for tests and benchmarks of the dispatch itself.
+    ToolRegistry(ToolKit kit, std::vector<Tool> tools);
+
+    // In the order clients are shown them.
+    const std::vector<Tool>& tools() const { return tools_; }
+    const ToolKit& kit() const { return kit_; }
+    // The first tool whose name equals the name exactly.
+    const Tool* tool(std::string_view name) const;
+
+    // Runs one call. Throws ToolError (an unknown name, refused arguments, or failures other than
+    // the system's own typed errors, which it words as a sentence of its own), StoreError or
+    // ExportError; every other exception is turned into ToolError::failed here.
+    ToolResult call(std::string_view name, const JSONValue& arguments, std::string_view actor) const;
+    // As call, never throwing: the result as text, or the failure's message.
+    Outcome outcome(std::string_view name, const JSONValue& arguments, std::string_view actor) const;
+    // As call, with the arguments as JSON text (empty text means no arguments); the result as text.
+    std::string run(std::string_view name, std::string_view argumentsText, std::string_view actor) const;
+
+    // The identifiers named by the map's own "…_id" strings and "…_ids" string arrays, each once,
+    // blocks, comments and suggestions first, then entries, sections, projects and anything else.
+    static std::vector<std::string> objectIDs(const JSONValue::Object& map);
+
+private:
+    void record(std::string_view tool, bool readOnly, std::optional<std::string> projectID,
+        std::vector<std::string> objectIDs, std::optional<std::string> error, std::string_view actor) const;
+    std::optional<std::string> firstOwner(const std::vector<std::string>& ids) const;
+
+    ToolKit kit_;
+    std::vector<Tool> tools_;
+};
+
+} // namespace vellory

@@ -1,0 +1,106 @@
+#include "ToolsTestSupport.h"
+#include "mcp/tools/ToolKit.h"
+
+namespace toolstest {
+namespace {
+
+// Every tool the builders declare, those whose handlers are still to come included.
+std::vector<Tool> declaredTools(const ToolKit& kit)
+{
+    std::vector<Tool> tools;
+    for (auto group : {kit.manuscriptTools(), kit.pictureTools(), kit.reviewTools()})
+        tools.insert(tools.end(), group.begin(), group.end());
+    return tools;
+}
+
+// Every object schema closes its members and lists required ones only when there are some.
+void expectClosedObjects(const JSONValue& schema, const std::string& where)
+{
+    const JSONValue::Object& members = *schema.objectValue();
+    const std::string type = *members.at("type").stringValue();
+    if (type == "object") {
+        EXPECT_EQ(members.at("additionalProperties"), JSONValue(false)) << where;
+        if (const auto required = members.find("required"); required != members.end()) {
+            EXPECT_FALSE(required->second.arrayValue()->empty()) << where;
+        }
+        for (const auto& [name, property] : *members.at("properties").objectValue())
+            expectClosedObjects(property, where + "." + name);
+    } else if (type == "array") {
+        expectClosedObjects(members.at("items"), where + "[]");
+    }
+}
+
+class InputSchemas : public ToolsTest { };
+
+TEST_F(InputSchemas, EveryToolsSchemaMatchesItsGoldenFile)
+{
+    for (const Tool& tool : declaredTools(registry->kit())) {
+        const JSONValue schema = tool.inputSchema();
+        expectGolden("schemas/" + tool.name + ".json", schema.compactText() + "\n");
+        expectClosedObjects(schema, tool.name);
+    }
+}
+
+TEST_F(InputSchemas, SharedElementTypesAreClosedObjects)
+{
+    const std::pair<std::string, const ParamType*> types[] = {
+        {"block-item", &ToolKit::blockItemType()},
+        {"attribute-item", &ToolKit::attributeItemType()},
+        {"beat-item", &ToolKit::beatItemType()},
+    };
+    for (const auto& [name, type] : types) {
+        expectGolden("schemas/" + name + ".json", type->schema().compactText() + "\n");
+        expectClosedObjects(type->schema(), name);
+    }
+}
+
+TEST(InputSchema, OnlyRequiredParamsAreListedAsRequired)
+{
+    const std::vector<Param> optional {{"a", ParamType::string(), "A.", false}};
+    EXPECT_EQ(Param::objectSchema(optional).compactText(),
+        R"({"additionalProperties":false,"properties":{"a":{"description":"A.","type":"string"}},"type":"object"})");
+    const std::vector<Param> mixed {
+        {"b", ParamType::boolean(), "B.", false},
+        {"z", ParamType::array(ParamType::enumeration({"y", "x"})), "Z."},
+        {"a", ParamType::number(), "A."},
+    };
+    EXPECT_EQ(Param::objectSchema(mixed).compactText(),
+        R"({"additionalProperties":false,"properties":{"a":{"description":"A.","type":"number"},)"
+        R"("b":{"description":"B.","type":"boolean"},"z":{"description":"Z.","items":{"enum":["y","x"],)"
+        R"("type":"string"},"type":"array"}},"required":["z","a"],"type":"object"})");
+}
+
+TEST(ParameterValues, EachVocabularyListsItsRawValuesInOrder)
+{
+    using Words = std::vector<std::string>;
+    const std::pair<Words, Words> lists[] = {
+        {ToolKit::pictureShapeValues(), {"landscape", "portrait", "square"}},
+        {ToolKit::blockKindValues(),
+            {"paragraph", "heading", "standfirst", "quote", "pull_quote", "illustration", "scene_break",
+                "note"}},
+        {ToolKit::textPositionValues(), {"top", "third", "middle", "bottom"}},
+        {ToolKit::sectionKindValues(),
+            {"part", "chapter", "scene", "story", "article", "page", "spread", "section"}},
+        {ToolKit::sectionStatusValues(), {"idea", "draft", "revised", "final"}},
+        {ToolKit::layoutKindValues(), {"flow", "picture_left_text_right", "text_left_picture_right"}},
+        {ToolKit::pageSizeValues(), {"a4", "letter", "a5"}},
+        {ToolKit::exportPresetValues(), {"standard", "manuscript", "paperback", "large_print"}},
+        {ToolKit::exportFontValues(),
+            {"times_new_roman", "georgia", "palatino", "baskerville", "charter", "hoefler", "helvetica_neue",
+                "arial", "avenir_next", "courier_new"}},
+        {ToolKit::lineSpacingValues(), {"single", "compact", "standard", "one_and_half", "double"}},
+        {ToolKit::sheetSizeValues(), {"a4", "a3", "letter", "tabloid"}},
+        {ToolKit::duplexValues(), {"printer", "printer_long_edge", "fronts_then_backs"}},
+        {ToolKit::projectKindValues(),
+            {"novel", "nonfiction", "childrens_book", "magazine", "short_stories", "other"}},
+        {ToolKit::entryKindValues(),
+            {"character", "location", "plotline", "item", "theme", "source", "contributor", "note"}},
+        {ToolKit::exportFormatValues(), {"markdown", "plainText", "html", "docx", "epub", "pdf"}},
+        {ToolKit::valuePair("pages", "sheets"), {"pages", "sheets"}},
+    };
+    for (const auto& [actual, expected] : lists)
+        EXPECT_EQ(actual, expected);
+}
+
+} // namespace
+} // namespace toolstest

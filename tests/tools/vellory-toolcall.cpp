@@ -1,0 +1,80 @@
+// vellory-toolcall LIBRARY TOOL 'JSON' [--actor NAME]: runs one MCP tool call on a library folder,
+// the way a client's call reaches the registry, prints the result as the client receives it
+// ({"content": […], "isError": …} on one line), and saves. For tests and for trying a tool by hand;
+// never installed. An unknown tool, which a client receives as a protocol error, ends with status 2.
+
+#include "export/ExportError.h"
+#include "mcp/tools/ToolError.h"
+#include "mcp/tools/ToolRegistry.h"
+#include "platform/JSONValue.h"
+#include "platform/ManualMainQueue.h"
+#include "store/LibraryStore.h"
+#include "store/ProjectStorage.h"
+#include "store/StoreError.h"
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace vellory;
+
+JSONValue clientResult(JSONValue::Array content, bool isError)
+{
+    return JSONValue::Object {{"content", std::move(content)}, {"isError", isError}};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string actor = "vellory-toolcall";
+    if (argc == 6 && std::string_view(argv[4]) == "--actor") {
+        actor = argv[5];
+    } else if (argc != 4) {
+        std::cerr << "usage: vellory-toolcall LIBRARY TOOL 'JSON' [--actor NAME]\n";
+        return 64;
+    }
+    const std::string library = argv[1], tool = argv[2], argumentsText = argv[3];
+
+    ManualMainQueue queue;
+    LibraryStore store(queue, ProjectStorage(library));
+    if (store.loadError())
+        std::cerr << "vellory-toolcall: " << *store.loadError() << "\n";
+    const ToolRegistry registry(store);
+
+    int status = 0;
+    JSONValue response;
+    try {
+        std::optional<JSONValue> arguments;
+        try {
+            arguments = JSONValue::parse(argumentsText);
+        } catch (const JSONValue::ParseError&) {
+            // The registry words and logs text that is not JSON.
+            registry.run(tool, argumentsText, actor);
+        }
+        response = clientResult(registry.call(tool, *arguments, actor).content(), false);
+    } catch (const ToolError& error) {
+        if (error.kind() == ToolError::Kind::unknownTool) {
+            std::cerr << "vellory-toolcall: " << error.message() << "\n";
+            status = 2;
+        } else {
+            response = clientResult(ToolResult::textContent(error.message()), true);
+        }
+    } catch (const StoreError& error) {
+        response = clientResult(ToolResult::textContent(error.message()), true);
+    } catch (const ExportError& error) {
+        response = clientResult(ToolResult::textContent(error.message()), true);
+    }
+    if (status == 0)
+        std::cout << response.compactText() << "\n" << std::flush;
+
+    store.flushDirty();
+    if (store.storageError()) {
+        std::cerr << "vellory-toolcall: " << *store.storageError() << "\n";
+        return 1;
+    }
+    return status;
+}
