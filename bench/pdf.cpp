@@ -3,7 +3,7 @@
 #include "export/pdf/Geometry.h"
 #include "export/pdf/Pouring.h"
 #include "export/pdf/internal/TextEngine.h"
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
 
