@@ -59,6 +59,24 @@ int writeAll(int fd, std::string_view bytes)
     return 0;
 }
 
+// Refuses to replace an existing target. Where the file system cannot rename that way, a hard
+// link (which never replaces either) and an unlink do the same. Gives 0 or the error.
+int renameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::linkat(fromFolder, from, toFolder, to, 0) != 0)
+        return errno;
+    if (::unlinkat(fromFolder, from, 0) != 0) {
+        const int error = errno;
+        ::unlinkat(toFolder, to, 0);
+        return error;
+    }
+    return 0;
+}
+
 // Pieces are gathered up to this size before they are written, so many small ones cost few calls.
 constexpr std::size_t bufferSize = 256 * 1024;
 
@@ -119,18 +137,28 @@ void AtomicFile::flush()
     buffer_.clear();
 }
 
-void AtomicFile::commit()
+void AtomicFile::commit(ExistingTarget existing)
 {
     if (!file_.isOpen())
         fail(EBADF);
     flush();
     if (::fsync(file_.get()) != 0)
         fail(errno);
+    struct stat status { };
+    if (::fstat(file_.get(), &status) != 0)
+        fail(errno);
+    identity_ = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
     // Closing is where some file systems report a failed write.
     if (file_.close() != 0)
         fail(errno);
-    if (::renameat(folder_.get(), temporary_.c_str(), folder_.get(), target_.filename().c_str()) != 0)
+    const auto name = target_.filename();
+    if (existing == ExistingTarget::keep) {
+        if (const int error
+            = renameWithoutReplacing(folder_.get(), temporary_.c_str(), folder_.get(), name.c_str()))
+            fail(error);
+    } else if (::renameat(folder_.get(), temporary_.c_str(), folder_.get(), name.c_str()) != 0) {
         fail(errno);
+    }
     temporary_.clear();
     // Makes the rename itself durable. Some file systems cannot sync a folder and say so with
     // EINVAL; the new contents are in place then, as far as they can be.
@@ -159,6 +187,12 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     AtomicFile file(path, access);
     file.write(bytes);
     file.commit();
+}
+
+void moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (const int error = renameWithoutReplacing(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()))
+        failWithFileError("Could not move " + from.string() + " to", to, error);
 }
 
 void ensureFolder(const std::filesystem::path& folder, mode_t mode, ExistingFolder existing)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileDescriptor.h"
+#include "platform/FileIdentity.h"
 
 #include <sys/types.h>
 
@@ -13,6 +14,9 @@ namespace vellory {
 // Who may read a file written atomically. The library and the settings are the author's alone;
 // an exported file keeps the permissions of the file it replaces, else gets what the umask leaves.
 enum class FileAccess { privateFile, likeReplacedFile };
+
+// What a commit does with a file that is at the target already.
+enum class ExistingTarget { replace, keep };
 
 // A file that replaces its target whole or not at all, in the manner of a save file: the bytes go
 // into a hidden temporary beside the target ("." + name + random + ".tmp"), written in pieces, and
@@ -34,8 +38,11 @@ public:
     const std::filesystem::path& target() const { return target_; }
 
     void write(std::string_view bytes);
-    // Puts the file in place of the target and makes that durable. Once only.
-    void commit();
+    // Puts the file in place of the target and makes that durable. Once only. Keeping an existing
+    // target refuses (EEXIST) when one appeared, however late.
+    void commit(ExistingTarget existing = ExistingTarget::replace);
+    // The file written, for callers that must later tell it from a file put there by another hand.
+    const FileIdentity& identity() const { return identity_; }
     // Removes the temporary; the target stays as it was. Does nothing after a commit.
     void rollBack() noexcept;
 
@@ -48,12 +55,16 @@ private:
     FileDescriptor file_ {-1};
     std::string temporary_;
     std::string buffer_;
+    FileIdentity identity_ {};
 };
 
 // Replaces the file at the path with the bytes through an AtomicFile. Throws FileError; the old
 // file is then left as it was and no temporary remains.
 void writeFileAtomically(
     const std::filesystem::path& path, std::string_view bytes, FileAccess access = FileAccess::privateFile);
+
+// Moves a file, refusing (FileError, EEXIST) when one is at the target already.
+void moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
 enum class ExistingFolder { keepMode, applyMode };
 

@@ -339,8 +339,10 @@ private:
     void registerRestore(
         const std::string& projectID, std::optional<Project> snapshot, const std::string& actionName);
     void removeProjectAt(std::size_t index);
-    // Waits for the project's writes in flight, then moves its file into Backups.
+    // Waits for the project's writes in flight, then moves its own file into Backups.
     void moveFileToDeleted(const std::string& projectID);
+    // Puts the file of a deleted project back; a problem shows in `storageError`.
+    void moveFileBack(const std::string& projectID);
 
     void open(std::vector<Project> initialProjects);
     void saveInBackground();
@@ -371,6 +373,14 @@ private:
     std::map<std::string, std::uint64_t> writesInFlight_;
     // The failure line of each project whose newest answered write failed.
     std::map<std::string, std::string> writeFailures_;
+    // Each project's own file, as opened or last written: the only file its saves may replace.
+    std::map<std::string, ProjectStorage::StoredFile> files_;
+    // Where the file of each deleted project went, so that undoing the deletion brings it back.
+    struct DeletedFile {
+        std::filesystem::path deleted;
+        std::filesystem::path original;
+    };
+    std::map<std::string, DeletedFile> deletedFiles_;
     std::uint64_t nextWriteSerial_ = 1;
     Observers<const StoreChange&> observers_;
     // Undo steps and queued tasks may outlive the store; they check this first.

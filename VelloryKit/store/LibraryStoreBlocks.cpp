@@ -120,6 +120,8 @@ void LibraryStore::deleteBlock(std::string_view blockID, bool backup)
     const auto target = blockTarget(*this, blockID);
     if (backup) {
         requirePath(target, blockID);
+        // A deletion that will be refused writes no backup: pruning would take an older one.
+        indexForEdit(target.projectID);
         backUpProject(target.projectID);
     }
     mutate(

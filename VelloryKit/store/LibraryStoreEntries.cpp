@@ -115,6 +115,10 @@ void LibraryStore::updateEntry(std::string_view entryID, EntryUpdate update, boo
 void LibraryStore::deleteEntry(std::string_view entryID)
 {
     const auto projectID = owningProjectID(*this, entryID);
+    // A deletion that will be refused writes no backup: pruning would take an older one.
+    indexForEdit(projectID);
+    if (!findEntry(currentProject(*this, projectID), entryID))
+        throw StoreError::notFound(missingEntry(entryID));
     backUpProject(projectID);
     mutate(projectID, "Delete Entry", [&](Project& project) {
         const auto& entries = std::as_const(project.entries);

@@ -116,7 +116,10 @@ void LibraryStore::deleteProject(std::string_view projectID)
     if (!index)
         throw StoreError::notFound("project " + std::string(projectID));
     const std::string id(projectID);
-    backUpProject(id);
+    // A project of a newer version would be backed up without what that version added, and the
+    // backup would prune an older one; its file itself goes into Backups whole.
+    if (!projects_[*index].isNewerFormat())
+        backUpProject(id);
     // The file goes first: were the project forgotten and its file left in Projects, it would come
     // back at the next start without the changes that were waiting to be saved.
     if (storage_)

@@ -156,6 +156,8 @@ Section LibraryStore::deleteSection(std::string_view sectionID)
 {
     const auto target = sectionTarget(*this, sectionID);
     requirePath(target, sectionID);
+    // A deletion that will be refused writes no backup: pruning would take an older one.
+    indexForEdit(target.projectID);
     backUpProject(target.projectID);
     auto removed = mutate(target.projectID, "Delete Section", [&](Project& project) {
         const auto path = removalPathInTree(project.sections, sectionID);

@@ -9,6 +9,7 @@
 #include "platform/Crypto.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileError.h"
+#include "platform/FileIdentity.h"
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
 #include "platform/Text.h"
@@ -71,24 +72,6 @@ void syncFolder(const fs::path& folder)
         failWithFileError("Could not save", folder, errno);
 }
 
-// Refuses to replace an existing target. Where the file system cannot rename that way, a hard
-// link (which never replaces either) and an unlink do the same.
-void moveWithoutReplacing(const fs::path& from, const fs::path& to)
-{
-    const std::string doing = "Could not move " + from.string() + " to";
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return;
-    if (errno != EINVAL && errno != ENOSYS)
-        failWithFileError(doing, to, errno);
-    if (::link(from.c_str(), to.c_str()) != 0)
-        failWithFileError(doing, to, errno);
-    if (::unlink(from.c_str()) != 0) {
-        int error = errno;
-        ::unlink(to.c_str());
-        failWithFileError(doing, to, error);
-    }
-}
-
 bool isBackupOf(std::string_view name, std::string_view projectID)
 {
     return name.size() > projectID.size() + 1 && name.starts_with(projectID) && name[projectID.size()] == '-'
@@ -98,6 +81,7 @@ bool isBackupOf(std::string_view name, std::string_view projectID)
 struct Loaded {
     fs::path file;
     Project project;
+    FileIdentity identity;
 };
 
 // Two files holding one project: the one named after the project wins, else the one changed last,
@@ -252,7 +236,12 @@ ProjectStorage::LoadResult ProjectStorage::loadAll() const
                 failures.push_back({i, {file, "its project ID is not one that Vellory makes"}});
                 continue;
             }
-            loaded.push_back({file, std::move(project)});
+            const auto identity = fileIdentity(file);
+            if (!identity) {
+                failures.push_back({i, {file, "it went away while the library was opened"}});
+                continue;
+            }
+            loaded.push_back({file, std::move(project), *identity});
         } catch (const JSONRecordError& decoding) {
             failures.push_back({i, {file, decoding.message()}});
         } catch (const FileError& reading) {
@@ -274,8 +263,10 @@ ProjectStorage::LoadResult ProjectStorage::loadAll() const
             return a.project.createdAt < b.project.createdAt;
         return a.project.id < b.project.id;
     });
-    for (auto& entry : loaded)
+    for (auto& entry : loaded) {
+        result.files.emplace(entry.project.id, StoredFile {entry.file, entry.identity});
         result.projects.push_back(std::move(entry.project));
+    }
     return result;
 }
 
@@ -284,10 +275,31 @@ std::string ProjectStorage::encode(const Project& project)
     return ProjectFile::write(project);
 }
 
+ProjectStorage::StoredFile ProjectStorage::save(
+    const Project& project, const std::optional<StoredFile>& own) const
+{
+    const auto target = projectURL(project.id);
+    const auto present = fileIdentity(target);
+    if (present && !(own && own->path == target && own->identity == *present)) {
+        std::string message = target.string() + " was not replaced: ";
+        if (own && own->path != target)
+            message += "this project was opened from " + own->path.string() + ", not from that file.";
+        else if (own)
+            message += "another file was put in its place since this project was opened or saved.";
+        else
+            message += "this project was not opened from that file.";
+        throw FileError(message + " Move that file out of the Projects folder to save here.", target,
+            std::make_error_code(std::errc::file_exists));
+    }
+    AtomicFile file(target);
+    file.write(encode(project));
+    file.commit(present ? ExistingTarget::replace : ExistingTarget::keep);
+    return {target, file.identity()};
+}
+
 void ProjectStorage::save(const Project& project) const
 {
-    auto file = projectURL(project.id);
-    writeFileAtomically(file, encode(project));
+    writeFileAtomically(projectURL(project.id), encode(project));
 }
 
 ProjectStorage::Backup ProjectStorage::backup(const Project& project, Instant date) const
@@ -348,13 +360,38 @@ void ProjectStorage::pruneBackups(std::string_view projectID, std::string_view k
 void ProjectStorage::moveToDeleted(std::string_view projectID, Instant date) const
 {
     auto file = projectURL(projectID);
-    if (!pathExists(file))
-        return;
+    if (const auto identity = fileIdentity(file))
+        moveToDeleted(StoredFile {file, *identity}, projectID, date);
+}
+
+std::optional<fs::path> ProjectStorage::moveToDeleted(
+    const StoredFile& file, std::string_view projectID, Instant date) const
+{
+    requireProjectID(projectID);
+    const auto present = fileIdentity(file.path);
+    if (!present)
+        return std::nullopt;
+    if (*present != file.identity) {
+        throw FileError(file.path.string()
+                + " was not moved into Backups: another file was put in its place since this project was "
+                  "opened or saved.",
+            file.path, std::make_error_code(std::errc::file_exists));
+    }
     auto folder = backupsURL();
     ensureFolder(folder);
-    moveWithoutReplacing(file, folder / (std::string(projectID) + "-" + backupStamp(date) + "-deleted.json"));
+    auto deleted = folder / (std::string(projectID) + "-" + backupStamp(date) + "-deleted.json");
+    moveWithoutReplacing(file.path, deleted);
     syncFolder(folder);
-    syncFolder(projectsURL());
+    syncFolder(file.path.parent_path());
+    return deleted;
+}
+
+ProjectStorage::StoredFile ProjectStorage::moveBack(const fs::path& deleted, const fs::path& original) const
+{
+    moveWithoutReplacing(deleted, original);
+    syncFolder(original.parent_path());
+    syncFolder(deleted.parent_path());
+    return {original, *fileIdentity(original)};
 }
 
 std::string ProjectStorage::importImage(
