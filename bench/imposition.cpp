@@ -2,8 +2,8 @@
 
 #include "export/ExportDocument.h"
 #include "export/pdf/PDFRenderer.h"
-#include "pictures/PictureFixtures.h"
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
+#include "support/PictureFixtures.h"
 
 #include <benchmark/benchmark.h>
 
