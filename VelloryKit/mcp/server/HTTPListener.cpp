@@ -9,6 +9,7 @@
 #include <asio/post.hpp>
 #include <atomic>
 #include <charconv>
+#include <iostream>
 #include <map>
 
 namespace vellory {
@@ -24,6 +25,23 @@ std::string decimal(std::uint16_t value)
     char digits[8];
     auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     return std::string(digits, end);
+}
+
+// The owner's handler must not throw; if it ever does, the client still gets an answer instead of
+// a connection that hangs, and the listener goes on serving.
+HTTPResponse answer(const HTTPListener::Handler& handler, const HTTPRequest& request)
+{
+    try {
+        return handler(request);
+    } catch (const std::exception& error) {
+        std::cerr << "vellory: a request to the MCP server failed unexpectedly: " << error.what()
+                  << std::endl;
+    } catch (...) {
+        std::cerr << "vellory: a request to the MCP server failed unexpectedly" << std::endl;
+    }
+    return HTTPResponse {500, {{"Content-Type", "application/json"}},
+        R"({"error":{"code":-32603,"message":"Vellory could not answer this request because of an unexpected )"
+        R"(problem inside the app. Try again; if it keeps failing, restart Vellory."},"jsonrpc":"2.0"})"};
 }
 
 } // namespace
@@ -154,7 +172,7 @@ void HTTPListener::State::dispatch(std::weak_ptr<HTTPConnection> connection, HTT
         auto self = weak.lock();
         if (!self || self->stopRequested)
             return;
-        auto response = self->handler(request);
+        auto response = answer(self->handler, request);
         asio::post(self->io, [connection, response = std::move(response)] {
             if (auto open = connection.lock())
                 open->respond(response);
