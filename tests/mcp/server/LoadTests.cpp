@@ -1,6 +1,8 @@
 // The server under a bounded load over loopback: 64 keep-alive clients on threads of their own
 // make 100,000 tool calls between them while the test thread runs the main queue.
 
+#include "mcp/server/BlockingClient.h"
+#include "mcp/server/ListProjectsTool.h"
 #include "mcp/server/ServerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +14,6 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <malloc.h>
 #endif
 
-#include <asio/read.hpp>
-#include <asio/read_until.hpp>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -39,59 +39,6 @@ void pumpUntil(ManualMainQueue& queue, const std::function<bool()>& done, std::c
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done() && std::chrono::steady_clock::now() < deadline)
         queue.waitAndRunPending(10ms);
-}
-
-// A client with a blocking socket, for a thread that is not the main thread.
-class BlockingClient {
-public:
-    explicit BlockingClient(std::uint16_t port)
-        : socket_(io_)
-    {
-        socket_.connect({asio::ip::address_v4::loopback(), port});
-        socket_.set_option(asio::ip::tcp::no_delay(true));
-    }
-
-    // The whole response, head and body.
-    std::string exchange(std::string_view request)
-    {
-        asio::write(socket_, asio::buffer(request));
-        std::size_t headEnd = asio::read_until(socket_, asio::dynamic_buffer(buffer_), "\r\n\r\n");
-        std::size_t length = 0;
-        if (auto field = buffer_.find("Content-Length: "); field < headEnd)
-            length = std::stoul(buffer_.substr(field + 16));
-        if (buffer_.size() < headEnd + length)
-            asio::read(socket_, asio::dynamic_buffer(buffer_),
-                asio::transfer_exactly(headEnd + length - buffer_.size()));
-        std::string response = buffer_.substr(0, headEnd + length);
-        buffer_.erase(0, headEnd + length);
-        return response;
-    }
-
-private:
-    asio::io_context io_;
-    asio::ip::tcp::socket socket_;
-    std::string buffer_;
-};
-
-// The registry's own list_projects when it has one; else a stand-in that reads the store the same
-// way, so the load is the same whatever tools are offered today.
-ToolRegistry loadRegistry(LibraryStore& store)
-{
-    ToolRegistry full(store);
-    if (full.tool("list_projects"))
-        return full;
-    std::vector<Tool> tools = full.tools();
-    tools.push_back(Tool {.name = "list_projects",
-        .summary = "Lists the projects.",
-        .readOnly = true,
-        .handler = [&store](const ToolArguments&, const ToolContext&) {
-            JSONValue::Array projects;
-            for (const Project& project : store.projects())
-                projects.push_back(JSONValue::Object {{"id", project.id}, {"title", project.title},
-                    {"words", static_cast<std::int64_t>(project.sections.size())}});
-            return ToolResult::json(JSONValue::Object {{"projects", std::move(projects)}});
-        }});
-    return ToolRegistry(full.kit(), std::move(tools));
 }
 
 class ServerLoadTest : public ::testing::Test {
@@ -178,7 +125,7 @@ protected:
 
     ManualMainQueue queue;
     LibraryStore store {queue, std::vector<Project> {lighthouseProject()}};
-    ToolRegistry registry = loadRegistry(store);
+    ToolRegistry registry = registryWithListProjects(store);
     MCPServer server;
     std::uint16_t port = 0;
 };
