@@ -1,16 +1,22 @@
 // The MCP tools' hot paths: the dispatch of one call with its argument checks and activity entry,
-// and suggest_edit on the 150,000-word project beside the store's own suggestion edit, which the
-// tool must not add a copy of the project to.
+// suggest_edit on the 150,000-word project beside the store's own suggestion edit, which the tool
+// must not add a copy of the project to, parsing Markdown into blocks, and the picture tools on
+// large pictures in a library folder.
 
+#include "mcp/tools/BlockParser.h"
 #include "mcp/tools/ToolRegistry.h"
 #include "model/ProjectTree.h"
+#include "pictures/PictureFixtures.h"
 #include "platform/JSONValue.h"
 #include "platform/ManualMainQueue.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectStorage.h"
 #include "tools/LargeProject.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -111,6 +117,104 @@ void storeAddSuggestionOnLargeProject(benchmark::State& state)
             store.addSuggestion(ids[next++ % ids.size()], "Bench", "Rewritten.", "Shorter."));
 }
 BENCHMARK(storeAddSuggestionOnLargeProject)->Unit(benchmark::kMicrosecond);
+
+// A megabyte of a manuscript pasted as Markdown: headings, paragraphs of some 80 words, quotes and
+// scene breaks, with blank lines between them.
+void parseMarkdownMegabyte(benchmark::State& state)
+{
+    std::string markdown;
+    for (int chapter = 1; markdown.size() < 1024 * 1024; ++chapter) {
+        markdown += "# Chapter " + std::to_string(chapter) + "\n\n";
+        for (int paragraph = 0; paragraph < 12; ++paragraph) {
+            for (int word = 0; word < 80; ++word)
+                markdown += word % 11 == 0 ? "*harbour* " : "lantern ";
+            markdown += "\n\n";
+        }
+        markdown += "> The sea keeps what it is given.\n> And gives back less.\n\n* * *\n\n";
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BlockParser::parse(markdown));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * markdown.size()));
+}
+BENCHMARK(parseMarkdownMegabyte)->Unit(benchmark::kMillisecond);
+
+// A library folder under the temporary folder, removed when the benchmark ends.
+class Scratch {
+public:
+    Scratch()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vellory-bench-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A library folder with one section, "Gallery", and its picture tools.
+struct Gallery {
+    Gallery()
+        : store(queue, ProjectStorage(library.path()))
+        , section(
+              store.createSection(store.createProject("Pictures", ProjectKind::childrensBook, "", "en").id,
+                  std::nullopt, std::nullopt, {.title = "Gallery"}))
+        , registry(store)
+    {
+    }
+
+    // A camera-sized photograph of noise (it compresses about as a sharp photograph does) in a new
+    // illustration; the seed makes each one a different file.
+    Block addPhotograph(int width, int height, int seed)
+    {
+        const std::string name = "photo" + std::to_string(seed) + ".jpg";
+        fixtures.run({"vips", "gaussnoise", "noise.v", std::to_string(width), std::to_string(height),
+            "--sigma", "12", "--seed", std::to_string(seed)});
+        fixtures.run({"vips", "bandjoin", "noise.v noise.v noise.v", "colour.v"});
+        fixtures.run({"vips", "cast", "colour.v", name, "uchar"});
+        const std::vector<std::uint8_t> picture = fixtures.read(name);
+        fileBytes = picture.size();
+        return store.insertIllustration("A photograph", std::span<const std::uint8_t>(picture), std::nullopt,
+            BlockPlacement::end(section.id));
+    }
+
+    Scratch library;
+    const testing::PictureFixtures fixtures;
+    ManualMainQueue queue;
+    LibraryStore store;
+    const Section section;
+    const ToolRegistry registry;
+    std::size_t fileBytes = 0;
+};
+
+// get_section of a section holding 30 illustrations with 12-megapixel pictures: each is described
+// from its header and file size, never decoded.
+void getSectionWithThirtyPictures(benchmark::State& state)
+{
+    Gallery gallery;
+    for (int i = 0; i < 30; ++i)
+        gallery.addPhotograph(4000, 3000, i + 1);
+    const JSONValue arguments = JSONValue::Object {{"section_id", gallery.section.id}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gallery.registry.call("get_section", arguments, "Bench"));
+}
+BENCHMARK(getSectionWithThirtyPictures)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// get_image of a 24-megapixel JPEG: read, checked, and shrunk on load to 1568 pixels.
+void getImageOfPhotograph(benchmark::State& state)
+{
+    Gallery gallery;
+    const JSONValue arguments = JSONValue::Object {{"block_id", gallery.addPhotograph(6000, 4000, 1).id}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gallery.registry.call("get_image", arguments, "Bench"));
+    state.counters["file_MB"] = static_cast<double>(gallery.fileBytes) / (1024 * 1024);
+}
+BENCHMARK(getImageOfPhotograph)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,4 +1,6 @@
 #include "export/ExportDocument.h"
+#include "export/writers/DOCXRenderer.h"
+#include "export/writers/EPUBRenderer.h"
 #include "export/writers/HTMLRenderer.h"
 #include "export/writers/MarkdownRenderer.h"
 #include "export/writers/PlainTextRenderer.h"
@@ -10,14 +12,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 
-// The writers against pandoc on one book: the 150,000-word novel with 40 illustrations, each with its
-// own 1200 × 800 JPEG of about 230 KB, as a photograph of that size weighs. pandoc converts the book's own
-// Markdown export to HTML in the same run, and the ratios are printed at the end.
+// The writers against pandoc on one book: the 150,000-word novel with 40 illustrations, each showing
+// under its own file name a 1200 × 800 JPEG of about 230 KB, as a photograph of that size weighs. pandoc
+// converts the book's own Markdown export to HTML, EPUB and DOCX in the same run, and the ratios are printed
+// at the end.
 namespace {
 
 using namespace vellory;
@@ -112,19 +116,50 @@ void html(benchmark::State& state)
 }
 BENCHMARK(html)->Unit(benchmark::kMillisecond);
 
-// pandoc reads the Markdown export and writes a standalone HTML file; the pictures stay links.
-void pandocMarkdownToHTML(benchmark::State& state)
+void epub(benchmark::State& state)
+{
+    const Instant date = std::chrono::system_clock::now();
+    measure(state, "epub", [date](Book& b) { return EPUBRenderer::render(b.document, b.options, date); });
+}
+BENCHMARK(epub)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void docx(benchmark::State& state)
+{
+    const Instant date = std::chrono::system_clock::now();
+    measure(state, "docx",
+        [date](Book& b) { return DOCXRenderer::render(b.document, b.options, std::nullopt, date); });
+}
+BENCHMARK(docx)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// pandoc reads the Markdown export and writes the same format; for HTML the pictures stay links,
+// for EPUB and DOCX it reads them from the picture folder, as our writers carry them.
+void pandoc(benchmark::State& state, const char* format, const char* name)
 {
     Book& b = book();
+    std::filesystem::create_directories(b.fixtures.path("Book images"));
+    for (const ExportDocument::Picture& picture : b.document.pictures)
+        b.fixtures.write("Book images/" + picture.name, picture.bytes());
     std::ofstream(b.fixtures.path("book.md"), std::ios::binary) << b.markdown;
+    const std::string output = std::string("book.") + (std::string_view(format) == "html" ? "html" : format);
     const auto start = Clock::now();
     for (auto _ : state)
-        b.fixtures.run({"pandoc", "-f", "commonmark", "-t", "html", "-s", "--metadata", "title=Book", "-o",
-            "book.html", "book.md"});
-    secondsPerRun()["pandoc"] = std::chrono::duration<double>(Clock::now() - start).count()
+        b.fixtures.run({"pandoc", "-f", "commonmark", "-t", format, "-s", "--metadata", "title=Book", "-o",
+            output, "book.md"});
+    secondsPerRun()[name] = std::chrono::duration<double>(Clock::now() - start).count()
         / static_cast<double>(state.iterations());
 }
-BENCHMARK(pandocMarkdownToHTML)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(pandoc, html, "html", "pandoc html")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(pandoc, epub, "epub3", "pandoc epub")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(pandoc, docx, "docx", "pandoc docx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace
 
@@ -135,12 +170,15 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     bookHolder().reset();
     const auto& seconds = secondsPerRun();
-    if (const auto pandoc = seconds.find("pandoc"); pandoc != seconds.end()) {
-        for (const auto& [name, time] : seconds) {
-            if (name != "pandoc")
-                std::printf("%-12s %9.3f ms   pandoc %8.1f ms   pandoc / %s = %.0fx\n", name.c_str(),
-                    time * 1e3, pandoc->second * 1e3, name.c_str(), pandoc->second / time);
-        }
+    const std::pair<const char*, const char*> pairs[]
+        = {{"markdown", "pandoc html"}, {"plain text", "pandoc html"}, {"html", "pandoc html"},
+            {"epub", "pandoc epub"}, {"docx", "pandoc docx"}};
+    for (const auto& [ours, theirs] : pairs) {
+        const auto mine = seconds.find(ours);
+        const auto peer = seconds.find(theirs);
+        if (mine != seconds.end() && peer != seconds.end())
+            std::printf("%-10s %9.3f ms   %-11s %8.1f ms   ratio %.0fx\n", ours, mine->second * 1e3, theirs,
+                peer->second * 1e3, peer->second / mine->second);
     }
     return 0;
 }

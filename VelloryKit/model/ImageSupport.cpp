@@ -1,5 +1,11 @@
 #include "model/ImageSupport.h"
 
+#include "platform/FileDescriptor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -14,15 +20,16 @@ struct Decoder {
     PictureType type;
     const char* loaderClass; // unblocking by class name also unblocks its file, buffer and source loaders
     const char* bufferLoader; // the type name of the loader vips must pick for these bytes
+    const char* sourceOperation; // the loader of a file's header, run by name on the sniffed type
 };
 
 constexpr std::array<Decoder, 6> decoders {{
-    {PictureType::png, "VipsForeignLoadPng", "VipsForeignLoadPngBuffer"},
-    {PictureType::jpeg, "VipsForeignLoadJpeg", "VipsForeignLoadJpegBuffer"},
-    {PictureType::gif, "VipsForeignLoadNsgif", "VipsForeignLoadNsgifBuffer"},
-    {PictureType::heic, "VipsForeignLoadHeif", "VipsForeignLoadHeifBuffer"},
-    {PictureType::webp, "VipsForeignLoadWebp", "VipsForeignLoadWebpBuffer"},
-    {PictureType::tiff, "VipsForeignLoadTiff", "VipsForeignLoadTiffBuffer"},
+    {PictureType::png, "VipsForeignLoadPng", "VipsForeignLoadPngBuffer", "pngload_source"},
+    {PictureType::jpeg, "VipsForeignLoadJpeg", "VipsForeignLoadJpegBuffer", "jpegload_source"},
+    {PictureType::gif, "VipsForeignLoadNsgif", "VipsForeignLoadNsgifBuffer", "gifload_source"},
+    {PictureType::heic, "VipsForeignLoadHeif", "VipsForeignLoadHeifBuffer", "heifload_source"},
+    {PictureType::webp, "VipsForeignLoadWebp", "VipsForeignLoadWebpBuffer", "webpload_source"},
+    {PictureType::tiff, "VipsForeignLoadTiff", "VipsForeignLoadTiffBuffer", "tiffload_source"},
 }};
 
 // vips' own pixel limit is far beyond what a thumbnail needs; a larger request means "no limit".
@@ -91,6 +98,8 @@ struct Header {
     vips::VImage image; // header only; pixels are decoded on demand
 };
 
+std::optional<Header> acceptedHeader(PictureType type, vips::VImage image);
+
 // Checks everything that can be known without decoding pixels.
 std::optional<Header> readHeader(std::span<const std::uint8_t> bytes)
 {
@@ -100,17 +109,50 @@ std::optional<Header> readHeader(std::span<const std::uint8_t> bytes)
     const char* loader = vips_foreign_find_load_buffer(bytes.data(), bytes.size());
     if (loader == nullptr || std::strcmp(loader, decoderFor(*type).bufferLoader) != 0)
         return std::nullopt;
-    vips::VImage image = vips::VImage::new_from_buffer(bytes.data(), bytes.size(), "");
+    return acceptedHeader(*type, vips::VImage::new_from_buffer(bytes.data(), bytes.size(), ""));
+}
+
+// The checks of a header that the loader of the sniffed type has read.
+std::optional<Header> acceptedHeader(PictureType type, vips::VImage image)
+{
     const std::int64_t width = image.width();
     const std::int64_t height = image.height();
     if (width < 1 || height < 1 || width * height > maxPixelCount)
         return std::nullopt;
     // The HEIF decoder also opens AVIF and other codings that only claim to be HEIC.
-    if (*type == PictureType::heic
+    if (type == PictureType::heic
         && (image.get_typeof("heif-compression") != VIPS_TYPE_REF_STRING
             || std::strcmp(image.get_string("heif-compression"), "hevc") != 0))
         return std::nullopt;
-    return Header {*type, image};
+    return Header {type, image};
+}
+
+// Enough of a file's start to sniff any accepted type: a HEIC names its items in the boxes after
+// its file type box, the others within their first bytes.
+constexpr std::size_t sniffedFileBytes = 64 * 1024;
+constexpr std::size_t sniffedFileBytesWithoutBoxes = 64;
+
+// Only the loader of the sniffed type runs, on a source over the open file, and it reads no more
+// than the header takes.
+std::optional<Header> readFileHeader(int fd)
+{
+    std::vector<std::uint8_t> start(sniffedFileBytesWithoutBoxes);
+    ssize_t count = ::pread(fd, start.data(), start.size(), 0);
+    if (count >= 8 && std::memcmp(start.data() + 4, "ftyp", 4) == 0) {
+        start.resize(sniffedFileBytes);
+        count = ::pread(fd, start.data(), start.size(), 0);
+    }
+    if (count <= 0)
+        return std::nullopt;
+    start.resize(static_cast<std::size_t>(count));
+    const std::optional<PictureType> type = sniffPictureType(start);
+    if (!type)
+        return std::nullopt;
+    const vips::VSource source = vips::VSource::new_from_descriptor(fd);
+    vips::VImage image;
+    vips::VImage::call(
+        decoderFor(*type).sourceOperation, vips::VImage::option()->set("source", source)->set("out", &image));
+    return acceptedHeader(*type, image);
 }
 
 // Colour pictures become 8-bit sRGB, grey ones 8-bit grey, alpha kept.
@@ -242,6 +284,25 @@ std::optional<Info> inspect(std::span<const std::uint8_t> bytes)
             return std::nullopt;
         // The header alone proves little: a tiny thumbnail shows that the pixels decode too.
         makeUprightThumbnail(*header, bytes, 16);
+        return Info {extensionByType().at(header->type), header->image.width(), header->image.height()};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Info> inspectFileHeader(const std::filesystem::path& path)
+{
+    const VipsCall call;
+    if (!call.ready())
+        return std::nullopt;
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat status { };
+    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    try {
+        const std::optional<Header> header = readFileHeader(file.get());
+        if (!header)
+            return std::nullopt;
         return Info {extensionByType().at(header->type), header->image.width(), header->image.height()};
     } catch (const std::exception&) {
         return std::nullopt;

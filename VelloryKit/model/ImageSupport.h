@@ -71,6 +71,12 @@ struct Exportable {
 // Absent unless the bytes are an accepted type that decodes.
 std::optional<Info> inspect(std::span<const std::uint8_t> bytes);
 
+// The type and stored size of a picture file from its header alone: no pixel is decoded and only
+// as much of the file is read as its header takes, so describing many large pictures stays cheap.
+// Absent for a file that is not an accepted picture by its header, or is no regular file (a link
+// as the last part of the path is not followed).
+std::optional<Info> inspectFileHeader(const std::filesystem::path& path);
+
 // The first image upright, its larger side at most maxPixelSize (never enlarged).
 std::optional<DecodedPicture> makeThumbnail(const PictureSource& source, std::int64_t maxPixelSize);
 std::optional<DecodedPicture> makeFileThumbnail(const std::filesystem::path& path, std::int64_t maxPixelSize);

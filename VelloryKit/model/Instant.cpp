@@ -61,12 +61,29 @@ std::optional<std::string> isoText(Instant instant)
     return text;
 }
 
-std::optional<Instant> parseISOInstant(std::string_view text)
+std::optional<Instant> parseISOInstant(std::string_view text, ZoneForms zones)
 {
-    // YYYY-MM-DDTHH:MM:SS, then an optional fraction, then Z.
+    // YYYY-MM-DDTHH:MM:SS, then an optional fraction, then Z or an offset from UTC (+HH:MM, -HH:MM).
     if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':'
-        || text[16] != ':' || text.back() != 'Z')
+        || text[16] != ':')
         return std::nullopt;
+    std::size_t zoneLength = 1;
+    minutes offset {0};
+    if (text.back() != 'Z') {
+        if (zones == ZoneForms::utcOnly)
+            return std::nullopt;
+        zoneLength = 6;
+        if (text.size() < 19 + zoneLength)
+            return std::nullopt;
+        const auto zone = text.substr(text.size() - zoneLength);
+        const auto zoneHours = digitsAt(zone, 1, 2), zoneMinutes = digitsAt(zone, 4, 2);
+        if ((zone[0] != '+' && zone[0] != '-') || zone[3] != ':' || !zoneHours || !zoneMinutes
+            || *zoneHours > 23 || *zoneMinutes > 59)
+            return std::nullopt;
+        offset = hours(*zoneHours) + minutes(*zoneMinutes);
+        if (zone[0] == '-')
+            offset = -offset;
+    }
     const auto year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), dayOfMonth = digitsAt(text, 8, 2);
     const auto hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2), second = digitsAt(text, 17, 2);
     if (!year || !month || !dayOfMonth || !hour || !minute || !second)
@@ -79,7 +96,7 @@ std::optional<Instant> parseISOInstant(std::string_view text)
     // The fraction is kept in whole digits so that three of them give the exact millisecond.
     std::int64_t fraction = 0;
     int fractionDigits = 0;
-    const auto fractionText = text.substr(19, text.size() - 20);
+    const auto fractionText = text.substr(19, text.size() - 19 - zoneLength);
     if (!fractionText.empty()) {
         if (fractionText.size() < 2 || fractionText.front() != '.')
             return std::nullopt;
@@ -93,8 +110,9 @@ std::optional<Instant> parseISOInstant(std::string_view text)
             }
         }
     }
+    // A time at an offset ahead of UTC is that much earlier in UTC.
     const auto wholeSeconds
-        = sys_days(date).time_since_epoch() + hours(*hour) + minutes(*minute) + seconds(*second);
+        = sys_days(date).time_since_epoch() + hours(*hour) + minutes(*minute) + seconds(*second) - offset;
     const auto wholeMilliseconds = duration_cast<std::chrono::milliseconds>(wholeSeconds).count();
     double milliseconds;
     if (fractionDigits <= 3) {

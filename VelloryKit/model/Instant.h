@@ -21,7 +21,12 @@ constexpr Instant instantFromSeconds(double secondsSince1970)
 // form cannot hold.
 std::optional<std::string> isoText(Instant instant);
 
-// Reads YYYY-MM-DDTHH:MM:SS.fffZ (one or more fraction digits) or YYYY-MM-DDTHH:MM:SSZ in UTC.
-std::optional<Instant> parseISOInstant(std::string_view text);
+// Which zones a date and time may carry: the project file writes and reads UTC only; answers of
+// outside services may use any offset RFC 3339 allows.
+enum class ZoneForms { utcOnly, utcOrOffset };
+
+// Reads YYYY-MM-DDTHH:MM:SS.fffZ (one or more fraction digits) or YYYY-MM-DDTHH:MM:SSZ in UTC, and,
+// with `utcOrOffset`, either form with an offset from UTC in place of the Z (+02:00, -05:30).
+std::optional<Instant> parseISOInstant(std::string_view text, ZoneForms zones = ZoneForms::utcOnly);
 
 } // namespace vellory

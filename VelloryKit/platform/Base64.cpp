@@ -26,9 +26,16 @@ constexpr auto decodingTable = makeDecodingTable();
 std::string base64Encoded(std::string_view bytes)
 {
     std::string text;
-    text.resize((bytes.size() + 2) / 3 * 4);
+    appendBase64(text, bytes);
+    return text;
+}
+
+void appendBase64(std::string& text, std::string_view bytes)
+{
+    const auto start = text.size();
+    text.resize(start + (bytes.size() + 2) / 3 * 4);
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    char* out = text.data();
+    char* out = text.data() + start;
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const std::uint32_t group = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
@@ -44,7 +51,6 @@ std::string base64Encoded(std::string_view bytes)
         *out++ = left == 2 ? alphabet[(group >> 6) & 0x3F] : '=';
         *out++ = '=';
     }
-    return text;
 }
 
 std::optional<std::string> base64Decoded(std::string_view text)

@@ -2,8 +2,7 @@
 #include "export/writers/HTMLRenderer.h"
 #include "export/writers/internal/Escaping.h"
 #include "export/writers/internal/XHTMLBodyWriter.h"
-
-#include <openssl/evp.h>
+#include "platform/Base64.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,19 +10,6 @@
 namespace vellory {
 
 namespace {
-
-// Standard Base64 with padding and no line breaks, encoded through a small buffer so the output
-// grows by appends alone.
-void appendBase64(std::string& out, const std::vector<std::uint8_t>& bytes)
-{
-    constexpr std::size_t chunk = 3 * 1024;
-    unsigned char encoded[4 * 1024 + 1];
-    for (std::size_t offset = 0; offset < bytes.size(); offset += chunk) {
-        const std::size_t count = std::min(chunk, bytes.size() - offset);
-        const int length = EVP_EncodeBlock(encoded, bytes.data() + offset, static_cast<int>(count));
-        out.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(length));
-    }
-}
 
 void appendPlainCaption(std::string& out, std::string_view caption)
 {
@@ -140,7 +126,7 @@ void XHTMLBodyWriter::picture(const ExportDocument::Picture& picture, std::strin
         out_ += "data:";
         HTMLRenderer::appendEscaped(out_, picture.mimeType);
         out_ += ";base64,";
-        appendBase64(out_, picture.bytes());
+        appendBase64(out_, {reinterpret_cast<const char*>(picture.bytes().data()), picture.bytes().size()});
     } else {
         out_ += "images/";
         HTMLRenderer::appendEscaped(out_, picture.name);

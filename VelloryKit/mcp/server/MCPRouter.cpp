@@ -3,6 +3,7 @@
 #include "mcp/server/HTTPText.h"
 #include "mcp/server/internal/RouterHelpers.h"
 #include "platform/Text.h"
+#include "platform/URL.h"
 
 #include <algorithm>
 
@@ -93,36 +94,11 @@ bool MCPRouter::isLoopbackHost(std::string_view hostHeader)
 
 bool MCPRouter::isLoopbackOrigin(std::string_view originHeader)
 {
-    // A web origin is scheme "://" host [":" port]; anything a browser would not send, such as
-    // "null", a file origin or characters outside a host name, is refused rather than repaired.
-    std::string origin = asciiLower(originHeader);
-    auto schemeEnd = origin.find("://");
-    if (schemeEnd == std::string::npos)
+    auto url = URL::parse(originHeader);
+    if (!url || (url->scheme() != "http" && url->scheme() != "https"))
         return false;
-    std::string_view scheme = std::string_view(origin).substr(0, schemeEnd);
-    if (scheme != "http" && scheme != "https")
-        return false;
-    std::string_view authority = std::string_view(origin).substr(schemeEnd + 3);
-    authority = authority.substr(0, authority.find_first_of("/?#"));
-    if (auto at = authority.rfind('@'); at != std::string_view::npos)
-        authority.remove_prefix(at + 1);
-
-    std::string_view host = authority;
-    std::string_view port;
-    if (authority.starts_with('[')) {
-        auto close = authority.find(']');
-        if (close == std::string_view::npos)
-            return false;
-        host = authority.substr(0, close + 1);
-        port = authority.substr(close + 1);
-    } else if (auto colon = authority.find(':'); colon != std::string_view::npos) {
-        host = authority.substr(0, colon);
-        port = authority.substr(colon);
-    }
-    if (!port.empty()
-        && (port[0] != ':' || port.find_first_not_of("0123456789", 1) != std::string_view::npos))
-        return false;
-    return isLoopbackName(host);
+    auto host = url->host();
+    return host && isLoopbackName(asciiLower(*host));
 }
 
 bool MCPRouter::isAuthorized(const HTTPRequest& request) const

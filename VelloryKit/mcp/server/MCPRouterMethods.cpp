@@ -23,17 +23,6 @@ JSONValue toolResult(JSONValue::Array content, bool isError)
     return JSONValue::Object {{"content", std::move(content)}, {"isError", isError}};
 }
 
-JSONValue::Array contentOf(const ToolResult& result)
-{
-    JSONValue::Array content = result.content();
-    if (const ToolResult::Image* image = result.imageValue()) {
-        std::string_view bytes(reinterpret_cast<const char*>(image->data.data()), image->data.size());
-        content.push_back(JSONValue::Object {
-            {"type", "image"}, {"data", base64Encoded(bytes)}, {"mimeType", image->mimeType}});
-    }
-    return content;
-}
-
 // The Mcp-Name header as a client means it: either the name itself or "=?base64?…?=" around the
 // name's UTF-8 bytes. None when the encoded form does not decode.
 std::optional<std::string> decodedNameHeader(const std::string& value)
@@ -228,7 +217,7 @@ HTTPResponse MCPRouter::callTool(const Message& message, const std::string& clie
                 true);
     } else {
         try {
-            result = toolResult(contentOf(registry_.call(toolName, arguments, client)), false);
+            result = toolResult(registry_.call(toolName, arguments, client).content(), false);
         } catch (const ToolError& error) {
             if (error.kind() == ToolError::Kind::unknownTool)
                 return errorResponse(

@@ -59,21 +59,33 @@ bool isBlankLine(std::string_view line)
     return text::trimWhitespace(line).empty();
 }
 
-std::string normalizedLineEnds(std::string_view text)
-{
-    std::string normalized;
-    normalized.reserve(text.size());
-    for (std::size_t index = 0; index < text.size(); ++index) {
-        if (text[index] != '\r') {
-            normalized.push_back(text[index]);
-            continue;
+// The text with every "\r\n" and lone "\r" as "\n"; text without a carriage return is not copied.
+class LineEnds {
+public:
+    explicit LineEnds(std::string_view text)
+        : view_(text)
+    {
+        if (text.find('\r') == std::string_view::npos)
+            return;
+        normalized_.reserve(text.size());
+        std::size_t start = 0;
+        for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', start)) {
+            normalized_.append(text.substr(start, cr - start));
+            normalized_.push_back('\n');
+            start = cr + 1 < text.size() && text[cr + 1] == '\n' ? cr + 2 : cr + 1;
         }
-        normalized.push_back('\n');
-        if (index + 1 < text.size() && text[index + 1] == '\n')
-            ++index;
+        normalized_.append(text.substr(start));
+        view_ = normalized_;
     }
-    return normalized;
-}
+    LineEnds(const LineEnds&) = delete;
+    LineEnds& operator=(const LineEnds&) = delete;
+
+    std::string_view text() const { return view_; }
+
+private:
+    std::string normalized_;
+    std::string_view view_;
+};
 
 std::vector<std::string_view> splitLines(std::string_view text)
 {
@@ -130,11 +142,13 @@ std::vector<std::string_view> chunkViews(std::string_view normalized)
 
 bool isQuote(std::string_view chunk)
 {
-    for (std::string_view line : splitLines(chunk)) {
-        if (!line.starts_with('>'))
+    for (std::size_t start = 0;; ++start) {
+        if (chunk.substr(start, 1) != ">")
             return false;
+        start = chunk.find('\n', start);
+        if (start == std::string_view::npos)
+            return true;
     }
-    return true;
 }
 
 std::string quoteText(std::string_view chunk)
@@ -192,18 +206,18 @@ void appendChunkBlocks(std::string_view chunk, std::vector<Block>& blocks)
 
 std::vector<Block> parse(std::string_view text)
 {
-    const std::string normalized = normalizedLineEnds(text);
+    const LineEnds normalized(text);
     std::vector<Block> blocks;
-    for (std::string_view chunk : chunkViews(normalized))
+    for (std::string_view chunk : chunkViews(normalized.text()))
         appendChunkBlocks(chunk, blocks);
     return blocks;
 }
 
 std::vector<std::string> chunks(std::string_view text)
 {
-    const std::string normalized = normalizedLineEnds(text);
+    const LineEnds normalized(text);
     std::vector<std::string> result;
-    for (std::string_view chunk : chunkViews(normalized))
+    for (std::string_view chunk : chunkViews(normalized.text()))
         result.emplace_back(chunk);
     return result;
 }

@@ -8,6 +8,7 @@
 #include "model/CodexEntry.h"
 #include "model/Comment.h"
 #include "model/Project.h"
+#include "model/Search.h"
 #include "model/Section.h"
 #include "model/SectionLayout.h"
 #include "model/Suggestion.h"
@@ -120,11 +121,38 @@ public:
     static std::vector<std::string> exportFormatValues();
     static std::vector<std::string> valuePair(std::string first, std::string second);
 
+    // ---- Pictures given by clients (PictureArguments.cpp) ----
+    // The bytes of an image file named by an absolute path ("~/" is the home folder), at most 25 MB.
+    // The path is the client's: a link as its last part is refused and a pipe is never waited on.
+    static std::string loadPictureFile(const std::string& path);
+    // The bytes of base64 data (a data: URL too), at most 2 MB; characters outside the alphabet
+    // are skipped.
+    static std::string decodePictureData(std::string_view data);
+    // Where the block's text is split after the quoted passage, in UTF-16 code units; the passage
+    // must occur exactly once, overlapping occurrences counted.
+    static std::int64_t splitOffset(std::string_view quoted, const Block& block);
+    // The block's stored picture: "path", and "width", "height" and "bytes" from the file's header
+    // and size when it is a picture. None without a stored picture.
+    std::optional<JSONValue> pictureInfo(const Block& block, std::string_view projectID) const;
+
     // ---- Tool builders, one per group, each in the registry's order ----
+    std::vector<Tool> manuscriptTools() const;
+    std::vector<Tool> pictureTools() const;
     std::vector<Tool> reviewTools() const;
 
     // ---- Handlers ----
+    ToolResult getSection(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult readManuscript(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult search(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult insertIllustration(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult setBlockImage(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult getImage(const ToolArguments& arguments, const ToolContext& context) const;
     ToolResult suggestEdit(const ToolArguments& arguments, const ToolContext& context) const;
+
+    // One block of a get_section answer, with its picture described.
+    JSONValue renderSectionBlock(
+        const Block& block, const ToolArguments& arguments, std::string_view projectID) const;
+    static JSONValue renderSearchMatch(const Search::Match& match);
 
 private:
     LibraryStore* store_;

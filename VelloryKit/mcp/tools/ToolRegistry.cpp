@@ -37,6 +37,8 @@ ExportsFolder exportsFolderFor(const LibraryStore& store, std::optional<std::fil
 std::vector<Tool> builtTools(const ToolKit& kit)
 {
     std::vector<std::vector<Tool>> groups;
+    groups.push_back(kit.manuscriptTools());
+    groups.push_back(kit.pictureTools());
     groups.push_back(kit.reviewTools());
     std::vector<Tool> tools;
     for (std::vector<Tool>& group : groups) {

@@ -1,5 +1,7 @@
 #include "mcp/tools/ToolResult.h"
 
+#include "platform/Base64.h"
+
 namespace vellory {
 
 ToolResult::ToolResult(Value value)
@@ -38,7 +40,16 @@ std::string ToolResult::text() const
 
 JSONValue::Array ToolResult::content() const
 {
-    return textContent(text());
+    JSONValue::Array items = textContent(text());
+    if (const Image* image = imageValue()) {
+        const std::string_view bytes(reinterpret_cast<const char*>(image->data.data()), image->data.size());
+        items.emplace_back(JSONValue::Object {
+            {"type", "image"},
+            {"data", base64Encoded(bytes)},
+            {"mimeType", image->mimeType},
+        });
+    }
+    return items;
 }
 
 JSONValue::Array ToolResult::textContent(std::string text)

@@ -37,7 +37,8 @@ public:
     // The result as text: Markdown unchanged, a JSON value (or a picture's description) as compact
     // JSON with sorted keys.
     std::string text() const;
-    // The result as MCP content items, as a client receives it: one text item with the text above.
+    // The result as MCP content items, as a client receives it: a text item with the text above,
+    // and for a picture an image item with its bytes in base64.
     JSONValue::Array content() const;
     // One text item, as a failed call's message reaches the client.
     static JSONValue::Array textContent(std::string text);

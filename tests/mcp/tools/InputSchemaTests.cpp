@@ -7,7 +7,10 @@ namespace {
 // Every tool the builders declare, those whose handlers are still to come included.
 std::vector<Tool> declaredTools(const ToolKit& kit)
 {
-    return kit.reviewTools();
+    std::vector<Tool> tools;
+    for (auto group : {kit.manuscriptTools(), kit.pictureTools(), kit.reviewTools()})
+        tools.insert(tools.end(), group.begin(), group.end());
+    return tools;
 }
 
 // Every object schema closes its members and lists required ones only when there are some.

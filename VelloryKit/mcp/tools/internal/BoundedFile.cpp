@@ -1,0 +1,73 @@
+#include "mcp/tools/internal/BoundedFile.h"
+
+#include "platform/FileDescriptor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace vellory {
+
+BoundedFile BoundedFile::read(const std::filesystem::path& path, std::size_t limit)
+{
+    BoundedFile file;
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (!fd.isOpen()) {
+        file.error = errno;
+        file.status = file.error == ENOENT || file.error == ENOTDIR ? Status::notAFile
+            : file.error == ELOOP                                   ? Status::link
+                                                                    : Status::failed;
+        return file;
+    }
+    struct stat status { };
+    if (::fstat(fd.get(), &status) != 0) {
+        file.error = errno;
+        return file;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        file.status = Status::notAFile;
+        return file;
+    }
+    if (status.st_size > 0 && static_cast<std::uint64_t>(status.st_size) > limit) {
+        file.status = Status::tooLarge;
+        file.size = status.st_size;
+        return file;
+    }
+    const std::size_t wanted = limit + 1;
+    file.bytes.resize(std::min<std::size_t>(
+        status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 65536, wanted));
+    std::size_t filled = 0;
+    while (true) {
+        if (filled == file.bytes.size()) {
+            if (filled == wanted)
+                break;
+            file.bytes.resize(std::min(wanted, file.bytes.size() * 2));
+        }
+        const ssize_t count = ::read(fd.get(), file.bytes.data() + filled, file.bytes.size() - filled);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            file.error = errno;
+            file.bytes.clear();
+            return file;
+        }
+        if (count == 0)
+            break;
+        filled += static_cast<std::size_t>(count);
+    }
+    file.bytes.resize(filled);
+    if (filled > limit) {
+        file.status = Status::tooLarge;
+        file.size = std::max<std::int64_t>(status.st_size, static_cast<std::int64_t>(filled));
+        file.bytes.clear();
+        return file;
+    }
+    file.status = Status::read;
+    file.size = static_cast<std::int64_t>(filled);
+    return file;
+}
+
+} // namespace vellory
