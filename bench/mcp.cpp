@@ -233,8 +233,6 @@ LoadFigures callsFromEightClients(std::uint16_t port, const std::string& token, 
                     "")));
                 std::string headers
                     = "Mcp-Session-Id: " + session + "\r\nMCP-Protocol-Version: 2025-06-18\r\n";
-                client.exchange(
-                    post(port, token, R"({"jsonrpc":"2.0","method":"notifications/initialized"})", headers));
                 std::string call = post(port, token,
                     R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_projects","arguments":{}}})",
                     headers);

@@ -19,6 +19,7 @@ namespace {
 // Pause before accepting again after a failed accept (out of descriptors, say), so the
 // network thread does not spin.
 constexpr auto acceptRetryDelay = std::chrono::milliseconds(100);
+constexpr auto spinTime = std::chrono::microseconds(50);
 
 std::string decimal(std::uint16_t value)
 {
@@ -68,6 +69,7 @@ struct HTTPListener::State : std::enable_shared_from_this<State> {
     void settle(Event event);
     void report(Event event);
     void shutDown();
+    void serve();
 
     // Declared first so that it is destroyed last, after every socket and timer of the listener.
     asio::io_context io;
@@ -216,13 +218,29 @@ void HTTPListener::State::shutDown()
     io.stop();
 }
 
+void HTTPListener::State::serve()
+{
+    // An answer usually comes back from the main queue within microseconds of its request, and
+    // waking a thread asleep in the kernel costs more than that: after each piece of work the
+    // thread keeps looking for the next one for a moment before it sleeps.
+    while (!io.stopped()) {
+        const auto spinUntil = std::chrono::steady_clock::now() + spinTime;
+        while (io.poll() == 0 && !io.stopped()) {
+            if (std::chrono::steady_clock::now() >= spinUntil) {
+                io.run_one();
+                break;
+            }
+        }
+    }
+}
+
 HTTPListener::HTTPListener(
     MainQueue& mainQueue, std::uint16_t port, Handler handler, EventCallback onEvent, Timing timing)
     : state_(std::make_shared<State>(mainQueue, port, std::move(handler), std::move(onEvent), timing))
 {
     thread_ = std::thread([state = state_.get()] {
         pthread_setname_np(pthread_self(), "app.vellory.mcp");
-        state->io.run();
+        state->serve();
     });
 }
 

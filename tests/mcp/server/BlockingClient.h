@@ -3,6 +3,7 @@
 // An HTTP client with a blocking socket, for threads other than the main thread (load tests and
 // benchmarks): one request at a time on one keep-alive connection.
 
+#include <algorithm>
 #include <asio/connect.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
@@ -28,9 +29,12 @@ public:
     {
         asio::write(socket_, asio::buffer(request));
         std::size_t headEnd = asio::read_until(socket_, asio::dynamic_buffer(buffer_), "\r\n\r\n");
+        // Servers differ in the letter case of field names.
+        std::string head = buffer_.substr(0, headEnd);
+        std::transform(head.begin(), head.end(), head.begin(), [](char c) { return std::tolower(c); });
         std::size_t length = 0;
-        if (auto field = buffer_.find("Content-Length: "); field < headEnd)
-            length = std::stoul(buffer_.substr(field + 16));
+        if (auto field = head.find("content-length: "); field != std::string::npos)
+            length = std::stoul(head.substr(field + 16));
         if (buffer_.size() < headEnd + length)
             asio::read(socket_, asio::dynamic_buffer(buffer_),
                 asio::transfer_exactly(headEnd + length - buffer_.size()));

@@ -7,10 +7,17 @@
 
 #include "mcp/tools/ToolRegistry.h"
 #include "model/Instant.h"
-#include "model/ProjectTree.h"
 #include "store/LibraryStore.h"
 
 namespace vellory::testing {
+
+inline std::int64_t sectionCount(const CowList<Section>& sections)
+{
+    std::int64_t count = 0;
+    for (const Section& section : sections)
+        count += 1 + sectionCount(section.children);
+    return count;
+}
 
 inline ToolRegistry registryWithListProjects(LibraryStore& store)
 {
@@ -26,7 +33,7 @@ inline ToolRegistry registryWithListProjects(LibraryStore& store)
             for (const Project& project : store.projects()) {
                 JSONValue::Object entry {{"id", project.id}, {"title", project.displayTitle()},
                     {"kind", rawValue(project.kind)}, {"words", project.wordCount()},
-                    {"sections", static_cast<std::int64_t>(flatSections(project).size())},
+                    {"sections", sectionCount(project.sections)},
                     {"updated_at",
                         JSONValue::date(std::chrono::time_point_cast<std::chrono::system_clock::duration>(
                             project.updatedAt))}};
