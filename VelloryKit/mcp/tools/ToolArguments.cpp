@@ -29,13 +29,15 @@ std::string joined(const std::vector<std::string>& words)
 
 // A value outside the range as the refusal writes it: to one decimal, as sizes are shown, unless
 // the rounding would carry it into the range (60.04 against 60), when more of it is written, so the
-// sentence never contradicts itself.
+// sentence never contradicts itself. Beyond whole numbers a double holds exactly, it is written short.
 std::string outOfRangeText(double value, ClosedRange<double> range)
 {
-    if (!range.contains(roundToOneDecimal(value)))
-        return formatNumber(roundToOneDecimal(value));
-    if (const double third = std::round(value * 1000) / 1000; !range.contains(third))
-        return formatNumber(third);
+    if (std::abs(value) < 9e15) {
+        if (const double tenths = roundToOneDecimal(value); !range.contains(tenths))
+            return formatNumber(tenths);
+        if (const double thousandths = std::round(value * 1000) / 1000; !range.contains(thousandths))
+            return formatNumber(thousandths);
+    }
     return JSONValue(value).compactText();
 }
 
