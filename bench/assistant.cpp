@@ -1,8 +1,12 @@
-// The hosted assistant's biggest bodies: a section request written, a picture answer read, and a
-// picture request with four reference pictures written.
+// The hosted assistant's biggest bodies (a section request written, a picture answer read, a picture
+// request with four reference pictures written), and the prices the menus show.
 #include "assistant/AssistantAnswers.h"
 #include "assistant/AssistantRequests.h"
+#include "assistant/AssistantService.h"
+#include "assistant/MemorySecretStore.h"
 #include "platform/Base64.h"
+#include "platform/ManualMainQueue.h"
+#include "store/LibraryStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +126,45 @@ void writePictureRequestWithFourReferences(benchmark::State& state)
     measureWriting(state, request);
 }
 BENCHMARK(writePictureRequestWithFourReferences)->Unit(benchmark::kMillisecond);
+
+// A service over a library in memory, with the built-in catalog and no address.
+struct PricingService {
+    ManualMainQueue queue;
+    LibraryStore store {queue, std::vector<Project> {}};
+    AssistantService service {
+        queue, store, std::nullopt, nullptr, std::make_shared<MemorySecretStore>(), "0.1.0", {}};
+};
+
+void sectionCostOfFiveThousandWords(benchmark::State& state)
+{
+    std::mt19937_64 random(4);
+    Section section;
+    std::vector<Block> blocks;
+    for (int i = 0; i < 50; ++i)
+        blocks.push_back(
+            Block::make(i % 10 == 9 ? BlockKind::heading : BlockKind::paragraph, words(random, 100)));
+    blocks.push_back(Block::make(BlockKind::note, words(random, 300)));
+    section.blocks = CowList<Block>(std::move(blocks));
+    PricingService pricing;
+    const auto& review = *pricing.service.catalog().sectionAction("review_section");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pricing.service.sectionCost(review, section));
+    state.counters["words"] = static_cast<double>(AssistantService::wordCount(section));
+}
+BENCHMARK(sectionCostOfFiveThousandWords)->Unit(benchmark::kMicrosecond);
+
+void actionsAndTheirCostForABlock(benchmark::State& state)
+{
+    PricingService pricing;
+    const auto block = Block::make(BlockKind::paragraph, "The lamp turned.");
+    for (auto _ : state) {
+        std::int64_t total = 0;
+        for (const auto& action : pricing.service.actions(block))
+            total += pricing.service.actionCost(action);
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(actionsAndTheirCostForABlock)->Unit(benchmark::kNanosecond);
 
 } // namespace
 

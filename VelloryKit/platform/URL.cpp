@@ -45,8 +45,11 @@ std::string wholeText(CURLU* handle)
     return *text;
 }
 
+// libcurl reads a length of 0 as "up to the terminating NUL", so empty text never reaches it.
 std::string percentEncoded(std::string_view text)
 {
+    if (text.empty())
+        return {};
     char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
     if (!escaped)
         throw std::bad_alloc();
@@ -57,6 +60,8 @@ std::string percentEncoded(std::string_view text)
 
 std::string percentDecoded(std::string_view text)
 {
+    if (text.empty())
+        return {};
     int length = 0;
     char* decoded = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
     if (!decoded)

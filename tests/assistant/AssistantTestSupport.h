@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/AssistantError.h"
+#include "platform/Delay.h"
 #include "platform/HTTPFailure.h"
 #include "platform/HTTPTransport.h"
 #include "platform/ManualMainQueue.h"
@@ -8,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <variant>
@@ -59,10 +62,21 @@ template<class T> bool endedCancelled(TaskResult<T> result)
     return false;
 }
 
-// A transport that answers from a script at once and records what it was asked.
+// A transport that answers from a script and records what it was asked: each reply at once, or
+// after a wait on the main queue's (fake) clock.
 class ScriptedTransport final : public HTTPTransport {
 public:
     using Outcome = std::variant<HTTPClientResponse, HTTPFailure>;
+    struct Reply {
+        template<class Value>
+        Reply(Value value, MainQueue::Clock::duration after = {})
+            : outcome(std::move(value))
+            , after(after)
+        {
+        }
+        Outcome outcome;
+        MainQueue::Clock::duration after;
+    };
 
     static HTTPClientResponse answer(
         int status, std::string body = {}, std::vector<std::pair<std::string, std::string>> headers = {})
@@ -70,31 +84,50 @@ public:
         return HTTPClientResponse {.status = status, .headers = std::move(headers), .body = std::move(body)};
     }
 
-    // Used in order; the last one repeats.
-    void script(std::vector<Outcome> outcomes) { outcomes_.assign(outcomes.begin(), outcomes.end()); }
+    // Replies for requests whose URL ends with the path, used in order; the last one repeats.
+    void route(const std::string& pathEnd, std::vector<Reply> replies)
+    {
+        routes_[pathEnd].assign(replies.begin(), replies.end());
+    }
+    // Replies for every other request.
+    void script(std::vector<Reply> replies) { route("", std::move(replies)); }
 
     Task<HTTPClientResponse> send(HTTPClientRequest request) override
     {
         requests.push_back(request);
-        if (outcomes_.empty())
-            throw std::logic_error("The scripted transport has no answer.");
-        Outcome outcome = outcomes_.front();
-        if (outcomes_.size() > 1)
-            outcomes_.pop_front();
-        return answerWith(std::move(outcome));
+        auto* replies = &routes_[""];
+        for (auto& [pathEnd, routed] : routes_) {
+            if (!pathEnd.empty() && request.url.ends_with(pathEnd))
+                replies = &routed;
+        }
+        if (replies->empty())
+            throw std::logic_error("The scripted transport has no answer for " + request.url);
+        Reply reply = replies->front();
+        if (replies->size() > 1)
+            replies->pop_front();
+        return answerWith(std::move(reply));
+    }
+
+    // The requests sent to URLs ending with the path.
+    std::size_t sentTo(const std::string& pathEnd) const
+    {
+        return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(),
+            [&](const HTTPClientRequest& request) { return request.url.ends_with(pathEnd); }));
     }
 
     std::vector<HTTPClientRequest> requests;
 
 private:
-    static Task<HTTPClientResponse> answerWith(Outcome outcome)
+    static Task<HTTPClientResponse> answerWith(Reply reply)
     {
-        if (auto* failure = std::get_if<HTTPFailure>(&outcome))
+        if (reply.after > MainQueue::Clock::duration::zero())
+            co_await delay(reply.after);
+        if (auto* failure = std::get_if<HTTPFailure>(&reply.outcome))
             throw *failure;
-        co_return std::get<HTTPClientResponse>(std::move(outcome));
+        co_return std::get<HTTPClientResponse>(std::move(reply.outcome));
     }
 
-    std::deque<Outcome> outcomes_;
+    std::map<std::string, std::deque<Reply>> routes_;
 };
 
 } // namespace vellory::testing

@@ -20,6 +20,8 @@ TEST(URL, parsesOnlyAbsoluteURLsOfKnownSchemesUnlessAskedForAny)
         (std::vector<std::pair<std::string, std::string>> {
             {"code", "a+b+c"}, {"state", "s1"}, {"code", "second"}}));
     EXPECT_FALSE(URL::parseAnyScheme("javascript:alert(1)"));
+    EXPECT_EQ(URL::parseAnyScheme("vellory://signin?code=&state=s&flag")->queryItems(),
+        (std::vector<std::pair<std::string, std::string>> {{"code", ""}, {"state", "s"}, {"flag", ""}}));
 }
 
 TEST(URL, partsAsTheParserGivesThem)

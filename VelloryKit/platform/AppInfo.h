@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace vellory {
+
+// What the build tells the application about itself (CMake sets each).
+struct AppInfo {
+    // The version text, such as "0.1.0".
+    static std::string version();
+    // The build number.
+    static std::string build();
+    // The hosted assistant's address this build was made for; empty when none (the default).
+    static std::string serviceURL();
+};
+
+} // namespace vellory
