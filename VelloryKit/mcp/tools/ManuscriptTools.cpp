@@ -105,10 +105,10 @@ ToolResult ToolKit::getSection(const ToolArguments& arguments, const ToolContext
         {"synopsis", section.synopsis},
         {"notes", section.notes},
         {"words", section.wordCount()},
-        {"blocks", std::move(blocks)},
         {"parent_id", JSONValue::optionalString(parentID(match.project, section.id))},
         {"project_id", match.project.id},
     };
+    result.emplace("blocks", std::move(blocks));
     if (!section.entryIDs.empty()) {
         JSONValue::Array entries;
         for (const std::string& entryID : section.entryIDs) {
@@ -162,7 +162,8 @@ ToolResult ToolKit::search(const ToolArguments& arguments, const ToolContext&) c
     JSONValue::Array matches;
     for (std::int64_t i = 0; i < std::min(total, limit); ++i)
         matches.push_back(renderSearchMatch(found[static_cast<std::size_t>(i)]));
-    Object result {{"matches", std::move(matches)}, {"total", total}};
+    Object result {{"total", total}};
+    result.emplace("matches", std::move(matches));
     if (limit < total)
         result.emplace("truncated", true);
     return ToolResult::json(std::move(result));

@@ -76,10 +76,10 @@ JSONValue ToolKit::pagePlanJSON(const PagePlan& plan, std::string_view projectID
         {"summary", plan.summary()},
         {"page", pageSetupJSON(plan.page)},
         {"page_count", plan.pageCount()},
-        {"pages", std::move(pages)},
-        {"blank_pages", std::move(blanks)},
         {"overflow", overflowJSON(plan.overflow)},
     };
+    rendered.emplace("pages", std::move(pages));
+    rendered.emplace("blank_pages", std::move(blanks));
     if (plan.sheets)
         rendered.emplace("sheets", sheetPlanJSON(*plan.sheets));
     return rendered;

@@ -32,6 +32,15 @@ std::string joined(std::span<const std::string_view> words)
     return text;
 }
 
+// Every section of the tree, at any depth, counted without copying one.
+std::int64_t sectionCount(const CowList<Section>& sections)
+{
+    std::int64_t count = 0;
+    for (const Section& section : sections)
+        count += 1 + sectionCount(section.children);
+    return count;
+}
+
 JSONValue day(const CalendarDay& day)
 {
     return day.description();
@@ -236,7 +245,7 @@ JSONValue ToolKit::projectListEntry(const Project& project, bool open)
         {"title", project.displayTitle()},
         {"kind", rawValue(project.kind)},
         {"words", project.wordCount()},
-        {"sections", static_cast<std::int64_t>(flatSections(project).size())},
+        {"sections", sectionCount(project.sections)},
         {"updated_at", instantJSON(project.updatedAt)},
     };
     if (open)
@@ -340,7 +349,7 @@ ToolResult ToolKit::getProject(const ToolArguments& arguments, const ToolContext
             = entry.name.empty() ? "Untitled " + std::string(rawValue(entry.kind)) : entry.name;
         entries.emplace_back(Object {{"id", entry.id}, {"kind", rawValue(entry.kind)}, {"name", name}});
     }
-    return ToolResult::json(Object {
+    Object rendered {
         {"id", project.id},
         {"title", project.displayTitle()},
         {"author", project.author},
@@ -356,9 +365,10 @@ ToolResult ToolKit::getProject(const ToolArguments& arguments, const ToolContext
         {"open_comments", project.openCommentCount()},
         {"pending_suggestions", project.pendingSuggestionCount()},
         {"progress", progressJSON(ProgressReport::build(project, store().today(), 14), false)},
-        {"outline", std::move(outline)},
-        {"entries", std::move(entries)},
-    });
+    };
+    rendered.emplace("outline", std::move(outline));
+    rendered.emplace("entries", std::move(entries));
+    return ToolResult::json(std::move(rendered));
 }
 
 ToolResult ToolKit::createProject(const ToolArguments& arguments, const ToolContext&) const
@@ -412,7 +422,9 @@ ToolResult ToolKit::createProject(const ToolArguments& arguments, const ToolCont
     JSONValue::Array outline;
     for (const Section& section : project.sections)
         outline.push_back(outlineJSON(section));
-    return ToolResult::json(Object {{"project_id", id}, {"outline", std::move(outline)}});
+    Object result {{"project_id", id}};
+    result.emplace("outline", std::move(outline));
+    return ToolResult::json(std::move(result));
 }
 
 ToolResult ToolKit::updateProject(const ToolArguments& arguments, const ToolContext&) const

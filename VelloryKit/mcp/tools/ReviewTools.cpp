@@ -188,8 +188,10 @@ ToolResult ToolKit::listReviewItems(const ToolArguments& arguments, const ToolCo
             }
         }
     }
-    return ToolResult::json(JSONValue::Object {{"project_id", project.id}, {"comments", std::move(comments)},
-        {"suggestions", std::move(suggestions)}});
+    JSONValue::Object result {{"project_id", project.id}};
+    result.emplace("comments", std::move(comments));
+    result.emplace("suggestions", std::move(suggestions));
+    return ToolResult::json(std::move(result));
 }
 
 ToolResult ToolKit::resolveComment(const ToolArguments& arguments, const ToolContext&) const

@@ -5,6 +5,7 @@
 #include "store/LibraryStore.h"
 
 #include <algorithm>
+#include <map>
 
 namespace vellory {
 
@@ -35,21 +36,31 @@ std::string attributeHint()
     return hint;
 }
 
-JSONValue mentionJSON(
-    const EntryMention& mention, const Section& section, const Project& project, bool withLinks)
+// The display name of every entry by ID, looked up once per call rather than once per mention.
+std::map<std::string_view, std::string> displayNames(const Project& project)
 {
-    const auto entry = findEntry(project, mention.entryID);
+    std::map<std::string_view, std::string> names;
+    for (const CodexEntry& entry : project.entries)
+        names.try_emplace(entry.id, entry.displayName());
+    return names;
+}
+
+JSONValue mentionJSON(const EntryMention& mention, const Section& section,
+    const std::map<std::string_view, std::string>& names, bool withLinks)
+{
+    const auto name = names.find(mention.entryID);
     const std::size_t shown = std::min(mention.blockIDs.size(), mentionBlockLimit);
-    Object rendered {
-        {"section_id", section.id},
-        {"section_title", section.displayTitle()},
-        {"entry_id", mention.entryID},
-        {"name", entry ? entry->displayName() : std::string()},
-        {"count", mention.count},
-        {"block_ids",
-            JSONValue::stringArray(std::vector<std::string>(
-                mention.blockIDs.begin(), mention.blockIDs.begin() + static_cast<std::ptrdiff_t>(shown)))},
-    };
+    JSONValue::Array blockIDs;
+    blockIDs.reserve(shown);
+    for (std::size_t i = 0; i < shown; ++i)
+        blockIDs.emplace_back(mention.blockIDs[i]);
+    Object rendered;
+    rendered.emplace("section_id", section.id);
+    rendered.emplace("section_title", section.displayTitle());
+    rendered.emplace("entry_id", mention.entryID);
+    rendered.emplace("name", name == names.end() ? std::string() : name->second);
+    rendered.emplace("count", mention.count);
+    rendered.emplace("block_ids", std::move(blockIDs));
     if (withLinks) {
         rendered.emplace("linked", holds(section.entryIDs, mention.entryID));
         if (holds(section.dismissedEntryIDs, mention.entryID))
@@ -210,7 +221,9 @@ ToolResult ToolKit::listEntries(const ToolArguments& arguments, const ToolContex
         if (!kind || entry.kind == *kind)
             entries.push_back(entrySummaryJSON(entry, project));
     }
-    return ToolResult::json(Object {{"project_id", project.id}, {"entries", std::move(entries)}});
+    Object result {{"project_id", project.id}};
+    result.emplace("entries", std::move(entries));
+    return ToolResult::json(std::move(result));
 }
 
 ToolResult ToolKit::getEntry(const ToolArguments& arguments, const ToolContext&) const
@@ -314,16 +327,19 @@ ToolResult ToolKit::findMentions(const ToolArguments& arguments, const ToolConte
         throw ToolError::invalidArguments("Entry " + *entryID + " is not in project " + project.id + ".");
 
     const bool includeLinked = arguments.isTrue("include_linked");
+    const auto names = displayNames(project);
     JSONValue::Array mentions;
     for (const Section& section : scanned) {
         const auto rows = includeLinked ? Mentions::inSection(section, project)
                                         : Mentions::unlinkedInSection(section, project);
         for (const EntryMention& mention : rows) {
             if (!entryID || mention.entryID == *entryID)
-                mentions.push_back(mentionJSON(mention, section, project, includeLinked));
+                mentions.push_back(mentionJSON(mention, section, names, includeLinked));
         }
     }
-    return ToolResult::json(Object {{"project_id", project.id}, {"mentions", std::move(mentions)}});
+    Object result {{"project_id", project.id}};
+    result.emplace("mentions", std::move(mentions));
+    return ToolResult::json(std::move(result));
 }
 
 } // namespace vellory
