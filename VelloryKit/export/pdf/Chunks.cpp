@@ -1,7 +1,7 @@
 #include "export/pdf/Chunks.h"
 
 #include "export/pdf/internal/ParagraphRuns.h"
-#include "model/ImageSupport.h"
+#include "export/pdf/internal/PictureHeader.h"
 
 #include <algorithm>
 
@@ -11,33 +11,12 @@ namespace {
 
 using Item = ExportDocument::Item;
 
-// The scene break's asterisks are escaped so that they print rather than open emphasis.
-constexpr std::string_view sceneBreakText = "\\* \\* \\*";
-
-struct BlockStyle {
-    TextAlignment alignment;
-    double before;
-    double after;
-    double indent; // first-line, left and right alike
-    double points;
-    RunTraits traits;
-};
-
-StyledParagraph styledParagraph(std::string_view text, const Look& look, const BlockStyle& block)
-{
-    StyledParagraph paragraph;
-    paragraph.runs = paragraphRuns(text, look, look.family, look.size(block.points), block.traits);
-    paragraph.style = {block.alignment, block.before * look.scale, block.after * look.scale,
-        block.indent * look.scale, block.indent * look.scale, block.indent * look.scale, look.lineHeight};
-    return paragraph;
-}
-
 // The paragraph of a flowing item other than headings, pictures and section marks.
 StyledParagraph flowParagraph(const Item& item, const Look& look, bool previousWasParagraph)
 {
     const double separated = look.indented ? 8 : 0;
     if (const auto* paragraph = std::get_if<ExportDocument::Paragraph>(&item)) {
-        StyledParagraph styled = styledParagraph(paragraph->text, look,
+        StyledParagraph styled = blockParagraph(paragraph->text, look,
             {justifiedUnlessBroken(look, paragraph->text), 0, look.indented ? 0.0 : 8.0, 0, 12,
                 RunTraits::own});
         if (look.indented && previousWasParagraph)
@@ -45,26 +24,26 @@ StyledParagraph flowParagraph(const Item& item, const Look& look, bool previousW
         return styled;
     }
     if (const auto* synopsis = std::get_if<ExportDocument::Synopsis>(&item))
-        return styledParagraph(synopsis->text, look,
+        return blockParagraph(synopsis->text, look,
             {justifiedUnlessBroken(look, synopsis->text), separated, 8, 0, 12, RunTraits::italicInverted});
     if (const auto* standfirst = std::get_if<ExportDocument::Standfirst>(&item))
-        return styledParagraph(standfirst->text, look,
+        return blockParagraph(standfirst->text, look,
             {justifiedUnlessBroken(look, standfirst->text), separated, 12, 0, 14, RunTraits::own});
     if (const auto* quote = std::get_if<ExportDocument::Quote>(&item))
-        return styledParagraph(quote->text, look,
+        return blockParagraph(quote->text, look,
             {justifiedUnlessBroken(look, quote->text), separated, 8, 28, 12, RunTraits::own});
     if (const auto* pullQuote = std::get_if<ExportDocument::PullQuote>(&item))
-        return styledParagraph(
+        return blockParagraph(
             pullQuote->text, look, {TextAlignment::centred, 10, 16, 28, 15, RunTraits::italicInverted});
     if (const auto* note = std::get_if<ExportDocument::Note>(&item)) {
-        const std::string text = "[Author note: " + note->text + "]";
-        return styledParagraph(text, look,
+        const std::string text = authorNoteText(note->text);
+        return blockParagraph(text, look,
             {justifiedUnlessBroken(look, note->text), separated, 8, 14, 12, RunTraits::italicInverted});
     }
     if (const auto* illustration = std::get_if<ExportDocument::Illustration>(&item))
-        return styledParagraph(illustrationPlaceholder(illustration->caption), look,
+        return blockParagraph(illustrationPlaceholder(illustration->caption), look,
             {TextAlignment::centred, 8, 14, 28, 12, RunTraits::italicInverted});
-    return styledParagraph(sceneBreakText, look, {TextAlignment::centred, 10, 18, 0, 12, RunTraits::plain});
+    return blockParagraph(sceneBreakText, look, {TextAlignment::centred, 10, 18, 0, 12, RunTraits::plain});
 }
 
 // A spread being collected: its items until its own end item closes it.
@@ -217,8 +196,7 @@ StyledParagraph headingText(std::string_view text, std::int64_t level, const Loo
 std::optional<StyledParagraph> pictureRun(
     const ExportDocument::Picture& picture, double maxWidth, double maxHeight)
 {
-    // The header tells whether the bytes are a picture; its pixels wait until the page is drawn.
-    if (!picture.data || picture.width <= 0 || picture.height <= 0 || !ImageSupport::inspect(picture.bytes()))
+    if (!isPlaceable(picture))
         return std::nullopt;
     // Pictures are recorded in pixels and printed at 144 per inch, shrunk to fit and never enlarged.
     const double naturalWidth = static_cast<double>(picture.width) / 2;

@@ -28,16 +28,11 @@ std::vector<TextFrame> pour(const std::shared_ptr<const TypesetText>& text, doub
     const std::size_t length = text->length();
     std::size_t start = 0;
     while (start < length) {
-        TextFrame frame = TextFrame::make(text, start, height);
-        if (frame.lineCount() == 0)
-            break;
+        TextFrame frame = TextFrame::make(text, start, height, TextFrame::Fill::atLeastOneLine);
         if (frame.end() < length) {
             const std::size_t u = keepWithNextStart(*text, start, frame.end());
-            if (start < u && u < frame.end()) {
-                frame = TextFrame::make(text, start, height, u);
-                if (frame.lineCount() == 0)
-                    break;
-            }
+            if (start < u && u < frame.end())
+                frame = TextFrame::make(text, start, height, TextFrame::Fill::atLeastOneLine, u);
         }
         start = frame.end();
         frames.push_back(std::move(frame));

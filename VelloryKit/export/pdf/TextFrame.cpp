@@ -12,10 +12,25 @@ namespace {
 // Lengths are sums of doubles; a line that fits exactly must not be lost to rounding.
 constexpr double tolerance = 1e-6;
 
+// How far into the line the glyphs of the paragraph's byte `offset` begin. Read from the glyph
+// widths alone, so it asks nothing of the fonts.
+double advanceBefore(const TypesetLine& line, std::size_t offset)
+{
+    int advance = 0;
+    for (GSList* runs = line.line->runs; runs != nullptr; runs = runs->next) {
+        const auto* run = static_cast<const PangoGlyphItem*>(runs->data);
+        if (static_cast<std::size_t>(run->item->offset) == offset)
+            break;
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i)
+            advance += run->glyphs->glyphs[i].geometry.width;
+    }
+    return advance / static_cast<double>(PANGO_SCALE);
+}
+
 } // namespace
 
 TextFrame TextFrame::make(
-    std::shared_ptr<const TypesetText> text, std::size_t start, double height, std::size_t limit)
+    std::shared_ptr<const TypesetText> text, std::size_t start, double height, Fill fill, std::size_t limit)
 {
     TextFrame frame;
     frame.width = text->width();
@@ -25,8 +40,11 @@ TextFrame TextFrame::make(
     double bottom = 0;
     for (std::size_t index = frame.firstLine; index < lines.size() && lines[index].start < limit; ++index) {
         const double gap = index == frame.firstLine ? 0 : text->spacingAbove(index);
-        if (bottom + gap + lines[index].height > height + tolerance)
-            break;
+        if (bottom + gap + lines[index].height > height + tolerance) {
+            if (index > frame.firstLine || fill == Fill::fitting)
+                break;
+            frame.overfull = true;
+        }
         bottom += gap + lines[index].height;
         frame.baselines.push_back(bottom - lines[index].descent);
     }
@@ -69,12 +87,9 @@ std::vector<FramePicture> TextFrame::pictures() const
         const std::size_t paragraphStart = text->paragraphStart(line.paragraph);
         std::size_t runStart = paragraphStart;
         for (const StyledRun& run : text->paragraphOf(line).runs) {
-            if (run.picture && runStart >= line.start && runStart < line.end) {
-                int x = 0;
-                pango_layout_line_index_to_x(
-                    line.line, static_cast<int>(runStart - paragraphStart), FALSE, &x);
-                pictures.push_back({run.picture, line.x + x / double(PANGO_SCALE), baselines[index]});
-            }
+            if (run.picture && runStart >= line.start && runStart < line.end)
+                pictures.push_back(
+                    {run.picture, line.x + advanceBefore(line, runStart - paragraphStart), baselines[index]});
             runStart += run.text.size();
         }
     }

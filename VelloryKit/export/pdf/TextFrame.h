@@ -34,11 +34,18 @@ struct TextFrame {
     std::vector<double> baselines;
     double width = 0;
     double height = 0;
+    // The first line is taller than the rectangle and was placed all the same.
+    bool overfull = false;
+
+    enum class Fill {
+        fitting, // only lines that fit: empty when not even the first does
+        atLeastOneLine, // the first line even when it does not fit, so text always moves on
+    };
 
     // The lines, from the line that holds byte `start`, that fit `height`, stopping before a line
-    // that starts at or after `limit`. Empty when not even the first line fits.
+    // that starts at or after `limit`.
     static TextFrame make(std::shared_ptr<const TypesetText> text, std::size_t start, double height,
-        std::size_t limit = std::numeric_limits<std::size_t>::max());
+        Fill fill = Fill::fitting, std::size_t limit = std::numeric_limits<std::size_t>::max());
 
     std::size_t lineCount() const { return baselines.size(); }
     // The visible range: the bytes of the text the frame shows, [start, end).

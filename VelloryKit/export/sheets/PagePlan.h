@@ -48,8 +48,10 @@ struct PagePlan {
         friend bool operator==(const Blank&, const Blank&) = default;
     };
 
+    // Text that does not fit: a spread's text cut at its smallest size, or a line taller than the
+    // text area, which is placed all the same and runs past the margin.
     struct Overflow {
-        std::string sectionID;
+        std::string sectionID; // empty for the title page
         std::int64_t linesOver = 0;
         // The smallest type size tried, in points.
         double fittedSize = 0;
@@ -59,10 +61,21 @@ struct PagePlan {
         friend bool operator==(const Overflow&, const Overflow&) = default;
     };
 
+    // Characters of a page that no installed font can show; they print as empty boxes.
+    struct MissingCharacters {
+        std::int64_t page = 1;
+        std::string characters; // each once, in the order they first appear on the page
+        // A sentence for the author.
+        std::string explanation;
+
+        friend bool operator==(const MissingCharacters&, const MissingCharacters&) = default;
+    };
+
     PageSetup page;
     std::vector<Page> pages;
     std::vector<Blank> blanks;
     std::vector<Overflow> overflow;
+    std::vector<MissingCharacters> missingCharacters;
     // Present only when the export prints as sheets.
     std::optional<SheetPlan> sheets;
 

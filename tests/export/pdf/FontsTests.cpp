@@ -17,6 +17,7 @@
 using namespace vellory;
 using namespace vellory::PDFRenderer;
 using namespace vellory::testing;
+using namespace vellory::pdftesting;
 
 namespace {
 
@@ -156,9 +157,9 @@ TEST(Fonts, charactersNoInstalledFaceHasAreFound)
     const auto text = typeset(fourStyles("Times New Roman", " \U00100000 ok \U00100001"));
     const std::string whole = text->text().text();
     ASSERT_EQ(text->missingGlyphs().size(), 2u);
-    EXPECT_EQ(text->missingGlyphs()[0].character, U'\U00100000');
+    EXPECT_EQ(text->missingGlyphs()[0].character, "\U00100000");
     EXPECT_EQ(whole.substr(text->missingGlyphs()[0].offset, 4), "\U00100000");
-    EXPECT_EQ(text->missingGlyphs()[1].character, U'\U00100001');
+    EXPECT_EQ(text->missingGlyphs()[1].character, "\U00100001");
 
     EXPECT_TRUE(typeset(fourStyles("Times New Roman", " \u00E9t\u00E9 \u2014 \u201Cok\u201D"))
                     ->missingGlyphs()

@@ -13,6 +13,7 @@
 using namespace vellory;
 using namespace vellory::PDFRenderer;
 using namespace vellory::testing;
+using namespace vellory::pdftesting;
 
 namespace {
 

@@ -2,20 +2,17 @@
 
 #include "export/ExportDocument.h"
 #include "export/pdf/StyledText.h"
+#include "export/writers/ToolRun.h"
 #include "model/NumberText.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-extern char** environ;
-
-namespace vellory::testing {
+// Helpers of the book PDF's tests, apart from those of the other export tests.
+namespace vellory::pdftesting {
 
 inline ExportDocument::Item sectionStart(std::string id, std::string title = {}, std::int64_t level = 1,
     SectionKind kind = SectionKind::chapter, bool newPage = false)
@@ -31,6 +28,46 @@ inline ExportDocument::Item sectionEnd()
 inline ExportDocument::Item paragraph(std::string text)
 {
     return ExportDocument::Paragraph {std::move(text)};
+}
+
+// A document of one part holding the items, with every section start's title recorded as the
+// document builder records it.
+inline ExportDocument documentOf(std::vector<ExportDocument::Item> items, bool titlePage = false)
+{
+    ExportDocument document;
+    document.title = "The Long *Field*";
+    document.author = "A. N. Author";
+    document.language = "en";
+    document.identifier = "prj_test";
+    document.titlePage = titlePage;
+    for (const auto& item : items) {
+        if (const auto* start = std::get_if<ExportDocument::SectionStart>(&item))
+            document.sectionTitles.emplace(start->id, start->title);
+    }
+    document.parts.push_back({"sec_root", "Root", std::move(items)});
+    return document;
+}
+
+// A chapter of the given number of paragraphs, each long enough to fill a few lines.
+inline std::vector<ExportDocument::Item> chapter(
+    const std::string& id, const std::string& title, int paragraphs, bool newPage = true)
+{
+    std::vector<ExportDocument::Item> items {sectionStart(id, title, 1, SectionKind::chapter, newPage)};
+    for (int i = 0; i < paragraphs; ++i)
+        items.push_back(
+            paragraph("The keeper climbed the stair at dusk and the lamp burned on through the long "
+                      "night, while the gulls wheeled over the harbour and the tide came in again."));
+    items.push_back(sectionEnd());
+    return items;
+}
+
+inline std::vector<ExportDocument::Item> joined(
+    std::initializer_list<std::vector<ExportDocument::Item>> lists)
+{
+    std::vector<ExportDocument::Item> items;
+    for (const auto& list : lists)
+        items.insert(items.end(), list.begin(), list.end());
+    return items;
 }
 
 // One paragraph as a line of text: alignment, spacing above/below, first-line, left and right
@@ -70,36 +107,14 @@ inline std::vector<std::string> describe(const PDFRenderer::StyledText& text)
     return lines;
 }
 
-// What a program found on PATH writes to its standard output; throws when it cannot run or fails.
+// What a program found on PATH writes; throws when it fails.
 inline std::string commandOutput(const std::vector<std::string>& arguments)
 {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        throw std::runtime_error("cannot make a pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    pid_t child = 0;
-    const int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t n; error == 0 && (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<std::size_t>(n));
-    close(pipeEnds[0]);
-    if (error != 0)
-        throw std::runtime_error("cannot run " + arguments[0] + " (scripts/setup installs it)");
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(arguments[0] + " failed");
-    return output;
+    const vellory::testing::ToolResult result
+        = vellory::testing::runTool(arguments, std::filesystem::temp_directory_path());
+    if (result.status != 0)
+        throw std::runtime_error(arguments[0] + " failed: " + result.output);
+    return result.output;
 }
 
-} // namespace vellory::testing
+} // namespace vellory::pdftesting

@@ -39,6 +39,15 @@ std::vector<StyledRun> paragraphRuns(
     return runs;
 }
 
+StyledParagraph blockParagraph(std::string_view markedText, const Look& look, const BlockStyle& block)
+{
+    StyledParagraph paragraph;
+    paragraph.runs = paragraphRuns(markedText, look, look.family, look.size(block.points), block.traits);
+    paragraph.style = {block.alignment, block.before * look.scale, block.after * look.scale,
+        block.indent * look.scale, block.indent * look.scale, block.indent * look.scale, look.lineHeight};
+    return paragraph;
+}
+
 TextAlignment justifiedUnlessBroken(const Look& look, std::string_view text)
 {
     return look.justified && text.find('\n') == std::string_view::npos ? TextAlignment::justified

@@ -27,7 +27,7 @@ struct RunExtent {
     double leading;
 };
 
-std::vector<MissingGlyph> missingGlyphs(PangoLayout* layout)
+std::vector<MissingGlyph> missingGlyphs(PangoLayout* layout, const std::string& text)
 {
     std::vector<MissingGlyph> missing;
     if (pango_layout_get_unknown_glyphs_count(layout) == 0)
@@ -41,8 +41,10 @@ std::vector<MissingGlyph> missingGlyphs(PangoLayout* layout)
             const PangoGlyph glyph = run->glyphs->glyphs[i].glyph;
             if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 || glyph == PANGO_GLYPH_EMPTY)
                 continue;
-            missing.push_back({static_cast<std::size_t>(run->item->offset + run->glyphs->log_clusters[i]),
-                static_cast<char32_t>(glyph & ~PANGO_GLYPH_UNKNOWN_FLAG)});
+            const auto offset = static_cast<std::size_t>(run->item->offset + run->glyphs->log_clusters[i]);
+            const char* character = text.c_str() + offset;
+            missing.push_back(
+                {offset, std::string(character, static_cast<const char*>(g_utf8_next_char(character)))});
         }
     } while (pango_layout_iter_next_run(iter));
     pango_layout_iter_free(iter);
@@ -191,9 +193,17 @@ TypesetText::Paragraph ParagraphSetter::setParagraph(
     // Pango leaves the last line of a justified paragraph ragged, as books do.
     pango_layout_set_justify(layout, style.alignment == TextAlignment::justified);
 
-    TypesetText::Paragraph result {GObjectRef<PangoLayout>(layout), {}, missingGlyphs(layout)};
+    TypesetText::Paragraph result {GObjectRef<PangoLayout>(layout), {}, missingGlyphs(layout, text)};
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
+        // Each font's cairo face is made here, on the thread that owns the font; drawing on another
+        // thread then only reads it.
+        for (GSList* runs = pango_layout_iter_get_line_readonly(iter)->runs; runs != nullptr;
+             runs = runs->next) {
+            PangoFont* font = static_cast<PangoGlyphItem*>(runs->data)->item->analysis.font;
+            if (PANGO_IS_CAIRO_FONT(font))
+                pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+        }
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(iter, nullptr, &logical);
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);

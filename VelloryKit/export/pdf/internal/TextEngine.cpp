@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 namespace vellory::PDFRenderer {
 
@@ -14,18 +15,73 @@ namespace {
 // Below this many paragraphs starting threads and their fonts costs more than it saves.
 constexpr std::size_t paragraphsPerThread = 64;
 
-struct Job {
-    const StyledParagraph* paragraph;
-    FontSpec fallback; // the font of the text before it, for an empty paragraph's height
-    TypesetText::Paragraph* result;
-};
-
 FontSpec lastFont(const StyledParagraph& paragraph, const FontSpec& before)
 {
     return paragraph.runs.empty() ? before : paragraph.runs.back().font;
 }
 
 } // namespace
+
+struct TypesetBatch::Work {
+    struct Job {
+        std::size_t text;
+        std::size_t paragraph;
+        FontSpec fallback; // the font of the text before it, for an empty paragraph's height
+    };
+
+    std::vector<StyledText> texts;
+    double width = 0;
+    std::string language;
+    std::vector<std::vector<TypesetText::Paragraph>> results;
+    std::vector<Job> jobs;
+    // Paragraphs are handed out one at a time in book order, so the first texts are done first and
+    // a thread that drew long paragraphs does not hold up the rest.
+    std::atomic<std::size_t> next {0};
+    std::unique_ptr<std::atomic<std::size_t>[]> unset; // paragraphs of each text not yet set
+    std::mutex mutex;
+    std::condition_variable textDone;
+
+    // Sets the next paragraph; false when none is left to take.
+    bool setNext(ParagraphSetter& setter)
+    {
+        const std::size_t index = next++;
+        if (index >= jobs.size())
+            return false;
+        const Job& job = jobs[index];
+        results[job.text][job.paragraph]
+            = setter.setParagraph(texts[job.text].paragraphs()[job.paragraph], width, job.fallback);
+        if (--unset[job.text] == 0) {
+            const std::lock_guard lock(mutex);
+            textDone.notify_all();
+        }
+        return true;
+    }
+};
+
+TypesetBatch::TypesetBatch(std::shared_ptr<Work> work, ParagraphSetter& callerSetter)
+    : work_(std::move(work))
+    , callerSetter_(callerSetter)
+{
+}
+
+TypesetBatch::~TypesetBatch()
+{
+    for (std::thread& thread : pool_)
+        thread.join();
+}
+
+std::shared_ptr<const TypesetText> TypesetBatch::take(std::size_t index)
+{
+    Work& work = *work_;
+    while (work.unset[index] > 0) {
+        if (work.setNext(callerSetter_))
+            continue;
+        std::unique_lock lock(work.mutex);
+        work.textDone.wait(lock, [&] { return work.unset[index] == 0; });
+    }
+    return std::make_shared<const TypesetText>(
+        std::move(work.texts[index]), work.width, std::move(work.results[index]));
+}
 
 TextEngine::TextEngine(std::string language, unsigned threads)
     : language_(std::move(language))
@@ -35,48 +91,53 @@ TextEngine::TextEngine(std::string language, unsigned threads)
 
 TextEngine::~TextEngine() = default;
 
+ParagraphSetter& TextEngine::callerSetter()
+{
+    if (!setter_)
+        setter_ = std::make_unique<ParagraphSetter>(language_);
+    return *setter_;
+}
+
+std::unique_ptr<TypesetBatch> TextEngine::start(std::vector<StyledText> texts, double width)
+{
+    auto work = std::make_shared<TypesetBatch::Work>();
+    work->width = width;
+    work->language = language_;
+    work->results.resize(texts.size());
+    work->unset = std::make_unique<std::atomic<std::size_t>[]>(texts.size());
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        const auto& paragraphs = texts[t].paragraphs();
+        work->results[t].resize(paragraphs.size());
+        work->unset[t] = paragraphs.size();
+        FontSpec fallback {"Times New Roman", 12, false, false};
+        for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+            work->jobs.push_back({t, p, fallback});
+            fallback = lastFont(paragraphs[p], fallback);
+        }
+    }
+    work->texts = std::move(texts);
+
+    std::unique_ptr<TypesetBatch> batch(new TypesetBatch(work, callerSetter()));
+    const auto workers
+        = std::min<std::size_t>(threads_, std::max<std::size_t>(1, work->jobs.size() / paragraphsPerThread));
+    for (std::size_t w = 1; w < workers; ++w) {
+        batch->pool_.emplace_back([work] {
+            ParagraphSetter setter(work->language);
+            while (work->setNext(setter)) { }
+        });
+    }
+    return batch;
+}
+
 std::vector<std::shared_ptr<const TypesetText>> TextEngine::typeset(
     std::vector<StyledText> texts, double width)
 {
-    std::vector<std::vector<TypesetText::Paragraph>> results(texts.size());
-    std::vector<Job> jobs;
-    for (std::size_t t = 0; t < texts.size(); ++t) {
-        results[t].resize(texts[t].paragraphs().size());
-        FontSpec fallback {"Times New Roman", 12, false, false};
-        for (std::size_t p = 0; p < texts[t].paragraphs().size(); ++p) {
-            const StyledParagraph& paragraph = texts[t].paragraphs()[p];
-            jobs.push_back({&paragraph, fallback, &results[t][p]});
-            fallback = lastFont(paragraph, fallback);
-        }
-    }
-
-    const auto workers = static_cast<unsigned>(
-        std::min<std::size_t>(threads_, std::max<std::size_t>(1, jobs.size() / paragraphsPerThread)));
-    if (!setter_)
-        setter_ = std::make_unique<ParagraphSetter>(language_);
-    // Paragraphs are handed out one at a time, so a thread that drew long ones does not hold up the
-    // rest; the caller's thread takes its share with its own setter.
-    std::atomic<std::size_t> next {0};
-    const auto work = [&](ParagraphSetter& setter) {
-        for (std::size_t index = next++; index < jobs.size(); index = next++)
-            *jobs[index].result = setter.setParagraph(*jobs[index].paragraph, width, jobs[index].fallback);
-    };
-    std::vector<std::thread> pool;
-    for (unsigned w = 1; w < workers; ++w) {
-        pool.emplace_back([&] {
-            ParagraphSetter setter(language_);
-            work(setter);
-        });
-    }
-    work(*setter_);
-    for (std::thread& thread : pool)
-        thread.join();
-
+    const std::size_t count = texts.size();
+    const auto batch = start(std::move(texts), width);
     std::vector<std::shared_ptr<const TypesetText>> typeset;
-    typeset.reserve(texts.size());
-    for (std::size_t t = 0; t < texts.size(); ++t)
-        typeset.push_back(
-            std::make_shared<const TypesetText>(std::move(texts[t]), width, std::move(results[t])));
+    typeset.reserve(count);
+    for (std::size_t t = 0; t < count; ++t)
+        typeset.push_back(batch->take(t));
     return typeset;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vellory::PDFRenderer {
@@ -12,25 +13,55 @@ namespace vellory::PDFRenderer {
 class ParagraphSetter;
 class TypesetText;
 
+// Texts being set on a few threads, paragraph by paragraph in book order, handed out one by one as
+// each is done: the pages of the first chapters can be made (and drawn) while later ones are still
+// being set.
+class TypesetBatch {
+public:
+    TypesetBatch(const TypesetBatch&) = delete;
+    TypesetBatch& operator=(const TypesetBatch&) = delete;
+    // Waits for the threads.
+    ~TypesetBatch();
+
+    // The text, once every paragraph of it is set. Until then the caller's thread sets paragraphs
+    // too, with its own fonts. Each text is taken once.
+    std::shared_ptr<const TypesetText> take(std::size_t index);
+
+private:
+    friend class TextEngine;
+    struct Work;
+    TypesetBatch(std::shared_ptr<Work> work, ParagraphSetter& callerSetter);
+
+    std::shared_ptr<Work> work_;
+    ParagraphSetter& callerSetter_;
+    std::vector<std::thread> pool_;
+};
+
 // Sets styled text in lines for one layout run. Long texts are set on a few threads at once, each
-// with its own fonts; short ones on the caller's thread. Typeset text keeps the fonts it was set
-// with alive, and is read and drawn on one thread at a time.
+// with fonts of its own; short ones on the caller's thread. Typeset text keeps the fonts it was set
+// with alive. Once handed out, its lines are only read: several threads can draw them at once, as
+// only cairo, which is safe across threads, is then asked for the fonts.
 class TextEngine {
 public:
-    // threads: how many threads set paragraphs at once; 0 picks as many as help (at most 4).
+    // threads: how many threads set paragraphs at once, the caller's included; 0 picks as many as
+    // help (at most 4).
     explicit TextEngine(std::string language, unsigned threads = 0);
     ~TextEngine();
     TextEngine(const TextEngine&) = delete;
     TextEngine& operator=(const TextEngine&) = delete;
 
-    // Every text at the width, paragraphs shared out among the threads.
+    // Starts setting every text at the width. The batch must not outlive the engine.
+    std::unique_ptr<TypesetBatch> start(std::vector<StyledText> texts, double width);
+    // Every text at the width.
     std::vector<std::shared_ptr<const TypesetText>> typeset(std::vector<StyledText> texts, double width);
-    // One text on the caller's thread.
+    // One text.
     std::shared_ptr<const TypesetText> typeset(StyledText text, double width);
 
     unsigned threads() const { return threads_; }
 
 private:
+    ParagraphSetter& callerSetter();
+
     std::string language_;
     unsigned threads_;
     std::unique_ptr<ParagraphSetter> setter_; // the caller's thread's, made when first needed

@@ -6,6 +6,7 @@
 #include <pango/pango.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace vellory::PDFRenderer {
@@ -27,7 +28,7 @@ struct TypesetLine {
 // A character no installed face can draw; it prints as a box.
 struct MissingGlyph {
     std::size_t offset = 0; // byte offset in the text
-    char32_t character = 0;
+    std::string character; // its UTF-8 bytes
 };
 
 // Styled text set in lines at one width: one pango layout per paragraph, kept alive with the

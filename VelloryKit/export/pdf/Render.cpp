@@ -1,0 +1,113 @@
+#include "export/pdf/PDFRenderer.h"
+#include "export/pdf/internal/BookJoin.h"
+#include "export/pdf/internal/LayoutState.h"
+#include "export/pdf/internal/PageDrawing.h"
+#include "platform/AtomicFile.h"
+
+#include <algorithm>
+#include <deque>
+#include <exception>
+#include <semaphore>
+#include <thread>
+
+namespace vellory::PDFRenderer {
+
+namespace {
+
+// Drawing a page costs about as much as setting it, most of it in cairo's PDF writer. A long book
+// is therefore drawn in parts, each on a thread of its own as soon as its pages are laid out, while
+// later chapters are still being set; a shorter part would not be worth its own copy of the fonts.
+constexpr std::size_t pagesPerPart = 48;
+
+class PartDrawing {
+public:
+    PartDrawing(const Geometry& geometry, const ExportDocument& document, const ExportOptions& options)
+        : geometry_(geometry)
+        , document_(document)
+        , options_(options)
+    {
+    }
+    PartDrawing(const PartDrawing&) = delete;
+    PartDrawing& operator=(const PartDrawing&) = delete;
+
+    void add(const LaidPage& page)
+    {
+        pending_.push_back(page);
+        if (pending_.size() == pagesPerPart)
+            startPart();
+    }
+
+    // The parts in page order, once all are drawn.
+    std::vector<std::vector<std::uint8_t>> finish()
+    {
+        if (!pending_.empty())
+            startPart();
+        for (std::jthread& thread : threads_)
+            thread.join();
+        std::vector<std::vector<std::uint8_t>> parts;
+        for (Part& part : parts_) {
+            if (part.failure)
+                std::rethrow_exception(part.failure);
+            parts.push_back(std::move(part.bytes));
+        }
+        return parts;
+    }
+
+private:
+    struct Part {
+        std::vector<std::uint8_t> bytes;
+        std::exception_ptr failure;
+    };
+
+    void startPart()
+    {
+        Part& part = parts_.emplace_back();
+        threads_.emplace_back([this, &part, pages = std::move(pending_)] {
+            // The typeset text is only read here: its lines go to cairo, which is safe across threads.
+            drawing_.acquire();
+            try {
+                part.bytes = drawPages(pages, geometry_, document_, options_);
+            } catch (...) {
+                part.failure = std::current_exception();
+            }
+            drawing_.release();
+        });
+        pending_.clear();
+    }
+
+    const Geometry& geometry_;
+    const ExportDocument& document_;
+    const ExportOptions& options_;
+    std::vector<LaidPage> pending_;
+    // Declared before the threads that use them, so that they outlive the threads.
+    // Parts drawn at once: as many as the machine has cores for, up to four.
+    std::counting_semaphore<4> drawing_ {
+        std::clamp<std::ptrdiff_t>(std::thread::hardware_concurrency(), 1, 4)};
+    std::deque<Part> parts_; // stays where it is while threads fill it
+    std::vector<std::jthread> threads_;
+};
+
+} // namespace
+
+Rendered render(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup)
+{
+    const Geometry geometry = Geometry::fromPageSetup(setup);
+    PartDrawing drawing(geometry, document, options);
+    Layout laid = layOut(document, options, setup, [&](const LaidPage& page) { drawing.add(page); });
+    std::vector<std::vector<std::uint8_t>> parts = drawing.finish();
+    PagePlan plan = std::move(laid.plan);
+    // The book's typeset text is let go of while the parts are joined.
+    std::jthread releasing([pages = std::move(laid.pages)]() mutable { pages.clear(); });
+    return {joinedBook(std::move(parts), geometry), std::move(plan)};
+}
+
+PagePlan renderToFile(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup,
+    const std::filesystem::path& file)
+{
+    Rendered rendered = render(document, options, setup);
+    writeFileAtomically(
+        file, std::string_view(reinterpret_cast<const char*>(rendered.bytes.data()), rendered.bytes.size()));
+    return std::move(rendered.plan);
+}
+
+} // namespace vellory::PDFRenderer

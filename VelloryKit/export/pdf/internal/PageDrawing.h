@@ -1,0 +1,20 @@
+#pragma once
+
+#include "export/ExportDocument.h"
+#include "export/ExportOptions.h"
+#include "export/pdf/PDFRenderer.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vellory::PDFRenderer {
+
+// A PDF of the pages, in order: frames with their inline pictures, picture slots, running heads
+// and folios, with the document information of the book. Draws with fonts and pictures of its own
+// besides the typeset text's, so several runs can draw different pages of one book at once.
+// Throws ExportError::failed(pdf) when cairo cannot make the PDF.
+std::vector<std::uint8_t> drawPages(std::span<const LaidPage> pages, const Geometry& geometry,
+    const ExportDocument& document, const ExportOptions& options);
+
+} // namespace vellory::PDFRenderer
