@@ -324,6 +324,21 @@ void mentionFinderOnNovel(benchmark::State& state)
 }
 BENCHMARK(mentionFinderOnNovel)->Unit(benchmark::kMillisecond);
 
+// The page plan of the long novel as a PDF on its own page (some 300 pages): laid out, never drawn.
+void getPagePlanOfNovel(benchmark::State& state)
+{
+    ManualMainQueue queue;
+    LibraryStore store(queue, std::vector<Project> {largeProject()});
+    const ToolRegistry registry(store);
+    const JSONValue arguments = JSONValue::Object {{"project_id", largeProject().id}};
+    std::int64_t pages = 0;
+    for (auto _ : state)
+        pages
+            = *registry.call("get_page_plan", arguments, "Bench").jsonValue()->find("page_count")->intValue();
+    state.counters["pages"] = static_cast<double>(pages);
+}
+BENCHMARK(getPagePlanOfNovel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 BENCHMARK_MAIN();

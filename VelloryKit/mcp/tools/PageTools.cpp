@@ -2,6 +2,7 @@
 #include "export/ExportPageSetup.h"
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
+#include "mcp/tools/internal/BookPlan.h"
 #include "model/PageSetupRules.h"
 #include "model/TrimSizeText.h"
 #include "platform/UserDefaults.h"
@@ -183,6 +184,29 @@ std::vector<Tool> ToolKit::pageTools() const
             .params = std::move(pageParams),
             .handler = handler(&ToolKit::setPageSetup),
         },
+        Tool {
+            .name = "get_page_plan",
+            .summary = "What a PDF export would put on each page, without exporting.",
+            .description
+            = "Lay out the PDF export without drawing it, and say what lands on each page: its number, side "
+              "(recto "
+              "is a right-hand page, verso a left-hand one), content (title_page, text, picture or blank), "
+              "the "
+              "section at the top of the page, the sections that start on it, and the number printed on it. "
+              "blank_pages lists every page left empty on purpose and why. With print_as sheets, `sheets` "
+              "gives "
+              "the job in one line (summary), the sheet size and count, and each signature's sheets and "
+              "pages. "
+              "overflow lists each section on a two-page layout whose text is too long for its page even set "
+              "smaller (lines_over, fitted_size in points); the rest is cut, so suggest a shorter text. "
+              "Takes the "
+              "same options as export_project, so the plan matches the file it would write. Cheap: use it to "
+              "check where chapters fall before exporting.",
+            .group = Tool::Group::output,
+            .readOnly = true,
+            .params = exportOptionParams(),
+            .handler = handler(&ToolKit::getPagePlan),
+        },
     };
 }
 
@@ -215,6 +239,15 @@ ToolResult ToolKit::setPageSetup(const ToolArguments& arguments, const ToolConte
     if (written.chaptersOpenRecto && !written.facingPages)
         result.emplace("note", "chapters_open_recto has no effect until facing_pages is on.");
     return ToolResult::json(std::move(result));
+}
+
+ToolResult ToolKit::getPagePlan(const ToolArguments& arguments, const ToolContext&) const
+{
+    const ExportRequest request = parseExportOptions(arguments, ExportFormat::pdf);
+    // The project's own pictures, read by file name; a library in memory has none to read.
+    const auto loader = store().makeImageLoader(request.project.id);
+    const PagePlan plan = bookPlan(request.project, request.options, loader ? *loader : PictureLoader {});
+    return ToolResult::json(pagePlanJSON(plan, request.project.id));
 }
 
 } // namespace vellory

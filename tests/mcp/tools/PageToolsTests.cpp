@@ -123,5 +123,51 @@ TEST_F(PageTools, ApplyToAllMakesEverySectionOfTheKindFollowTheDefault)
     EXPECT_EQ(undo->undoActionName(), "Change Default Layout");
 }
 
+TEST_F(PageTools, GetPagePlanAsGoldenAnswers)
+{
+    store->setFocusedProjectID("prj_sampe2ab");
+    expectAnswers("pages/get_page_plan.json",
+        {
+            {"get_page_plan", "{}"},
+            {"get_page_plan",
+                R"({"section_id": "sec_chap2aaa", "print_as": "sheets", "binding": "booklet"})"},
+            {"get_page_plan",
+                R"({"project_id": "prj_ferry222", "preset": "paperback", "title_page": false})"},
+            {"get_page_plan", R"({"print_as": "pages", "duplex": "printer"})"},
+            {"get_page_plan", R"({"section_id": "sec_gone2222"})"},
+            {"get_page_plan", R"({"print_as": "sheets", "binding": "booklet", "font_size": 28, "margin_mm": 60})"},
+        });
+}
+
+TEST_F(PageTools, SheetsAreListedOnlyWhenPrintingOnSheets)
+{
+    const Project before = *store->findProject("prj_sampe2ab");
+    const JSONValue pages = json("get_page_plan", R"({"project_id": "prj_sampe2ab"})");
+    EXPECT_EQ(pages.find("sheets"), nullptr);
+    const auto pageCount = pages.find("page_count")->intValue();
+    EXPECT_EQ(pageCount, static_cast<std::int64_t>(pages.find("pages")->arrayValue()->size()));
+
+    const JSONValue sheets = json("get_page_plan",
+        R"({"project_id": "prj_sampe2ab", "print_as": "sheets", "sheets_per_signature": 1})");
+    const JSONValue* plan = sheets.find("sheets");
+    ASSERT_NE(plan, nullptr);
+    const auto sheetCount = *plan->find("sheet_count")->intValue();
+    EXPECT_EQ(*plan->find("blank_pages_at_end")->intValue(), 4 * sheetCount - *pageCount);
+    const auto& signatures = *plan->find("signatures")->arrayValue();
+    EXPECT_EQ(static_cast<std::int64_t>(signatures.size()), sheetCount);
+    EXPECT_EQ(*signatures.back().find("last_page")->intValue(), *pageCount);
+    // Nothing is stored: the plan is of this call's options alone.
+    EXPECT_EQ(*store->findProject("prj_sampe2ab"), before);
+}
+
+TEST_F(PageTools, PagesThatCannotGoOnSheetsEndTheCallWithThePlannersSentence)
+{
+    call("set_page_setup", R"({"project_id": "prj_ferry222", "width_mm": 400, "height_mm": 400})");
+    const std::string message = failure(
+        "get_page_plan", R"({"project_id": "prj_ferry222", "print_as": "sheets", "sheet_size": "a4"})");
+    EXPECT_EQ(message, "A A4 sheet cannot hold two 400 × 400 mm pages side by side. Choose a larger sheet.");
+    EXPECT_EQ(lastEntry().error, message);
+}
+
 } // namespace
 } // namespace toolstest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/ExportError.h"
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolRegistry.h"
 #include "model/CalendarDayArithmetic.h"
@@ -148,6 +149,8 @@ protected:
             return error.message();
         } catch (const StoreError& error) {
             return error.message();
+        } catch (const ExportError& error) {
+            return error.message();
         }
         ADD_FAILURE() << tool << " " << arguments << " did not fail";
         return {};
@@ -172,6 +175,8 @@ protected:
             } catch (const ToolError& error) {
                 answer = JSONValue::Object {{"refused", error.message()}};
             } catch (const StoreError& error) {
+                answer = JSONValue::Object {{"refused", error.message()}};
+            } catch (const ExportError& error) {
                 answer = JSONValue::Object {{"refused", error.message()}};
             }
             passed += arguments;
