@@ -1,6 +1,6 @@
 #include "mcp/server/MCPRouter.h"
 
-#include "mcp/server/HTTPText.h"
+#include "mcp/server/internal/HTTPText.h"
 #include "mcp/server/internal/RouterHelpers.h"
 #include "platform/Text.h"
 #include "platform/URL.h"
