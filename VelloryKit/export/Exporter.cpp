@@ -82,13 +82,17 @@ Written write(const Project& project, const ExportOptions& options, const std::f
         }
     }
 
-    // The last moment a stop is heeded: from here on the new files replace the old.
+    // The last moment a stop is heeded: from here on the new files replace the old. The file is
+    // complete before the pictures' folder takes its place, so a file that cannot be written leaves
+    // both as they were.
     progress.advance(0.9, Phase::saving);
+    AtomicFile out(file, FileAccess::likeReplacedFile);
+    out.write(output.bytes);
     if (draft) {
         draft->commit();
         written.pictureFolder = file.parent_path() / folderName;
     }
-    writeFileAtomically(file, output.bytes);
+    out.commit();
     written.bytes = static_cast<std::int64_t>(output.bytes.size());
     progress.report(1, Phase::done);
     return written;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <stop_token>
@@ -203,6 +204,26 @@ TEST(Exporter, writesTheSampleInEveryFormatAsRendered)
         EXPECT_EQ(written.url, file);
         EXPECT_EQ(file.filename(), "The Night Ferry." + std::string(fileExtension(format)));
     }
+}
+
+// An exported file is the author's to share: it keeps the permissions of the file it replaces, and
+// a new one gets what the umask leaves, as other programs' files do.
+TEST(Exporter, exportedFilesKeepTheReplacedFilesPermissions)
+{
+    TemporaryFolder folder;
+    writeFile(folder / "Shared.md", "old");
+    fs::permissions(folder / "Shared.md", fs::perms(0640));
+    Exporter::write(
+        illustratedBook(), optionsFor(ExportFormat::markdown), folder / "Shared.md", pictures(), stamp);
+    EXPECT_EQ(testing::modeOf(folder / "Shared.md"), 0640u);
+
+    const mode_t mask = ::umask(022);
+    Exporter::write(
+        illustratedBook(), optionsFor(ExportFormat::markdown), folder / "New.md", pictures(), stamp);
+    ::umask(mask);
+    EXPECT_EQ(testing::modeOf(folder / "New.md"), 0644u);
+    EXPECT_EQ(testing::modeOf(folder / "New images"), 0755u);
+    EXPECT_EQ(testing::modeOf(folder / "New images" / "picture-001.png"), 0644u);
 }
 
 TEST(Exporter, aMissingSectionFailsBeforeAnyFileIsTouched)

@@ -14,19 +14,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
-#include <system_error>
 
 namespace vellory {
 
 namespace {
 
 const std::string creating = "Could not create the folder";
-
-[[noreturn]] void fail(const std::string& doing, const std::filesystem::path& path, int error)
-{
-    std::error_code code(error, std::generic_category());
-    throw FileError(doing + " " + path.string() + ": " + code.message() + ".", path, code);
-}
 
 // A hidden name no one can guess, short whatever the folder's own name is.
 std::filesystem::path hiddenBeside(const std::filesystem::path& folder)
@@ -63,7 +56,7 @@ PictureFolderDraft::PictureFolderDraft(std::filesystem::path folder)
         for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
             // The author's folders take the usual mode, as the umask says.
             if (::mkdir(made->c_str(), 0777) != 0 && errno != EEXIST)
-                fail(creating, *made, errno);
+                failWithFileError(creating, *made, errno);
             madeFolders_.push_back(*made);
         }
         for (int attempt = 0;; ++attempt) {
@@ -73,7 +66,7 @@ PictureFolderDraft::PictureFolderDraft(std::filesystem::path folder)
             if (errno != EEXIST || attempt == 15) {
                 const int error = errno;
                 draft_.clear();
-                fail(creating, folder_, error);
+                failWithFileError(creating, folder_, error);
             }
         }
     } catch (...) {
@@ -101,7 +94,7 @@ void PictureFolderDraft::rollBack()
 
 void PictureFolderDraft::add(std::string_view name, std::string_view bytes)
 {
-    writeFileAtomically(draft_ / std::string(name), bytes);
+    writeFileAtomically(draft_ / std::string(name), bytes, FileAccess::likeReplacedFile);
 }
 
 void PictureFolderDraft::commit()
@@ -109,20 +102,20 @@ void PictureFolderDraft::commit()
     struct stat status;
     if (::lstat(folder_.c_str(), &status) != 0) {
         if (errno != ENOENT || ::rename(draft_.c_str(), folder_.c_str()) != 0)
-            fail(creating, folder_, errno);
+            failWithFileError(creating, folder_, errno);
     } else if (!S_ISDIR(status.st_mode)) {
-        fail(creating, folder_, ENOTDIR);
+        failWithFileError(creating, folder_, ENOTDIR);
     } else if (::renameat2(AT_FDCWD, draft_.c_str(), AT_FDCWD, folder_.c_str(), RENAME_EXCHANGE) != 0) {
         // File systems that cannot swap two names: the old folder steps aside for the new one.
         if (errno != EINVAL && errno != ENOSYS)
-            fail(creating, folder_, errno);
+            failWithFileError(creating, folder_, errno);
         const auto aside = hiddenBeside(folder_);
         if (::rename(folder_.c_str(), aside.c_str()) != 0)
-            fail(creating, folder_, errno);
+            failWithFileError(creating, folder_, errno);
         if (::rename(draft_.c_str(), folder_.c_str()) != 0) {
             const int error = errno;
             ::rename(aside.c_str(), folder_.c_str());
-            fail(creating, folder_, error);
+            failWithFileError(creating, folder_, error);
         }
         draft_ = aside;
     }
