@@ -371,3 +371,13 @@ TEST(BridgeTarget, theSettingsAreReadForEveryRequestWithTheirFallbacks)
         (Target {"https://example.org/mcp", "", true}))
         << "the stored token never leaves this computer";
 }
+
+TEST(BridgeTarget, theSettingsAreFoundWithOnlyAHomeFolder)
+{
+    TemporaryFolder home;
+    vellory::testing::EnvironmentOverride environment;
+    environment.set("XDG_CONFIG_HOME", std::nullopt);
+    environment.set("HOME", home.path().string());
+    UserDefaults(home / ".config" / "vellory" / "app.vellory.Vellory.json").set("mcpPort", 9100);
+    EXPECT_EQ(StdioBridge::Target::current(std::nullopt, std::nullopt).url, "http://127.0.0.1:9100/mcp");
+}
