@@ -22,6 +22,8 @@ using SectionPath = std::vector<std::size_t>;
 struct BlockPath {
     SectionPath section;
     std::size_t index = 0;
+
+    friend bool operator==(const BlockPath&, const BlockPath&) = default;
 };
 
 namespace detail {
@@ -67,9 +69,13 @@ std::optional<BlockPath> firstBlockPath(const CowList<Section>& sections, const 
 std::optional<SectionPath> sectionPathInTree(const CowList<Section>& sections, std::string_view sectionID);
 std::optional<BlockPath> blockPathInTree(const CowList<Section>& sections, std::string_view blockID);
 
-// The section at the path, read only.
+// The section (or block) at the path; nullptr when the path leads nowhere in this tree.
+const Section* sectionAtPathIfAny(const CowList<Section>& sections, const SectionPath& path);
+const Block* blockAtPathIfAny(const CowList<Section>& sections, const BlockPath& path);
+
+// The section at a path known to lead somewhere, read only.
 const Section& sectionAtPath(const CowList<Section>& sections, const SectionPath& path);
-// The section at the path, after making every list on the way this tree's own.
+// The section at a path known to lead somewhere, after making every list on the way this tree's own.
 Section& sectionAtPath(CowList<Section>& sections, const SectionPath& path);
 
 } // namespace vellory

@@ -1,4 +1,4 @@
-#include "mcp/server/HTTPConnection.h"
+#include "mcp/server/internal/HTTPConnection.h"
 
 #include "mcp/server/HTTPParseError.h"
 

@@ -1,4 +1,4 @@
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
 
 #include "model/IDGen.h"
 #include "store/ProjectStorage.h"

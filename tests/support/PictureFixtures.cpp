@@ -1,4 +1,4 @@
-#include "pictures/PictureFixtures.h"
+#include "support/PictureFixtures.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -33,20 +33,6 @@ std::string joined(const std::vector<int>& values)
 
 } // namespace
 
-PictureFixtures::PictureFixtures()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "vellory-pictures-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a folder for picture fixtures");
-    folder_ = pattern;
-}
-
-PictureFixtures::~PictureFixtures()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-}
-
 void PictureFixtures::run(const std::vector<std::string>& arguments) const
 {
     std::vector<char*> argv;
@@ -56,7 +42,7 @@ void PictureFixtures::run(const std::vector<std::string>& arguments) const
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str());
+    posix_spawn_file_actions_addchdir_np(&actions, folder_.path().c_str());
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
     const int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
