@@ -13,7 +13,7 @@
 #include "platform/ManualMainQueue.h"
 #include "store/LibraryStore.h"
 #include "support/TemporaryFolder.h"
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
 #include <sched.h>

@@ -206,7 +206,9 @@ TEST(BridgeProcess, helpAndUsageErrors)
 
 TEST(BridgeProcess, withTheApplicationDownTheBridgeAnswersAndEndsAtOnceWithItsInput)
 {
-    Bridge bridge({"--url", "http://127.0.0.1:" + std::to_string(closedPort()) + "/mcp", "--token", "t"});
+    // What is timed is the bridge's own ending, not the leak check a sanitized build adds to it.
+    Bridge bridge({"--url", "http://127.0.0.1:" + std::to_string(closedPort()) + "/mcp", "--token", "t"},
+        {"ASAN_OPTIONS=detect_leaks=0"});
     bridge.send(
         R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})");
     auto initialized = bridge.line();
