@@ -3,7 +3,6 @@
 
 #include "PeerProcess.h"
 #include "mcp/server/BlockingClient.h"
-#include "mcp/server/ListProjectsTool.h"
 #include "mcp/server/MCPServer.h"
 #include "mcp/server/ServerTestSupport.h"
 
@@ -30,7 +29,7 @@ struct Server {
     {
         main.onMain([this] {
             store = std::make_unique<LibraryStore>(main.queue, std::vector<Project> {lighthouseProject()});
-            registry = std::make_unique<ToolRegistry>(registryWithListProjects(*store));
+            registry = std::make_unique<ToolRegistry>(*store);
             server = std::make_unique<MCPServer>(main.queue, *registry, nullptr, std::uint16_t(0), "1.0");
             server->start();
         });

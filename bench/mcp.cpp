@@ -7,7 +7,6 @@
 #include "PeerProcess.h"
 #include "mcp/server/BlockingClient.h"
 #include "mcp/server/HTTPListener.h"
-#include "mcp/server/ListProjectsTool.h"
 #include "mcp/server/MCPServer.h"
 #include "model/ProjectFile.h"
 #include "platform/ManualMainQueue.h"
@@ -199,7 +198,7 @@ void listProjectsEightClients(benchmark::State& state)
             main.onMain([&] {
                 store = std::make_unique<LibraryStore>(main.queue, std::vector<Project> {project});
                 store->setFocusedProjectID(project.id);
-                registry = std::make_unique<ToolRegistry>(registryWithListProjects(*store));
+                registry = std::make_unique<ToolRegistry>(*store);
                 server = std::make_unique<MCPServer>(main.queue, *registry, nullptr, std::uint16_t(0), "1.0");
                 server->start();
             });

@@ -44,7 +44,7 @@ run(async () => {
     check(tool.annotations.openWorldHint === false, `${tool.name} has annotations`);
   }
 
-  const called = callableTool(tools, folder);
+  const called = callableTool(tools);
   check(tools.some(tool => tool.name === called.name), `${called.name} is listed`);
   const answer = await client.callTool(called);
   check(answer.isError === false && answer.content[0].type === 'text', `${called.name} answers`);

@@ -50,7 +50,7 @@ run(async () => {
 
   const { tools } = await client.listTools();
   equal(tools.map(tool => tool.name), expectedTools, 'every tool of the registry, in its order');
-  const called = callableTool(tools, folder);
+  const called = callableTool(tools);
   equal((await client.callTool(called)).isError, false, `${called.name} runs`);
 
   // The server forgets its sessions; the bridge opens its own again without the client noticing.

@@ -2,7 +2,7 @@
 // library and settings, and vellory-mcp-testapp started and stopped as a child process.
 
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -89,14 +89,11 @@ export function run(body) {
     error => { console.error(error.stack ?? error); process.exit(1); });
 }
 
-// What a test calls to see a tool work: a read-only tool that needs no arguments, or else (while
-// the registry offers no such tool) a suggestion on the first block of the library.
-export function callableTool(tools, folder) {
+// What a test calls to see a tool work: the first read-only tool that needs no arguments.
+export function callableTool(tools) {
   const reader = tools.find(tool => tool.annotations?.readOnlyHint && !(tool.inputSchema.required ?? []).length);
-  if (reader) return { name: reader.name, arguments: {} };
-  const projects = path.join(folder, 'library', 'Projects');
-  const text = readFileSync(path.join(projects, readdirSync(projects).sort()[0]), 'utf8');
-  return { name: 'suggest_edit', arguments: { block_id: /"(blk_[a-z0-9]{8})"/.exec(text)[1], text: 'Proposed.' } };
+  check(reader, 'a read-only tool without required arguments');
+  return { name: reader.name, arguments: {} };
 }
 
 // The settings the application keeps, written as it writes them.
