@@ -1,12 +1,12 @@
 #include "store/TypingPath.h"
 
-#include "model/BlockEdits.h"
-#include "model/ProjectTree.h"
+#include "model/tree/BlockEdits.h"
+#include "model/tree/TreePath.h"
 #include "platform/Text.h"
 #include "platform/UndoManager.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
-#include "store/StoreLookups.h"
+#include "store/internal/StoreLookups.h"
 
 #include <utility>
 
@@ -21,23 +21,26 @@ TypingPath& LibraryStore::typing()
 
 std::optional<TypedField> TypedField::blockText(const LibraryStore& store, std::string_view blockID)
 {
-    auto projectID = store.findOwningProjectID(blockID);
-    if (!projectID)
+    const auto place = findObject(store.projects(), blockID);
+    if (!place || !place->block)
         return std::nullopt;
-    const auto project = store.findProject(*projectID);
+    const auto& project = store.projects()[place->projectIndex];
+    const auto& section = sectionAtPath(project.sections, place->block->section);
     return TypedField {
-        *projectID,
+        project.id,
         "block-text:" + std::string(blockID),
         [id = std::string(blockID)](const Project& project) -> std::optional<std::string> {
-            if (auto block = findBlock(project, id))
-                return block->text.str();
-            return std::nullopt;
+            const auto path = blockPathInTree(project.sections, id);
+            const auto* block = path ? blockAtPathIfAny(project.sections, *path) : nullptr;
+            if (block == nullptr)
+                return std::nullopt;
+            return block->text.str();
         },
         [id = std::string(blockID)](Project& project, const std::string& text) {
-            if (auto location = locateBlockInTree(project.sections, id))
-                setBlockTextInTree(project.sections, positionOf(*location), SharedText(text));
+            if (const auto path = blockPathInTree(project.sections, id))
+                setBlockTextAt(project.sections, *path, SharedText(text));
         },
-        blockScope(*project, blockID),
+        ChangeScope {section.id, std::string(blockID)},
     };
 }
 

@@ -1,6 +1,6 @@
 #include "editor/kit/EditorTest.h"
 #include "editor/kit/Projects.h"
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
 
 using namespace editortest;
 
