@@ -63,8 +63,13 @@ std::optional<double> UserDefaults::number(std::string_view key) const
 
 void UserDefaults::set(const std::string& key, JSONValue value)
 {
+    auto found = values_.find(key);
+    if (found != values_.end() && found->second == value) {
+        write();
+        return;
+    }
     values_.insert_or_assign(key, std::move(value));
-    write();
+    writeAndNotify(key);
 }
 
 void UserDefaults::remove(std::string_view key)
@@ -72,9 +77,24 @@ void UserDefaults::remove(std::string_view key)
     auto found = values_.find(key);
     if (found == values_.end() && !problem_)
         return;
-    if (found != values_.end())
-        values_.erase(found);
-    write();
+    if (found == values_.end()) {
+        write();
+        return;
+    }
+    std::string removed(key);
+    values_.erase(found);
+    writeAndNotify(removed);
+}
+
+void UserDefaults::writeAndNotify(const std::string& key)
+{
+    try {
+        write();
+    } catch (...) {
+        observers_.notify(key);
+        throw;
+    }
+    observers_.notify(key);
 }
 
 void UserDefaults::reload()

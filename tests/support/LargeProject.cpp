@@ -1,6 +1,7 @@
 #include "support/LargeProject.h"
 
 #include "model/IDGen.h"
+#include "store/ProjectStorage.h"
 
 #include <array>
 #include <cstdint>
@@ -15,18 +16,7 @@ namespace {
 // projects come from IDGen, these are numbered so that runs can be compared.
 class Generator {
 public:
-    std::string id(std::string_view prefix)
-    {
-        std::string text(prefix);
-        text.push_back('_');
-        auto n = counter_++;
-        std::string digits;
-        for (int i = 0; i < 8; ++i) {
-            digits.insert(digits.begin(), IDGen::alphabet[n % IDGen::alphabet.size()]);
-            n /= IDGen::alphabet.size();
-        }
-        return text + digits;
-    }
+    std::string id(std::string_view prefix) { return numberedID(prefix, counter_++); }
 
     std::string sentenceWords(int count)
     {
@@ -151,6 +141,29 @@ Project makeLargeProject()
         words += 2500;
     }
     return project;
+}
+
+void writeLibraryOfParts(const std::filesystem::path& root, int count)
+{
+    ProjectStorage storage(root);
+    storage.createFolders();
+    auto project = makeLargeProject();
+    project.sections.mutableItems().resize(1);
+    for (int i = 0; i < count; ++i) {
+        project.id = IDGen::make("prj");
+        project.title = "Project " + std::to_string(i);
+        storage.save(project);
+    }
+}
+
+std::string numberedID(std::string_view prefix, std::uint64_t n)
+{
+    std::string digits;
+    for (int i = 0; i < 8; ++i) {
+        digits.insert(digits.begin(), IDGen::alphabet[n % IDGen::alphabet.size()]);
+        n /= IDGen::alphabet.size();
+    }
+    return std::string(prefix) + "_" + digits;
 }
 
 } // namespace vellory::testdata
