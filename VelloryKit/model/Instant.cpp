@@ -1,7 +1,5 @@
 #include "model/Instant.h"
 
-#include "model/NumberText.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -28,16 +26,27 @@ std::optional<int> digitsAt(std::string_view text, std::size_t pos, std::size_t 
 constexpr std::int64_t lowestMillisecond = -62'167'219'200'000; // 0000-01-01T00:00:00.000Z
 constexpr std::int64_t highestMillisecond = 253'402'300'799'999; // 9999-12-31T23:59:59.999Z
 
-} // namespace
-
-std::optional<std::string> isoText(Instant instant)
+double roundedMilliseconds(Instant instant)
 {
     const double exact = instant.time_since_epoch().count() * 1000.0;
-    double milliseconds = std::round(exact);
+    const double milliseconds = std::round(exact);
     // The last half millisecond of the year 9999 is read from a file but would round into the
-    // year 10000: it is written as the last millisecond instead, so that what was read can be saved.
+    // year 10000: it is the last millisecond instead, so that what was read can be saved.
     if (exact <= static_cast<double>(highestMillisecond) + 0.5)
-        milliseconds = std::min(milliseconds, static_cast<double>(highestMillisecond));
+        return std::min(milliseconds, static_cast<double>(highestMillisecond));
+    return milliseconds;
+}
+
+} // namespace
+
+Instant roundedToMilliseconds(Instant instant)
+{
+    return instantFromSeconds(roundedMilliseconds(instant) / 1000.0);
+}
+
+std::optional<ISOChars> isoChars(Instant instant)
+{
+    const double milliseconds = roundedMilliseconds(instant);
     if (!std::isfinite(milliseconds) || milliseconds < static_cast<double>(lowestMillisecond)
         || milliseconds > static_cast<double>(highestMillisecond))
         return std::nullopt;
@@ -48,23 +57,32 @@ std::optional<std::string> isoText(Instant instant)
     const year_month_day date {day};
     const hh_mm_ss clock {time - day};
 
-    std::string text;
-    text.reserve(24);
-    appendZeroPadded(text, static_cast<int>(date.year()), 4);
-    text.push_back('-');
-    appendZeroPadded(text, static_cast<unsigned>(date.month()), 2);
-    text.push_back('-');
-    appendZeroPadded(text, static_cast<unsigned>(date.day()), 2);
-    text.push_back('T');
-    appendZeroPadded(text, clock.hours().count(), 2);
-    text.push_back(':');
-    appendZeroPadded(text, clock.minutes().count(), 2);
-    text.push_back(':');
-    appendZeroPadded(text, clock.seconds().count(), 2);
-    text.push_back('.');
-    appendZeroPadded(text, clock.subseconds().count(), 3);
-    text.push_back('Z');
-    return text;
+    ISOChars chars;
+    char* at = chars.data();
+    // Every field is within its width here: the year lies between 0000 and 9999.
+    const auto put = [&at](std::int64_t value, int width, char after) {
+        for (int i = width - 1; i >= 0; --i) {
+            at[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        at += width;
+        *at++ = after;
+    };
+    put(static_cast<int>(date.year()), 4, '-');
+    put(static_cast<unsigned>(date.month()), 2, '-');
+    put(static_cast<unsigned>(date.day()), 2, 'T');
+    put(clock.hours().count(), 2, ':');
+    put(clock.minutes().count(), 2, ':');
+    put(clock.seconds().count(), 2, '.');
+    put(clock.subseconds().count(), 3, 'Z');
+    return chars;
+}
+
+std::optional<std::string> isoText(Instant instant)
+{
+    if (const auto chars = isoChars(instant))
+        return std::string(chars->data(), chars->size());
+    return std::nullopt;
 }
 
 std::optional<Instant> parseISOInstant(std::string_view text, ZoneForms zones)

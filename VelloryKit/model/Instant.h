@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -16,10 +17,17 @@ constexpr Instant instantFromSeconds(double secondsSince1970)
     return Instant(std::chrono::duration<double>(secondsSince1970));
 }
 
+// The instant to the millisecond, as isoText rounds it: halves away from zero, but never past
+// 9999-12-31T23:59:59.999Z for an instant within the year 9999. What a file holds of an instant.
+Instant roundedToMilliseconds(Instant instant);
+
 // YYYY-MM-DDTHH:MM:SS.mmmZ in UTC, rounded to the nearest millisecond (halves away from zero),
 // but never past 9999-12-31T23:59:59.999Z for an instant within the year 9999. Nothing when the
 // instant is not finite or falls outside the years 0000 to 9999, which the form cannot hold.
 std::optional<std::string> isoText(Instant instant);
+// The same characters in place, for writers that copy them on at once.
+using ISOChars = std::array<char, 24>;
+std::optional<ISOChars> isoChars(Instant instant);
 
 // Which zones a date and time may carry: the project file writes and reads UTC only; answers of
 // outside services may use any offset RFC 3339 allows.

@@ -2,23 +2,28 @@
 
 #include "model/JSONRecordError.h"
 #include "model/RecordJSON.h"
+#include "platform/JSONDocument.h"
+
+#include <optional>
 
 namespace vellory {
 
 Project ProjectFile::read(std::string_view json)
 {
-    JSONValue document;
+    std::optional<JSONDocument> document;
     try {
-        document = JSONValue::parse(json);
+        document.emplace(json);
     } catch (const JSONValue::ParseError& error) {
         throw JSONRecordError("The project file is not valid JSON: " + error.detail());
     }
-    return recordFromJSON<Project>(document);
+    return readProject(*document);
 }
 
 std::string ProjectFile::write(const Project& project)
 {
-    return toJSON(project).prettyText();
+    JSONTextWriter writer(JSONTextWriter::Layout::pretty);
+    writeJSON(writer, project);
+    return writer.take();
 }
 
 } // namespace vellory

@@ -1,38 +1,55 @@
 #pragma once
 
-#include "platform/JSONValue.h"
 #include "model/Project.h"
+#include "platform/JSONTextWriter.h"
+#include "platform/JSONValue.h"
 
 #include <string_view>
 
 namespace vellory {
 
+class JSONDocument;
+
 // The JSON form of each record of the project file, for the project file and for every other
 // place that exchanges these records as JSON. Writing gives the form the file holds; reading
 // follows the file's lenient rules and throws JSONRecordError naming the key path under `path`.
 
-JSONValue toJSON(const Project& project);
-JSONValue toJSON(const Section& section);
-JSONValue toJSON(const Block& block);
-JSONValue toJSON(const Comment& comment);
-JSONValue toJSON(const Suggestion& suggestion);
-JSONValue toJSON(const CodexEntry& entry);
-JSONValue toJSON(const EntryAttribute& attribute);
-JSONValue toJSON(const PlotBeat& beat);
-JSONValue toJSON(const EntryImage& image);
-JSONValue toJSON(const EntryRelation& relation);
-JSONValue toJSON(const ArtDirection& artDirection);
-JSONValue toJSON(const PageSetup& page);
-JSONValue toJSON(const TrimSize& trim);
-JSONValue toJSON(const Margins& margins);
-JSONValue toJSON(const SectionLayout& layout);
-JSONValue toJSON(const CalendarDay& day);
-JSONValue toJSON(const DayProgress& progress);
+// Writes the record into the writer, keys sorted. Throws JSONRecordError for what the file cannot
+// hold (a number that is not finite or a whole number a double cannot hold, a date outside the
+// years 0000 to 9999, sections nested deeper than Section::maximumDepth), naming the first such
+// value in the order the record's fields are listed; then nothing is written.
+void writeJSON(JSONTextWriter& writer, const Project& project);
+void writeJSON(JSONTextWriter& writer, const Section& section);
+void writeJSON(JSONTextWriter& writer, const Block& block);
+void writeJSON(JSONTextWriter& writer, const Comment& comment);
+void writeJSON(JSONTextWriter& writer, const Suggestion& suggestion);
+void writeJSON(JSONTextWriter& writer, const CodexEntry& entry);
+void writeJSON(JSONTextWriter& writer, const EntryAttribute& attribute);
+void writeJSON(JSONTextWriter& writer, const PlotBeat& beat);
+void writeJSON(JSONTextWriter& writer, const EntryImage& image);
+void writeJSON(JSONTextWriter& writer, const EntryRelation& relation);
+void writeJSON(JSONTextWriter& writer, const ArtDirection& artDirection);
+void writeJSON(JSONTextWriter& writer, const PageSetup& page);
+void writeJSON(JSONTextWriter& writer, const TrimSize& trim);
+void writeJSON(JSONTextWriter& writer, const Margins& margins);
+void writeJSON(JSONTextWriter& writer, const SectionLayout& layout);
+void writeJSON(JSONTextWriter& writer, const CalendarDay& day);
+void writeJSON(JSONTextWriter& writer, const DayProgress& progress);
+
+// The same as a JSONValue, for callers that put records into documents of their own.
+template<class Record> JSONValue toJSON(const Record& record)
+{
+    JSONTextWriter writer(JSONTextWriter::Layout::compact);
+    writeJSON(writer, record);
+    return JSONValue::parse(writer.take());
+}
+
+// A project from the root of a parsed document.
+Project readProject(const JSONDocument& document);
 
 // Reads one record, e.g. `recordFromJSON<SectionLayout>(value)`.
 template<class Record> Record recordFromJSON(const JSONValue& value, std::string_view path = {});
 
-template<> Project recordFromJSON<Project>(const JSONValue& value, std::string_view path);
 template<> Section recordFromJSON<Section>(const JSONValue& value, std::string_view path);
 template<> Block recordFromJSON<Block>(const JSONValue& value, std::string_view path);
 template<> Comment recordFromJSON<Comment>(const JSONValue& value, std::string_view path);

@@ -1,12 +1,12 @@
 #include "model/RecordReader.h"
 
-namespace vellory {
+namespace vellory::recordreading {
 
 namespace {
 
-std::string_view jsonTypeName(const JSONValue& value)
+std::string_view jsonTypeName(JSONValue::Kind kind)
 {
-    switch (value.kind()) {
+    switch (kind) {
     case JSONValue::Kind::boolean:
         return "a boolean";
     case JSONValue::Kind::number:
@@ -23,164 +23,43 @@ std::string_view jsonTypeName(const JSONValue& value)
     return "something else";
 }
 
-const JSONValue::Object& objectOf(const JSONValue& value, const KeyPath& path)
-{
-    if (const auto* object = value.objectValue())
-        return *object;
-    RecordReader::failWrongType(value, "an object", path);
-}
-
 } // namespace
 
-RecordReader::RecordReader(const JSONValue& value, const KeyPath& path, Reading reading)
-    : object_(objectOf(value, path))
-    , path_(path)
-    , reading_(reading)
-{
-}
-
-void RecordReader::failWrongType(const JSONValue& value, std::string_view expected, const KeyPath& path)
+void failWrongType(JSONValue::Kind found, std::string_view expected, const KeyPath& path)
 {
     std::string problem = "Expected ";
     problem.append(expected);
     problem.append(", found ");
-    problem.append(jsonTypeName(value));
+    problem.append(jsonTypeName(found));
     problem.push_back('.');
     throw JSONRecordError(path.describe(problem));
 }
 
-std::string RecordReader::unknownValueProblem(std::string_view text)
+void failUnknownValue(std::string_view text, const KeyPath& path)
 {
-    return "Unknown value \"" + std::string(text) + "\".";
+    throw JSONRecordError(path.describe("Unknown value \"" + std::string(text) + "\"."));
 }
 
-const std::string& RecordReader::stringOf(const JSONValue& value, const KeyPath& path)
+void failRequired(const KeyPath& path)
 {
-    if (const auto* text = value.stringValue())
-        return *text;
-    failWrongType(value, "a string", path);
+    throw JSONRecordError(path.describe("A value is required."));
 }
 
-const JSONValue::Array& RecordReader::arrayOf(const JSONValue& value, const KeyPath& path)
+void failNotWhole(const KeyPath& path)
 {
-    if (const auto* items = value.arrayValue())
-        return *items;
-    failWrongType(value, "a list", path);
+    throw JSONRecordError(path.describe("Expected a whole number, found a fraction or a number too large."));
 }
 
-Instant RecordReader::instantOf(const JSONValue& value, const KeyPath& path)
+void failNotADate(std::string_view text, const KeyPath& path)
 {
-    const auto& text = stringOf(value, path);
-    if (auto instant = parseISOInstant(text))
-        return *instant;
-    throw JSONRecordError(path.describe("Not an ISO 8601 date: " + text));
+    throw JSONRecordError(path.describe("Not an ISO 8601 date: " + std::string(text)));
 }
 
-const JSONValue* RecordReader::find(std::string_view key) const
+std::optional<Instant> fileInstant(std::string_view text)
 {
-    auto found = object_.find(key);
-    if (found == object_.end() || found->second.isNull())
-        return nullptr;
-    return &found->second;
+    if (const auto instant = parseISOInstant(text))
+        return roundedToMilliseconds(*instant);
+    return std::nullopt;
 }
 
-const JSONValue& RecordReader::required(std::string_view key) const
-{
-    if (const auto* value = find(key))
-        return *value;
-    throw JSONRecordError(KeyPath(path_, key).describe("A value is required."));
-}
-
-std::string RecordReader::string(std::string_view key, std::string_view fallback) const
-{
-    const auto* value = find(key);
-    if (!value)
-        return std::string(fallback);
-    return orDefault(std::string(fallback), [&] { return stringOf(*value, KeyPath(path_, key)); });
-}
-
-std::string RecordReader::requiredString(std::string_view key) const
-{
-    return stringOf(required(key), KeyPath(path_, key));
-}
-
-std::optional<std::string> RecordReader::optionalString(std::string_view key) const
-{
-    const auto* value = find(key);
-    if (!value)
-        return std::nullopt;
-    return orDefault(
-        std::optional<std::string>(), [&] { return std::optional(stringOf(*value, KeyPath(path_, key))); });
-}
-
-std::optional<bool> RecordReader::optionalBoolean(std::string_view key) const
-{
-    const auto* value = find(key);
-    if (!value)
-        return std::nullopt;
-    if (auto flag = value->boolValue())
-        return flag;
-    return orDefault(std::optional<bool>(),
-        [&]() -> std::optional<bool> { failWrongType(*value, "a boolean", KeyPath(path_, key)); });
-}
-
-bool RecordReader::boolean(std::string_view key, bool fallback) const
-{
-    return optionalBoolean(key).value_or(fallback);
-}
-
-std::optional<std::int64_t> RecordReader::optionalInteger(std::string_view key) const
-{
-    const auto* value = find(key);
-    if (!value)
-        return std::nullopt;
-    if (auto whole = value->intValue())
-        return whole;
-    return orDefault(std::optional<std::int64_t>(), [&]() -> std::optional<std::int64_t> {
-        if (value->kind() == JSONValue::Kind::number)
-            throw JSONRecordError(
-                KeyPath(path_, key)
-                    .describe("Expected a whole number, found a fraction or a number too large."));
-        failWrongType(*value, "a whole number", KeyPath(path_, key));
-    });
-}
-
-std::int64_t RecordReader::integer(std::string_view key, std::int64_t fallback) const
-{
-    return optionalInteger(key).value_or(fallback);
-}
-
-std::int64_t RecordReader::requiredInteger(std::string_view key) const
-{
-    required(key);
-    return *optionalInteger(key);
-}
-
-double RecordReader::number(std::string_view key, double fallback) const
-{
-    const auto* value = find(key);
-    if (!value)
-        return fallback;
-    if (auto number = value->doubleValue())
-        return *number;
-    return orDefault(fallback, [&]() -> double { failWrongType(*value, "a number", KeyPath(path_, key)); });
-}
-
-double RecordReader::requiredNumber(std::string_view key) const
-{
-    required(key);
-    return number(key, 0);
-}
-
-Instant RecordReader::instant(std::string_view key) const
-{
-    const auto* value = find(key);
-    return value ? instantOf(*value, KeyPath(path_, key)) : Instant {};
-}
-
-std::vector<std::string> RecordReader::strings(std::string_view key) const
-{
-    return list(key, [](const JSONValue& value, const KeyPath& path) { return stringOf(value, path); });
-}
-
-} // namespace vellory
+} // namespace vellory::recordreading

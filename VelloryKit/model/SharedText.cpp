@@ -30,6 +30,18 @@ std::int64_t SharedText::wordCount() const
     return words;
 }
 
+bool SharedText::isValidUTF8() const
+{
+    if (!storage_)
+        return true;
+    auto valid = storage_->validUTF8.load(std::memory_order_relaxed);
+    if (valid < 0) {
+        valid = text::isValidUTF8(storage_->text) ? 1 : 0;
+        storage_->validUTF8.store(valid, std::memory_order_relaxed);
+    }
+    return valid == 1;
+}
+
 bool operator==(const SharedText& a, const SharedText& b)
 {
     return a.sharesStorageWith(b) || sameText(a.str(), b.str());

@@ -35,6 +35,9 @@ public:
 
     // The number of words (Unicode word boundaries, word segments only), counted once per storage.
     std::int64_t wordCount() const;
+    // Whether the bytes are valid UTF-8, looked at once per storage: saving a project checks only
+    // the texts that changed since.
+    bool isValidUTF8() const;
 
     bool sharesStorageWith(const SharedText& other) const { return storage_ == other.storage_; }
 
@@ -51,6 +54,8 @@ private:
         }
         const std::string text;
         mutable std::atomic<std::int64_t> words {-1};
+        // -1 until looked at, then 1 for valid UTF-8 and 0 for not.
+        mutable std::atomic<std::int8_t> validUTF8 {-1};
     };
 
     static const std::string& emptyText();

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellory {
+
+// Writes JSON text straight into one buffer as the caller walks its own values, with no tree in
+// between. Object keys go out in the order given (callers give them sorted by their bytes); "/"
+// and non-ASCII are written as they are, only the quotation mark, the backslash and control
+// characters are escaped; integral numbers below 9e15 are written without fraction, other numbers
+// in the shortest text that reads back to the same double, and a NaN or infinity as null.
+//
+// Pretty text breaks lines, indents two spaces per level and puts " : " after keys; empty arrays
+// and objects stay "[]" and "{}".
+class JSONTextWriter {
+public:
+    enum class Layout { compact, pretty };
+
+    explicit JSONTextWriter(Layout layout);
+
+    void reserve(std::size_t bytes) { out_.reserve(bytes); }
+
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    // The key of the next member of the open object.
+    void key(std::string_view key);
+
+    // Each ill-formed UTF-8 sequence becomes U+FFFD, so that the output is always valid JSON.
+    void string(std::string_view text);
+    // Text known to be valid UTF-8 (read from JSON, or checked before) is not looked at again.
+    void validString(std::string_view text);
+    void number(double value);
+    void integer(std::int64_t value);
+    void boolean(bool value);
+    void null();
+
+    std::string take() { return std::move(out_); }
+
+private:
+    void beforeValue();
+    void newLine();
+    void open(char bracket);
+    void close(char bracket);
+    void quoted(std::string_view text);
+    void appendEscaped(std::string_view text);
+    void appendEscapedReplacingIllFormed(std::string_view text);
+
+    bool pretty_;
+    std::string out_;
+    // For each open array or object: whether it has an element or member yet.
+    std::vector<bool> filled_;
+    bool afterKey_ = false;
+};
+
+} // namespace vellory
