@@ -290,6 +290,23 @@ TEST(ExportsFolder, ALibraryFolderExportsIntoItsOwnExportsFolder)
     EXPECT_EQ(registry.kit().exportsDirectory(), folder.path() / "Exports");
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Exports"));
     EXPECT_EQ(ToolRegistry(store, "/somewhere/else").kit().exportsDirectory(), "/somewhere/else");
+
+    // Made, with its missing parents, only when something is written.
+    const ToolRegistry nested(store, folder.path() / "a" / "b");
+    EXPECT_EQ(nested.kit().madeExportsDirectory(), folder.path() / "a" / "b");
+    struct stat status { };
+    ASSERT_EQ(::lstat((folder.path() / "a" / "b").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    EXPECT_EQ(nested.kit().madeExportsDirectory(), folder.path() / "a" / "b");
+    vellory::testing::writeFile(folder.path() / "file", "x");
+    try {
+        ToolRegistry(store, folder.path() / "file").kit().madeExportsDirectory();
+        ADD_FAILURE() << "a file stood in for the folder";
+    } catch (const ToolError& error) {
+        EXPECT_EQ(error.message(),
+            "Could not make the exports folder " + (folder.path() / "file").string()
+                + ": something else has its name.");
+    }
 }
 
 TEST(ExportsFolder, ALibraryInMemoryExportsIntoAPrivateFolderMadeOnFirstUse)
