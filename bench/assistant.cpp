@@ -1,15 +1,24 @@
 // The hosted assistant's biggest bodies (a section request written, a picture answer read, a picture
-// request with four reference pictures written), and the prices the menus show.
+// request with four reference pictures written), the prices the menus show, the context of a
+// request, a whole Review Section request made ready, and one reference picture read.
 #include "assistant/AssistantAnswers.h"
 #include "assistant/AssistantRequests.h"
 #include "assistant/AssistantService.h"
 #include "assistant/MemorySecretStore.h"
+#include "model/ImageSupport.h"
+#include "model/Mentions.h"
+#include "pictures/PictureFixtures.h"
 #include "platform/Base64.h"
 #include "platform/ManualMainQueue.h"
+#include "platform/TaskGroup.h"
 #include "store/LibraryStore.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
 
 using namespace vellory;
@@ -165,6 +174,170 @@ void actionsAndTheirCostForABlock(benchmark::State& state)
     }
 }
 BENCHMARK(actionsAndTheirCostForABlock)->Unit(benchmark::kNanosecond);
+
+// A novel of one chapter holding the blocks, with a story bible of 300 entries, 12 of them linked.
+Project keeperNovel(std::vector<Block> blocks)
+{
+    std::mt19937_64 random(5);
+    Project project;
+    project.id = "prj_bench234";
+    project.title = "The Keeper";
+    project.kind = ProjectKind::novel;
+    std::vector<CodexEntry> entries;
+    for (int i = 0; i < 300; ++i) {
+        CodexEntry entry;
+        entry.id = "ent_" + std::to_string(i);
+        entry.kind = i % 3 == 0 ? EntryKind::location : EntryKind::character;
+        entry.name = "Keeper" + std::string(1, static_cast<char>('A' + i % 26)) + std::to_string(i)
+            + (i % 2 ? " Hollow" : "");
+        entry.aliases = {"Alias" + std::to_string(i)};
+        entry.summary = words(random, 30);
+        entries.push_back(std::move(entry));
+    }
+    project.entries = CowList<CodexEntry>(std::move(entries));
+    Section chapter;
+    chapter.id = "sec_bench";
+    chapter.title = "Chapter 3";
+    chapter.kind = SectionKind::chapter;
+    for (int i = 0; i < 12; ++i)
+        chapter.entryIDs.push_back("ent_" + std::to_string(i * 7));
+    chapter.blocks = CowList<Block>(std::move(blocks));
+    project.sections = {chapter};
+    return project;
+}
+
+// An illustration in the middle of a chapter of paragraphs; its brief names two entries.
+void makeContextForAnIllustration(benchmark::State& state)
+{
+    std::mt19937_64 random(7);
+    std::vector<Block> blocks;
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        blocks.push_back(Block::make(BlockKind::paragraph, words(random, 60)));
+    blocks[static_cast<std::size_t>(state.range(0) / 2)]
+        = Block::make(BlockKind::illustration, "KeeperB1 Hollow and KeeperK10 on the quay at night");
+    const auto project = keeperNovel(std::move(blocks));
+    const auto& chapter = project.sections[0];
+    const auto index = static_cast<std::size_t>(state.range(0) / 2);
+    const std::string brief(chapter.blocks[index].text.str());
+    // The matcher is built once per story bible and kept.
+    benchmark::DoNotOptimize(Mentions::matcher(project.entries));
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        auto context = AssistantService::makeContext(project, chapter, index, brief);
+        entries = context.entries.size();
+        benchmark::DoNotOptimize(context);
+    }
+    state.counters["entries"] = static_cast<double>(entries);
+}
+BENCHMARK(makeContextForAnIllustration)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// Answers every request at once, without a network, so that only the work of making a request
+// ready is measured.
+class ImmediateTransport final : public HTTPTransport {
+public:
+    Task<HTTPClientResponse> send(HTTPClientRequest request) override { return answer(request.body->size()); }
+
+private:
+    static Task<HTTPClientResponse> answer(std::size_t)
+    {
+        co_return HTTPClientResponse {.status = 200,
+            .headers = {},
+            .body = R"({"result":{"type":"none"},"credits":{"charged":5,"balance":95}})"};
+    }
+};
+
+void reviewSectionRequestOfFiveThousandWords(benchmark::State& state)
+{
+    std::mt19937_64 random(6);
+    std::vector<Block> blocks;
+    for (int i = 0; i < 50; ++i)
+        blocks.push_back(Block::make(BlockKind::paragraph, words(random, 100)));
+    const auto project = keeperNovel(std::move(blocks));
+    ManualMainQueue queue;
+    LibraryStore store(queue, {project});
+    auto secrets = std::make_shared<MemorySecretStore>();
+    secrets->write("key", AssistantService::accountKeyName);
+    AssistantService service(queue, store, URL::parse("https://svc.example/api"), nullptr, secrets, "0.1.0",
+        {}, std::make_shared<ImmediateTransport>());
+    service.storeAccount(AssistantAccount {.email = "", .credits = 1'000'000});
+    TaskGroup group(queue);
+    for (auto _ : state) {
+        group.start(service.performSectionAction("review_section", "sec_bench"));
+        queue.runPending();
+    }
+    state.counters["words"] = static_cast<double>(AssistantService::wordCount(project.sections[0]));
+}
+BENCHMARK(reviewSectionRequestOfFiveThousandWords)->Unit(benchmark::kMicrosecond);
+
+// The growth of the process's peak resident memory over what it holds now, while the work runs.
+double peakGrowthMB(const std::function<void()>& work)
+{
+    const auto status = [](std::string_view field) {
+        std::ifstream file("/proc/self/status");
+        std::string line;
+        while (std::getline(file, line)) {
+            if (line.starts_with(field))
+                return std::stod(line.substr(field.size())) / 1024.0;
+        }
+        return 0.0;
+    };
+    // Memory freed earlier but still resident would hide the growth: hand it back first. Then
+    // writing 5 resets the peak to what is resident now.
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = status("VmRSS:");
+    work();
+    return status("VmHWM:") - before;
+}
+
+// A 24-megapixel photograph as a story-bible picture in a library's assets.
+struct PhotographAsset {
+    PhotographAsset()
+    {
+        fixtures.run({"vips", "gaussnoise", "noise.v", "6000", "4000", "--sigma", "12"});
+        fixtures.run({"vips", "bandjoin", "noise.v noise.v noise.v", "colour.v"});
+        fixtures.run({"vips", "cast", "colour.v", "0123456789abcdef0123456789abcdef.jpg", "uchar"});
+    }
+    AssistantService::ReferenceFile file() const
+    {
+        return {.entry = "Keeper",
+            .caption = "At the lamp",
+            .url = fixtures.path("0123456789abcdef0123456789abcdef.jpg")};
+    }
+    vellory::testing::PictureFixtures fixtures;
+};
+
+const PhotographAsset& photograph()
+{
+    static const PhotographAsset asset;
+    return asset;
+}
+
+void oneReferenceFromAPhotograph(benchmark::State& state)
+{
+    const std::vector<AssistantService::ReferenceFile> files = {photograph().file()};
+    std::size_t bytes = 0;
+    state.counters["peak_growth_MB"]
+        = peakGrowthMB([&] { bytes = AssistantService::loadReferences(files).at(0).data.size(); });
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AssistantService::loadReferences(files));
+    state.counters["base64_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(oneReferenceFromAPhotograph)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// For comparison: the photograph decoded at full size.
+void fullSizeDecodeOfThePhotograph(benchmark::State& state)
+{
+    std::ifstream file(photograph().file().url, std::ios::binary);
+    const std::vector<std::uint8_t> bytes(
+        (std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto source = PictureSource::fromBytes(bytes);
+    state.counters["peak_growth_MB"]
+        = peakGrowthMB([&] { benchmark::DoNotOptimize(ImageSupport::makeThumbnail(source, 6000)); });
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ImageSupport::makeThumbnail(source, 6000));
+}
+BENCHMARK(fullSizeDecodeOfThePhotograph)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -56,7 +56,7 @@ AssistantService::AssistantService(MainQueue& queue, LibraryStore& store, std::o
     , defaults_(defaults)
     , secrets_(std::move(secrets))
     , clock_(clock ? std::move(clock) : WallClock([] { return Instant(std::chrono::system_clock::now()); }))
-    , tasks_(queue)
+    , group_(queue)
 {
     if (baseURL)
         api_.emplace(
@@ -76,7 +76,10 @@ AssistantService::AssistantService(MainQueue& queue, LibraryStore& store, std::o
         isAwaitingBrowser_ = pendingSignIn().has_value();
 }
 
-AssistantService::~AssistantService() = default;
+AssistantService::~AssistantService()
+{
+    tearingDown_ = true;
+}
 
 std::optional<URL> AssistantService::serviceURL(const std::map<std::string, std::string>& environment,
     const UserDefaults* defaults, const std::string& buildAddress)
@@ -228,7 +231,7 @@ TaskHandle AssistantService::refresh()
     if (!api_ || isRefreshing_)
         return {};
     assign(isRefreshing_, true, Property::isRefreshing);
-    return tasks_.start(refreshing());
+    return group_.start(refreshing());
 }
 
 Task<void> AssistantService::refreshing()
@@ -284,7 +287,7 @@ Task<void> AssistantService::refreshAccount()
 
 TaskHandle AssistantService::accountPageURL(std::function<void(std::optional<URL>)> done)
 {
-    return tasks_.start(accountPage(),
+    return group_.start(accountPage(),
         std::function<void(TaskResult<std::optional<URL>>)>(
             [done = std::move(done)](TaskResult<std::optional<URL>> result) {
                 if (result.succeeded() && done)

@@ -145,7 +145,7 @@ TaskHandle AssistantService::finishSignIn(std::string_view callback)
     if (!isSignInCallback(callback) || isFinishingSignIn_)
         return {};
     assign(isFinishingSignIn_, true, Property::isFinishingSignIn);
-    return tasks_.start(finishing(*URL::parseAnyScheme(callback)));
+    return group_.start(finishing(*URL::parseAnyScheme(callback)));
 }
 
 Task<void> AssistantService::finishing(URL callback)
@@ -199,6 +199,10 @@ Task<void> AssistantService::adoptKey(std::string key)
 
 void AssistantService::signOut()
 {
+    // A copy: a cancellation may end a task, which leaves the map.
+    const auto work = tasks_;
+    for (const auto& [identifier, task] : work)
+        task.cancel();
     std::optional<std::string> key;
     try {
         key = currentKey();
@@ -207,7 +211,7 @@ void AssistantService::signOut()
     }
     forgetKey();
     if (api_ && key)
-        tasks_.start(signingOut(std::move(*key)));
+        group_.start(signingOut(std::move(*key)));
 }
 
 Task<void> AssistantService::signingOut(std::string key)

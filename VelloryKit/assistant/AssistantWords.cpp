@@ -1,4 +1,5 @@
 #include "assistant/AssistantService.h"
+#include "assistant/internal/ReadableBlocks.h"
 #include "platform/Text.h"
 
 #include <unicode/utf8.h>
@@ -10,26 +11,9 @@ namespace vellory {
 
 namespace {
 
-bool isReadableKind(BlockKind kind)
-{
-    switch (kind) {
-    case BlockKind::paragraph:
-    case BlockKind::heading:
-    case BlockKind::standfirst:
-    case BlockKind::quote:
-    case BlockKind::pullQuote:
-        return true;
-    case BlockKind::illustration:
-    case BlockKind::sceneBreak:
-    case BlockKind::note:
-        return false;
-    }
-    return false;
-}
-
 bool isReadable(const Block& block)
 {
-    return isReadableKind(block.kind) && !text::trimWhitespaceAndNewlines(block.text).empty();
+    return !readable::trimmedText(block).empty();
 }
 
 // White_Space in ASCII: tab to carriage return, and the space.

@@ -1,0 +1,38 @@
+#include "assistant/AssistantService.h"
+#include "export/PictureLoader.h"
+#include "model/ImageSupport.h"
+#include "platform/Base64.h"
+
+// Reading the story-bible pictures that go with a picture request: each scaled down, upright and
+// stripped of its metadata, small enough to send. Runs on a worker thread and touches nothing shared.
+namespace vellory {
+
+std::vector<AssistantAPI::PictureRequest::Reference> AssistantService::loadReferences(
+    const std::vector<ReferenceFile>& files)
+{
+    std::vector<AssistantAPI::PictureRequest::Reference> references;
+    for (const auto& file : files) {
+        if (references.size() == referenceLimit)
+            break;
+        // Only a regular file that is one of the library's assets: never a link, pipe or device.
+        const auto bytes = assetFolderPictureLoader(file.url.parent_path())(file.url.filename().string());
+        if (!bytes)
+            continue;
+        for (const auto size : referenceSizes) {
+            const auto preview = ImageSupport::makePreview(*bytes, size);
+            if (!preview)
+                break;
+            if (preview->data.size() <= referenceByteLimit) {
+                references.push_back({.entry = file.entry,
+                    .caption = file.caption,
+                    .mimeType = preview->mimeType,
+                    .data = base64Encoded(std::string_view(
+                        reinterpret_cast<const char*>(preview->data.data()), preview->data.size()))});
+                break;
+            }
+        }
+    }
+    return references;
+}
+
+} // namespace vellory
