@@ -1,15 +1,44 @@
-#include "shell/MainWindow.h"
+#include "shell/AppDelegate.h"
+#include "shell/QuitSignals.h"
+#include "shell/SingleInstance.h"
+#include "shell/VelloryApp.h"
+#include "shell/VelloryApplication.h"
 
-#include <QApplication>
+#include <cstdio>
+
+using namespace vellory::app;
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    VelloryApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellory"));
     QApplication::setOrganizationDomain(QStringLiteral("app.vellory"));
-    QApplication::setApplicationVersion(QStringLiteral(VELLORY_APP_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.vellory.Vellory"));
 
-    vellory::app::MainWindow window;
-    window.show();
+    // Before the library is opened or a port is bound: a second start only hands over its URLs.
+    const auto urls = SingleInstance::openableURLs(QApplication::arguments().mid(1));
+    SingleInstance instance(SingleInstance::defaultFolder());
+    switch (instance.claim()) {
+    case SingleInstance::Role::second:
+        if (instance.handOver(urls))
+            return 0;
+        std::fprintf(stderr, "Vellory is already running but does not answer.\n");
+        return 1;
+    case SingleInstance::Role::alone:
+        std::fprintf(stderr, "Vellory: %s Starting without checking for another Vellory.\n",
+            qPrintable(instance.problem()));
+        break;
+    case SingleInstance::Role::first:
+        if (!instance.problem().isEmpty())
+            std::fprintf(stderr, "Vellory: %s\n", qPrintable(instance.problem()));
+        break;
+    }
+
+    QuitSignals quitSignals;
+    VelloryApp app(application.mainQueue(), urls);
+    QObject::connect(&instance, &SingleInstance::urlsReceived, &app,
+        [&app](const QStringList& received) { app.appDelegate().openURLs(received); });
+    QObject::connect(&instance, &SingleInstance::activationRequested, &app, &VelloryApp::activate);
+    app.activate();
     return QApplication::exec();
 }

@@ -2,12 +2,11 @@
 // (encoding, and the atomic, synced write the writer thread makes), and one keystroke's edit on
 // the main thread.
 
-#include "model/IDGen.h"
 #include "model/ProjectFile.h"
 #include "platform/ManualMainQueue.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,22 +44,10 @@ const Project& largeProject()
     return project;
 }
 
-// 100 projects of one part each (6 chapters, 600 paragraphs, 30,000 words, about 450 KB of file).
 const fs::path& libraryOf100()
 {
     static Scratch scratch;
-    static const bool made = [] {
-        ProjectStorage storage(scratch.path());
-        storage.createFolders();
-        for (int i = 0; i < 100; ++i) {
-            auto project = largeProject();
-            project.id = IDGen::make("prj");
-            project.title = "Project " + std::to_string(i);
-            project.sections.mutableItems().resize(1);
-            storage.save(project);
-        }
-        return true;
-    }();
+    static const bool made = (testdata::writeLibraryOfParts(scratch.path(), 100), true);
     (void)made;
     return scratch.path();
 }

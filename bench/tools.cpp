@@ -9,12 +9,12 @@
 #include "model/IDGen.h"
 #include "model/Mentions.h"
 #include "model/ProjectTree.h"
-#include "pictures/PictureFixtures.h"
+#include "support/PictureFixtures.h"
 #include "platform/JSONValue.h"
 #include "platform/ManualMainQueue.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,10 @@
 
 namespace vellory::app {
 
-// The application's one main window.
+class AppMenus;
+class AppModel;
+
+// The application's one main window ("main"), with the application's menus. Closing it quits.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -12,7 +15,12 @@ public:
     static constexpr int minimumWidth = 1000;
     static constexpr int minimumHeight = 600;
 
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(AppModel& model, QWidget* parent = nullptr);
+
+    AppMenus& menus() const { return *menus_; }
+
+private:
+    AppMenus* menus_;
 };
 
 } // namespace vellory::app

@@ -1,42 +1,18 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/FileDescriptor.h"
 #include "platform/FileError.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <system_error>
 
 namespace vellory {
 
 namespace {
 
-// The file's bytes; none when there is no file. Throws std::system_error for any other failure.
-std::optional<std::string> readFile(const std::filesystem::path& path)
-{
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.isOpen()) {
-        if (errno == ENOENT)
-            return std::nullopt;
-        throw std::system_error(errno, std::generic_category());
-    }
-    std::string bytes;
-    char buffer[16 * 1024];
-    for (;;) {
-        auto count = ::read(file.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throw std::system_error(errno, std::generic_category());
-        if (count == 0)
-            return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-}
+// Settings are small; a file far larger is no settings file of ours.
+constexpr std::size_t maxSettingsBytes = 16 * 1024 * 1024;
 
 } // namespace
 
@@ -87,8 +63,13 @@ std::optional<double> UserDefaults::number(std::string_view key) const
 
 void UserDefaults::set(const std::string& key, JSONValue value)
 {
+    auto found = values_.find(key);
+    if (found != values_.end() && found->second == value) {
+        write();
+        return;
+    }
     values_.insert_or_assign(key, std::move(value));
-    write();
+    writeAndNotify(key);
 }
 
 void UserDefaults::remove(std::string_view key)
@@ -96,9 +77,24 @@ void UserDefaults::remove(std::string_view key)
     auto found = values_.find(key);
     if (found == values_.end() && !problem_)
         return;
-    if (found != values_.end())
-        values_.erase(found);
-    write();
+    if (found == values_.end()) {
+        write();
+        return;
+    }
+    std::string removed(key);
+    values_.erase(found);
+    writeAndNotify(removed);
+}
+
+void UserDefaults::writeAndNotify(const std::string& key)
+{
+    try {
+        write();
+    } catch (...) {
+        observers_.notify(key);
+        throw;
+    }
+    observers_.notify(key);
 }
 
 void UserDefaults::reload()
@@ -106,17 +102,17 @@ void UserDefaults::reload()
     values_.clear();
     problem_.reset();
     const std::string failure = "Could not read the settings file " + path_.string() + ": ";
-    std::optional<std::string> text;
+    std::string text;
     try {
-        text = readFile(path_);
-    } catch (const std::system_error& error) {
-        problem_ = failure + error.code().message() + ".";
+        // The author may keep the file as a link into a folder of their own settings.
+        text = readRegularFile(path_, maxSettingsBytes, FileLinks::follow);
+    } catch (const FileError& error) {
+        if (error.code() != std::errc::no_such_file_or_directory)
+            problem_ = failure + error.code().message() + ".";
         return;
     }
-    if (!text)
-        return;
     try {
-        auto document = JSONValue::parse(*text);
+        auto document = JSONValue::parse(text);
         if (auto* object = document.objectValue())
             values_ = std::move(*object);
         else

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/JSONValue.h"
+#include "platform/Observers.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,18 +43,29 @@ public:
     void set(const std::string& key, JSONValue value);
     void remove(std::string_view key);
 
-    // Reads the file again, dropping what was read before.
+    // Reads the file again, dropping what was read before. Sends no notices.
     void reload();
+
+    // Called with the key after each set or remove here that changed its value, also when the
+    // file could not be written (the value in memory has changed all the same): menus, settings
+    // and editors follow a key whoever changed it.
+    [[nodiscard]] Subscription subscribe(std::function<void(const std::string&)> callback)
+    {
+        return observers_.subscribe(std::move(callback));
+    }
 
     // Why the file could not be read the last time, as a sentence; none when it could.
     const std::optional<std::string>& problem() const { return problem_; }
 
 private:
     void write();
+    // Writes, then tells the observers about the key whether or not the write succeeded.
+    void writeAndNotify(const std::string& key);
 
     std::filesystem::path path_;
     JSONValue::Object values_;
     std::optional<std::string> problem_;
+    Observers<const std::string&> observers_;
 };
 
 } // namespace vellory

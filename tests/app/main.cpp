@@ -1,9 +1,14 @@
-#include <QApplication>
+#include "shell/ApplicationLook.h"
+#include "shell/Fonts.h"
+#include "shell/VelloryApplication.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    vellory::app::VelloryApplication application(argc, argv);
+    vellory::app::registerAppFonts();
+    vellory::app::applyApplicationLook();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

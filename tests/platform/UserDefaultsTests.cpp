@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 using vellory::FileError;
 using vellory::JSONValue;
@@ -150,4 +151,27 @@ TEST(UserDefaults, failedWriteThrowsAndKeepsTheChangeInMemory)
 
     EXPECT_THROW(defaults.set("mcpPort", 9000), FileError);
     EXPECT_EQ(defaults.integer("mcpPort"), 9000);
+}
+
+TEST(UserDefaults, observersHearEachKeyThatChangedEvenWhenTheWriteFailed)
+{
+    TemporaryFolder home;
+    UserDefaults defaults(home / "app.vellory.Vellory.json");
+    std::vector<std::string> heard;
+    auto subscription = defaults.subscribe([&](const std::string& key) { heard.push_back(key); });
+
+    defaults.set("editorFontSize", 17);
+    defaults.set("editorFontSize", 17);
+    defaults.set("editorFontSize", 18);
+    defaults.remove("editorFontSize");
+    defaults.remove("editorFontSize");
+    defaults.remove("neverSet");
+    EXPECT_EQ(heard, (std::vector<std::string> {"editorFontSize", "editorFontSize", "editorFontSize"}));
+
+    writeFile(home / "plain", "x");
+    UserDefaults unwritable(home / "plain" / "app.vellory.Vellory.json");
+    std::vector<std::string> heardUnwritable;
+    auto other = unwritable.subscribe([&](const std::string& key) { heardUnwritable.push_back(key); });
+    EXPECT_THROW(unwritable.set("highlightNames", false), FileError);
+    EXPECT_EQ(heardUnwritable, std::vector<std::string> {"highlightNames"});
 }

@@ -1,6 +1,6 @@
 #include "mcp/server/HTTPListener.h"
 
-#include "mcp/server/HTTPConnection.h"
+#include "mcp/server/internal/HTTPConnection.h"
 
 #include <pthread.h>
 

@@ -2,7 +2,7 @@
 #include "export/writers/EPUBRenderer.h"
 #include "export/writers/ToolRun.h"
 #include "export/writers/WriterFixtures.h"
-#include "pictures/PictureFixtures.h"
+#include "support/PictureFixtures.h"
 #include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 

@@ -23,14 +23,18 @@ ToolResult runTool(const std::vector<std::string>& arguments, const std::filesys
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
-    const std::filesystem::path outputPath = folder / ".tool-output";
+    // The output goes to a file of its own, never a fixed name: runs of other suites (and other
+    // checkouts) share the temporary folder.
+    std::string outputPath = (std::filesystem::temp_directory_path() / "vellory-tool-XXXXXX").string();
+    const int output = ::mkostemp(outputPath.data(), O_CLOEXEC);
+    if (output < 0)
+        throw std::runtime_error("cannot make a file for the output of " + arguments[0]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(
-        &actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
     // Its own process group, so a program that starts helpers (a browser, an office suite) is
     // stopped with all of them.
     posix_spawnattr_t attributes;
@@ -41,8 +45,11 @@ ToolResult runTool(const std::vector<std::string>& arguments, const std::filesys
     const int error = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (error != 0)
+    ::close(output);
+    if (error != 0) {
+        std::filesystem::remove(outputPath);
         throw std::runtime_error("cannot run " + arguments[0] + " (scripts/setup installs it)");
+    }
 
     ToolResult result;
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -1,0 +1,35 @@
+#include "shell/LabeledBox.h"
+
+#include "shell/CapsLabel.h"
+#include "shell/Palette.h"
+#include "shell/ViewModifiers.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace vellory::app {
+
+LabeledBox::LabeledBox(const QString& label, const QColor& fill, QWidget* content, QWidget* parent)
+    : QWidget(parent)
+    , fill_(fill)
+    , caption_(new CapsLabel(label, 11))
+    , content_(content)
+{
+    QPalette captionPalette = caption_->palette();
+    captionPalette.setColor(QPalette::WindowText, Palette::muted());
+    caption_->setPalette(captionPalette);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(10);
+    layout->addWidget(caption_, 0, Qt::AlignLeft);
+    layout->addWidget(content_, 1, Qt::AlignLeft | Qt::AlignTop);
+}
+
+void LabeledBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawCard(painter, rect(), fill_, 12);
+}
+
+} // namespace vellory::app

@@ -1,0 +1,69 @@
+#include "shell/VelloryApp.h"
+
+#include "platform/AppInfo.h"
+#include "shell/AppMenus.h"
+#include "shell/AppModel.h"
+#include "shell/ApplicationLook.h"
+#include "shell/Fonts.h"
+#include "shell/MainWindow.h"
+#include "shell/SettingsWindow.h"
+
+#include <QMessageBox>
+#include <QPointer>
+
+namespace vellory::app {
+
+VelloryApp::VelloryApp(MainQueue& queue, const QStringList& openedURLs, QObject* parent)
+    : QObject(parent)
+    , defaults_(UserDefaults::standardPath())
+{
+    appDelegate_.openURLs(openedURLs);
+    // The updater is made here, before the model, in a build configured for updates.
+    registerAppFonts();
+    applyApplicationLook();
+    model_ = std::make_unique<AppModel>(queue, defaults_);
+
+    mainWindow_ = std::make_unique<MainWindow>(*model_);
+    settingsWindow_ = std::make_unique<SettingsWindow>();
+    connect(&mainWindow_->menus(), &AppMenus::settingsRequested, this, &VelloryApp::openSettings);
+    connect(&mainWindow_->menus(), &AppMenus::aboutRequested, this, &VelloryApp::showAbout);
+    connect(model_.get(), &AppModel::settingsRequestChanged, this, &VelloryApp::openSettings);
+    connect(model_.get(), &AppModel::frontRequested, this, &VelloryApp::activate);
+
+    // Last, once the windows it may bring up exist: replays the URLs that waited.
+    appDelegate_.setOpenURLHandler([model = QPointer<AppModel>(model_.get())](const QString& url) {
+        if (model)
+            model->handleOpenURL(url.toStdString());
+    });
+}
+
+VelloryApp::~VelloryApp() = default;
+
+void VelloryApp::activate()
+{
+    if (mainWindow_->isMinimized())
+        mainWindow_->showNormal();
+    else
+        mainWindow_->show();
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+}
+
+void VelloryApp::openSettings()
+{
+    settingsWindow_->present();
+}
+
+void VelloryApp::showAbout()
+{
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Vellory"),
+        QStringLiteral("Vellory"), QMessageBox::Ok, mainWindow_.get());
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(
+        QStringLiteral("Version %1 (%2)")
+            .arg(QString::fromStdString(AppInfo::version()), QString::fromStdString(AppInfo::build())));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+} // namespace vellory::app

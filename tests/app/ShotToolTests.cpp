@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <set>
+
+namespace {
+
+struct Run {
+    int exitCode;
+    QString output;
+    QString errors;
+};
+
+Run shot(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(VELLORY_SHOT), arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+        QString::fromUtf8(process.readAllStandardOutput()),
+        QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(VelloryShot, everyViewRendersAtItsSizeTheSameTwice)
+{
+    const auto list = shot({QStringLiteral("--list")});
+    ASSERT_EQ(list.exitCode, 0);
+    const QRegularExpression row(QStringLiteral("^(\\S+) (\\d+)x(\\d+)$"));
+    const auto lines = list.output.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    QTemporaryDir folder;
+    for (const auto& line : lines) {
+        const auto match = row.match(line);
+        ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+        const auto name = match.captured(1);
+        const QSize size(match.captured(2).toInt(), match.captured(3).toInt());
+        SCOPED_TRACE(name.toStdString());
+
+        const auto first = folder.filePath(name + QStringLiteral("-1.png"));
+        const auto second = folder.filePath(name + QStringLiteral("-2.png"));
+        ASSERT_EQ(shot({name, first}).exitCode, 0);
+        ASSERT_EQ(shot({name, second}).exitCode, 0);
+        const QImage image(first);
+        EXPECT_EQ(image.size(), size);
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 7)
+            for (int x = 0; x < image.width(); x += 7)
+                colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 2u) << "not one colour";
+        EXPECT_EQ(image, QImage(second)) << "the same picture on every run";
+    }
+
+    const auto resized = folder.filePath(QStringLiteral("main-window-small.png"));
+    ASSERT_EQ(
+        shot({QStringLiteral("--size"), QStringLiteral("1000x600"), QStringLiteral("main-window"), resized})
+            .exitCode,
+        0);
+    EXPECT_EQ(QImage(resized).size(), QSize(1000, 600));
+}
+
+TEST(VelloryShot, refusesUnknownViewsAndBadArguments)
+{
+    const auto unknown = shot({QStringLiteral("no-such-view"), QStringLiteral("/tmp/never.png")});
+    EXPECT_NE(unknown.exitCode, 0);
+    EXPECT_TRUE(unknown.errors.contains(QStringLiteral("gallery, main-window")))
+        << unknown.errors.toStdString();
+    EXPECT_EQ(shot({}).exitCode, 64);
+    EXPECT_EQ(shot({QStringLiteral("--size"), QStringLiteral("0x10"), QStringLiteral("gallery"),
+                       QStringLiteral("/tmp/never.png")})
+                  .exitCode,
+        64);
+    EXPECT_EQ(shot({QStringLiteral("--size"), QStringLiteral("400x300"), QStringLiteral("main-window"),
+                       QStringLiteral("/tmp/never.png")})
+                  .exitCode,
+        1)
+        << "the main window cannot be smaller than its minimum";
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "model/Project.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vellory::testdata {
+
+// A project the size of a long novel, the same on every call: 5 parts of 6 chapters of 4 scenes,
+// 3,000 paragraphs of 50 words (150,000 words), a comment on every 7th paragraph (every other one
+// resolved), a suggestion on every 20th, 200 story-bible entries with attributes, beats,
+// relations and images, 60 days of progress and a page setup.
+Project makeLargeProject();
+
+// A library folder of `count` projects, each the large project cut to its first part (6 chapters,
+// 600 paragraphs, 30,000 words, about 450 KB of file): what opening a real library costs.
+void writeLibraryOfParts(const std::filesystem::path& root, int count);
+
+// The nth identifier of a kind: the prefix, "_" and n written with the identifier alphabet, so
+// that generated data compares equal from run to run.
+std::string numberedID(std::string_view prefix, std::uint64_t n);
+
+} // namespace vellory::testdata

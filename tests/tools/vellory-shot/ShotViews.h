@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QSize>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vellory::app {
+class VelloryApp;
+}
+
+namespace vellory::shot {
+
+// What a view of the table shows: a window of the application, or a widget made for the shot.
+struct Shot {
+    QWidget* widget = nullptr;
+    std::unique_ptr<QWidget> owned {};
+};
+
+// One row of the table: the name on the command line, the size of the picture unless --size
+// says otherwise, and how to bring the view up in the running application.
+struct ShotView {
+    const char* name;
+    QSize size;
+    std::function<Shot(app::VelloryApp& app)> show;
+};
+
+// Every view, in the order --list gives them. Each window issue adds its rows.
+const std::vector<ShotView>& shotViews();
+
+// The shared views, the palette, the section-art styles, the faces and the symbols on one page.
+std::unique_ptr<QWidget> makeGallery();
+
+} // namespace vellory::shot
