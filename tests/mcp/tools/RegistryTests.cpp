@@ -325,8 +325,10 @@ TEST(ExportsFolder, ALibraryInMemoryExportsIntoAPrivateFolderMadeOnFirstUse)
     EXPECT_TRUE(S_ISDIR(status.st_mode));
     EXPECT_EQ(status.st_mode & 07777, 0700u);
     EXPECT_EQ(status.st_uid, ::getuid());
-    EXPECT_NE(ToolRegistry(store).kit().exportsDirectory(), folder);
+    const std::filesystem::path another = ToolRegistry(store).kit().exportsDirectory();
+    EXPECT_NE(another, folder);
     std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(another);
 }
 
 } // namespace
