@@ -53,13 +53,12 @@ constexpr TableRow toolTable[] = {
     {"get_page_plan", Tool::Group::output, true, false},
 };
 
-TEST_F(ToolsTest, TheRegistryOffersItsToolsInTableOrderWithTheTablesFlags)
+TEST_F(ToolsTest, TheRegistryOffersThe34ToolsInTableOrderWithTheTablesFlags)
 {
-    std::size_t row = 0;
-    for (const Tool& tool : registry->tools()) {
-        while (row < std::size(toolTable) && toolTable[row].name != tool.name)
-            ++row;
-        ASSERT_LT(row, std::size(toolTable)) << tool.name << " is out of order or not in the table";
+    ASSERT_EQ(registry->tools().size(), std::size(toolTable));
+    for (std::size_t row = 0; row < std::size(toolTable); ++row) {
+        const Tool& tool = registry->tools()[row];
+        EXPECT_EQ(tool.name, toolTable[row].name) << "row " << row + 1;
         EXPECT_EQ(tool.group, toolTable[row].group) << tool.name;
         EXPECT_EQ(tool.readOnly, toolTable[row].readOnly) << tool.name;
         EXPECT_EQ(tool.destructive, toolTable[row].destructive) << tool.name;
