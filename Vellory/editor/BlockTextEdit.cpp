@@ -1,7 +1,9 @@
 #include "editor/BlockTextEdit.h"
 
 #include "editor/BlockEditorController.h"
+#include "editor/BlockStyle.h"
 #include "platform/Text.h"
+#include "shell/Palette.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
@@ -25,17 +27,16 @@ bool isUndoOrRedo(const QKeyEvent* key)
         || (key->key() == Qt::Key_Y && modifiers == Qt::ControlModifier);
 }
 
-// Letters, digits, marks and spaces, without a command key: what a caret waiting elsewhere takes.
-bool isPlainTyping(const QKeyEvent* key)
+} // namespace
+
+bool isPlainTyping(const QKeyEvent& key)
 {
-    if (key->text().isEmpty()
-        || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    if (key.text().isEmpty()
+        || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
-    return std::all_of(key->text().cbegin(), key->text().cend(),
+    return std::all_of(key.text().cbegin(), key.text().cend(),
         [](QChar c) { return c.isPrint() || c.isSurrogate() || c == QChar::Nbsp; });
 }
-
-} // namespace
 
 BlockTextEdit::BlockTextEdit(QWidget* parent)
     : QTextEdit(parent)
@@ -121,12 +122,17 @@ void BlockTextEdit::insertTyping(const QString& text)
     textCursor().insertText(text);
 }
 
-void BlockTextEdit::setTextStyle(const QFont& font, qreal lineSpacing, Qt::Alignment alignment)
+void BlockTextEdit::applyStyle(const BlockStyle& style)
 {
-    lineSpacing_ = lineSpacing;
-    alignment_ = alignment;
+    lineSpacing_ = style.lineSpacing;
+    alignment_ = style.alignment;
+    auto colors = palette();
+    colors.setColor(QPalette::Text, style.color);
+    colors.setColor(QPalette::PlaceholderText, Palette::muted());
+    setPalette(colors);
+    setPlaceholderText(style.placeholder);
     updating_ = true;
-    setFont(font);
+    setFont(style.font);
     applyBlockFormats();
     updating_ = false;
 }
@@ -176,6 +182,11 @@ int BlockTextEdit::heightForWidth(int width) const
     return static_cast<int>(std::ceil(measured->size().height()));
 }
 
+int BlockTextEdit::textHeightForWidth(int width) const
+{
+    return heightForWidth(width) - static_cast<int>(std::round(lineSpacing_));
+}
+
 QSize BlockTextEdit::sizeHint() const
 {
     return {QTextEdit::sizeHint().width(), heightForWidth(width())};
@@ -199,7 +210,7 @@ bool BlockTextEdit::event(QEvent* event)
 
 void BlockTextEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (controller_ && controller_->holdsTypingFor(blockID_) && isPlainTyping(event)) {
+    if (controller_ && controller_->holdsTypingFor(blockID_) && isPlainTyping(*event)) {
         controller_->holdTyping(event->text());
         event->accept();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTextEdit>
 
@@ -9,6 +10,11 @@
 namespace vellory::app {
 
 class BlockEditorController;
+struct BlockStyle;
+
+// Letters, digits, marks and spaces without a command key: typing that a caret waiting elsewhere
+// takes over.
+bool isPlainTyping(const QKeyEvent& key);
 
 // A block's one editing widget: plain text without frame, scroll bars or background, as tall as its
 // text. It is bound to one block of its controller's section and writes into that block only, at
@@ -38,13 +44,16 @@ public:
     // Typed at the caret, as if from the keyboard.
     void insertTyping(const QString& text);
 
-    // The look of the block's kind: font, the space added between lines, the alignment. Kept on
-    // every paragraph of the text, new ones included.
-    void setTextStyle(const QFont& font, qreal lineSpacing, Qt::Alignment alignment);
+    // The look of the block's kind. Its line spacing and alignment are formats of every paragraph
+    // of the text, new ones included, set outside any undo.
+    void applyStyle(const BlockStyle& style);
     qreal lineSpacing() const { return lineSpacing_; }
 
-    // The height the text takes at the width, in whole pixels.
+    // The height the text takes at the width, in whole pixels: the widget's own height, which
+    // includes the spacing after the last line.
     int heightForWidth(int width) const override;
+    // The same without the spacing after the last line: where the next thing may start.
+    int textHeightForWidth(int width) const;
     bool hasHeightForWidth() const override { return true; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
