@@ -61,16 +61,19 @@ BlockRow::BlockRow(BlockKind kind, BlockEditorController& controller, QWidget* p
 
 BlockRow::~BlockRow() = default;
 
-void BlockRow::bind(const Block& block)
+void BlockRow::bind(const Block& block, const Project* tintNamesOf, const std::vector<std::string>& excluding)
 {
-    const bool sameBlock = block.id == block_.id;
+    const bool sameBlock = !block_.id.empty() && block.id == block_.id;
     block_ = block;
+    // The tints are ready before the text: laying out new text tints it in the same pass.
+    const bool tintsChanged = updateTints(tintNamesOf, excluding);
+    bool textShown = false;
     if (field_) {
-        if (sameBlock)
-            field_->adoptStoreText(block.text.str());
-        else
-            field_->bind(&controller_, block.id, block.text.str());
+        textShown = sameBlock ? field_->adoptStoreText(block.text.str())
+                              : field_->bind(&controller_, block.id, block.text.str());
     }
+    if (tintsChanged && !textShown)
+        highlighter_->rehighlight();
     working_->setSubject(block.id);
     layoutParts();
 }
@@ -85,20 +88,28 @@ void BlockRow::applyStyle(const UserDefaults& defaults)
 
 void BlockRow::setNameTints(const Project* project, const std::vector<std::string>& excluding)
 {
+    if (updateTints(project, excluding))
+        highlighter_->rehighlight();
+}
+
+bool BlockRow::updateTints(const Project* project, const std::vector<std::string>& excluding)
+{
     if (!highlighter_)
-        return;
+        return false;
     const bool on = project != nullptr && !project->entries.empty();
     if (!on) {
+        const bool had = tinted_.on;
         tinted_ = {};
         highlighter_->clear();
-        return;
+        return had;
     }
     // Shared storage answers at once: the usual case of nothing changed costs no look-up.
     if (tinted_.on && tinted_.text.sharesStorageWith(block_.text) && tinted_.entries == project->entries
         && tinted_.excluding == excluding)
-        return;
+        return false;
     tinted_ = {block_.text, project->entries, excluding, true};
-    highlighter_->highlight(block_.text.str(), *project, excluding);
+    highlighter_->find(block_.text.str(), *project, excluding);
+    return true;
 }
 
 void BlockRow::refreshWork()

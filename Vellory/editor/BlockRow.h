@@ -40,9 +40,10 @@ public:
 
     BlockKind kind() const { return kind_; }
     const Block& block() const { return block_; }
-    // Shows the block, which has the row's kind. A field keeps text typed into it that the store
-    // has not seen yet, and keeps its caret.
-    void bind(const Block& block);
+    // Shows the block, which has the row's kind, with the story-bible names of the project (none
+    // without one) tinted, less the excluded entries'. A field keeps text typed into it that the
+    // store has not seen yet, and keeps its caret.
+    void bind(const Block& block, const Project* tintNamesOf, const std::vector<std::string>& excluding);
     // The kind's font and spacing at the editor size in effect.
     void applyStyle(const UserDefaults& defaults);
     // Story-bible names tinted from the project's entries, less the excluded ones; none without
@@ -76,6 +77,8 @@ private:
         int right = 0;
         int bottom = 0;
     };
+    // Makes the tints again when what they come from changed; true then.
+    bool updateTints(const Project* project, const std::vector<std::string>& excluding);
     Insets surfaceInsets() const;
     int surfaceHeight(int width) const;
     int cardsHeight(int width) const;

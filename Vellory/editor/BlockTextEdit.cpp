@@ -64,18 +64,22 @@ BlockTextEdit::BlockTextEdit(QWidget* parent)
     });
 }
 
-void BlockTextEdit::bind(BlockEditorController* controller, std::string blockID, std::string_view text)
+bool BlockTextEdit::bind(BlockEditorController* controller, std::string blockID, std::string_view text)
 {
     controller_ = controller;
     blockID_ = std::move(blockID);
+    if (text == lastSynced_ && utf8Text() == text)
+        return false;
     lastSynced_ = std::string(text);
     showText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    setTextCursor(QTextCursor(document()));
+    return true;
 }
 
-void BlockTextEdit::adoptStoreText(std::string_view text)
+bool BlockTextEdit::adoptStoreText(std::string_view text)
 {
     if (vellory::text::canonicallyEqual(text, lastSynced_))
-        return;
+        return false;
     lastSynced_ = std::string(text);
     const auto cursor = textCursor();
     const auto anchor = cursor.anchor();
@@ -86,15 +90,31 @@ void BlockTextEdit::adoptStoreText(std::string_view text)
     restored.setPosition(std::min(anchor, length));
     restored.setPosition(std::min(position, length), QTextCursor::KeepAnchor);
     setTextCursor(restored);
+    return true;
 }
 
 void BlockTextEdit::showText(const QString& text)
 {
+    // One edit, with the paragraphs' format given as they are made: the text is laid out (and
+    // its names tinted) once.
     updating_ = true;
-    setPlainText(text);
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(blockFormat());
+    cursor.insertText(text);
+    cursor.endEditBlock();
     blockCount_ = document()->blockCount();
-    applyBlockFormats();
     updating_ = false;
+}
+
+QTextBlockFormat BlockTextEdit::blockFormat() const
+{
+    QTextBlockFormat format;
+    format.setLineHeight(lineSpacing_, QTextBlockFormat::LineDistanceHeight);
+    format.setAlignment(alignment_);
+    return format;
 }
 
 QString BlockTextEdit::text() const
@@ -140,12 +160,9 @@ void BlockTextEdit::applyStyle(const BlockStyle& style)
 void BlockTextEdit::applyBlockFormats()
 {
     const bool wasUpdating = std::exchange(updating_, true);
-    QTextBlockFormat format;
-    format.setLineHeight(lineSpacing_, QTextBlockFormat::LineDistanceHeight);
-    format.setAlignment(alignment_);
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(format);
+    cursor.mergeBlockFormat(blockFormat());
     updating_ = wasUpdating;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTextBlockFormat>
 #include <QTextEdit>
 
 #include <string>
@@ -30,12 +31,13 @@ class BlockTextEdit : public QTextEdit {
 public:
     explicit BlockTextEdit(QWidget* parent = nullptr);
 
-    // Shows the block's text and writes into that block from now on.
-    void bind(BlockEditorController* controller, std::string blockID, std::string_view text);
+    // Shows the block's text and writes into that block from now on. True when the text shown
+    // changed.
+    bool bind(BlockEditorController* controller, std::string blockID, std::string_view text);
     const std::string& blockID() const { return blockID_; }
     // The block's text after a change anywhere. Shown unless it is what this field last wrote or
-    // showed, so text typed here is never overwritten by its own echo.
-    void adoptStoreText(std::string_view text);
+    // showed, so text typed here is never overwritten by its own echo. True when it was shown.
+    bool adoptStoreText(std::string_view text);
 
     QString text() const;
     std::string utf8Text() const { return text().toStdString(); }
@@ -72,6 +74,7 @@ protected:
 
 private:
     void showText(const QString& text);
+    QTextBlockFormat blockFormat() const;
     void applyBlockFormats();
     void documentEdited();
     void writeIfUnsynced();

@@ -36,7 +36,7 @@ QColor NameHighlighter::tint(EntryKind kind)
     return faint;
 }
 
-void NameHighlighter::highlight(
+void NameHighlighter::find(
     const std::string& text, const Project& project, const std::vector<std::string>& excluding)
 {
     ++runs_;
@@ -52,15 +52,6 @@ void NameHighlighter::highlight(
         tints_.push_back(
             {static_cast<int>(match.range.start), static_cast<int>(match.range.end), tint(kind->second)});
     }
-    rehighlight();
-}
-
-void NameHighlighter::clear()
-{
-    if (tints_.empty())
-        return;
-    tints_.clear();
-    rehighlight();
 }
 
 void NameHighlighter::highlightBlock(const QString& text)

@@ -22,11 +22,11 @@ public:
     // The tint of a kind of entry.
     static QColor tint(EntryKind kind);
 
-    // Finds the names in the text afresh: the project's entries less the excluded ones.
-    void highlight(
-        const std::string& text, const Project& project, const std::vector<std::string>& excluding);
-    // No tints at all.
-    void clear();
+    // Finds the names in the text afresh: the project's entries less the excluded ones. They show
+    // when the text is next laid out, or on `rehighlight`.
+    void find(const std::string& text, const Project& project, const std::vector<std::string>& excluding);
+    // No tints at all, from the next layout or `rehighlight` on.
+    void clear() { tints_.clear(); }
     // How many times the names were looked for, for the tests of when that happens.
     int runs() const { return runs_; }
 

@@ -101,6 +101,12 @@ SectionPage::SectionPage(BlockEditorController& controller, QWidget* parent)
 
     measuring_.setInterval(0);
     connect(&measuring_, &QTimer::timeout, this, &SectionPage::measureSome);
+    prefetch_.setSingleShot(true);
+    prefetch_.setInterval(0);
+    connect(&prefetch_, &QTimer::timeout, this, [this] {
+        const QScopedValueRollback filling(fillingMargins_, true);
+        layoutRows();
+    });
 
     controller_.setApplyFocus([this](const std::optional<EditorFocus>& focus) { applyFocus(focus); });
     controller_.setEditorLookup([this](const std::string& blockID) { return editorFor(blockID); });
@@ -196,14 +202,19 @@ void SectionPage::rebindBlock(const Project& project, const std::string& blockID
     auto& item = items_[*index];
     if (item.block == block)
         return;
-    if (!item.block.text.sharesStorageWith(block.text))
+    if (!item.block.text.sharesStorageWith(block.text) && !row(blockID))
         item.measured = false;
     item.block = block;
-    if (auto* shown = row(blockID)) {
-        bindRow(shown, block);
-        rebound_.push_back(blockID);
+    auto* shown = row(blockID);
+    if (!shown) {
+        measuring_.start();
+        return;
     }
-    layoutRows();
+    bindRow(shown, block);
+    rebound_.push_back(blockID);
+    // Typing changes the height of its row only now and then; the rest of the page stays as it is.
+    if (shown->measure(laidOutWidth_) != item.height || !item.measured)
+        layoutRows();
 }
 
 void SectionPage::reconcile(const Project& project)
@@ -424,8 +435,16 @@ void SectionPage::layoutRows()
             const auto margin = viewHeight * 3 / 4;
             const auto from = std::max<std::int64_t>(0, scrollY - margin - columnTop);
             const auto to = std::max<std::int64_t>(0, scrollY + viewHeight + margin - columnTop);
-            for (auto i = heights_.indexAt(from); i < items_.size() && heights_.before(i) < to; ++i)
-                wanted.insert(i);
+            const auto seenFrom = scrollY - columnTop;
+            const auto seenTo = scrollY + viewHeight - columnTop;
+            for (auto i = heights_.indexAt(from); i < items_.size() && heights_.before(i) < to; ++i) {
+                // Rows beside the view are made a moment later, so a jump shows its rows first.
+                const bool seen = heights_.before(i + 1) > seenFrom && heights_.before(i) < seenTo;
+                if (seen || fillingMargins_ || row(items_[i].block.id))
+                    wanted.insert(i);
+                else if (!prefetch_.isActive())
+                    prefetch_.start();
+            }
         }
         for (const auto& id : pinnedBlocks()) {
             if (const auto index = indexOf(id))
@@ -442,7 +461,7 @@ void SectionPage::layoutRows()
         bool changed = false;
         for (const auto index : wanted) {
             auto* shown = realize(index);
-            const auto height = shown->heightForWidth(width);
+            const auto height = shown->measure(width);
             if (!items_[index].measured || items_[index].height != height) {
                 changed = changed || items_[index].height != height;
                 setItemHeight(index, height);
@@ -496,7 +515,7 @@ void SectionPage::measureSome()
             setItemHeight(index, shown->heightForWidth(width));
         } else {
             auto* measuring = measurer(item.block.kind);
-            measuring->bind(item.block);
+            measuring->bind(item.block, nullptr, dismissed_);
             setItemHeight(index, measuring->measure(width));
         }
         changed = changed || item.height != before;
@@ -538,7 +557,7 @@ void SectionPage::scrollToBlock(const std::string& blockID, ScrollPosition posit
     if (!index)
         return;
     auto* shown = realize(*index);
-    setItemHeight(*index, shown->heightForWidth(rowWidth()));
+    setItemHeight(*index, shown->measure(rowWidth()));
     const auto top = itemTop(*index);
     const auto height = items_[*index].height;
     const std::int64_t viewHeight = viewport()->height();
@@ -622,17 +641,22 @@ BlockRow* SectionPage::takeRow(BlockKind kind)
 
 void SectionPage::bindRow(BlockRow* shown, const Block& block)
 {
-    shown->bind(block);
-    tint(shown);
+    shown->bind(block, tintSource(block.id), dismissed_);
     shown->refreshWork();
 }
 
 void SectionPage::tint(BlockRow* shown) const
 {
+    shown->setNameTints(tintSource(shown->block().id), dismissed_);
+}
+
+const Project* SectionPage::tintSource(const std::string& blockID) const
+{
+    // The row being typed in is not tinted: its names would be looked for at every key.
     const auto& focus = controller_.focus();
-    const bool focused = focus && focus->isBlock(shown->block().id);
+    const bool focused = focus && focus->isBlock(blockID);
     const bool on = project_ && !focused && EditorSettings::highlightNames(controller_.model().defaults());
-    shown->setNameTints(on ? &*project_ : nullptr, dismissed_);
+    return on ? &*project_ : nullptr;
 }
 
 void SectionPage::release(const std::string& blockID)

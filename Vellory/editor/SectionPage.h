@@ -131,6 +131,7 @@ private:
     BlockRow* takeRow(BlockKind kind);
     void bindRow(BlockRow* row, const Block& block);
     void tint(BlockRow* row) const;
+    const Project* tintSource(const std::string& blockID) const;
     BlockRow* measurer(BlockKind kind);
     void focusChanged();
     void parkFocus();
@@ -162,6 +163,8 @@ private:
     QWidget* focusSink_;
     Overlay* overlay_;
     QTimer measuring_;
+    QTimer prefetch_;
+    bool fillingMargins_ = false;
     std::size_t measureCursor_ = 0;
     int laidOutWidth_ = -1;
     bool layingOut_ = false;
