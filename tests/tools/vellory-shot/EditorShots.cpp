@@ -1,4 +1,5 @@
 #include "editor/BlockEditorController.h"
+#include "editor/ReduceMotion.h"
 #include "editor/SectionPage.h"
 #include "editor/SectionSkeleton.h"
 #include "model/ProjectTree.h"
@@ -82,6 +83,8 @@ Shot editorKinds(app::VelloryApp& app)
 
 Shot editorSkeleton(app::VelloryApp& app)
 {
+    // Still, so that every shot is the same.
+    app::ReduceMotion::instance().setOverride(true);
     auto& model = openNightFerry(app);
     const auto project = model.store().findProject(model.projectID());
     return shotOf(
