@@ -1,6 +1,6 @@
 #include "export/writers/ContainerChecks.h"
 #include "export/writers/EPUBRenderer.h"
-#include "export/writers/ToolRun.h"
+#include "support/ToolRun.h"
 #include "export/writers/WriterFixtures.h"
 #include "support/PictureFixtures.h"
 #include "support/FileContents.h"

@@ -1,5 +1,5 @@
 #include "ToolsTestSupport.h"
-#include "export/writers/ToolRun.h"
+#include "support/ToolRun.h"
 #include "model/PageSetupRules.h"
 #include "model/ProjectTree.h"
 

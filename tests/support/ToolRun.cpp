@@ -1,4 +1,4 @@
-#include "export/writers/ToolRun.h"
+#include "support/ToolRun.h"
 
 #include "support/FileContents.h"
 
