@@ -15,6 +15,10 @@ const std::vector<ShotView>& shotViews()
                 return Shot {widget, std::move(gallery)};
             }},
         {"main-window", {1200, 760}, [](app::VelloryApp& app) { return Shot {&app.mainWindow()}; }},
+        {"editor-rows", {900, 700}, editorRows},
+        {"editor-rows-20", {900, 700}, editorRowsAtSize20},
+        {"editor-kinds", {900, 1000}, editorKinds},
+        {"editor-skeleton", {900, 700}, editorSkeleton},
     };
     return views;
 }
