@@ -1,0 +1,23 @@
+#include "editor/InspectorView.h"
+
+#include "shell/CapsLabel.h"
+#include "shell/Palette.h"
+
+#include <QVBoxLayout>
+
+namespace vellory::app {
+
+InspectorView::InspectorView(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* caption = new CapsLabel(QStringLiteral("Review"), 10, this);
+    QPalette muted = caption->palette();
+    muted.setColor(QPalette::WindowText, Palette::muted());
+    caption->setPalette(muted);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(caption);
+    layout->addStretch(1);
+}
+
+} // namespace vellory::app
