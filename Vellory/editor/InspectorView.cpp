@@ -11,9 +11,7 @@ InspectorView::InspectorView(QWidget* parent)
     : QWidget(parent)
 {
     auto* caption = new CapsLabel(QStringLiteral("Review"), 10, this);
-    QPalette muted = caption->palette();
-    muted.setColor(QPalette::WindowText, Palette::muted());
-    caption->setPalette(muted);
+    Palette::setTextColor(*caption, Palette::muted());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addWidget(caption);

@@ -20,9 +20,7 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
     , name_(new QLabel(this))
     , summary_(new QLabel(this))
 {
-    QPalette muted = kind_->palette();
-    muted.setColor(QPalette::WindowText, Palette::muted());
-    kind_->setPalette(muted);
+    Palette::setTextColor(*kind_, Palette::muted());
     for (auto* label : {name_, summary_}) {
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);

@@ -19,9 +19,7 @@ QLabel* plainLabel(const QFont& font, const QColor& color, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    Palette::setTextColor(*label, color);
     return label;
 }
 
@@ -34,9 +32,7 @@ OverviewView::OverviewView(AppModel& model, const Project& project, QWidget* par
     , title_(plainLabel(sansFont(32, QFont::DemiBold), Palette::ink(), this))
     , synopsis_(plainLabel(editorTextFont(18, model.defaults()), Palette::muted(), this))
 {
-    QPalette muted = kind_->palette();
-    muted.setColor(QPalette::WindowText, Palette::muted());
-    kind_->setPalette(muted);
+    Palette::setTextColor(*kind_, Palette::muted());
     synopsis_->setMaximumWidth(560);
 
     auto* layout = new QVBoxLayout(this);

@@ -23,6 +23,7 @@ namespace {
 QWidget* nothingSelected()
 {
     auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("nothingSelected"));
     auto* symbol = new QLabel(view);
     symbol->setPixmap(Symbols::pixmap(
         QStringLiteral("doc"), 40, Palette::muted(), QFont::Normal, view->devicePixelRatioF()));
@@ -30,9 +31,7 @@ QWidget* nothingSelected()
     auto* title = new QLabel(QStringLiteral("Nothing selected"), view);
     title->setFont(sansFont(17, QFont::DemiBold));
     title->setAlignment(Qt::AlignCenter);
-    QPalette muted = title->palette();
-    muted.setColor(QPalette::WindowText, Palette::muted());
-    title->setPalette(muted);
+    Palette::setTextColor(*title, Palette::muted());
     auto* layout = new QVBoxLayout(view);
     layout->addStretch(1);
     layout->addWidget(symbol);
@@ -89,7 +88,7 @@ void DetailView::reroute()
     route_ = std::move(wanted);
     auto* replaced = content_;
     content_ = makeContent(route_);
-    layout_->replaceWidget(replaced, content_);
+    delete layout_->replaceWidget(replaced, content_);
     replaced->hide();
     replaced->deleteLater();
     content_->show();

@@ -37,6 +37,7 @@ protected:
 
 private:
     void update();
+    void scheduleUpdate();
     void perform(bool undoing);
 
     QWidget& window_;
@@ -45,6 +46,7 @@ private:
     QAction* redo_;
     std::shared_ptr<UndoManager> undoManager_;
     Subscription undoSubscription_;
+    bool updateScheduled_ = false;
 };
 
 } // namespace vellory::app

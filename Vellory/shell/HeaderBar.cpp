@@ -8,6 +8,7 @@
 #include "shell/Wordmark.h"
 #include "store/LibraryStore.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -30,7 +31,12 @@ HeaderBar::HeaderBar(AppModel& model, QWidget* parent)
     for (auto* button : {overview_, export_, inspector_})
         layout->addWidget(button, 0, Qt::AlignVCenter);
 
-    export_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    // An action, not the button's own shortcut, which would only flash the button and click later.
+    exportShortcut_ = new QAction(this);
+    exportShortcut_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    exportShortcut_->setShortcutContext(Qt::WindowShortcut);
+    addAction(exportShortcut_);
+    connect(exportShortcut_, &QAction::triggered, this, [this] { model_.setShowingExport(true); });
     connect(
         overview_, &QAbstractButton::clicked, this, [this] { model_.setSelection(SidebarItem::overview()); });
     connect(export_, &QAbstractButton::clicked, this, [this] { model_.setShowingExport(true); });
@@ -43,9 +49,7 @@ HeaderBar::HeaderBar(AppModel& model, QWidget* parent)
     title_->setFont(sansFont(13, QFont::Medium));
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     title_->setAlignment(Qt::AlignCenter);
-    QPalette muted = title_->palette();
-    muted.setColor(QPalette::WindowText, Palette::muted());
-    title_->setPalette(muted);
+    Palette::setTextColor(*title_, Palette::muted());
 
     connect(&model_, &AppModel::projectIDChanged, this, &HeaderBar::refresh);
     connect(&model_, &AppModel::selectionChanged, this, &HeaderBar::refresh);
@@ -87,6 +91,7 @@ void HeaderBar::refresh()
     overview_->setActive(!selection || selection->kind == SidebarItem::Kind::overview);
     export_->setActive(model_.showingExport());
     export_->setEnabled(project.has_value());
+    exportShortcut_->setEnabled(project.has_value());
     inspector_->setTitle(inspectorTitle(model_));
     inspector_->setActive(model_.showInspector());
 

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QLabel;
 
 namespace vellory::app {
@@ -47,6 +48,7 @@ private:
     NavLabel* export_;
     NavLabel* inspector_;
     QLabel* title_;
+    QAction* exportShortcut_;
     QString fullTitle_;
     Subscription storeSubscription_;
     Subscription assistantSubscription_;

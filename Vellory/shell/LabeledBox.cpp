@@ -15,9 +15,7 @@ LabeledBox::LabeledBox(const QString& label, const QColor& fill, QWidget* conten
     , caption_(new CapsLabel(label, 11))
     , content_(content)
 {
-    QPalette captionPalette = caption_->palette();
-    captionPalette.setColor(QPalette::WindowText, Palette::muted());
-    caption_->setPalette(captionPalette);
+    Palette::setTextColor(*caption_, Palette::muted());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);

@@ -131,34 +131,31 @@ void MainWindow::showStaleConfirmation()
     auto* accept
         = staleConfirmation_->addButton(QStringLiteral("Accept Anyway"), QMessageBox::DestructiveRole);
     staleConfirmation_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    connect(accept, &QPushButton::clicked, this, [this] {
-        // Whatever the confirmation named when it was answered.
-        if (const auto id = model_.staleSuggestionToConfirm())
-            model_.perform([&] { model_.store().acceptSuggestion(*id, true); });
-    });
-    connect(staleConfirmation_, &QMessageBox::finished, this, [this] {
+    connect(staleConfirmation_, &QMessageBox::finished, this, [this, accept] {
+        const bool accepted = staleConfirmation_ && staleConfirmation_->clickedButton() == accept;
         staleConfirmation_.clear();
+        // Whatever the confirmation named when it was answered.
+        if (const auto id = model_.staleSuggestionToConfirm(); accepted && id)
+            model_.perform([&] { model_.store().acceptSuggestion(*id, true); });
         model_.setStaleSuggestionToConfirm(std::nullopt);
     });
     staleConfirmation_->open();
 }
 
-QDialog* MainWindow::presentSheet(QWidget* content, QPointer<QDialog>& slot, void (AppModel::*clear)(bool))
+QDialog* MainWindow::presentSheet(QWidget* content, QPointer<QDialog>& slot, std::function<void()> clearFlag)
 {
     auto* sheet = new QDialog(this);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    QPalette panel = sheet->palette();
-    panel.setColor(QPalette::Window, Palette::panel());
-    sheet->setPalette(panel);
+    Palette::setFill(*sheet, Palette::panel());
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(content);
     slot = sheet;
-    connect(sheet, &QDialog::finished, this, [this, &slot, clear] {
-        slot.clear();
-        (model_.*clear)(false);
+    connect(sheet, &QDialog::finished, this, [target = &slot, clearFlag = std::move(clearFlag)] {
+        target->clear();
+        clearFlag();
     });
     sheet->open();
     return sheet;
@@ -172,7 +169,8 @@ void MainWindow::presentNewProject()
         return;
     }
     if (!newProjectSheet_)
-        presentSheet(new NewProjectSheet(model_), newProjectSheet_, &AppModel::setShowingNewProject);
+        presentSheet(
+            new NewProjectSheet(model_), newProjectSheet_, [this] { model_.setShowingNewProject(false); });
 }
 
 void MainWindow::presentExport()
@@ -189,7 +187,7 @@ void MainWindow::presentExport()
         content = new ExportSheet(model_, *project, model_.selection());
     else
         content = new QWidget;
-    presentSheet(content, exportSheet_, &AppModel::setShowingExport);
+    presentSheet(content, exportSheet_, [this] { model_.setShowingExport(false); });
 }
 
 } // namespace vellory::app

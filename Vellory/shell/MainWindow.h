@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QDialog;
@@ -66,7 +67,7 @@ private:
     void showStaleConfirmation();
     void presentNewProject();
     void presentExport();
-    QDialog* presentSheet(QWidget* content, QPointer<QDialog>& slot, void (AppModel::*clear)(bool));
+    QDialog* presentSheet(QWidget* content, QPointer<QDialog>& slot, std::function<void()> clearFlag);
     void handUndoManager();
 
     AppModel& model_;

@@ -134,10 +134,7 @@ NewProjectSheet::NewProjectSheet(AppModel& model, QWidget* parent)
     template_.articleCount = 3;
 
     setFixedWidth(width);
-    setAutoFillBackground(true);
-    QPalette panel = palette();
-    panel.setColor(QPalette::Window, Palette::panel());
-    setPalette(panel);
+    Palette::setFill(*this, Palette::panel());
 
     QFont headerFont = sansFont(22, QFont::DemiBold);
     headerFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.44);
@@ -223,9 +220,7 @@ QWidget* NewProjectSheet::makeDetails()
     deadline_->setCalendarPopup(true);
     deadline_->setMinimumDate(today);
     noDeadline_ = plainLabel(QStringLiteral("None"), details);
-    QPalette muted = noDeadline_->palette();
-    muted.setColor(QPalette::WindowText, Palette::muted());
-    noDeadline_->setPalette(muted);
+    Palette::setTextColor(*noDeadline_, Palette::muted());
     auto* deadlineRow = new QHBoxLayout;
     deadlineRow->setSpacing(8);
     deadlineRow->addWidget(hasDeadline_);
@@ -247,7 +242,7 @@ QWidget* NewProjectSheet::makeDetails()
     auto* structure = new QVBoxLayout;
     structure->setSpacing(10);
     auto* caption = new CapsLabel(QStringLiteral("Starting structure"), 10, details);
-    caption->setPalette(muted);
+    Palette::setTextColor(*caption, Palette::muted());
     structure->addWidget(caption);
     includeStructure_ = new QCheckBox(details);
     structureLabel_ = plainLabel({}, details, true);
@@ -306,7 +301,7 @@ QWidget* NewProjectSheet::makeDetails()
 
     styleGuide_ = plainLabel({}, details, true);
     styleGuide_->setFont(sansFont(12));
-    styleGuide_->setPalette(muted);
+    Palette::setTextColor(*styleGuide_, Palette::muted());
     structure->addWidget(styleGuide_);
     column->addLayout(structure);
     return details;

@@ -48,15 +48,10 @@ WelcomeView::WelcomeView(AppModel& model, QWidget* parent)
     , newProject_(new PillButton(QStringLiteral("New Project…"), true))
     , openSample_(new PillButton(QStringLiteral("Open the Sample"), true))
 {
-    setAutoFillBackground(true);
-    QPalette paper = palette();
-    paper.setColor(QPalette::Window, Palette::paper());
-    setPalette(paper);
+    Palette::setFill(*this, Palette::paper());
 
     auto* caption = new CapsLabel(QStringLiteral("Welcome"), 11, this);
-    QPalette muted = caption->palette();
-    muted.setColor(QPalette::WindowText, Palette::muted());
-    caption->setPalette(muted);
+    Palette::setTextColor(*caption, Palette::muted());
 
     QFont nameFont = sansFont(32, QFont::DemiBold);
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.64);
