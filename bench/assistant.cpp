@@ -7,7 +7,7 @@
 #include "assistant/MemorySecretStore.h"
 #include "model/ImageSupport.h"
 #include "model/Mentions.h"
-#include "pictures/PictureFixtures.h"
+#include "support/PictureFixtures.h"
 #include "platform/Base64.h"
 #include "platform/ManualMainQueue.h"
 #include "platform/TaskGroup.h"

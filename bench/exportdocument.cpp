@@ -1,7 +1,7 @@
 #include "export/ExportDocument.h"
 
 #include "export/InlineRun.h"
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // word count the views read after every change, from fresh texts and from remembered counts.
 
 #include "model/ProjectFile.h"
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
 

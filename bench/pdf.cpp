@@ -5,7 +5,7 @@
 #include "export/pdf/Pouring.h"
 #include "export/pdf/internal/TextEngine.h"
 #include "export/writers/DOCXRenderer.h"
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

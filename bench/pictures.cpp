@@ -1,5 +1,5 @@
 #include "model/ImageSupport.h"
-#include "pictures/PictureFixtures.h"
+#include "support/PictureFixtures.h"
 
 #include <benchmark/benchmark.h>
 

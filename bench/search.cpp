@@ -7,7 +7,7 @@
 #include "model/Mentions.h"
 #include "model/ProjectTree.h"
 #include "model/TextDiff.h"
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,7 +15,7 @@
 #include "store/ProjectStorage.h"
 #include "support/EnvironmentOverride.h"
 #include "support/TemporaryFolder.h"
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 #include "platform/ManualMainQueue.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,23 +1,27 @@
 // The MCP tools' hot paths: the dispatch of one call with its argument checks and activity entry,
 // suggest_edit on the 150,000-word project beside the store's own suggestion edit, which the tool
-// must not add a copy of the project to, parsing Markdown into blocks, and the picture tools on
-// large pictures in a library folder.
+// must not add a copy of the project to, parsing Markdown into blocks, the picture tools on large
+// pictures in a library folder, listing a library of a hundred long novels, appending a long paste,
+// and the story-bible reads on a project of 300 entries.
 
 #include "mcp/tools/BlockParser.h"
 #include "mcp/tools/ToolRegistry.h"
+#include "model/IDGen.h"
+#include "model/Mentions.h"
 #include "model/ProjectTree.h"
-#include "pictures/PictureFixtures.h"
+#include "support/PictureFixtures.h"
 #include "platform/JSONValue.h"
 #include "platform/ManualMainQueue.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -215,6 +219,125 @@ void getImageOfPhotograph(benchmark::State& state)
     state.counters["file_MB"] = static_cast<double>(gallery.fileBytes) / (1024 * 1024);
 }
 BENCHMARK(getImageOfPhotograph)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A hundred copies of the long novel, each its own project: the word counts come from each block's
+// memo, never a new count of the text.
+void listProjectsOfALargeLibrary(benchmark::State& state)
+{
+    std::vector<Project> projects;
+    for (int i = 0; i < 100; ++i) {
+        Project copy = largeProject();
+        copy.id = IDGen::make("prj");
+        projects.push_back(std::move(copy));
+    }
+    ManualMainQueue queue;
+    LibraryStore store(queue, std::move(projects));
+    store.setFocusedProjectID(store.projects()[50].id);
+    const ToolRegistry registry(store);
+    const JSONValue arguments = JSONValue::Object {};
+    registry.call("list_projects", arguments, "Bench");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(registry.call("list_projects", arguments, "Bench"));
+}
+BENCHMARK(listProjectsOfALargeLibrary)->Unit(benchmark::kMillisecond);
+
+// 2,000 paragraphs pasted as Markdown at the end of a scene of the long novel: parsed, checked and
+// inserted as one change. Each round starts from the novel as it was.
+void appendTwoThousandBlocksOfMarkdown(benchmark::State& state)
+{
+    std::string markdown;
+    for (int i = 0; i < 2000; ++i)
+        markdown += "The keeper *climbed* the stair to the lamp, and the gulls wheeled below her. "
+            + std::to_string(i) + "\n\n";
+    const std::string sceneID = largeProject().sections[0].children[0].children[0].id;
+    const JSONValue arguments = JSONValue::Object {{"section_id", sceneID}, {"content", markdown}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        ManualMainQueue queue;
+        auto store = std::make_unique<LibraryStore>(queue, std::vector<Project> {largeProject()});
+        const ToolRegistry registry(*store);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(registry.call("append_blocks", arguments, "Bench"));
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(appendTwoThousandBlocksOfMarkdown)->Unit(benchmark::kMillisecond);
+
+// The long novel with 100 more entries, characters named after words of its prose, so that the
+// mention finder has names to find in every scene: 300 entries in all.
+const Project& novelWithThreeHundredEntries()
+{
+    static const Project project = [] {
+        Project novel = largeProject();
+        const std::string_view words[]
+            = {"Keeper", "Gull", "Winter", "Storm", "Harbour", "Bell", "Salt", "Morning", "Tide", "Island"};
+        for (int i = 0; i < 100; ++i) {
+            novel.entries.push_back(CodexEntry {
+                .id = IDGen::make("ent"),
+                .kind = EntryKind::character,
+                .name
+                = std::string(words[i % 10]) + " " + std::string(words[(i / 10) % 10]) + std::to_string(i),
+                .aliases
+                = {i % 10 == 0 ? "the " + std::string(words[i / 10]) : "Nobody " + std::to_string(i)},
+                .summary = "A figure of the island.",
+            });
+        }
+        return novel;
+    }();
+    return project;
+}
+
+void storyBibleReadOnNovel(benchmark::State& state, const std::string& tool, const JSONValue& arguments)
+{
+    ManualMainQueue queue;
+    LibraryStore store(queue, std::vector<Project> {novelWithThreeHundredEntries()});
+    store.setFocusedProjectID(novelWithThreeHundredEntries().id);
+    const ToolRegistry registry(store);
+    std::size_t results = 0;
+    for (auto _ : state)
+        results = registry.call(tool, arguments, "Bench").text().size();
+    state.counters["result_KB"] = static_cast<double>(results) / 1024;
+}
+
+// An entry that the prose names in nearly every scene, with its unlinked mentions.
+void getEntryOnNovel(benchmark::State& state)
+{
+    const std::string& id = novelWithThreeHundredEntries().entries[200].id;
+    storyBibleReadOnNovel(state, "get_entry", JSONValue::Object {{"entry_id", id}});
+}
+BENCHMARK(getEntryOnNovel)->Unit(benchmark::kMillisecond);
+
+// Every unlinked mention of every entry in every section of the novel.
+void findMentionsOnNovel(benchmark::State& state)
+{
+    storyBibleReadOnNovel(state, "find_mentions", JSONValue::Object {});
+}
+BENCHMARK(findMentionsOnNovel)->Unit(benchmark::kMillisecond);
+
+// The mention finder's own walk over the novel, for the ratio: what find_mentions cannot go below.
+void mentionFinderOnNovel(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Mentions::unlinkedInProject(novelWithThreeHundredEntries()));
+}
+BENCHMARK(mentionFinderOnNovel)->Unit(benchmark::kMillisecond);
+
+// The page plan of the long novel as a PDF on its own page (some 300 pages): laid out, never drawn.
+void getPagePlanOfNovel(benchmark::State& state)
+{
+    ManualMainQueue queue;
+    LibraryStore store(queue, std::vector<Project> {largeProject()});
+    const ToolRegistry registry(store);
+    const JSONValue arguments = JSONValue::Object {{"project_id", largeProject().id}};
+    std::int64_t pages = 0;
+    for (auto _ : state)
+        pages
+            = *registry.call("get_page_plan", arguments, "Bench").jsonValue()->find("page_count")->intValue();
+    state.counters["pages"] = static_cast<double>(pages);
+}
+BENCHMARK(getPagePlanOfNovel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -3,9 +3,9 @@
 // the store makes it (copy the project twice, find the block, change it in place through the tree,
 // compare old and new, put the new one back).
 
-#include "model/BlockEdits.h"
 #include "model/ProjectTree.h"
-#include "tools/LargeProject.h"
+#include "model/tree/BlockEdits.h"
+#include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,9 +48,8 @@ void keystrokeThroughTheTree(benchmark::State& state)
     for (auto _ : state) {
         const auto old = stored;
         auto working = stored;
-        const auto location = locateBlockInTree(working.sections, id);
-        setBlockTextInTree(working.sections, BlockPosition {location->section.id, location->index},
-            original + (typed++ % 2 ? "a" : "b"));
+        const auto path = blockPathInTree(working.sections, id);
+        setBlockTextAt(working.sections, *path, original + (typed++ % 2 ? "a" : "b"));
         if (!(working == old))
             stored = std::move(working);
         benchmark::DoNotOptimize(stored);

@@ -4,8 +4,8 @@
 #include "export/writers/HTMLRenderer.h"
 #include "export/writers/MarkdownRenderer.h"
 #include "export/writers/PlainTextRenderer.h"
-#include "pictures/PictureFixtures.h"
-#include "tools/LargeProject.h"
+#include "support/PictureFixtures.h"
+#include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,6 +2,7 @@
 
 #include "export/sheets/SheetOptionsJSON.h"
 #include "model/JSONRecordError.h"
+#include "model/RecordReader.h"
 #include "platform/FileError.h"
 #include "platform/UserDefaults.h"
 
@@ -10,75 +11,6 @@
 namespace vellory {
 
 namespace {
-
-// Reads the saved keys one by one, remembering whether any had the wrong type.
-class LenientReader {
-public:
-    explicit LenientReader(const JSONValue& object)
-        : object_(object)
-    {
-    }
-
-    bool failed() const { return failed_; }
-    bool has(std::string_view key) const { return object_.find(key) != nullptr; }
-
-    // Missing, null, mistyped or naming no case: none, or the fallback.
-    template<class E> std::optional<E> optionalEnumeration(std::string_view key) const
-    {
-        const JSONValue* value = present(key);
-        if (value == nullptr || value->stringValue() == nullptr)
-            return std::nullopt;
-        return fromRawValue<E>(*value->stringValue());
-    }
-    template<class E> E enumeration(std::string_view key, E fallback) const
-    {
-        return optionalEnumeration<E>(key).value_or(fallback);
-    }
-
-    // The value of a key that is there and not null.
-    const JSONValue* present(std::string_view key) const
-    {
-        const JSONValue* value = object_.find(key);
-        return value == nullptr || value->isNull() ? nullptr : value;
-    }
-
-    // Missing or null: the fallback; any other type fails the record.
-    bool boolean(std::string_view key, bool fallback) { return read(key, fallback, &JSONValue::boolValue); }
-    double number(std::string_view key, double fallback)
-    {
-        return read(key, fallback, &JSONValue::doubleValue);
-    }
-    std::int64_t integer(std::string_view key, std::int64_t fallback)
-    {
-        return read(key, fallback, &JSONValue::intValue);
-    }
-    std::optional<std::string> optionalString(std::string_view key)
-    {
-        const JSONValue* value = present(key);
-        if (value == nullptr)
-            return std::nullopt;
-        if (value->stringValue() == nullptr) {
-            failed_ = true;
-            return std::nullopt;
-        }
-        return *value->stringValue();
-    }
-
-private:
-    template<class T> T read(std::string_view key, T fallback, std::optional<T> (JSONValue::*get)() const)
-    {
-        const JSONValue* value = present(key);
-        if (value == nullptr)
-            return fallback;
-        const std::optional<T> read = (value->*get)();
-        if (!read)
-            failed_ = true;
-        return read.value_or(fallback);
-    }
-
-    const JSONValue& object_;
-    bool failed_ = false;
-};
 
 struct PresetLook {
     ExportFont font;
@@ -207,27 +139,31 @@ std::optional<ExportOptions> ExportOptions::fromSavedJSON(const JSONValue& value
 {
     if (value.objectValue() == nullptr)
         return std::nullopt;
-    LenientReader reader(value);
+    const RecordReader reader(value, KeyPath(), RecordReader::Reading::lenient);
+    // Enumeration values this version does not know take their defaults without spoiling the rest.
+    const auto enumeration = [&]<class E>(std::string_view key, E fallback) {
+        return reader.enumerationIfReadable<E>(key).value_or(fallback);
+    };
     ExportOptions options; // every fallback below is a field's default
-    options.format = reader.enumeration("format", options.format);
+    options.format = enumeration("format", options.format);
     options.sectionID = reader.optionalString("sectionID");
     options.titlePage = reader.boolean("titlePage", options.titlePage);
     options.includeSynopses = reader.boolean("includeSynopses", options.includeSynopses);
     options.includeIllustrations = reader.boolean("includeIllustrations", options.includeIllustrations);
     options.includeNotes = reader.boolean("includeNotes", options.includeNotes);
-    options.pageSize = reader.enumeration("pageSize", options.pageSize);
+    options.pageSize = enumeration("pageSize", options.pageSize);
     options.marginMM = reader.number("marginMM", options.marginMM);
-    options.font = reader.enumeration("font", options.font);
-    options.headingFont = reader.optionalEnumeration<ExportFont>("headingFont");
+    options.font = enumeration("font", options.font);
+    options.headingFont = reader.enumerationIfReadable<ExportFont>("headingFont");
     options.fontSize = reader.integer("fontSize", options.fontSize);
-    options.lineSpacing = reader.enumeration("lineSpacing", options.lineSpacing);
-    options.paragraphStyle = reader.enumeration("paragraphStyle", options.paragraphStyle);
+    options.lineSpacing = enumeration("lineSpacing", options.lineSpacing);
+    options.paragraphStyle = enumeration("paragraphStyle", options.paragraphStyle);
     options.justified = reader.boolean("justified", options.justified);
     options.pageNumbers = reader.boolean("pageNumbers", options.pageNumbers);
     options.runningHeader = reader.boolean("runningHeader", options.runningHeader);
     options.pageBreaks = reader.boolean("pageBreaks", options.pageBreaks);
-    options.printAs = reader.enumeration("printAs", options.printAs);
-    if (const JSONValue* sheets = reader.present("sheets")) {
+    options.printAs = enumeration("printAs", options.printAs);
+    if (const JSONValue* sheets = reader.find("sheets")) {
         try {
             options.sheets = recordFromJSON<SheetOptions>(*sheets, "sheets");
         } catch (const JSONRecordError&) {

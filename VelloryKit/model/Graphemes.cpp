@@ -1,7 +1,7 @@
 #include "model/Graphemes.h"
 
 #include "platform/Text.h"
-#include "platform/TextICU.h"
+#include "platform/internal/TextICU.h"
 
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>

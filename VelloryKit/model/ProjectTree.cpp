@@ -1,6 +1,6 @@
 #include "model/ProjectTree.h"
 
-#include "model/TreePath.h"
+#include "model/tree/TreePath.h"
 
 namespace vellory {
 

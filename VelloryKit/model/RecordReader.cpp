@@ -32,9 +32,10 @@ const JSONValue::Object& objectOf(const JSONValue& value, const KeyPath& path)
 
 } // namespace
 
-RecordReader::RecordReader(const JSONValue& value, const KeyPath& path)
+RecordReader::RecordReader(const JSONValue& value, const KeyPath& path, Reading reading)
     : object_(objectOf(value, path))
     , path_(path)
+    , reading_(reading)
 {
 }
 
@@ -93,7 +94,9 @@ const JSONValue& RecordReader::required(std::string_view key) const
 std::string RecordReader::string(std::string_view key, std::string_view fallback) const
 {
     const auto* value = find(key);
-    return value ? stringOf(*value, KeyPath(path_, key)) : std::string(fallback);
+    if (!value)
+        return std::string(fallback);
+    return orDefault(std::string(fallback), [&] { return stringOf(*value, KeyPath(path_, key)); });
 }
 
 std::string RecordReader::requiredString(std::string_view key) const
@@ -106,7 +109,8 @@ std::optional<std::string> RecordReader::optionalString(std::string_view key) co
     const auto* value = find(key);
     if (!value)
         return std::nullopt;
-    return stringOf(*value, KeyPath(path_, key));
+    return orDefault(
+        std::optional<std::string>(), [&] { return std::optional(stringOf(*value, KeyPath(path_, key))); });
 }
 
 std::optional<bool> RecordReader::optionalBoolean(std::string_view key) const
@@ -116,7 +120,8 @@ std::optional<bool> RecordReader::optionalBoolean(std::string_view key) const
         return std::nullopt;
     if (auto flag = value->boolValue())
         return flag;
-    failWrongType(*value, "a boolean", KeyPath(path_, key));
+    return orDefault(std::optional<bool>(),
+        [&]() -> std::optional<bool> { failWrongType(*value, "a boolean", KeyPath(path_, key)); });
 }
 
 bool RecordReader::boolean(std::string_view key, bool fallback) const
@@ -131,10 +136,13 @@ std::optional<std::int64_t> RecordReader::optionalInteger(std::string_view key) 
         return std::nullopt;
     if (auto whole = value->intValue())
         return whole;
-    if (value->kind() == JSONValue::Kind::number)
-        throw JSONRecordError(
-            KeyPath(path_, key).describe("Expected a whole number, found a fraction or a number too large."));
-    failWrongType(*value, "a whole number", KeyPath(path_, key));
+    return orDefault(std::optional<std::int64_t>(), [&]() -> std::optional<std::int64_t> {
+        if (value->kind() == JSONValue::Kind::number)
+            throw JSONRecordError(
+                KeyPath(path_, key)
+                    .describe("Expected a whole number, found a fraction or a number too large."));
+        failWrongType(*value, "a whole number", KeyPath(path_, key));
+    });
 }
 
 std::int64_t RecordReader::integer(std::string_view key, std::int64_t fallback) const
@@ -155,7 +163,7 @@ double RecordReader::number(std::string_view key, double fallback) const
         return fallback;
     if (auto number = value->doubleValue())
         return *number;
-    failWrongType(*value, "a number", KeyPath(path_, key));
+    return orDefault(fallback, [&]() -> double { failWrongType(*value, "a number", KeyPath(path_, key)); });
 }
 
 double RecordReader::requiredNumber(std::string_view key) const

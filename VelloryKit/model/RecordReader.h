@@ -2,9 +2,9 @@
 
 #include "model/Instant.h"
 #include "model/JSONRecordError.h"
-#include "platform/JSONValue.h"
 #include "model/KeyPath.h"
 #include "model/RawValue.h"
+#include "platform/JSONValue.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,12 +18,22 @@ namespace vellory {
 // Reads the fields of one JSON object by the rules every file of ours follows: a key that is
 // missing or null takes its default; a value of the wrong JSON type, or an enumeration value we do
 // not know, throws JSONRecordError naming the key path. Keys nobody asks for are ignored.
+//
+// Read leniently (settings the author may have edited by hand), a value of the wrong type takes
+// its default instead and the reader remembers it in failed(), so that the caller can decide
+// whether the record as a whole is still worth keeping.
 class RecordReader {
 public:
+    enum class Reading { strict, lenient };
+
     // Throws unless the value is an object.
-    RecordReader(const JSONValue& value, const KeyPath& path);
+    RecordReader(const JSONValue& value, const KeyPath& path, Reading reading = Reading::strict);
 
     const KeyPath& path() const { return path_; }
+    // Lenient reading only: whether some value had the wrong type and took its default.
+    bool failed() const { return failed_; }
+    // Whether the key is there at all, null included.
+    bool has(std::string_view key) const { return object_.contains(key); }
 
     // The value under the key, or nullptr when it is missing or null.
     const JSONValue* find(std::string_view key) const;
@@ -90,9 +100,22 @@ public:
 private:
     static std::string unknownValueProblem(std::string_view text);
     const JSONValue& required(std::string_view key) const;
+    template<class T, class Read> T orDefault(T fallback, Read read) const
+    {
+        if (reading_ == Reading::strict)
+            return read();
+        try {
+            return read();
+        } catch (const JSONRecordError&) {
+            failed_ = true;
+            return fallback;
+        }
+    }
 
     const JSONValue::Object& object_;
     KeyPath path_;
+    Reading reading_;
+    mutable bool failed_ = false;
 };
 
 } // namespace vellory

@@ -1,19 +1,8 @@
 #include "model/SectionLayouts.h"
 
-#include <cctype>
+#include "platform/Text.h"
 
 namespace vellory {
-namespace {
-
-std::string lowercased(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
-}
-
-} // namespace
 
 std::string_view title(LayoutKind kind)
 {
@@ -64,13 +53,13 @@ std::string summary(const SectionLayout& layout)
     if (!isPicture(layout.kind))
         return text;
     if (layout.picture == PictureFit::margins)
-        text += ", picture " + lowercased(title(PictureFit::margins));
+        text += ", picture " + text::asciiLowercased(title(PictureFit::margins));
     if (layout.crop == PictureCrop::fit)
-        text += ", picture " + lowercased(title(PictureCrop::fit));
+        text += ", picture " + text::asciiLowercased(title(PictureCrop::fit));
     if (layout.textPosition != TextPosition::middle)
-        text += ", text at " + lowercased(title(layout.textPosition));
+        text += ", text at " + text::asciiLowercased(title(layout.textPosition));
     if (layout.textAlignment == LayoutTextAlignment::left)
-        text += ", " + lowercased(title(LayoutTextAlignment::left));
+        text += ", " + text::asciiLowercased(title(LayoutTextAlignment::left));
     return text;
 }
 

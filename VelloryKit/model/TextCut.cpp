@@ -1,7 +1,7 @@
 #include "model/TextCut.h"
 
 #include "platform/Text.h"
-#include "platform/TextICU.h"
+#include "platform/internal/TextICU.h"
 
 #include <unicode/utf8.h>
 

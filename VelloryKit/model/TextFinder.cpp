@@ -2,7 +2,7 @@
 
 #include "model/Graphemes.h"
 #include "platform/Text.h"
-#include "platform/TextICU.h"
+#include "platform/internal/TextICU.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>

@@ -11,17 +11,13 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace vellory {
 
 namespace {
-
-[[noreturn]] void fail(const std::string& doing, const std::filesystem::path& path, int error)
-{
-    std::error_code code(error, std::generic_category());
-    throw FileError(doing + " " + path.string() + ": " + code.message() + ".", path, code);
-}
 
 std::string randomSuffix()
 {
@@ -37,12 +33,12 @@ std::string randomSuffix()
 }
 
 // Creates the temporary exclusively, so it can never be another writer's file or a planted link.
-int createTemporary(int folder, const std::string& name, std::string& temporary)
+int createTemporary(int folder, const std::string& name, mode_t mode, std::string& temporary)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporary = "." + name + "." + randomSuffix() + ".tmp";
         int fd
-            = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -63,38 +59,140 @@ int writeAll(int fd, std::string_view bytes)
     return 0;
 }
 
+// Refuses to replace an existing target. Where the file system cannot rename that way, a hard
+// link (which never replaces either) and an unlink do the same. Gives 0 or the error.
+int renameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::linkat(fromFolder, from, toFolder, to, 0) != 0)
+        return errno;
+    if (::unlinkat(fromFolder, from, 0) != 0) {
+        const int error = errno;
+        ::unlinkat(toFolder, to, 0);
+        return error;
+    }
+    return 0;
+}
+
+// Pieces are gathered up to this size before they are written, so many small ones cost few calls.
+constexpr std::size_t bufferSize = 256 * 1024;
+
 } // namespace
 
-void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+AtomicFile::AtomicFile(std::filesystem::path target, FileAccess access)
+    : target_(std::move(target))
 {
-    const std::string doing = "Could not save";
-    auto name = path.filename().string();
+    const auto name = target_.filename().string();
     if (name.empty())
-        fail(doing, path, EISDIR);
-    auto folderPath = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-
-    FileDescriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen())
-        fail(doing, path, errno);
-
-    std::string temporary;
-    FileDescriptor file(createTemporary(folder.get(), name, temporary));
-    if (!file.isOpen())
-        fail(doing, path, errno);
-
-    // The mode is set explicitly because the creation mode passes through the umask.
-    bool written = ::fchmod(file.get(), 0600) == 0 && writeAll(file.get(), bytes) == 0
-        && ::fsync(file.get()) == 0 && file.close() == 0
-        && ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0;
-    if (!written) {
-        int error = errno;
-        ::unlinkat(folder.get(), temporary.c_str(), 0);
-        fail(doing, path, error);
+        fail(EISDIR);
+    const auto folderPath = target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
+    folder_ = FileDescriptor(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_.isOpen())
+        fail(errno);
+    // A replaced file's permissions are kept; a new shared file is created through the umask.
+    std::optional<mode_t> mode = 0600;
+    if (access == FileAccess::likeReplacedFile) {
+        struct stat status { };
+        mode = ::fstatat(folder_.get(), name.c_str(), &status, 0) == 0
+            ? std::optional<mode_t>(status.st_mode & 07777)
+            : std::nullopt;
     }
+    file_ = FileDescriptor(createTemporary(folder_.get(), name, mode.value_or(0666), temporary_));
+    if (!file_.isOpen())
+        fail(errno);
+    // The creation mode passes through the umask; a chosen mode is set as it is.
+    if (mode && ::fchmod(file_.get(), *mode) != 0)
+        fail(errno);
+}
+
+AtomicFile::~AtomicFile()
+{
+    rollBack();
+}
+
+void AtomicFile::write(std::string_view bytes)
+{
+    if (!file_.isOpen())
+        fail(EBADF);
+    if (buffer_.size() + bytes.size() <= bufferSize) {
+        buffer_.append(bytes);
+        return;
+    }
+    flush();
+    if (bytes.size() >= bufferSize) {
+        if (writeAll(file_.get(), bytes) != 0)
+            fail(errno);
+    } else {
+        buffer_.append(bytes);
+    }
+}
+
+void AtomicFile::flush()
+{
+    if (writeAll(file_.get(), buffer_) != 0)
+        fail(errno);
+    buffer_.clear();
+}
+
+void AtomicFile::commit(ExistingTarget existing)
+{
+    if (!file_.isOpen())
+        fail(EBADF);
+    flush();
+    if (::fsync(file_.get()) != 0)
+        fail(errno);
+    struct stat status { };
+    if (::fstat(file_.get(), &status) != 0)
+        fail(errno);
+    identity_ = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    // Closing is where some file systems report a failed write.
+    if (file_.close() != 0)
+        fail(errno);
+    const auto name = target_.filename();
+    if (existing == ExistingTarget::keep) {
+        if (const int error
+            = renameWithoutReplacing(folder_.get(), temporary_.c_str(), folder_.get(), name.c_str()))
+            fail(error);
+    } else if (::renameat(folder_.get(), temporary_.c_str(), folder_.get(), name.c_str()) != 0) {
+        fail(errno);
+    }
+    temporary_.clear();
     // Makes the rename itself durable. Some file systems cannot sync a folder and say so with
     // EINVAL; the new contents are in place then, as far as they can be.
-    if (::fsync(folder.get()) != 0 && errno != EINVAL)
-        fail(doing, path, errno);
+    if (::fsync(folder_.get()) != 0 && errno != EINVAL)
+        failWithFileError("Could not save", target_, errno);
+}
+
+void AtomicFile::rollBack() noexcept
+{
+    if (file_.isOpen())
+        file_.close();
+    if (!temporary_.empty() && folder_.isOpen())
+        ::unlinkat(folder_.get(), temporary_.c_str(), 0);
+    temporary_.clear();
+    buffer_.clear();
+}
+
+void AtomicFile::fail(int error)
+{
+    rollBack();
+    failWithFileError("Could not save", target_, error);
+}
+
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, FileAccess access)
+{
+    AtomicFile file(path, access);
+    file.write(bytes);
+    file.commit();
+}
+
+void moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (const int error = renameWithoutReplacing(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()))
+        failWithFileError("Could not move " + from.string() + " to", to, error);
 }
 
 void ensureFolder(const std::filesystem::path& folder, mode_t mode, ExistingFolder existing)
@@ -108,19 +206,19 @@ void ensureFolder(const std::filesystem::path& folder, mode_t mode, ExistingFold
         if (::mkdir(partial.c_str(), mode) == 0) {
             // mkdir's mode passes through the umask; the folder gets exactly the one asked for.
             if (::chmod(partial.c_str(), mode) != 0)
-                fail(doing, partial, errno);
+                failWithFileError(doing, partial, errno);
             continue;
         }
         if (errno != EEXIST)
-            fail(doing, partial, errno);
+            failWithFileError(doing, partial, errno);
         struct stat status;
         if (::stat(partial.c_str(), &status) != 0)
-            fail(doing, partial, errno);
+            failWithFileError(doing, partial, errno);
         if (!S_ISDIR(status.st_mode))
-            fail(doing, partial, ENOTDIR);
+            failWithFileError(doing, partial, ENOTDIR);
     }
     if (existing == ExistingFolder::applyMode && ::chmod(folder.c_str(), mode) != 0)
-        fail(doing, folder, errno);
+        failWithFileError(doing, folder, errno);
 }
 
 } // namespace vellory

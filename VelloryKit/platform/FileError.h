@@ -27,4 +27,7 @@ private:
     std::error_code code_;
 };
 
+// Throws the FileError of a failed system call: "<doing> <path>: <the system's reason>."
+[[noreturn]] void failWithFileError(const std::string& doing, const std::filesystem::path& path, int error);
+
 } // namespace vellory

@@ -11,7 +11,10 @@ namespace vellory {
 class DelayedTask {
 public:
     DelayedTask() = default;
-    explicit DelayedTask(std::shared_ptr<bool> cancelled) : cancelled_(std::move(cancelled)) { }
+    explicit DelayedTask(std::shared_ptr<bool> cancelled)
+        : cancelled_(std::move(cancelled))
+    {
+    }
 
     void cancel()
     {

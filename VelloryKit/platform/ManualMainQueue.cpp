@@ -17,7 +17,8 @@ DelayedTask ManualMainQueue::postAfter(Clock::duration delay, Task task)
 {
     auto cancelled = std::make_shared<bool>(false);
     std::lock_guard lock(mutex_);
-    timed_.push_back({now_ + std::max(delay, Clock::duration::zero()), nextOrder_++, std::move(task), cancelled});
+    timed_.push_back(
+        {now_ + std::max(delay, Clock::duration::zero()), nextOrder_++, std::move(task), cancelled});
     return DelayedTask(cancelled);
 }
 
@@ -114,7 +115,8 @@ bool ManualMainQueue::runUntil(const std::function<bool()>& done, std::chrono::m
     auto deadline = std::chrono::steady_clock::now() + limit;
     runPending();
     while (!done()) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left <= std::chrono::milliseconds::zero())
             return done();
         waitAndRunPending(left);

@@ -42,11 +42,17 @@ std::string nfc(std::string_view);
 
 // The Unicode White_Space property.
 bool isWhiteSpace(char32_t);
+// Whether any code point of the text has the White_Space property; ill-formed bytes never do.
+bool containsWhiteSpace(std::string_view);
 
 // "White space" is general category Zs plus U+0009 TAB; "white space and newlines" is categories Zs,
 // Zl and Zp plus U+0009…U+000D and U+0085. Both return a view into their argument.
 std::string_view trimWhitespace(std::string_view);
 std::string_view trimWhitespaceAndNewlines(std::string_view);
+
+// A..Z become a..z and every other byte stays: for names of our own and of protocols, which are
+// ASCII, so the locale's case rules must never apply.
+std::string asciiLowercased(std::string_view);
 
 // The number of words under the Unicode word-boundary rules: segments of letters, numbers, kana or
 // ideographs count, runs of spaces and punctuation between them do not.

@@ -1,5 +1,5 @@
 #include "platform/Text.h"
-#include "platform/TextICU.h"
+#include "platform/internal/TextICU.h"
 
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>

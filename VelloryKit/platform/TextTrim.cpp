@@ -60,6 +60,18 @@ bool isWhiteSpace(char32_t c)
     return u_isUWhiteSpace(static_cast<UChar32>(c));
 }
 
+bool containsWhiteSpace(std::string_view text)
+{
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        UChar32 c;
+        U8_NEXT(s, i, text.size(), c);
+        if (c >= 0 && u_isUWhiteSpace(c))
+            return true;
+    }
+    return false;
+}
+
 std::string_view trimWhitespace(std::string_view text)
 {
     return trim(text, isSpaceOrTab);

@@ -1,42 +1,18 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/FileDescriptor.h"
 #include "platform/FileError.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <system_error>
 
 namespace vellory {
 
 namespace {
 
-// The file's bytes; none when there is no file. Throws std::system_error for any other failure.
-std::optional<std::string> readFile(const std::filesystem::path& path)
-{
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.isOpen()) {
-        if (errno == ENOENT)
-            return std::nullopt;
-        throw std::system_error(errno, std::generic_category());
-    }
-    std::string bytes;
-    char buffer[16 * 1024];
-    for (;;) {
-        auto count = ::read(file.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throw std::system_error(errno, std::generic_category());
-        if (count == 0)
-            return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-}
+// Settings are small; a file far larger is no settings file of ours.
+constexpr std::size_t maxSettingsBytes = 16 * 1024 * 1024;
 
 } // namespace
 
@@ -126,17 +102,17 @@ void UserDefaults::reload()
     values_.clear();
     problem_.reset();
     const std::string failure = "Could not read the settings file " + path_.string() + ": ";
-    std::optional<std::string> text;
+    std::string text;
     try {
-        text = readFile(path_);
-    } catch (const std::system_error& error) {
-        problem_ = failure + error.code().message() + ".";
+        // The author may keep the file as a link into a folder of their own settings.
+        text = readRegularFile(path_, maxSettingsBytes, FileLinks::follow);
+    } catch (const FileError& error) {
+        if (error.code() != std::errc::no_such_file_or_directory)
+            problem_ = failure + error.code().message() + ".";
         return;
     }
-    if (!text)
-        return;
     try {
-        auto document = JSONValue::parse(*text);
+        auto document = JSONValue::parse(text);
         if (auto* object = document.objectValue())
             values_ = std::move(*object);
         else

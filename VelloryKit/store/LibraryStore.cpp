@@ -6,11 +6,12 @@
 #include "model/ProgressRecording.h"
 #include "model/ProjectTree.h"
 #include "platform/FileError.h"
+#include "store/ProjectWriter.h"
 #include "store/StoreError.h"
+#include "store/internal/StoreLookups.h"
 
 #include <algorithm>
 #include <chrono>
-#include <stdexcept>
 
 namespace vellory {
 
@@ -87,6 +88,8 @@ void LibraryStore::open(std::vector<Project> initialProjects)
         if (existed) {
             auto loaded = storage.loadAll();
             projects_ = std::move(loaded.projects);
+            for (auto& [projectID, file] : loaded.files)
+                files_.emplace(projectID, std::move(file));
             std::vector<std::string> notices;
             if (!loaded.failures.empty()) {
                 std::vector<std::string> files;
@@ -105,13 +108,13 @@ void LibraryStore::open(std::vector<Project> initialProjects)
         }
         projects_ = initialProjects;
         for (; written < initialProjects.size(); ++written)
-            storage.save(initialProjects[written]);
+            files_[initialProjects[written].id] = storage.save(initialProjects[written], std::nullopt);
     } catch (const FileError& error) {
         setLoadError("Could not open the library at " + storage.root().string() + ": " + error.message());
     } catch (const JSONRecordError& error) {
         setLoadError("Could not open the library at " + storage.root().string() + ": " + error.message());
-    } catch (const std::invalid_argument& error) {
-        setLoadError("Could not open the library at " + storage.root().string() + ": " + error.what());
+    } catch (const StoreError& error) {
+        setLoadError("Could not open the library at " + storage.root().string() + ": " + error.message());
     }
     if (projects_.empty())
         projects_ = std::move(initialProjects);
@@ -141,10 +144,8 @@ std::optional<Project> LibraryStore::findProject(std::optional<std::string_view>
 
 std::optional<std::string> LibraryStore::findOwningProjectID(std::string_view objectID) const
 {
-    for (const auto& project : projects_) {
-        if (containsID(project, objectID))
-            return project.id;
-    }
+    if (auto place = findObject(projects_, objectID))
+        return projects_[place->projectIndex].id;
     return std::nullopt;
 }
 
@@ -285,6 +286,8 @@ void LibraryStore::restoreProject(
             }
         }
     } else {
+        if (!index && storage_)
+            moveFileBack(projectID);
         // Undo and redo never take writing progress back.
         if (current)
             snapshot->progress = current->progress;
@@ -317,7 +320,27 @@ void LibraryStore::moveFileToDeleted(const std::string& projectID)
         writer_->waitUntilIdle();
         applyWriteOutcomes();
     }
-    storage_->moveToDeleted(projectID, systemNow());
+    const auto own = files_.find(projectID);
+    // A project that was never written has no file.
+    if (own == files_.end())
+        return;
+    const auto deleted = storage_->moveToDeleted(own->second, projectID, systemNow());
+    if (deleted)
+        deletedFiles_[projectID] = {*deleted, own->second.path};
+    files_.erase(own);
+}
+
+void LibraryStore::moveFileBack(const std::string& projectID)
+{
+    const auto deleted = deletedFiles_.find(projectID);
+    if (deleted == deletedFiles_.end())
+        return;
+    try {
+        files_[projectID] = storage_->moveBack(deleted->second.deleted, deleted->second.original);
+        deletedFiles_.erase(deleted);
+    } catch (const FileError& error) {
+        setStorageError(error.message());
+    }
 }
 
 void LibraryStore::backUpProject(std::string_view projectID)
@@ -414,16 +437,20 @@ void LibraryStore::handOverDirtyProjects()
             notifyProject(projectID);
         }
         if (!writer_) {
-            writer_ = std::make_unique<ProjectWriter>([this, alive = std::weak_ptr<int>(lifetime_)] {
-                queue_.post([this, alive] {
-                    if (alive.lock())
-                        applyWriteOutcomes();
-                });
-            });
+            writer_
+                = std::make_unique<ProjectWriter>(*storage_, [this, alive = std::weak_ptr<int>(lifetime_)] {
+                      queue_.post([this, alive] {
+                          if (alive.lock())
+                              applyWriteOutcomes();
+                      });
+                  });
         }
         auto serial = nextWriteSerial_++;
+        const bool afterPreviousWrite = writesInFlight_.contains(projectID);
+        const auto own = files_.find(projectID);
         writesInFlight_[projectID] = serial;
-        writer_->submit({storage_->projectURL(projectID), std::move(snapshot), serial});
+        writer_->submit({std::move(snapshot), serial,
+            own == files_.end() ? std::nullopt : std::optional(own->second), afterPreviousWrite});
     }
 }
 
@@ -439,6 +466,9 @@ void LibraryStore::applyWriteOutcomes()
         bool newest = inFlight != writesInFlight_.end() && inFlight->second == outcome.serial;
         if (newest)
             writesInFlight_.erase(inFlight);
+        // Recorded even for a project removed meanwhile: moving its file aside needs to know it.
+        if (outcome.written)
+            files_[outcome.projectID] = *outcome.written;
         auto index = indexOf(outcome.projectID);
         if (!index) {
             writeFailures_.erase(outcome.projectID);

@@ -10,13 +10,12 @@
 #include "model/Project.h"
 #include "model/ProjectTemplate.h"
 #include "model/SectionLayout.h"
-#include "model/SectionTreeEdits.h"
+#include "model/tree/SectionTreeEdits.h"
 #include "platform/MainQueue.h"
 #include "platform/Observers.h"
 #include "platform/UndoManager.h"
 #include "store/ActivityLog.h"
 #include "store/ProjectStorage.h"
-#include "store/ProjectWriter.h"
 #include "store/SaveScheduler.h"
 #include "store/StoreChange.h"
 
@@ -37,6 +36,7 @@
 
 namespace vellory {
 
+class ProjectWriter;
 class UserDefaults;
 
 // Every project of the library, in memory, on the main thread. Views, tools and the assistant
@@ -186,7 +186,6 @@ public:
     // With applyToAll, sections of the kind drop their own layouts.
     void setDefaultLayout(std::string_view projectID, SectionKind kind, std::optional<SectionLayout> layout,
         bool applyToAll, const UserDefaults& userDefaults);
-    static void clearSectionLayouts(CowList<Section>& sections, SectionKind kind);
     // A target below 1 removes it.
     void setWordTarget(std::string_view projectID, std::optional<std::int64_t> target);
     void setDeadline(std::string_view projectID, std::optional<CalendarDay> deadline);
@@ -215,19 +214,14 @@ public:
     void updateSection(std::string_view sectionID, SectionUpdate update, bool undoable);
     // A target below 1 removes it. "Set Word Target".
     void setSectionWordTarget(std::string_view sectionID, std::optional<std::int64_t> target);
-    static void sectionWordTargetEdit(
-        Project& project, std::string_view sectionID, std::optional<std::int64_t> target);
     void setShowTitle(std::string_view sectionID, std::optional<bool> show);
+    // Refuses a move under the section itself and one that would nest sections deeper than a
+    // project file may hold.
     void moveSection(std::string_view sectionID, const std::optional<std::string>& newParentID,
         std::optional<std::int64_t> index);
-    // The move as the engine runs it; refuses a move that would nest sections deeper than a
-    // project file may hold.
-    static void moveSectionEdit(Project& project, std::string_view sectionID,
-        const std::optional<std::string>& newParentID, std::optional<std::int64_t> index);
     // Backs the project up first; clears the plot beats' links to the removed sections, and the
     // focus when it was on one of them. Returns the removed section with its subtree.
     Section deleteSection(std::string_view sectionID);
-    static Section deleteSectionEdit(Project& project, std::string_view sectionID);
 
     // ---- Block operations (LibraryStoreBlocks.cpp) ----
     // Offsets count UTF-16 code units, as the editor's text views do.
@@ -240,8 +234,6 @@ public:
     // "Change Block Kind" for a kind alone, else "Edit Block"; no undo step unless undoable.
     void updateBlock(std::string_view blockID, std::optional<std::string> text, std::optional<BlockKind> kind,
         bool undoable);
-    static void updateBlockEdit(Project& project, std::string_view blockID, std::optional<std::string> text,
-        std::optional<BlockKind> kind);
     // Typing: saved, never undoable here, never fails.
     void setBlockText(std::string_view blockID, std::string text);
     // "New Paragraph"; returns the new block holding the text from the offset on.
@@ -332,10 +324,6 @@ public:
     void rejectSuggestion(std::string_view suggestionID);
     // Accepts the section's pending suggestions in reading order, skipping stale ones; one step.
     AcceptAllResult acceptAllSuggestions(std::string_view sectionID, bool includeSubsections);
-    // For callers that build the record themselves. Gives false when the block is not in the
-    // project; the comment edit throws instead.
-    static bool appendSuggestionEdit(Project& project, std::string_view blockID, Suggestion suggestion);
-    static void appendCommentEdit(Project& project, std::string_view blockID, Comment comment);
     // ---- end of the named operations ----
 
     [[nodiscard]] Subscription subscribe(std::function<void(const StoreChange&)> callback)
@@ -351,8 +339,10 @@ private:
     void registerRestore(
         const std::string& projectID, std::optional<Project> snapshot, const std::string& actionName);
     void removeProjectAt(std::size_t index);
-    // Waits for the project's writes in flight, then moves its file into Backups.
+    // Waits for the project's writes in flight, then moves its own file into Backups.
     void moveFileToDeleted(const std::string& projectID);
+    // Puts the file of a deleted project back; a problem shows in `storageError`.
+    void moveFileBack(const std::string& projectID);
 
     void open(std::vector<Project> initialProjects);
     void saveInBackground();
@@ -383,6 +373,14 @@ private:
     std::map<std::string, std::uint64_t> writesInFlight_;
     // The failure line of each project whose newest answered write failed.
     std::map<std::string, std::string> writeFailures_;
+    // Each project's own file, as opened or last written: the only file its saves may replace.
+    std::map<std::string, ProjectStorage::StoredFile> files_;
+    // Where the file of each deleted project went, so that undoing the deletion brings it back.
+    struct DeletedFile {
+        std::filesystem::path deleted;
+        std::filesystem::path original;
+    };
+    std::map<std::string, DeletedFile> deletedFiles_;
     std::uint64_t nextWriteSerial_ = 1;
     Observers<const StoreChange&> observers_;
     // Undo steps and queued tasks may outlive the store; they check this first.

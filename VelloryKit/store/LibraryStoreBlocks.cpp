@@ -1,11 +1,9 @@
-#include "model/BlockEdits.h"
 #include "model/ImageSupport.h"
-#include "model/ProjectTree.h"
-#include "model/StoreBlockEdits.h"
+#include "model/tree/BlockEdits.h"
 #include "platform/Text.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
-#include "store/StoreLookups.h"
+#include "store/internal/StoreLookups.h"
 
 #include <utility>
 
@@ -13,9 +11,16 @@ namespace vellory {
 
 namespace {
 
-void removeBlockEdit(Project& project, std::string_view blockID)
+std::string missingBlock(std::string_view blockID)
 {
-    removeBlockInTree(project.sections, positionOf(locateBlock(project, blockID)));
+    return "block " + std::string(blockID);
+}
+
+// For a change to several blocks of the section that holds the block (a split, a join, a new
+// block beside it): the view redraws that section. Empty when the block is not in the project.
+ChangeScope holdingSectionScope(const BlockTarget& target)
+{
+    return target.path ? sectionScope(*target.scope.sectionID) : ChangeScope {};
 }
 
 } // namespace
@@ -23,12 +28,12 @@ void removeBlockEdit(Project& project, std::string_view blockID)
 std::vector<Block> LibraryStore::insertBlocks(
     std::vector<Block> blocks, std::string_view sectionID, std::optional<std::int64_t> index)
 {
-    const auto projectID = owningProjectID(*this, sectionID);
+    const auto target = sectionTarget(*this, sectionID);
     mutate(
-        projectID, blocks.size() == 1 ? "New Block" : "New Blocks",
+        target.projectID, blocks.size() == 1 ? "New Block" : "New Blocks",
         [&](Project& project) {
-            if (!insertBlocksInTree(project.sections, sectionID, index.value_or(0), !index, blocks))
-                throw StoreError::notFound("section " + std::string(sectionID));
+            requireDone(insertBlocksAt(project.sections, requirePath(target, sectionID), index, blocks),
+                "section " + std::string(sectionID));
         },
         sectionScope(sectionID));
     return blocks;
@@ -36,15 +41,10 @@ std::vector<Block> LibraryStore::insertBlocks(
 
 std::vector<Block> LibraryStore::insertBlocksAfter(std::vector<Block> blocks, std::string_view blockID)
 {
-    const auto projectID = owningProjectID(*this, blockID);
-    const auto location = locateBlock(currentProject(*this, projectID), blockID);
-    return insertBlocks(std::move(blocks), location.section.id, location.index + 1);
-}
-
-void LibraryStore::updateBlockEdit(Project& project, std::string_view blockID,
-    std::optional<std::string> text, std::optional<BlockKind> kind)
-{
-    updateBlockInTree(project.sections, positionOf(locateBlock(project, blockID)), kind, std::move(text));
+    const auto target = blockTarget(*this, blockID);
+    const auto& path = requirePath(target, blockID);
+    return insertBlocks(
+        std::move(blocks), *target.scope.sectionID, static_cast<std::int64_t>(path.index) + 1);
 }
 
 void LibraryStore::updateBlock(
@@ -53,78 +53,96 @@ void LibraryStore::updateBlock(
     std::optional<std::string> actionName;
     if (undoable)
         actionName = kind && !text ? "Change Block Kind" : "Edit Block";
-    const auto projectID = owningProjectID(*this, blockID);
+    const auto target = blockTarget(*this, blockID);
     mutate(
-        projectID, std::move(actionName),
-        [&](Project& project) { updateBlockEdit(project, blockID, std::move(text), kind); },
-        blockScope(currentProject(*this, projectID), blockID));
+        target.projectID, std::move(actionName),
+        [&](Project& project) {
+            requireDone(updateBlockAt(project.sections, requirePath(target, blockID), kind, std::move(text)),
+                missingBlock(blockID));
+        },
+        target.scope);
 }
 
 void LibraryStore::setBlockText(std::string_view blockID, std::string text)
 {
-    const auto projectID = findOwningProjectID(blockID);
-    if (!projectID)
+    const auto place = findObject(projects_, blockID);
+    if (!place || !place->block)
         return;
+    const auto& projectID = projects_[place->projectIndex].id;
+    const auto& section = sectionAtPath(projects_[place->projectIndex].sections, place->block->section);
+    ChangeScope scope {section.id, std::string(blockID)};
     try {
         mutate(
-            *projectID, std::nullopt,
+            projectID, std::nullopt,
             [&](Project& project) {
-                if (auto location = locateBlockInTree(project.sections, blockID))
-                    setBlockTextInTree(project.sections, positionOf(*location), SharedText(std::move(text)));
+                setBlockTextAt(project.sections, *place->block, SharedText(std::move(text)));
             },
-            blockScope(currentProject(*this, *projectID), blockID));
+            std::move(scope));
     } catch (const StoreError&) {
-        // Typing never fails: a block that went away, or a project that cannot be changed, keeps
-        // what it holds.
+        // Typing never fails: a project that cannot be changed keeps what it holds.
     }
 }
 
 Block LibraryStore::splitBlock(std::string_view blockID, std::int64_t offset, std::optional<BlockKind> kind)
 {
-    const auto projectID = owningProjectID(*this, blockID);
+    const auto target = blockTarget(*this, blockID);
     return mutate(
-        projectID, "New Paragraph",
-        [&](Project& project) { return splitBlockEdit(project, blockID, offset, kind); },
-        holdingSectionScope(currentProject(*this, projectID), blockID));
+        target.projectID, "New Paragraph",
+        [&](Project& project) {
+            auto made = splitBlockAt(project.sections, requirePath(target, blockID), offset, kind);
+            return std::move(*made);
+        },
+        holdingSectionScope(target));
 }
 
 void LibraryStore::moveBlock(std::string_view blockID, const std::optional<std::string>& targetSectionID,
     std::optional<std::int64_t> index)
 {
-    const auto projectID = owningProjectID(*this, blockID);
+    const auto target = blockTarget(*this, blockID);
     // A move between two sections changes two rows that no one section holds: the project is redrawn.
-    auto scope = holdingSectionScope(currentProject(*this, projectID), blockID);
+    auto scope = holdingSectionScope(target);
     if (targetSectionID && targetSectionID != scope.sectionID)
         scope = {};
     mutate(
-        projectID, "Move Block",
-        [&](Project& project) { moveBlockEdit(project, blockID, targetSectionID, index); }, std::move(scope));
+        target.projectID, "Move Block",
+        [&](Project& project) {
+            const auto& from = requirePath(target, blockID);
+            const auto to = targetSectionID
+                ? requireSectionPath(project, *targetSectionID, "section " + *targetSectionID)
+                : from.section;
+            requireDone(moveBlockAt(project.sections, from, to, index), missingBlock(blockID));
+        },
+        std::move(scope));
 }
 
 void LibraryStore::deleteBlock(std::string_view blockID, bool backup)
 {
-    const auto projectID = owningProjectID(*this, blockID);
+    const auto target = blockTarget(*this, blockID);
     if (backup) {
-        locateBlock(currentProject(*this, projectID), blockID);
-        backUpProject(projectID);
+        requirePath(target, blockID);
+        // A deletion that will be refused writes no backup: pruning would take an older one.
+        indexForEdit(target.projectID);
+        backUpProject(target.projectID);
     }
     mutate(
-        projectID, "Delete Block", [&](Project& project) { removeBlockEdit(project, blockID); },
-        blockScope(currentProject(*this, projectID), blockID));
+        target.projectID, "Delete Block",
+        [&](Project& project) { removeBlockAt(project.sections, requirePath(target, blockID)); },
+        target.scope);
 }
 
 Block LibraryStore::insertIllustration(std::string_view brief,
     std::optional<std::span<const std::uint8_t>> pictureBytes, std::optional<PictureShape> shape,
     const BlockPlacement& placement)
 {
-    const auto projectID = owningProjectID(*this, placement.id);
-    if (placement.kind == BlockPlacement::Kind::inside) {
-        if (auto target = locateBlockInTree(currentProject(*this, projectID).sections, placement.id)) {
-            const auto kind = blockAt(*target).kind;
-            if (kind == BlockKind::sceneBreak || kind == BlockKind::illustration) {
-                throw StoreError::invalidArgument("A " + std::string(rawValue(kind))
-                    + " block cannot be split around a picture; put it before or after the block.");
-            }
+    const bool atEnd = placement.kind == BlockPlacement::Kind::end;
+    const auto section = atEnd ? std::optional(sectionTarget(*this, placement.id)) : std::nullopt;
+    const auto block = atEnd ? std::nullopt : std::optional(blockTarget(*this, placement.id));
+    const auto& projectID = atEnd ? section->projectID : block->projectID;
+    if (placement.kind == BlockPlacement::Kind::inside && block->path) {
+        const auto kind = blockAtPathIfAny(currentProject(*this, projectID).sections, *block->path)->kind;
+        if (kind == BlockKind::sceneBreak || kind == BlockKind::illustration) {
+            throw StoreError::invalidArgument("A " + std::string(rawValue(kind))
+                + " block cannot be split around a picture; put it before or after the block.");
         }
     }
     std::optional<std::string> image;
@@ -147,41 +165,38 @@ Block LibraryStore::insertIllustration(std::string_view brief,
     mutate(
         projectID, "Insert Illustration",
         [&](Project& project) {
-            if (placement.kind == BlockPlacement::Kind::end) {
-                if (!appendBlockInTree(project.sections, placement.id, illustration))
-                    throw StoreError::notFound("section " + placement.id);
+            if (atEnd) {
+                requireDone(
+                    appendBlockAt(project.sections, requirePath(*section, placement.id), illustration),
+                    "section " + placement.id);
                 return;
             }
-            insertIllustrationInTree(
-                project.sections, positionOf(locateBlock(project, placement.id)), placement, illustration);
+            placeIllustrationAt(project.sections, requirePath(*block, placement.id), placement, illustration);
         },
-        placement.kind == BlockPlacement::Kind::end
-            ? sectionScope(placement.id)
-            : holdingSectionScope(currentProject(*this, projectID), placement.id));
+        atEnd ? sectionScope(placement.id) : holdingSectionScope(*block));
     return illustration;
 }
 
 std::optional<JoinPoint> LibraryStore::joinWithPrevious(std::string_view blockID)
 {
-    const auto projectID = owningProjectID(*this, blockID);
-    const auto location = locateBlock(currentProject(*this, projectID), blockID);
-    if (location.index == 0)
+    const auto target = blockTarget(*this, blockID);
+    const auto& path = requirePath(target, blockID);
+    if (path.index == 0)
         return std::nullopt;
-    const auto& previous = location.section.blocks[static_cast<std::size_t>(location.index - 1)];
+    const auto& section = sectionAtPath(currentProject(*this, target.projectID).sections, path.section);
+    const auto& previous = section.blocks[path.index - 1];
     if (!holdsText(previous.kind)) {
-        const auto previousID = previous.id;
+        const BlockPath previousPath {path.section, path.index - 1};
         mutate(
-            projectID, "Delete Block", [&](Project& project) { removeBlockEdit(project, previousID); },
-            blockScope(currentProject(*this, projectID), previousID));
+            target.projectID, "Delete Block",
+            [&](Project& project) { removeBlockAt(project.sections, previousPath); },
+            ChangeScope {section.id, previous.id});
         return JoinPoint {std::string(blockID), 0};
     }
     return mutate(
-        projectID, "Join Paragraphs",
-        [&](Project& project) {
-            const auto current = locateBlock(project, blockID);
-            return joinWithPreviousInTree(project.sections, positionOf(current), blockAt(current));
-        },
-        sectionScope(location.section.id));
+        target.projectID, "Join Paragraphs",
+        [&](Project& project) { return *joinWithPreviousAt(project.sections, path); },
+        sectionScope(section.id));
 }
 
 } // namespace vellory

@@ -1,9 +1,9 @@
 #include "model/IDGen.h"
 #include "model/ProjectTree.h"
-#include "model/SectionTreeEdits.h"
+#include "model/tree/SectionTreeEdits.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
-#include "store/StoreLookups.h"
+#include "store/internal/StoreLookups.h"
 
 #include <algorithm>
 #include <utility>
@@ -115,6 +115,10 @@ void LibraryStore::updateEntry(std::string_view entryID, EntryUpdate update, boo
 void LibraryStore::deleteEntry(std::string_view entryID)
 {
     const auto projectID = owningProjectID(*this, entryID);
+    // A deletion that will be refused writes no backup: pruning would take an older one.
+    indexForEdit(projectID);
+    if (!findEntry(currentProject(*this, projectID), entryID))
+        throw StoreError::notFound(missingEntry(entryID));
     backUpProject(projectID);
     mutate(projectID, "Delete Entry", [&](Project& project) {
         const auto& entries = std::as_const(project.entries);
@@ -123,16 +127,7 @@ void LibraryStore::deleteEntry(std::string_view entryID)
         if (found == entries.end())
             throw StoreError::notFound(missingEntry(entryID));
         project.entries.erase(static_cast<std::size_t>(found - entries.begin()));
-        std::vector<FlatSection> outline;
-        flattenSections(project.sections, 0, std::nullopt, outline);
-        for (const auto& row : outline) {
-            const auto& section = row.section;
-            const auto mentions = [&](const std::vector<std::string>& ids) {
-                return std::find(ids.begin(), ids.end(), entryID) != ids.end();
-            };
-            if (mentions(section.entryIDs) || mentions(section.dismissedEntryIDs))
-                removeEntryReferencesInTree(project.sections, section.id, entryID);
-        }
+        removeEntryReferences(project.sections, entryID);
         for (std::size_t i = 0; i < project.entries.size(); ++i) {
             const auto& relations = std::as_const(project.entries)[i].relations;
             if (std::none_of(relations.begin(), relations.end(),
@@ -150,8 +145,8 @@ void LibraryStore::setEntryLinked(std::string_view entryID, std::string_view sec
 {
     const auto projectID = owningProjectID(*this, entryID);
     mutate(projectID, linked ? "Link Entry" : "Unlink Entry", [&](Project& project) {
-        if (!setEntryLinkedInTree(project.sections, sectionID, linked, entryID))
-            throw StoreError::notFound(missingSectionOfEntry(sectionID));
+        const auto path = requireSectionPath(project, sectionID, missingSectionOfEntry(sectionID));
+        setEntryLinkedAt(project.sections, path, linked, entryID);
     });
 }
 
@@ -160,8 +155,8 @@ void LibraryStore::linkEntry(std::string_view entryID, const std::vector<std::st
     const auto projectID = owningProjectID(*this, entryID);
     mutate(projectID, "Link Entry", [&](Project& project) {
         for (const auto& sectionID : sectionIDs) {
-            if (!linkEntryInTree(project.sections, sectionID, entryID))
-                throw StoreError::notFound(missingSectionOfEntry(sectionID));
+            const auto path = requireSectionPath(project, sectionID, missingSectionOfEntry(sectionID));
+            linkEntryAt(project.sections, path, entryID);
         }
     });
 }
@@ -170,8 +165,8 @@ void LibraryStore::setLinkDismissed(std::string_view entryID, std::string_view s
 {
     const auto projectID = owningProjectID(*this, entryID);
     mutate(projectID, dismissed ? "Dismiss Suggested Link" : "Restore Suggested Link", [&](Project& project) {
-        if (!setLinkDismissedInTree(project.sections, sectionID, dismissed, entryID))
-            throw StoreError::notFound(missingSectionOfEntry(sectionID));
+        const auto path = requireSectionPath(project, sectionID, missingSectionOfEntry(sectionID));
+        setLinkDismissedAt(project.sections, path, dismissed, entryID);
     });
 }
 

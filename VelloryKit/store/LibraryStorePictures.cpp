@@ -1,59 +1,74 @@
 #include "export/PictureLoader.h"
-#include "model/BlockEdits.h"
 #include "model/ImageSupport.h"
 #include "model/PictureAssetName.h"
-#include "model/ProjectTree.h"
+#include "model/tree/BlockEdits.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
-#include "store/StoreLookups.h"
+#include "store/internal/StoreLookups.h"
 
 #include <utility>
 
 namespace vellory {
 
+namespace {
+
+// The block, from the store's current copy, for the checks made before the engine runs.
+const Block& currentBlock(const LibraryStore& store, const BlockTarget& target, std::string_view blockID)
+{
+    return *blockAtPathIfAny(currentProject(store, target.projectID).sections, requirePath(target, blockID));
+}
+
+std::string missingBlock(std::string_view blockID)
+{
+    return "block " + std::string(blockID);
+}
+
+} // namespace
+
 std::string LibraryStore::setBlockPicture(std::string_view blockID, std::span<const std::uint8_t> bytes)
 {
-    const auto projectID = owningProjectID(*this, blockID);
+    const auto target = blockTarget(*this, blockID);
     if (!storage_)
         throw StoreError::invalidArgument("Pictures need a library folder; this library is in memory.");
-    const auto location = locateBlock(currentProject(*this, projectID), blockID);
-    const auto& block = blockAt(location);
+    const auto& block = currentBlock(*this, target, blockID);
     if (block.kind != BlockKind::illustration) {
         throw StoreError::invalidArgument("Only illustration blocks hold a picture; this block is a "
             + std::string(rawValue(block.kind)) + ".");
     }
+    const std::string actionName = block.image ? "Replace Picture" : "Add Picture";
     const auto info = ImageSupport::inspect(bytes);
     if (!info) {
         throw StoreError::invalidArgument(
             "That is not a picture the library can store (PNG, JPEG, GIF, HEIC, WebP or TIFF).");
     }
     const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    auto file = storage_->importImage(data, info->fileExtension, projectID);
+    auto file = storage_->importImage(data, info->fileExtension, target.projectID);
     mutate(
-        projectID, block.image ? "Replace Picture" : "Add Picture",
+        target.projectID, actionName,
         [&](Project& project) {
-            setBlockPictureFileInTree(project.sections, positionOf(locateBlock(project, blockID)), file);
+            requireDone(setBlockPictureFileAt(project.sections, requirePath(target, blockID), file),
+                missingBlock(blockID));
         },
-        blockScope(currentProject(*this, projectID), blockID));
+        target.scope);
     return file;
 }
 
 void LibraryStore::removeBlockPicture(std::string_view blockID)
 {
-    const auto projectID = owningProjectID(*this, blockID);
+    const auto target = blockTarget(*this, blockID);
     mutate(
-        projectID, "Remove Picture",
+        target.projectID, "Remove Picture",
         [&](Project& project) {
-            removeBlockPictureInTree(project.sections, positionOf(locateBlock(project, blockID)));
+            requireDone(
+                removeBlockPictureAt(project.sections, requirePath(target, blockID)), missingBlock(blockID));
         },
-        blockScope(currentProject(*this, projectID), blockID));
+        target.scope);
 }
 
 void LibraryStore::setPictureShape(std::string_view blockID, std::optional<PictureShape> shape)
 {
-    const auto projectID = owningProjectID(*this, blockID);
-    const auto location = locateBlock(currentProject(*this, projectID), blockID);
-    const auto& block = blockAt(location);
+    const auto target = blockTarget(*this, blockID);
+    const auto& block = currentBlock(*this, target, blockID);
     if (block.kind != BlockKind::illustration) {
         throw StoreError::invalidArgument("Only illustration blocks have a picture shape; this block is a "
             + std::string(rawValue(block.kind)) + ".");
@@ -61,11 +76,12 @@ void LibraryStore::setPictureShape(std::string_view blockID, std::optional<Pictu
     if (block.shape == shape)
         return;
     mutate(
-        projectID, "Change Picture Shape",
+        target.projectID, "Change Picture Shape",
         [&](Project& project) {
-            setBlockShapeInTree(project.sections, positionOf(locateBlock(project, blockID)), shape);
+            requireDone(setBlockShapeAt(project.sections, requirePath(target, blockID), shape),
+                missingBlock(blockID));
         },
-        blockScope(currentProject(*this, projectID), blockID));
+        target.scope);
 }
 
 std::optional<std::filesystem::path> LibraryStore::resolvePictureURL(

@@ -1,10 +1,10 @@
 #include "export/EffectivePageSetup.h"
 #include "model/PageSetupRules.h"
-#include "model/SectionTreeEdits.h"
+#include "model/tree/SectionTreeEdits.h"
 #include "store/LibraryStore.h"
 #include "store/SampleData.h"
 #include "store/StoreError.h"
-#include "store/StoreLookups.h"
+#include "store/internal/StoreLookups.h"
 
 #include <chrono>
 #include <utility>
@@ -70,12 +70,12 @@ void LibraryStore::setPageSetup(std::string_view projectID, const PageSetup& pag
 
 void LibraryStore::setSectionLayout(std::string_view sectionID, std::optional<SectionLayout> layout)
 {
-    const auto projectID = owningProjectID(*this, sectionID);
+    const auto target = sectionTarget(*this, sectionID);
     mutate(
-        projectID, "Change Layout",
+        target.projectID, "Change Layout",
         [&](Project& project) {
-            if (!setSectionLayoutInTree(project.sections, sectionID, layout))
-                throw StoreError::notFound("section " + std::string(sectionID));
+            requireDone(setSectionLayoutAt(project.sections, requirePath(target, sectionID), layout),
+                "section " + std::string(sectionID));
         },
         sectionScope(sectionID));
 }
@@ -93,25 +93,6 @@ void LibraryStore::setDefaultLayout(std::string_view projectID, SectionKind kind
         if (applyToAll)
             clearSectionLayouts(project.sections, kind);
     });
-}
-
-void LibraryStore::clearSectionLayouts(CowList<Section>& sections, SectionKind kind)
-{
-    // Only the lists on the way to a section that changes become this copy's own.
-    for (std::size_t i = 0; i < sections.size(); ++i) {
-        const auto& section = std::as_const(sections)[i];
-        const bool ownLayout = section.kind == kind && section.layout;
-        if (!ownLayout && section.children.empty())
-            continue;
-        auto children = section.children;
-        clearSectionLayouts(children, kind);
-        if (!ownLayout && children.sharesStorageWith(section.children))
-            continue;
-        auto& changed = sections[i];
-        if (ownLayout)
-            changed.layout.reset();
-        changed.children = std::move(children);
-    }
 }
 
 void LibraryStore::setWordTarget(std::string_view projectID, std::optional<std::int64_t> target)
@@ -135,7 +116,10 @@ void LibraryStore::deleteProject(std::string_view projectID)
     if (!index)
         throw StoreError::notFound("project " + std::string(projectID));
     const std::string id(projectID);
-    backUpProject(id);
+    // A project of a newer version would be backed up without what that version added, and the
+    // backup would prune an older one; its file itself goes into Backups whole.
+    if (!projects_[*index].isNewerFormat())
+        backUpProject(id);
     // The file goes first: were the project forgotten and its file left in Projects, it would come
     // back at the next start without the changes that were waiting to be saved.
     if (storage_)

@@ -1,13 +1,11 @@
-#include "model/BlockEdits.h"
 #include "model/IDGen.h"
 #include "model/ProjectTree.h"
-#include "model/SectionWalker.h"
-#include "model/StoreReviewEdits.h"
+#include "model/tree/BlockEdits.h"
 #include "platform/Text.h"
 #include "store/LibraryStore.h"
 #include "store/ReviewAuthor.h"
 #include "store/StoreError.h"
-#include "store/StoreLookups.h"
+#include "store/internal/StoreLookups.h"
 
 #include <chrono>
 #include <utility>
@@ -16,72 +14,71 @@ namespace vellory {
 
 namespace {
 
-std::string blockHolding(const Project& project, std::string_view suggestionID)
+// The block that holds the comment or suggestion; its row is what a view redraws. An ID that no
+// block holds leaves the scope empty, and the edit refuses before any notice.
+BlockTarget holdingBlock(const LibraryStore& store, std::string_view itemID)
 {
-    auto blockID = blockIDForSuggestion(project, suggestionID);
-    if (!blockID)
-        throw StoreError::notFound("suggestion " + std::string(suggestionID));
-    return std::move(*blockID);
+    auto target = blockTarget(store, itemID);
+    if (!target.path)
+        target.scope = {};
+    return target;
 }
 
-void changeComment(Project& project, std::string_view commentID, const CommentChange& change)
+void changeComment(
+    LibraryStore& store, std::string_view commentID, std::string actionName, const CommentChange& change)
 {
-    const auto blockID = blockIDForComment(project, commentID);
-    if (!blockID)
-        throw StoreError::notFound("comment " + std::string(commentID));
-    updateComment(project, *blockID, commentID, change);
+    const auto target = holdingBlock(store, commentID);
+    const auto missing = "comment " + std::string(commentID);
+    store.mutate(
+        target.projectID, std::move(actionName),
+        [&](Project& project) {
+            if (!target.path)
+                throw StoreError::notFound(missing);
+            requireDone(changeCommentAt(project.sections, *target.path, commentID, change), missing);
+        },
+        target.scope);
 }
 
-// The row of the block that holds the comment or suggestion; empty when none does, and then the
-// edit refuses before any notice.
-ChangeScope reviewItemScope(const Project& project, const std::optional<std::string>& blockID)
+void settleSuggestion(LibraryStore& store, std::string_view suggestionID, std::string actionName,
+    const std::function<EditOutcome(CowList<Section>&, const BlockPath&)>& settle)
 {
-    return blockID ? blockScope(project, *blockID) : ChangeScope {};
+    const auto target = holdingBlock(store, suggestionID);
+    const auto missing = "suggestion " + std::string(suggestionID);
+    store.mutate(
+        target.projectID, std::move(actionName),
+        [&](Project& project) {
+            if (!target.path)
+                throw StoreError::notFound(missing);
+            requireDone(settle(project.sections, *target.path), missing, suggestionID);
+        },
+        target.scope);
 }
 
 } // namespace
 
-bool LibraryStore::appendSuggestionEdit(Project& project, std::string_view blockID, Suggestion suggestion)
-{
-    suggestion.author = reviewAuthor(suggestion.author);
-    return !modifyBlock(
-        project, blockID, [&](Block& block) { block.suggestions.push_back(std::move(suggestion)); });
-}
-
-void LibraryStore::appendCommentEdit(Project& project, std::string_view blockID, Comment comment)
-{
-    comment.author = reviewAuthor(comment.author);
-    if (!modifyBlock(project, blockID, [&](Block& block) { block.comments.push_back(std::move(comment)); }))
-        throw StoreError::notFound("block " + std::string(blockID));
-}
-
 Suggestion LibraryStore::addSuggestion(std::string_view blockID, std::string_view author,
     std::string proposedText, std::string rationale, std::optional<std::string> originalText)
 {
-    const auto projectID = owningProjectID(*this, blockID);
-    const auto block = findBlock(currentProject(*this, projectID), blockID);
-    if (!block)
-        throw StoreError::notFound("block " + std::string(blockID));
-    if (!holdsText(block->kind)) {
-        // The labels are plain ASCII; the locale's lower-casing must not apply.
-        std::string kindName;
-        for (char c : label(block->kind))
-            kindName.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-        throw StoreError::invalidArgument("A " + kindName + " block has no text to change.");
+    const auto target = blockTarget(*this, blockID);
+    const auto& block
+        = *blockAtPathIfAny(currentProject(*this, target.projectID).sections, requirePath(target, blockID));
+    if (!holdsText(block.kind)) {
+        throw StoreError::invalidArgument(
+            "A " + text::asciiLowercased(label(block.kind)) + " block has no text to change.");
     }
     Suggestion suggestion;
     suggestion.id = IDGen::make("sug");
     suggestion.author = reviewAuthor(author);
     // Made from the block's own text, the original shares its storage.
-    suggestion.originalText = originalText ? SharedText(std::move(*originalText)) : block->text;
+    suggestion.originalText = originalText ? SharedText(std::move(*originalText)) : block.text;
     suggestion.proposedText = SharedText(std::move(proposedText));
     suggestion.rationale = std::move(rationale);
     suggestion.createdAt = std::chrono::system_clock::now();
     suggestion.status = SuggestionStatus::pending;
     mutate(
-        projectID, "Add Suggestion",
-        [&](Project& project) { appendSuggestionEdit(project, blockID, suggestion); },
-        blockScope(currentProject(*this, projectID), blockID));
+        target.projectID, "Add Suggestion",
+        [&](Project& project) { appendSuggestionAt(project.sections, *target.path, suggestion); },
+        target.scope);
     return suggestion;
 }
 
@@ -96,99 +93,83 @@ Comment LibraryStore::addComment(std::string_view blockID, std::string_view auth
     comment.text = std::string(trimmed);
     comment.createdAt = std::chrono::system_clock::now();
     comment.resolved = false;
-    const auto projectID = owningProjectID(*this, blockID);
+    const auto target = blockTarget(*this, blockID);
     mutate(
-        projectID, "Add Comment", [&](Project& project) { appendCommentEdit(project, blockID, comment); },
-        blockScope(currentProject(*this, projectID), blockID));
+        target.projectID, "Add Comment",
+        [&](Project& project) {
+            requireDone(appendCommentAt(project.sections, requirePath(target, blockID), comment),
+                "block " + std::string(blockID));
+        },
+        target.scope);
     return comment;
 }
 
 void LibraryStore::setCommentResolved(std::string_view commentID, bool resolved)
 {
-    const auto projectID = owningProjectID(*this, commentID);
-    const auto& current = currentProject(*this, projectID);
-    mutate(
-        projectID, resolved ? "Resolve Comment" : "Reopen Comment",
-        [&](Project& project) {
-            changeComment(project, commentID, [resolved](Block& block, std::size_t index) {
-                if (std::as_const(block).comments[index].resolved != resolved)
-                    block.comments[index].resolved = resolved;
-            });
-        },
-        reviewItemScope(current, blockIDForComment(current, commentID)));
+    changeComment(*this, commentID, resolved ? "Resolve Comment" : "Reopen Comment",
+        [resolved](Block& block, std::size_t index) {
+            if (std::as_const(block).comments[index].resolved != resolved)
+                block.comments[index].resolved = resolved;
+        });
 }
 
 void LibraryStore::deleteComment(std::string_view commentID)
 {
-    const auto projectID = owningProjectID(*this, commentID);
-    const auto& current = currentProject(*this, projectID);
-    mutate(
-        projectID, "Delete Comment",
-        [&](Project& project) {
-            changeComment(
-                project, commentID, [](Block& block, std::size_t index) { block.comments.erase(index); });
-        },
-        reviewItemScope(current, blockIDForComment(current, commentID)));
+    changeComment(*this, commentID, "Delete Comment",
+        [](Block& block, std::size_t index) { block.comments.erase(index); });
 }
 
 void LibraryStore::acceptSuggestion(std::string_view suggestionID, bool force)
 {
-    const auto projectID = owningProjectID(*this, suggestionID);
-    const auto& current = currentProject(*this, projectID);
-    mutate(
-        projectID, "Accept Suggestion",
-        [&](Project& project) {
-            const auto blockID = blockHolding(project, suggestionID);
-            modifyBlock(
-                project, blockID, [&](Block& block) { acceptSuggestionEdit(block, suggestionID, force); });
-        },
-        reviewItemScope(current, blockIDForSuggestion(current, suggestionID)));
+    settleSuggestion(
+        *this, suggestionID, "Accept Suggestion", [&](CowList<Section>& sections, const BlockPath& path) {
+            return acceptSuggestionAt(sections, path, suggestionID, force);
+        });
 }
 
 void LibraryStore::rejectSuggestion(std::string_view suggestionID)
 {
-    const auto projectID = owningProjectID(*this, suggestionID);
-    const auto& current = currentProject(*this, projectID);
-    mutate(
-        projectID, "Reject Suggestion",
-        [&](Project& project) {
-            const auto blockID = blockHolding(project, suggestionID);
-            modifyBlock(project, blockID, [&](Block& block) { rejectSuggestionEdit(block, suggestionID); });
-        },
-        reviewItemScope(current, blockIDForSuggestion(current, suggestionID)));
+    settleSuggestion(
+        *this, suggestionID, "Reject Suggestion", [&](CowList<Section>& sections, const BlockPath& path) {
+            return rejectSuggestionAt(sections, path, suggestionID);
+        });
 }
 
 LibraryStore::AcceptAllResult LibraryStore::acceptAllSuggestions(
     std::string_view sectionID, bool includeSubsections)
 {
-    const auto projectID = owningProjectID(*this, sectionID);
+    const auto target = sectionTarget(*this, sectionID);
     // Blocks of the subsections are rows of their own, which one section cannot name.
     auto changed = includeSubsections ? ChangeScope {} : sectionScope(sectionID);
     return mutate(
-        projectID, "Accept All Suggestions",
+        target.projectID, "Accept All Suggestions",
         [&](Project& project) {
-            const auto scope = findSectionInTree(project.sections, sectionID);
-            if (!scope)
-                throw StoreError::notFound("section " + std::string(sectionID));
-            std::vector<FlatSection> outline;
-            flattenSections(project.sections, 0, std::nullopt, outline);
+            const auto& top = requirePath(target, sectionID);
+            // The sections in reading order, each as it stood before the run: the suggestions pending then.
+            std::vector<std::pair<SectionPath, Section>> sections;
+            const auto visit = [&](auto& self, const SectionPath& path, const Section& section) -> void {
+                sections.emplace_back(path, section);
+                if (!includeSubsections)
+                    return;
+                for (std::size_t i = 0; i < section.children.size(); ++i) {
+                    auto child = path;
+                    child.push_back(i);
+                    self(self, child, section.children[i]);
+                }
+            };
+            visit(visit, top, sectionAtPath(std::as_const(project).sections, top));
             AcceptAllResult result;
-            for (const auto& row : outline) {
-                const auto& section = row.section;
-                if (section.id != sectionID && !(includeSubsections && containsSection(*scope, section.id)))
-                    continue;
-                // The outline row holds the section as it stood before the run: the suggestions pending then.
+            for (const auto& [path, section] : sections) {
                 for (std::size_t index = 0; index < section.blocks.size(); ++index) {
-                    const BlockPosition position {section.id, static_cast<std::int64_t>(index)};
                     for (const auto& suggestion : section.blocks[index].pendingSuggestions()) {
-                        try {
-                            acceptSuggestionInTree(project.sections, position, suggestion.id, false);
-                            ++result.accepted;
-                        } catch (const StoreError& error) {
-                            if (error.kind() != StoreError::Kind::staleSuggestion)
-                                throw;
+                        const auto outcome = acceptSuggestionAt(
+                            project.sections, BlockPath {path, index}, suggestion.id, false);
+                        if (outcome == EditOutcome::stale) {
                             ++result.skipped;
+                            continue;
                         }
+                        requireDone(outcome, "suggestion " + suggestion.id, suggestion.id);
+                        ++result.accepted;
                     }
                 }
             }

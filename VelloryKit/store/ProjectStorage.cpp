@@ -9,7 +9,10 @@
 #include "platform/Crypto.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileError.h"
+#include "platform/FileIdentity.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
+#include "platform/Text.h"
 #include "store/StoreError.h"
 
 #include <fcntl.h>
@@ -22,7 +25,6 @@
 #include <cerrno>
 #include <chrono>
 #include <map>
-#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -32,16 +34,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void fail(const std::string& doing, const fs::path& path, int error)
-{
-    std::error_code code(error, std::generic_category());
-    throw FileError(doing + " " + path.string() + ": " + code.message() + ".", path, code);
-}
-
-std::string systemReason(int error)
-{
-    return std::error_code(error, std::generic_category()).message();
-}
+// A project file far beyond any book (a 150,000-word novel takes under 2 MB) is not read into memory.
+constexpr std::size_t maxProjectFileBytes = 512 * 1024 * 1024;
 
 bool pathExists(const fs::path& path)
 {
@@ -50,35 +44,24 @@ bool pathExists(const fs::path& path)
         return true;
     if (errno == ENOENT)
         return false;
-    fail("Could not look at", path, errno);
+    failWithFileError("Could not look at", path, errno);
 }
 
-// A project file is read only when it is a regular file of its own: a link is not followed and a
-// pipe or device cannot stall the opening of the library.
-std::string readProjectFile(const fs::path& file)
+// Why a project file could not be read, as a clause of the load failure. Project files are read
+// only when they are regular files of their own: a link is not followed and a pipe or device
+// cannot stall the opening of the library.
+std::string unreadableReason(const FileError& error)
 {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0)
-        throw std::runtime_error(
-            errno == ELOOP ? std::string("it is a link, not a file") : systemReason(errno));
-    struct stat status;
-    if (::fstat(fd.get(), &status) != 0)
-        throw std::runtime_error(systemReason(errno));
-    if (!S_ISREG(status.st_mode))
-        throw std::runtime_error("it is not a file");
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
-    std::array<char, 65536> buffer;
-    for (;;) {
-        auto count = ::read(fd.get(), buffer.data(), buffer.size());
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            throw std::runtime_error(systemReason(errno));
-        }
-        if (count == 0)
-            return bytes;
-        bytes.append(buffer.data(), static_cast<std::size_t>(count));
+    switch (error.code().value()) {
+    case ELOOP:
+        return "it is a link, not a file";
+    case EISDIR:
+    case ENODEV:
+        return "it is not a file";
+    case EFBIG:
+        return "it is larger than the 512 MB a project file may hold";
+    default:
+        return error.code().message();
     }
 }
 
@@ -86,35 +69,7 @@ void syncFolder(const fs::path& folder)
 {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0 || (::fsync(fd.get()) != 0 && errno != EINVAL))
-        fail("Could not save", folder, errno);
-}
-
-// Refuses to replace an existing target. Where the file system cannot rename that way, a hard
-// link (which never replaces either) and an unlink do the same.
-void moveWithoutReplacing(const fs::path& from, const fs::path& to)
-{
-    const std::string doing = "Could not move " + from.string() + " to";
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return;
-    if (errno != EINVAL && errno != ENOSYS)
-        fail(doing, to, errno);
-    if (::link(from.c_str(), to.c_str()) != 0)
-        fail(doing, to, errno);
-    if (::unlink(from.c_str()) != 0) {
-        int error = errno;
-        ::unlink(to.c_str());
-        fail(doing, to, error);
-    }
-}
-
-std::string lowercased(std::string_view text)
-{
-    std::string out(text);
-    for (auto& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
+        failWithFileError("Could not save", folder, errno);
 }
 
 bool isBackupOf(std::string_view name, std::string_view projectID)
@@ -126,6 +81,7 @@ bool isBackupOf(std::string_view name, std::string_view projectID)
 struct Loaded {
     fs::path file;
     Project project;
+    FileIdentity identity;
 };
 
 // Two files holding one project: the one named after the project wins, else the one changed last,
@@ -187,7 +143,8 @@ bool ProjectStorage::isProjectID(std::string_view id)
 void ProjectStorage::requireProjectID(std::string_view id)
 {
     if (!isProjectID(id))
-        throw std::invalid_argument("not a project ID of ours: paths are built only from those");
+        throw StoreError::invalidArgument("\"" + std::string(id)
+            + "\" is not a project ID that Vellory makes, so no file is named after it.");
 }
 
 bool ProjectStorage::isAssetName(std::string_view name)
@@ -215,7 +172,8 @@ fs::path ProjectStorage::assetsFolder(std::string_view projectID) const
 fs::path ProjectStorage::assetURL(std::string_view projectID, std::string_view fileName) const
 {
     if (!isAssetName(fileName))
-        throw std::invalid_argument("not a picture file name of ours");
+        throw StoreError::invalidArgument(
+            "\"" + std::string(fileName) + "\" is not the name of a picture stored by Vellory.");
     return assetsFolder(projectID) / std::string(fileName);
 }
 
@@ -273,16 +231,21 @@ ProjectStorage::LoadResult ProjectStorage::loadAll() const
         if (file.extension() != ".json")
             continue;
         try {
-            auto project = ProjectFile::read(readProjectFile(file));
+            auto project = ProjectFile::read(readRegularFile(file, maxProjectFileBytes));
             if (!isProjectID(project.id)) {
                 failures.push_back({i, {file, "its project ID is not one that Vellory makes"}});
                 continue;
             }
-            loaded.push_back({file, std::move(project)});
+            const auto identity = fileIdentity(file);
+            if (!identity) {
+                failures.push_back({i, {file, "it went away while the library was opened"}});
+                continue;
+            }
+            loaded.push_back({file, std::move(project), *identity});
         } catch (const JSONRecordError& decoding) {
             failures.push_back({i, {file, decoding.message()}});
-        } catch (const std::runtime_error& reading) {
-            failures.push_back({i, {file, reading.what()}});
+        } catch (const FileError& reading) {
+            failures.push_back({i, {file, unreadableReason(reading)}});
         }
     }
     for (auto& duplicate : dropDuplicates(loaded)) {
@@ -300,8 +263,10 @@ ProjectStorage::LoadResult ProjectStorage::loadAll() const
             return a.project.createdAt < b.project.createdAt;
         return a.project.id < b.project.id;
     });
-    for (auto& entry : loaded)
+    for (auto& entry : loaded) {
+        result.files.emplace(entry.project.id, StoredFile {entry.file, entry.identity});
         result.projects.push_back(std::move(entry.project));
+    }
     return result;
 }
 
@@ -310,10 +275,31 @@ std::string ProjectStorage::encode(const Project& project)
     return ProjectFile::write(project);
 }
 
+ProjectStorage::StoredFile ProjectStorage::save(
+    const Project& project, const std::optional<StoredFile>& own) const
+{
+    const auto target = projectURL(project.id);
+    const auto present = fileIdentity(target);
+    if (present && !(own && own->path == target && own->identity == *present)) {
+        std::string message = target.string() + " was not replaced: ";
+        if (own && own->path != target)
+            message += "this project was opened from " + own->path.string() + ", not from that file.";
+        else if (own)
+            message += "another file was put in its place since this project was opened or saved.";
+        else
+            message += "this project was not opened from that file.";
+        throw FileError(message + " Move that file out of the Projects folder to save here.", target,
+            std::make_error_code(std::errc::file_exists));
+    }
+    AtomicFile file(target);
+    file.write(encode(project));
+    file.commit(present ? ExistingTarget::replace : ExistingTarget::keep);
+    return {target, file.identity()};
+}
+
 void ProjectStorage::save(const Project& project) const
 {
-    auto file = projectURL(project.id);
-    writeFileAtomically(file, encode(project));
+    writeFileAtomically(projectURL(project.id), encode(project));
 }
 
 ProjectStorage::Backup ProjectStorage::backup(const Project& project, Instant date) const
@@ -367,26 +353,51 @@ void ProjectStorage::pruneBackups(std::string_view projectID, std::string_view k
     for (std::int64_t i = 0; i < excess; ++i) {
         auto file = backupsURL() / names[static_cast<std::size_t>(i)];
         if (::unlink(file.c_str()) != 0 && errno != ENOENT)
-            fail("Could not remove the old backup", file, errno);
+            failWithFileError("Could not remove the old backup", file, errno);
     }
 }
 
 void ProjectStorage::moveToDeleted(std::string_view projectID, Instant date) const
 {
     auto file = projectURL(projectID);
-    if (!pathExists(file))
-        return;
+    if (const auto identity = fileIdentity(file))
+        moveToDeleted(StoredFile {file, *identity}, projectID, date);
+}
+
+std::optional<fs::path> ProjectStorage::moveToDeleted(
+    const StoredFile& file, std::string_view projectID, Instant date) const
+{
+    requireProjectID(projectID);
+    const auto present = fileIdentity(file.path);
+    if (!present)
+        return std::nullopt;
+    if (*present != file.identity) {
+        throw FileError(file.path.string()
+                + " was not moved into Backups: another file was put in its place since this project was "
+                  "opened or saved.",
+            file.path, std::make_error_code(std::errc::file_exists));
+    }
     auto folder = backupsURL();
     ensureFolder(folder);
-    moveWithoutReplacing(file, folder / (std::string(projectID) + "-" + backupStamp(date) + "-deleted.json"));
+    auto deleted = folder / (std::string(projectID) + "-" + backupStamp(date) + "-deleted.json");
+    moveWithoutReplacing(file.path, deleted);
     syncFolder(folder);
-    syncFolder(projectsURL());
+    syncFolder(file.path.parent_path());
+    return deleted;
+}
+
+ProjectStorage::StoredFile ProjectStorage::moveBack(const fs::path& deleted, const fs::path& original) const
+{
+    moveWithoutReplacing(deleted, original);
+    syncFolder(original.parent_path());
+    syncFolder(deleted.parent_path());
+    return {original, *fileIdentity(original)};
 }
 
 std::string ProjectStorage::importImage(
     std::string_view bytes, std::string_view fileExtension, std::string_view projectID) const
 {
-    auto extension = lowercased(fileExtension);
+    auto extension = text::asciiLowercased(fileExtension);
     if (!isImageExtension(extension)) {
         std::string accepted;
         for (auto name : pictureAssetExtensions)

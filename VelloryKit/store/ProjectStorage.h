@@ -2,9 +2,12 @@
 
 #include "model/Instant.h"
 #include "model/Project.h"
+#include "platform/FileIdentity.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +21,15 @@ namespace vellory {
 // atomically. Holds nothing but the root and the backup limit; every operation is synchronous.
 class ProjectStorage {
 public:
+    // The file a project lives in: where it is, and which file it is, as the library opened it
+    // or last wrote it. A save replaces only this file, never one put in its place by another hand.
+    struct StoredFile {
+        std::filesystem::path path;
+        FileIdentity identity;
+
+        friend bool operator==(const StoredFile&, const StoredFile&) = default;
+    };
+
     struct LoadFailure {
         std::filesystem::path file;
         std::string message;
@@ -30,6 +42,8 @@ public:
         std::vector<Project> projects;
         // In the order the folder listed them.
         std::vector<LoadFailure> failures;
+        // By project ID: the file each project was read from.
+        std::map<std::string, StoredFile, std::less<>> files;
     };
 
     struct Backup {
@@ -58,7 +72,7 @@ public:
     // A picture file name of ours: 32 lowercase hexadecimal digits, ".", an accepted extension.
     static bool isAssetName(std::string_view name);
 
-    // Throw std::invalid_argument for an ID or name that is not ours.
+    // Throw StoreError for an ID or name that is not ours.
     std::filesystem::path projectURL(std::string_view projectID) const;
     std::filesystem::path assetsFolder(std::string_view projectID) const;
     std::filesystem::path assetURL(std::string_view projectID, std::string_view fileName) const;
@@ -72,7 +86,12 @@ public:
     // a failure and stays as it is.
     LoadResult loadAll() const;
 
-    // Throws FileError or JSONRecordError.
+    // Writes Projects/<id>.json, replacing only the project's own file (as the library opened or last
+    // wrote it), and without one only where no file is. A file of someone else's there is refused
+    // with a FileError (EEXIST) that names both files, and nothing changes on disk. Throws FileError
+    // or JSONRecordError, or StoreError for an ID that is not ours.
+    StoredFile save(const Project& project, const std::optional<StoredFile>& own) const;
+    // Writes Projects/<id>.json whatever is there: for laying out a folder.
     void save(const Project& project) const;
     static std::string encode(const Project& project);
 
@@ -89,6 +108,13 @@ public:
     // Moves Projects/<id>.json to Backups/<id>-<stamp>-deleted.json. Nothing to move is no error;
     // a file already at the target is never replaced: that is a FileError and the file stays.
     void moveToDeleted(std::string_view projectID, Instant date) const;
+    // Moves the project's own file, wherever in Projects it is, to Backups/<id>-<stamp>-deleted.json
+    // and gives where it went; none when it is gone. A file of someone else's in its place is not
+    // moved (FileError), nor one already at the target.
+    std::optional<std::filesystem::path> moveToDeleted(
+        const StoredFile& file, std::string_view projectID, Instant date) const;
+    // Puts a deleted project's file back where it was, never over another file (FileError).
+    StoredFile moveBack(const std::filesystem::path& deleted, const std::filesystem::path& original) const;
 
     // Stores the picture bytes under their content hash and returns the file name. Throws
     // StoreError for an extension that is not a picture's or bytes beyond the limit, FileError

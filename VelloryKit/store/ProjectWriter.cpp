@@ -1,7 +1,6 @@
 #include "store/ProjectWriter.h"
 
 #include "model/JSONRecordError.h"
-#include "platform/AtomicFile.h"
 #include "platform/FileError.h"
 #include "store/ProjectStorage.h"
 
@@ -9,8 +8,9 @@
 
 namespace vellory {
 
-ProjectWriter::ProjectWriter(std::function<void()> outcomesReady)
-    : outcomesReady_(std::move(outcomesReady))
+ProjectWriter::ProjectWriter(ProjectStorage storage, std::function<void()> outcomesReady)
+    : storage_(std::move(storage))
+    , outcomesReady_(std::move(outcomesReady))
 {
 }
 
@@ -61,7 +61,7 @@ void ProjectWriter::run()
             jobs_.pop_front();
             writing_ = true;
         }
-        Outcome outcome {job.snapshot.id, job.serial, write(job)};
+        Outcome outcome = write(job);
         // The snapshot goes here, off the main thread: releasing a large tree costs time too.
         job = {};
         {
@@ -74,18 +74,23 @@ void ProjectWriter::run()
     }
 }
 
-std::optional<std::string> ProjectWriter::write(const Job& job)
+ProjectWriter::Outcome ProjectWriter::write(const Job& job)
 {
+    const auto& projectID = job.snapshot.id;
+    Outcome outcome {projectID, job.serial, std::nullopt, std::nullopt};
+    auto& own = own_[projectID];
+    if (!job.ownIsPreviousWrite)
+        own = job.own;
     try {
-        writeFileAtomically(job.file, ProjectStorage::encode(job.snapshot));
-        return std::nullopt;
+        own = outcome.written = storage_.save(job.snapshot, own);
     } catch (const FileError& error) {
-        return error.message();
+        outcome.error = error.message();
     } catch (const JSONRecordError& error) {
-        return "It cannot be written as a project file: " + error.message();
+        outcome.error = "It cannot be written as a project file: " + error.message();
     } catch (const std::exception& error) {
-        return std::string(error.what());
+        outcome.error = std::string(error.what());
     }
+    return outcome;
 }
 
 } // namespace vellory

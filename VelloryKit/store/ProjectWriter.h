@@ -1,12 +1,14 @@
 #pragma once
 
 #include "model/Project.h"
+#include "store/ProjectStorage.h"
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,19 +24,24 @@ namespace vellory {
 class ProjectWriter {
 public:
     struct Job {
-        std::filesystem::path file;
         Project snapshot;
         std::uint64_t serial = 0;
+        // The project's own file, which the write may replace (ProjectStorage::save). Unknown when a
+        // write of the project is still on its way: the file that one leaves is the project's then.
+        std::optional<ProjectStorage::StoredFile> own;
+        bool ownIsPreviousWrite = false;
     };
     struct Outcome {
         std::string projectID;
         std::uint64_t serial = 0;
         // The reason, as a sentence, when the project was not written.
         std::optional<std::string> error;
+        // The file written.
+        std::optional<ProjectStorage::StoredFile> written;
     };
 
     // `outcomesReady` runs on the writer's thread whenever outcomes wait to be taken.
-    explicit ProjectWriter(std::function<void()> outcomesReady);
+    ProjectWriter(ProjectStorage storage, std::function<void()> outcomesReady);
     ProjectWriter(const ProjectWriter&) = delete;
     ProjectWriter& operator=(const ProjectWriter&) = delete;
     // Finishes every job handed in before it returns: nothing handed over is dropped.
@@ -47,9 +54,12 @@ public:
 
 private:
     void run();
-    static std::optional<std::string> write(const Job& job);
+    Outcome write(const Job& job);
 
+    const ProjectStorage storage_;
     std::function<void()> outcomesReady_;
+    // Writer thread only: each project's own file as the last job of it left it.
+    std::map<std::string, std::optional<ProjectStorage::StoredFile>> own_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> jobs_;

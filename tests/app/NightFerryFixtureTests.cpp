@@ -1,7 +1,7 @@
 #include "model/ProjectFile.h"
 #include "store/SampleData.h"
 #include "support/FileContents.h"
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
 
 #include <gtest/gtest.h>
 

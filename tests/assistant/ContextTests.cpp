@@ -1,6 +1,6 @@
 #include "assistant/AssistantRequests.h"
 #include "assistant/AssistantService.h"
-#include "model/TreeBuilders.h"
+#include "support/TreeBuilders.h"
 #include "platform/Text.h"
 
 #include <gtest/gtest.h>

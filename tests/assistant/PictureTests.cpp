@@ -1,6 +1,6 @@
 #include "assistant/WorkFixture.h"
 #include "model/ImageSupport.h"
-#include "pictures/PictureFixtures.h"
+#include "support/PictureFixtures.h"
 #include "platform/Base64.h"
 #include "platform/JSONValue.h"
 

@@ -4,7 +4,7 @@
 #include "assistant/AssistantTestSupport.h"
 #include "assistant/MemorySecretStore.h"
 #include "model/ProjectTree.h"
-#include "model/TreeBuilders.h"
+#include "support/TreeBuilders.h"
 #include "platform/CurlTransport.h"
 #include "platform/DecimalText.h"
 #include "platform/UndoManager.h"

@@ -5,6 +5,7 @@
 #include "export/sheets/LastSignature.h"
 #include "export/sheets/PrintAs.h"
 #include "export/sheets/SheetSize.h"
+#include "support/EnvironmentOverride.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -33,26 +34,9 @@ template<class Enum> void expectRawValuesRoundTrip()
 }
 
 // Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value)
-        : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
+struct ScopedEnv {
+    ScopedEnv(const char* name, const char* value) { environment.set(name, value); }
+    vellory::testing::EnvironmentOverride environment;
 };
 
 } // namespace

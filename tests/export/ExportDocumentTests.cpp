@@ -2,6 +2,9 @@
 #include "export/ExportError.h"
 #include "export/InlineRun.h"
 #include "model/ProjectFile.h"
+#include "support/FileContents.h"
+#include "support/TemporaryFolder.h"
+#include "support/TreeBuilders.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -102,29 +105,8 @@ const PictureLoader sampleLoader = [](std::string_view name) -> std::optional<st
     return std::nullopt;
 };
 
-Block block(BlockKind kind, std::string text, std::optional<std::string> image = std::nullopt)
-{
-    Block b;
-    b.id = "blk_" + std::string(rawValue(kind));
-    b.kind = kind;
-    b.text = std::move(text);
-    b.image = std::move(image);
-    return b;
-}
-
-Section section(std::string id, SectionKind kind, std::string title, std::vector<Block> blocks = {},
-    std::vector<Section> children = {})
-{
-    Section s;
-    s.id = std::move(id);
-    s.kind = kind;
-    s.title = std::move(title);
-    for (Block& b : blocks)
-        s.blocks.emplace_back(std::move(b));
-    for (Section& child : children)
-        s.children.emplace_back(std::move(child));
-    return s;
-}
+using testing::block;
+using testing::section;
 
 Project projectWith(std::vector<Section> sections)
 {
@@ -270,10 +252,13 @@ TEST(ExportDocumentTest, titleAndLanguageAreCleanedUp)
 TEST(ExportDocumentTest, aPageOpeningChildRightAfterItsParentSharesItsPage)
 {
     const Project project = projectWith({
-        section("sec_intro", SectionKind::chapter, "Intro", {block(BlockKind::paragraph, "Before.")}),
-        section("sec_part", SectionKind::part, "Part", {},
-            {section("sec_chap", SectionKind::chapter, "Chapter", {block(BlockKind::paragraph, "Text.")}),
-                section("sec_chap2", SectionKind::chapter, "Chapter 2")}),
+        section("sec_intro", {block("blk_paragraph", "Before.", BlockKind::paragraph)}, {},
+            SectionKind::chapter, "Intro"),
+        section("sec_part", {},
+            {section("sec_chap", {block("blk_paragraph", "Text.", BlockKind::paragraph)}, {},
+                 SectionKind::chapter, "Chapter"),
+                section("sec_chap2", {}, {}, SectionKind::chapter, "Chapter 2")},
+            SectionKind::part, "Part"),
     });
     EXPECT_EQ(describe(Document::build(project, ExportOptions {}).items()),
         "start sec_intro level 1 chapter \"Intro\"\n"
@@ -290,11 +275,14 @@ TEST(ExportDocumentTest, aPageOpeningChildRightAfterItsParentSharesItsPage)
 
 TEST(ExportDocumentTest, blankBlocksVanishButBreaksAndPicturedIllustrationsStay)
 {
-    Section chapter = section("sec_chap", SectionKind::chapter, " \t Title \n",
-        {block(BlockKind::paragraph, "  \n "), block(BlockKind::sceneBreak, "ignored"),
-            block(BlockKind::illustration, " ", "a.png"), block(BlockKind::illustration, "", std::nullopt),
-            block(BlockKind::note, "   "), block(BlockKind::heading, "\u2003"),
-            block(BlockKind::paragraph, "  *kept* marks  ")});
+    Section chapter = section("sec_chap",
+        {block("blk_paragraph", "  \n ", BlockKind::paragraph),
+            block("blk_scene_break", "ignored", BlockKind::sceneBreak),
+            block("blk_illustration", " ", BlockKind::illustration, "a.png"),
+            block("blk_illustration", "", BlockKind::illustration, std::nullopt),
+            block("blk_note", "   ", BlockKind::note), block("blk_heading", "\u2003", BlockKind::heading),
+            block("blk_paragraph", "  *kept* marks  ", BlockKind::paragraph)},
+        {}, SectionKind::chapter, " \t Title \n");
     chapter.synopsis = " \n ";
     ExportOptions options;
     options.includeSynopses = true;
@@ -312,9 +300,11 @@ TEST(ExportDocumentTest, blankBlocksVanishButBreaksAndPicturedIllustrationsStay)
 TEST(ExportDocumentTest, skippedSwitchesDoNotCountAsContentBeforeAPageBreak)
 {
     const Project project = projectWith({
-        section("sec_a", SectionKind::chapter, "A",
-            {block(BlockKind::note, "A note."), block(BlockKind::illustration, "A picture.")}),
-        section("sec_b", SectionKind::chapter, "B"),
+        section("sec_a",
+            {block("blk_note", "A note.", BlockKind::note),
+                block("blk_illustration", "A picture.", BlockKind::illustration)},
+            {}, SectionKind::chapter, "A"),
+        section("sec_b", {}, {}, SectionKind::chapter, "B"),
     });
     ExportOptions options;
     options.includeIllustrations = false;
@@ -338,12 +328,13 @@ TEST(ExportDocumentTest, eachPictureIsNamedOnceInOrderOfFirstUse)
             return bytesOf("\x89PNG\r\n\x1a\nbroken");
         return std::nullopt;
     };
-    const Project project = projectWith({section("sec_pics", SectionKind::chapter, "Pictures",
-        {block(BlockKind::illustration, "First", "two.gif"),
-            block(BlockKind::illustration, "Second", "one.png"),
-            block(BlockKind::illustration, "Again", "two.gif"),
-            block(BlockKind::illustration, "Broken", "broken.png"),
-            block(BlockKind::illustration, "Missing", "missing.png")})});
+    const Project project = projectWith({section("sec_pics",
+        {block("blk_illustration", "First", BlockKind::illustration, "two.gif"),
+            block("blk_illustration", "Second", BlockKind::illustration, "one.png"),
+            block("blk_illustration", "Again", BlockKind::illustration, "two.gif"),
+            block("blk_illustration", "Broken", BlockKind::illustration, "broken.png"),
+            block("blk_illustration", "Missing", BlockKind::illustration, "missing.png")},
+        {}, SectionKind::chapter, "Pictures")});
     const Document document = Document::build(project, ExportOptions {}, loader);
     EXPECT_EQ(describe(document.items()),
         "start sec_pics level 1 chapter \"Pictures\"\n"
@@ -366,14 +357,14 @@ TEST(ExportDocumentTest, spreadLayoutsAreRecordedForTheOutermostSectionOnly)
 {
     SectionLayout pictureLeft;
     pictureLeft.kind = LayoutKind::pictureLeftTextRight;
-    Section child = section("sec_inner", SectionKind::page, "Inner");
+    Section child = section("sec_inner", {}, {}, SectionKind::page, "Inner");
     child.layout = pictureLeft;
-    Section spread = section("sec_spread", SectionKind::spread, "Spread", {}, {child});
+    Section spread = section("sec_spread", {}, {child}, SectionKind::spread, "Spread");
     spread.layout = pictureLeft;
     const Project project = projectWith({
-        section("sec_one", SectionKind::chapter, "One"),
+        section("sec_one", {}, {}, SectionKind::chapter, "One"),
         spread,
-        section("sec_two", SectionKind::chapter, "Two"),
+        section("sec_two", {}, {}, SectionKind::chapter, "Two"),
     });
     const Document document = Document::build(project, ExportOptions {});
     EXPECT_EQ(document.layouts, (std::map<std::string, SectionLayout> {{"sec_spread", pictureLeft}}));
@@ -419,23 +410,19 @@ class AssetFolderPictureLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellory-assets-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         std::filesystem::create_directories(assets());
         write(assets() / asset, "picture bytes");
         write(root_ / "secret.txt", "not a picture");
     }
-    void TearDown() override { std::filesystem::remove_all(root_); }
 
     std::filesystem::path assets() const { return root_ / "Assets" / "prj_test0001"; }
     static void write(const std::filesystem::path& path, std::string_view text)
     {
-        std::ofstream(path, std::ios::binary) << text;
+        testing::writeFile(path, text);
     }
 
     static constexpr std::string_view asset = "0123456789abcdef0123456789abcdef.png";
-    std::filesystem::path root_;
+    TemporaryFolder root_;
 };
 
 TEST_F(AssetFolderPictureLoaderTest, readsOnlyAssetNamesInsideTheFolder)

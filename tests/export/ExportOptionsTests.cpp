@@ -1,6 +1,8 @@
 #include "export/ExportOptions.h"
 #include "export/ExportPageSetup.h"
 #include "platform/UserDefaults.h"
+#include "support/EnvironmentOverride.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -13,46 +15,24 @@
 namespace vellory {
 namespace {
 
+bool isLocaleInstalled(const char* name)
+{
+    locale_t locale = newlocale(LC_MEASUREMENT_MASK, name, nullptr);
+    if (locale == nullptr)
+        return false;
+    freelocale(locale);
+    return true;
+}
+
 // Sets LC_ALL for one test and puts the old value back.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const char* name)
-    {
-        if (const char* old = std::getenv("LC_ALL"))
-            old_ = old;
-        ::setenv("LC_ALL", name, 1);
-    }
-    ~ScopedLocale()
-    {
-        if (old_)
-            ::setenv("LC_ALL", old_->c_str(), 1);
-        else
-            ::unsetenv("LC_ALL");
-    }
-
-    static bool isInstalled(const char* name)
-    {
-        locale_t locale = newlocale(LC_MEASUREMENT_MASK, name, nullptr);
-        if (locale == nullptr)
-            return false;
-        freelocale(locale);
-        return true;
-    }
-
-private:
-    std::optional<std::string> old_;
+struct ScopedLocale {
+    explicit ScopedLocale(const char* name) { environment.set("LC_ALL", name); }
+    vellory::testing::EnvironmentOverride environment;
 };
 
 class ExportOptionsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellory-options-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        defaults_.emplace(folder_ / "app.vellory.Vellory.json");
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void SetUp() override { defaults_.emplace(folder_ / "app.vellory.Vellory.json"); }
 
     // Stores a saved record as the application would find it.
     void saveRaw(std::string_view json)
@@ -65,7 +45,7 @@ protected:
     }
 
     static constexpr std::string_view projectID = "prj_options1";
-    std::filesystem::path folder_;
+    TemporaryFolder folder_;
     std::optional<UserDefaults> defaults_;
 };
 
@@ -91,7 +71,7 @@ TEST_F(ExportOptionsTest, aNovelWithoutSavedOptionsGetsTheDefaultsWithTheLocaleP
     expected.printAs = PrintAs::pages;
     expected.sheets = SheetOptions {};
 
-    if (ScopedLocale::isInstalled("en_US.UTF-8")) {
+    if (isLocaleInstalled("en_US.UTF-8")) {
         const ScopedLocale us("en_US.UTF-8");
         expected.pageSize = PageSize::letter;
         EXPECT_EQ(load(), expected);

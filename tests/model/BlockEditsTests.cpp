@@ -1,10 +1,8 @@
-#include "model/BlockEdits.h"
 #include "model/ProjectTree.h"
-#include "model/SectionWalker.h"
-#include "model/StoreBlockEdits.h"
-#include "model/TreeBuilders.h"
+#include "model/tree/BlockEdits.h"
+#include "model/tree/SectionWalker.h"
 #include "platform/Text.h"
-#include "store/StoreError.h"
+#include "support/TreeBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -37,97 +35,112 @@ const Section& scene(const Project& p)
     return p.sections[0].children[0].children[0];
 }
 
-BlockPosition at(std::string sectionID, std::int64_t index)
+// The paths of tree()'s sections.
+const SectionPath part {0};
+const SectionPath chapter1 {0, 0};
+const SectionPath scenePath {0, 0, 0};
+const SectionPath chapter2 {0, 1};
+// One path that leads nowhere in it.
+const SectionPath missing {7};
+
+BlockPath at(SectionPath section, std::size_t index)
 {
-    return BlockPosition {std::move(sectionID), index};
+    return BlockPath {std::move(section), index};
 }
 
-Block copyAt(const Project& p, const BlockPosition& position)
+TEST(BlockEdits, aMissingTargetChangesNothing)
 {
-    return findSection(p, position.sectionID)->blocks[static_cast<std::size_t>(position.index)];
-}
-
-TEST(BlockEdits, AMissingTargetChangesNothing)
-{
-    using Edit = std::function<bool(CowList<Section>&, const BlockPosition&)>;
-    const std::vector<std::pair<const char*, Edit>> byPosition = {
-        {"setBlockText", [](auto& s, auto& p) { return setBlockTextInTree(s, p, "x"); }},
-        {"updateBlock", [](auto& s, auto& p) { return updateBlockInTree(s, p, BlockKind::note, "x"); }},
-        {"setPicture", [](auto& s, auto& p) { return setBlockPictureFileInTree(s, p, "a.png"); }},
-        {"removePicture", [](auto& s, auto& p) { return removeBlockPictureInTree(s, p); }},
-        {"setShape", [](auto& s, auto& p) { return setBlockShapeInTree(s, p, PictureShape::square); }},
-        {"updateComment",
-            [](auto& s, auto& p) { return updateCommentInTree(s, p, "cmt_x", [](Block&, std::size_t) {}); }},
-        {"accept", [](auto& s, auto& p) { return acceptSuggestionInTree(s, p, "sug_x", false); }},
-        {"reject", [](auto& s, auto& p) { return rejectSuggestionInTree(s, p, "sug_x"); }},
-        {"remove", [](auto& s, auto& p) { return removeBlockInTree(s, p).has_value(); }},
-        {"split", [](auto& s, auto& p) { return splitBlockInTree(s, p, "x", block("blk_new")); }},
-        {"illustrate",
-            [](auto& s, auto& p) {
-                return insertIllustrationInTree(s, p, BlockPlacement::before("blk_a"), block("blk_ill"));
+    using Edit = std::function<bool(CowList<Section>&, const BlockPath&)>;
+    const auto notFound = [](EditOutcome outcome) { return outcome == EditOutcome::notFound; };
+    const std::vector<std::pair<const char*, Edit>> byPath = {
+        {"setBlockText", [&](auto& s, auto& p) { return notFound(setBlockTextAt(s, p, "x")); }},
+        {"updateBlock",
+            [&](auto& s, auto& p) { return notFound(updateBlockAt(s, p, BlockKind::note, "x")); }},
+        {"setPicture", [&](auto& s, auto& p) { return notFound(setBlockPictureFileAt(s, p, "a.png")); }},
+        {"removePicture", [&](auto& s, auto& p) { return notFound(removeBlockPictureAt(s, p)); }},
+        {"setShape", [&](auto& s, auto& p) { return notFound(setBlockShapeAt(s, p, PictureShape::square)); }},
+        {"changeComment",
+            [&](auto& s, auto& p) {
+                return notFound(changeCommentAt(s, p, "cmt_x", [](Block&, std::size_t) {}));
             }},
-        {"join", [](auto& s, auto& p) { return joinWithPreviousInTree(s, p, block("blk_x")).has_value(); }},
+        {"appendComment", [&](auto& s, auto& p) { return notFound(appendCommentAt(s, p, Comment {})); }},
+        {"appendSuggestion",
+            [&](auto& s, auto& p) { return notFound(appendSuggestionAt(s, p, Suggestion {})); }},
+        {"accept", [&](auto& s, auto& p) { return notFound(acceptSuggestionAt(s, p, "sug_x", false)); }},
+        {"reject", [&](auto& s, auto& p) { return notFound(rejectSuggestionAt(s, p, "sug_x")); }},
+        {"remove", [](auto& s, auto& p) { return !removeBlockAt(s, p).has_value(); }},
+        {"split", [](auto& s, auto& p) { return !splitBlockAt(s, p, 1, std::nullopt).has_value(); }},
+        {"illustrate",
+            [&](auto& s, auto& p) {
+                return notFound(placeIllustrationAt(s, p, BlockPlacement::before("blk_a"), block("blk_ill")));
+            }},
+        {"join", [](auto& s, auto& p) { return !joinWithPreviousAt(s, p).has_value(); }},
+        {"move", [&](auto& s, auto& p) { return notFound(moveBlockAt(s, p, scenePath, 0)); }},
     };
     // A section that is not there, and indexes that no correct caller passes.
-    for (const auto& [name, edit] : byPosition) {
-        for (const auto& position : {at("sec_missing", 1), at("sec_scene", 3), at("sec_scene", -1)}) {
+    for (const auto& [name, edit] : byPath) {
+        for (const auto& path : {at(missing, 1), at(scenePath, 3), at({0, 0, 0, 0}, 0)}) {
             auto p = tree();
             const auto before = p;
-            EXPECT_FALSE(edit(p.sections, position))
-                << name << " " << position.sectionID << " " << position.index;
+            EXPECT_TRUE(edit(p.sections, path)) << name << " " << path.section.size() << " " << path.index;
             EXPECT_EQ(p, before) << name;
         }
     }
 
-    using SectionEdit = std::function<bool(CowList<Section>&, std::string_view)>;
+    using SectionEdit = std::function<EditOutcome(CowList<Section>&, const SectionPath&)>;
     const std::vector<std::pair<const char*, SectionEdit>> bySection = {
-        {"append", [](auto& s, auto id) { return appendBlockInTree(s, id, block("blk_new")); }},
-        {"insert", [](auto& s, auto id) { return insertBlocksInTree(s, id, 0, false, {block("blk_new")}); }},
-        {"move", [](auto& s, auto id) { return moveBlockInTree(s, id, 0, block("blk_new")); }},
+        {"append", [](auto& s, auto& p) { return appendBlockAt(s, p, block("blk_new")); }},
+        {"insert", [](auto& s, auto& p) { return insertBlocksAt(s, p, 0, {block("blk_new")}); }},
+        {"move into", [](auto& s, auto& p) { return moveBlockAt(s, at(scenePath, 0), p, 0); }},
     };
     for (const auto& [name, edit] : bySection) {
         auto p = tree();
         const auto before = p;
-        EXPECT_FALSE(edit(p.sections, "sec_missing")) << name;
+        EXPECT_EQ(edit(p.sections, missing), EditOutcome::notFound) << name;
         EXPECT_EQ(p, before) << name;
     }
     auto empty = project({});
-    EXPECT_FALSE(appendBlockInTree(empty.sections, "sec_missing", block("blk_new")));
+    EXPECT_EQ(appendBlockAt(empty.sections, {0}, block("blk_new")), EditOutcome::notFound);
+    EXPECT_EQ(appendBlockAt(empty.sections, {}, block("blk_new")), EditOutcome::notFound);
 }
 
-TEST(BlockEdits, GenericWalkersGiveTheEditsResultOrNothing)
+TEST(BlockEdits, genericWalkersGiveTheEditsResultOrNothing)
 {
     auto p = tree();
     EXPECT_EQ(modifyBlock(p, "blk_b", [](Block& b) { return b.text.str().size(); }), 4u);
     EXPECT_EQ(modifyBlock(p, "blk_missing", [](Block& b) { return b.text.str().size(); }), std::nullopt);
     EXPECT_EQ(modifySection(p, "sec_ch2", [](Section& s) { return s.blocks.size(); }), 1u);
     EXPECT_EQ(modifySection(p, "sec_missing", [](Section& s) { return s.blocks.size(); }), std::nullopt);
-    EXPECT_TRUE(
-        modifyBlockInTree(p.sections, at("sec_scene", 2), [](Block& b) { b.kind = BlockKind::note; }));
+    EXPECT_EQ(editBlockAt(p.sections, at(scenePath, 2), [](Block& b) { b.kind = BlockKind::note; }),
+        EditOutcome::done);
     EXPECT_EQ(findBlock(p, "blk_c")->kind, BlockKind::note);
 
     const auto failing = [](Section& s) {
         s.title = "Changed before failing";
-        throw StoreError::invalidArgument("No.");
+        throw std::runtime_error("No.");
     };
-    EXPECT_THROW(modifySectionInTree(p.sections, "sec_scene", failing), StoreError);
+    EXPECT_THROW(modifySectionInTree(p.sections, "sec_scene", failing), std::runtime_error);
     EXPECT_EQ(findSection(p, "sec_scene")->title, "Changed before failing") << "the caller discards its copy";
 }
 
-TEST(BlockEdits, OnlyTheFirstOfTwoSectionsWithOneIdentifierChanges)
+TEST(BlockEdits, onlyTheFirstOfTwoSectionsWithOneIdentifierChanges)
 {
     auto p = project(
         {section("sec_dup", {block("blk_1", "first")}), section("sec_dup", {block("blk_2", "second")})});
-    ASSERT_TRUE(setBlockTextInTree(p.sections, at("sec_dup", 0), "changed"));
+    ASSERT_EQ(
+        setBlockTextAt(p.sections, *blockPathInTree(p.sections, "blk_1"), "changed"), EditOutcome::done);
+    ASSERT_TRUE(modifySection(p, "sec_dup", [](Section& s) { s.title = "first"; }));
     EXPECT_EQ(p.sections[0].blocks[0].text, "changed");
     EXPECT_EQ(p.sections[1].blocks[0].text, "second");
+    EXPECT_EQ(p.sections[0].title, "first");
+    EXPECT_EQ(p.sections[1].title, "");
 }
 
-TEST(BlockEdits, AnEditDeepDownLeavesEverythingElseSharedAndEqual)
+TEST(BlockEdits, anEditDeepDownLeavesEverythingElseSharedAndEqual)
 {
     const auto before = tree();
     auto p = before;
-    ASSERT_TRUE(setBlockTextInTree(p.sections, at("sec_scene", 1), "Changed"));
+    ASSERT_EQ(setBlockTextAt(p.sections, at(scenePath, 1), "Changed"), EditOutcome::done);
     EXPECT_EQ(scene(p).blocks[1].text, "Changed");
 
     const auto& part = p.sections[0];
@@ -141,15 +154,15 @@ TEST(BlockEdits, AnEditDeepDownLeavesEverythingElseSharedAndEqual)
     EXPECT_EQ(scene(before).blocks[1].text, "Beta") << "the old copy never changes";
 }
 
-TEST(BlockEdits, TypingTheSameTextLeavesTheTreeUntouched)
+TEST(BlockEdits, typingTheSameTextLeavesTheTreeUntouched)
 {
     const auto before = tree();
     auto p = before;
-    EXPECT_TRUE(setBlockTextInTree(p.sections, at("sec_scene", 1), "Beta"));
+    EXPECT_EQ(setBlockTextAt(p.sections, at(scenePath, 1), "Beta"), EditOutcome::done);
     EXPECT_TRUE(p.sections.sharesStorageWith(before.sections));
 }
 
-TEST(BlockEdits, UpdatingKindAndText)
+TEST(BlockEdits, updatingKindAndText)
 {
     auto picture = block("blk_pic", "Brief", BlockKind::illustration);
     picture.image = "p.png";
@@ -183,50 +196,50 @@ TEST(BlockEdits, UpdatingKindAndText)
     }
 }
 
-TEST(BlockEdits, PicturesAndShapes)
+TEST(BlockEdits, picturesAndShapes)
 {
     auto p = project({section("sec_s", {block("blk_pic", "Brief", BlockKind::illustration)})});
-    ASSERT_TRUE(setBlockShapeInTree(p.sections, at("sec_s", 0), PictureShape::square));
-    ASSERT_TRUE(setBlockPictureFileInTree(p.sections, at("sec_s", 0), "a.png"));
+    ASSERT_EQ(setBlockShapeAt(p.sections, at({0}, 0), PictureShape::square), EditOutcome::done);
+    ASSERT_EQ(setBlockPictureFileAt(p.sections, at({0}, 0), "a.png"), EditOutcome::done);
     EXPECT_EQ(p.sections[0].blocks[0].image, "a.png");
-    ASSERT_TRUE(removeBlockPictureInTree(p.sections, at("sec_s", 0)));
+    ASSERT_EQ(removeBlockPictureAt(p.sections, at({0}, 0)), EditOutcome::done);
     EXPECT_FALSE(p.sections[0].blocks[0].image);
     EXPECT_EQ(p.sections[0].blocks[0].shape, PictureShape::square);
-    ASSERT_TRUE(setBlockShapeInTree(p.sections, at("sec_s", 0), std::nullopt));
+    ASSERT_EQ(setBlockShapeAt(p.sections, at({0}, 0), std::nullopt), EditOutcome::done);
     EXPECT_FALSE(p.sections[0].blocks[0].shape);
 }
 
-TEST(BlockEdits, InsertPositionsAreClamped)
+TEST(BlockEdits, insertPositionsAreClamped)
 {
     const struct {
-        std::int64_t index;
-        bool atEnd;
+        std::optional<std::int64_t> index;
         Strings blocks;
         Strings expected;
     } cases[] = {
-        {-5, false, {"blk_n"}, {"blk_n", "blk_a", "blk_b", "blk_c"}},
-        {10, false, {"blk_n"}, {"blk_a", "blk_b", "blk_c", "blk_n"}},
-        {0, true, {"blk_n"}, {"blk_a", "blk_b", "blk_c", "blk_n"}},
-        {1, false, {"blk_n", "blk_m"}, {"blk_a", "blk_n", "blk_m", "blk_b", "blk_c"}},
-        {1, false, {}, {"blk_a", "blk_b", "blk_c"}},
+        {-5, {"blk_n"}, {"blk_n", "blk_a", "blk_b", "blk_c"}},
+        {10, {"blk_n"}, {"blk_a", "blk_b", "blk_c", "blk_n"}},
+        {std::nullopt, {"blk_n"}, {"blk_a", "blk_b", "blk_c", "blk_n"}},
+        {1, {"blk_n", "blk_m"}, {"blk_a", "blk_n", "blk_m", "blk_b", "blk_c"}},
+        {1, {}, {"blk_a", "blk_b", "blk_c"}},
     };
     for (const auto& c : cases) {
         auto p = tree();
         std::vector<Block> blocks;
         for (const auto& id : c.blocks)
             blocks.push_back(block(id));
-        ASSERT_TRUE(insertBlocksInTree(p.sections, "sec_scene", c.index, c.atEnd, blocks));
-        EXPECT_EQ(idsOf(scene(p).blocks), c.expected) << c.index << (c.atEnd ? " at end" : "");
+        ASSERT_EQ(insertBlocksAt(p.sections, scenePath, c.index, blocks), EditOutcome::done);
+        EXPECT_EQ(idsOf(scene(p).blocks), c.expected) << c.index.value_or(-99);
     }
 
-    auto p = project({section("sec_s", {block("blk_a"), block("blk_b")})});
-    ASSERT_TRUE(moveBlockInTree(p.sections, "sec_s", std::nullopt, block("blk_n")));
-    ASSERT_TRUE(moveBlockInTree(p.sections, "sec_s", 99, block("blk_m")));
-    ASSERT_TRUE(moveBlockInTree(p.sections, "sec_s", -4, block("blk_f")));
+    auto p = project({section("sec_s", {block("blk_a"), block("blk_b")}),
+        section("sec_t", {block("blk_n"), block("blk_m"), block("blk_f")})});
+    ASSERT_EQ(moveBlockAt(p.sections, at({1}, 0), {0}, std::nullopt), EditOutcome::done);
+    ASSERT_EQ(moveBlockAt(p.sections, at({1}, 0), {0}, 99), EditOutcome::done);
+    ASSERT_EQ(moveBlockAt(p.sections, at({1}, 0), {0}, -4), EditOutcome::done);
     EXPECT_EQ(idsOf(p.sections[0].blocks), (Strings {"blk_f", "blk_a", "blk_b", "blk_n", "blk_m"}));
 }
 
-TEST(BlockEdits, MovingABlockCountsPositionsBeforeTheMove)
+TEST(BlockEdits, movingABlockCountsPositionsBeforeTheMove)
 {
     const struct {
         const char* block;
@@ -243,32 +256,19 @@ TEST(BlockEdits, MovingABlockCountsPositionsBeforeTheMove)
     for (const auto& c : cases) {
         auto p
             = project({section("sec_s", {block("blk_a"), block("blk_b"), block("blk_c"), block("blk_d")})});
-        moveBlockEdit(p, c.block, std::nullopt, c.index);
+        const auto from = *blockPathInTree(p.sections, c.block);
+        ASSERT_EQ(moveBlockAt(p.sections, from, {0}, c.index), EditOutcome::done);
         EXPECT_EQ(idsOf(p.sections[0].blocks), c.expected) << c.block << " to " << c.index.value_or(-99);
     }
 
     auto p = tree();
-    moveBlockEdit(p, "blk_c2", "sec_scene", -1);
+    ASSERT_EQ(
+        moveBlockAt(p.sections, *blockPathInTree(p.sections, "blk_c2"), scenePath, -1), EditOutcome::done);
     EXPECT_EQ(idsOf(scene(p).blocks), (Strings {"blk_c2", "blk_a", "blk_b", "blk_c"}));
     EXPECT_TRUE(findSection(p, "sec_ch2")->blocks.empty());
-
-    const auto before = p;
-    EXPECT_THROW(
-        try { moveBlockEdit(p, "blk_missing", std::nullopt, 0); } catch (const StoreError& e) {
-            EXPECT_EQ(e.message(), "Not found: block blk_missing");
-            throw;
-        },
-        StoreError);
-    EXPECT_THROW(
-        try { moveBlockEdit(p, "blk_a", "sec_missing", 0); } catch (const StoreError& e) {
-            EXPECT_EQ(e.message(), "Not found: section sec_missing");
-            throw;
-        },
-        StoreError);
-    EXPECT_EQ(p, before);
 }
 
-TEST(BlockEdits, SplittingKeepsBothHalvesUntrimmed)
+TEST(BlockEdits, splittingKeepsBothHalvesUntrimmed)
 {
     const struct {
         std::int64_t offset;
@@ -285,7 +285,7 @@ TEST(BlockEdits, SplittingKeepsBothHalvesUntrimmed)
         Comment comment;
         comment.id = "cmt_1";
         p.sections[0].blocks[0].comments.push_back(comment);
-        const auto made = splitBlockEdit(p, "blk_a", c.offset, std::nullopt);
+        const auto made = *splitBlockAt(p.sections, at({0}, 0), c.offset, std::nullopt);
         EXPECT_EQ(textsOf(p.sections[0].blocks), (Strings {c.head, c.tail})) << c.offset;
         EXPECT_EQ(p.sections[0].blocks[1], made);
         EXPECT_EQ(made.kind, BlockKind::heading) << "a heading splits into two headings";
@@ -294,13 +294,13 @@ TEST(BlockEdits, SplittingKeepsBothHalvesUntrimmed)
         EXPECT_EQ(p.sections[0].blocks[0].comments.size(), 1u);
     }
     auto p = project({section("sec_s", {block("blk_a", "")})});
-    EXPECT_EQ(splitBlockEdit(p, "blk_a", 0, BlockKind::quote).kind, BlockKind::quote);
+    EXPECT_EQ(splitBlockAt(p.sections, at({0}, 0), 0, BlockKind::quote)->kind, BlockKind::quote);
     EXPECT_EQ(textsOf(p.sections[0].blocks), (Strings {"", ""}));
 }
 
 // Every UTF-16 offset into these texts, also those inside a character, gives two halves that are
 // whole text and together the original: a cut moves back to where the character begins.
-TEST(BlockEdits, SplittingNeverCutsACharacter)
+TEST(BlockEdits, splittingNeverCutsACharacter)
 {
     const struct {
         const char* text;
@@ -315,7 +315,7 @@ TEST(BlockEdits, SplittingNeverCutsACharacter)
         ASSERT_EQ(text::utf16Length(c.text) + 1, static_cast<std::int64_t>(c.heads.size())) << c.text;
         for (std::int64_t offset = 0; offset < static_cast<std::int64_t>(c.heads.size()); ++offset) {
             auto p = project({section("sec_s", {block("blk_a", c.text)})});
-            const auto made = splitBlockEdit(p, "blk_a", offset, std::nullopt);
+            const auto made = *splitBlockAt(p.sections, at({0}, 0), offset, std::nullopt);
             const auto& head = p.sections[0].blocks[0].text.str();
             EXPECT_EQ(head, c.heads[static_cast<std::size_t>(offset)]) << c.text << " at " << offset;
             EXPECT_TRUE(text::isValidUTF8(head));
@@ -334,8 +334,8 @@ Placed placeInside(const char* text, std::int64_t offset)
 {
     auto p = project({section("sec_s", {block("blk_t", text, BlockKind::quote)})});
     auto picture = block("blk_ill", "Brief", BlockKind::illustration);
-    EXPECT_TRUE(insertIllustrationInTree(
-        p.sections, at("sec_s", 0), BlockPlacement::inside("blk_t", offset), picture));
+    EXPECT_EQ(placeIllustrationAt(p.sections, at({0}, 0), BlockPlacement::inside("blk_t", offset), picture),
+        EditOutcome::done);
     const auto& blocks = p.sections[0].blocks;
     Placed placed {{}, textsOf(blocks)};
     for (const auto& b : blocks) {
@@ -348,7 +348,7 @@ Placed placeInside(const char* text, std::int64_t offset)
     return placed;
 }
 
-TEST(BlockEdits, AnIllustrationInsideATextSplitsItAroundThePicture)
+TEST(BlockEdits, anIllustrationInsideATextSplitsItAroundThePicture)
 {
     const struct {
         const char* text;
@@ -379,11 +379,11 @@ TEST(BlockEdits, AnIllustrationInsideATextSplitsItAroundThePicture)
     }
 }
 
-TEST(BlockEdits, AnIllustrationBeforeOrAfterABlock)
+TEST(BlockEdits, anIllustrationBeforeOrAfterABlock)
 {
     const struct {
         BlockPlacement placement;
-        std::int64_t index;
+        std::size_t index;
         Strings expected;
     } cases[] = {
         {BlockPlacement::before("blk_b"), 1, {"blk_a", "blk_ill", "blk_b", "blk_c"}},
@@ -393,16 +393,16 @@ TEST(BlockEdits, AnIllustrationBeforeOrAfterABlock)
     };
     for (const auto& c : cases) {
         auto p = tree();
-        ASSERT_TRUE(
-            insertIllustrationInTree(p.sections, at("sec_scene", c.index), c.placement, block("blk_ill")));
+        ASSERT_EQ(placeIllustrationAt(p.sections, at(scenePath, c.index), c.placement, block("blk_ill")),
+            EditOutcome::done);
         EXPECT_EQ(idsOf(scene(p).blocks), c.expected) << c.placement.id;
     }
     auto p = project({section("sec_empty")});
-    ASSERT_TRUE(appendBlockInTree(p.sections, "sec_empty", block("blk_ill")));
+    ASSERT_EQ(appendBlockAt(p.sections, {0}, block("blk_ill")), EditOutcome::done);
     EXPECT_EQ(idsOf(p.sections[0].blocks), (Strings {"blk_ill"}));
 }
 
-TEST(BlockEdits, JoiningRunsTheTextsTogetherAndReturnsTheJoinPointInUTF16)
+TEST(BlockEdits, joiningRunsTheTextsTogetherAndReturnsTheJoinPointInUTF16)
 {
     auto p = project(
         {section("sec_s", {block("blk_a", "Hello"), block("blk_b", " world"), block("blk_c", "!")})});
@@ -415,7 +415,7 @@ TEST(BlockEdits, JoiningRunsTheTextsTogetherAndReturnsTheJoinPointInUTF16)
     p.sections[0].blocks[1].comments.push_back(second);
     p.sections[0].blocks[1].suggestions.push_back(suggestion);
 
-    const auto point = joinWithPreviousInTree(p.sections, at("sec_s", 1), copyAt(p, at("sec_s", 1)));
+    const auto point = joinWithPreviousAt(p.sections, at({0}, 1));
     EXPECT_EQ(point, (JoinPoint {"blk_a", 5}));
     EXPECT_EQ(textsOf(p.sections[0].blocks), (Strings {"Hello world", "!"}));
     EXPECT_EQ(p.sections[0].blocks[0].comments.size(), 2u);
@@ -423,13 +423,11 @@ TEST(BlockEdits, JoiningRunsTheTextsTogetherAndReturnsTheJoinPointInUTF16)
     EXPECT_EQ(p.sections[0].blocks[0].suggestions[0].id, "sug_1");
 
     auto emoji = project({section("sec_s", {block("blk_a", "é😀", BlockKind::heading), block("blk_b", "x")})});
-    EXPECT_EQ(joinWithPreviousInTree(emoji.sections, at("sec_s", 1), copyAt(emoji, at("sec_s", 1))),
-        (JoinPoint {"blk_a", 3}));
+    EXPECT_EQ(joinWithPreviousAt(emoji.sections, at({0}, 1)), (JoinPoint {"blk_a", 3}));
     EXPECT_EQ(emoji.sections[0].blocks[0].kind, BlockKind::heading);
 
     const auto before = p;
-    EXPECT_FALSE(joinWithPreviousInTree(p.sections, at("sec_s", 0), copyAt(p, at("sec_s", 0))))
-        << "the first block has nothing before it";
+    EXPECT_FALSE(joinWithPreviousAt(p.sections, at({0}, 0))) << "the first block has nothing before it";
     EXPECT_EQ(p, before);
 }
 

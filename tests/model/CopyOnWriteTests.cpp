@@ -1,5 +1,5 @@
 #include "model/Project.h"
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
 
 #include <gtest/gtest.h>
 

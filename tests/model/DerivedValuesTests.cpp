@@ -1,20 +1,13 @@
 #include "model/Project.h"
+#include "support/TreeBuilders.h"
 
 #include <gtest/gtest.h>
 
 namespace vellory {
 namespace {
 
-Block block(BlockKind kind, std::string text)
-{
-    return {.id = "blk_a", .kind = kind, .text = std::move(text)};
-}
-
-Section section(
-    SectionKind kind, std::initializer_list<Block> blocks, std::initializer_list<Section> children = {})
-{
-    return {.id = "sec_a", .kind = kind, .blocks = blocks, .children = children};
-}
+using testing::block;
+using testing::section;
 
 TEST(WordCount, countsWordSegmentsOnly)
 {
@@ -33,26 +26,31 @@ TEST(WordCount, countsWordSegmentsOnly)
 
 TEST(WordCount, countsOnlyBodyKindsAndSumsTheTree)
 {
-    const auto counted = section(SectionKind::chapter,
-        {block(BlockKind::paragraph, "two words, !"), block(BlockKind::pullQuote, "three more words"),
-            block(BlockKind::sceneBreak, ""), block(BlockKind::note, "an author note"),
-            block(BlockKind::illustration, "a brief")});
+    const auto counted = section("sec_a",
+        {block("blk_a", "two words, !", BlockKind::paragraph),
+            block("blk_a", "three more words", BlockKind::pullQuote),
+            block("blk_a", "", BlockKind::sceneBreak), block("blk_a", "an author note", BlockKind::note),
+            block("blk_a", "a brief", BlockKind::illustration)},
+        {}, SectionKind::chapter);
     EXPECT_EQ(counted.wordCount(), 2);
     for (auto kind : {BlockKind::heading, BlockKind::standfirst, BlockKind::quote})
-        EXPECT_EQ(block(kind, "one two").wordCount(), 2);
+        EXPECT_EQ(block("blk_a", "one two", kind).wordCount(), 2);
 
-    const auto chapter = section(SectionKind::chapter, {},
-        {section(SectionKind::scene, {block(BlockKind::paragraph, "one two three")}),
-            section(SectionKind::scene, {block(BlockKind::paragraph, "one two three four")})});
+    const auto chapter = section("sec_a", {},
+        {section("sec_a", {block("blk_a", "one two three", BlockKind::paragraph)}, {}, SectionKind::scene),
+            section("sec_a", {block("blk_a", "one two three four", BlockKind::paragraph)}, {},
+                SectionKind::scene)},
+        SectionKind::chapter);
     EXPECT_EQ(chapter.wordCount(), 7);
     Project project {.id = "prj_a"};
-    project.sections = {chapter, section(SectionKind::chapter, {block(BlockKind::paragraph, "a b c d e")})};
+    project.sections = {chapter,
+        section("sec_a", {block("blk_a", "a b c d e", BlockKind::paragraph)}, {}, SectionKind::chapter)};
     EXPECT_EQ(project.wordCount(), 12);
 }
 
 TEST(ReviewItems, countOpenCommentsAndPendingSuggestionsThroughTheTree)
 {
-    Block reviewed = block(BlockKind::paragraph, "text");
+    Block reviewed = block("blk_a", "text", BlockKind::paragraph);
     reviewed.comments = {{.id = "cmt_a", .text = "open"}, {.id = "cmt_b", .text = "done", .resolved = true}};
     reviewed.suggestions = {{.id = "sug_a", .status = SuggestionStatus::pending},
         {.id = "sug_b", .status = SuggestionStatus::accepted},
@@ -65,7 +63,8 @@ TEST(ReviewItems, countOpenCommentsAndPendingSuggestionsThroughTheTree)
     EXPECT_EQ(reviewed.pendingSuggestions()[1].id, "sug_c");
 
     Project project {.id = "prj_a"};
-    project.sections = {section(SectionKind::part, {}, {section(SectionKind::chapter, {reviewed})})};
+    project.sections
+        = {section("sec_a", {}, {section("sec_a", {reviewed}, {}, SectionKind::chapter)}, SectionKind::part)};
     EXPECT_EQ(project.sections[0].openCommentCount(), 1);
     EXPECT_EQ(project.openCommentCount(), 1);
     EXPECT_EQ(project.pendingSuggestionCount(), 2);
@@ -73,7 +72,7 @@ TEST(ReviewItems, countOpenCommentsAndPendingSuggestionsThroughTheTree)
 
 TEST(ReviewItems, aPendingSuggestionIsStaleOnceItsBlockChanged)
 {
-    Block changing = block(BlockKind::paragraph, "Café");
+    Block changing = block("blk_a", "Café", BlockKind::paragraph);
     Suggestion pending {.id = "sug_a", .originalText = changing.text, .proposedText = "Bar"};
     EXPECT_FALSE(changing.isStale(pending));
     EXPECT_FALSE(pending.isStale(SharedText("Cafe\u0301"))); // canonically equivalent
@@ -88,10 +87,10 @@ TEST(ReviewItems, aPendingSuggestionIsStaleOnceItsBlockChanged)
 
 TEST(Names, fallBackToUntitledAndTheKindInLowerCase)
 {
-    EXPECT_EQ(section(SectionKind::scene, {}).displayTitle(), "Untitled scene");
+    EXPECT_EQ(section("sec_a", {}, {}, SectionKind::scene).displayTitle(), "Untitled scene");
     EXPECT_EQ((CodexEntry {.kind = EntryKind::plotline}).displayName(), "Untitled plotline");
     EXPECT_EQ((Project {}).displayTitle(), "Untitled project");
-    Section spaced = section(SectionKind::chapter, {});
+    Section spaced = section("sec_a", {}, {}, SectionKind::chapter);
     spaced.title = "  ";
     EXPECT_EQ(spaced.displayTitle(), "  ");
     EXPECT_EQ(label(ProjectKind::childrensBook), "Children's book");
@@ -103,18 +102,18 @@ TEST(Names, fallBackToUntitledAndTheKindInLowerCase)
 
 TEST(Flags, followTheKindUnlessTheSectionSays)
 {
-    Section page = section(SectionKind::page, {});
+    Section page = section("sec_a", {}, {}, SectionKind::page);
     EXPECT_FALSE(page.showsTitle());
     page.showTitle = true;
     EXPECT_TRUE(page.showsTitle());
-    EXPECT_TRUE(section(SectionKind::chapter, {}).showsTitle());
+    EXPECT_TRUE(section("sec_a", {}, {}, SectionKind::chapter).showsTitle());
     EXPECT_FALSE(holdsText(BlockKind::sceneBreak));
     EXPECT_TRUE(holdsText(BlockKind::illustration));
     EXPECT_EQ(topLevelSectionKind(ProjectKind::shortStories), SectionKind::story);
     EXPECT_EQ(topLevelSectionKind(ProjectKind::childrensBook), SectionKind::page);
     EXPECT_TRUE(suggestedAttributeKeys(EntryKind::note).empty());
     EXPECT_EQ(suggestedAttributeKeys(EntryKind::character)[1], "Age");
-    EXPECT_EQ(section(SectionKind::chapter, {}).childrenIfAny(), nullptr);
+    EXPECT_EQ(section("sec_a", {}, {}, SectionKind::chapter).childrenIfAny(), nullptr);
 }
 
 TEST(Pictures, followTheSwitchThenTheKindThenTheArtDirectionThenTheTree)
@@ -124,9 +123,11 @@ TEST(Pictures, followTheSwitchThenTheKindThenTheArtDirectionThenTheTree)
     EXPECT_TRUE(novel.artDirection.isEmpty());
     EXPECT_FALSE(novel.picturesEnabled());
 
-    novel.sections = {section(SectionKind::part, {},
-        {section(SectionKind::chapter,
-            {block(BlockKind::paragraph, "x"), block(BlockKind::illustration, "brief")})})};
+    novel.sections = {section("sec_a", {},
+        {section("sec_a",
+            {block("blk_a", "x", BlockKind::paragraph), block("blk_a", "brief", BlockKind::illustration)}, {},
+            SectionKind::chapter)},
+        SectionKind::part)};
     EXPECT_TRUE(novel.picturesEnabled());
 
     Project magazine {.id = "prj_b", .kind = ProjectKind::magazine};
@@ -145,13 +146,13 @@ TEST(Pictures, followTheSwitchThenTheKindThenTheArtDirectionThenTheTree)
 TEST(Pictures, comeFromIllustrationsOnlyAndTakeTheArtDirectionsShape)
 {
     const ArtDirection art {.shape = PictureShape::portrait};
-    Block illustration = block(BlockKind::illustration, "brief");
+    Block illustration = block("blk_a", "brief", BlockKind::illustration);
     illustration.image = "a.png";
     EXPECT_EQ(illustration.pictureFile(), "a.png");
     EXPECT_EQ(illustration.effectiveShape(art), PictureShape::portrait);
     illustration.shape = PictureShape::square;
     EXPECT_EQ(illustration.effectiveShape(art), PictureShape::square);
-    Block paragraph = block(BlockKind::paragraph, "text");
+    Block paragraph = block("blk_a", "text", BlockKind::paragraph);
     paragraph.image = "a.png";
     EXPECT_FALSE(paragraph.pictureFile());
 }

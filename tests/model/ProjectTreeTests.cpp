@@ -1,5 +1,5 @@
 #include "model/ProjectTree.h"
-#include "model/TreeBuilders.h"
+#include "support/TreeBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ Project novel()
     return p;
 }
 
-TEST(ProjectTree, EmptyProjectFindsNothingButItself)
+TEST(ProjectTree, emptyProjectFindsNothingButItself)
 {
     const auto p = project({});
     EXPECT_FALSE(findSection(p, "sec_x"));
@@ -61,7 +61,7 @@ TEST(ProjectTree, EmptyProjectFindsNothingButItself)
     EXPECT_FALSE(containsID(p, "sec_x"));
 }
 
-TEST(ProjectTree, ContainsIDDecidesByThePrefix)
+TEST(ProjectTree, containsIDDecidesByThePrefix)
 {
     const auto p = novel();
     const struct {
@@ -95,7 +95,7 @@ TEST(ProjectTree, ContainsIDDecidesByThePrefix)
     EXPECT_TRUE(containsID(oddlyNamed, "whatever it is"));
 }
 
-TEST(ProjectTree, FindsBlocksAtAnyDepthInTheirInnermostSection)
+TEST(ProjectTree, findsBlocksAtAnyDepthInTheirInnermostSection)
 {
     const auto p = novel();
     ASSERT_TRUE(findBlock(p, "blk_deep"));
@@ -109,7 +109,7 @@ TEST(ProjectTree, FindsBlocksAtAnyDepthInTheirInnermostSection)
     EXPECT_FALSE(locateBlockInTree(p.sections, "blk_missing"));
 }
 
-TEST(ProjectTree, FirstMatchInTreeOrderWinsWhenIdentifiersRepeat)
+TEST(ProjectTree, firstMatchInTreeOrderWinsWhenIdentifiersRepeat)
 {
     // A damaged file: the same identifiers twice. Own blocks come before the children's, a section
     // before its children, earlier siblings before later ones.
@@ -127,7 +127,7 @@ TEST(ProjectTree, FirstMatchInTreeOrderWinsWhenIdentifiersRepeat)
     EXPECT_EQ(siblingIndex(p, "sec_dup"), 0);
 }
 
-TEST(ProjectTree, OutlineHasDepthsAndParents)
+TEST(ProjectTree, outlineHasDepthsAndParents)
 {
     const auto outline = flatSections(novel());
     ASSERT_EQ(outline.size(), 4u);
@@ -149,7 +149,7 @@ TEST(ProjectTree, OutlineHasDepthsAndParents)
     EXPECT_EQ(outline[1].section.children.size(), 1u) << "a row holds the whole subtree";
 }
 
-TEST(ProjectTree, ParentsAndSiblingIndexes)
+TEST(ProjectTree, parentsAndSiblingIndexes)
 {
     const auto p = novel();
     EXPECT_FALSE(parentID(p, "sec_part")) << "top level";
@@ -161,7 +161,7 @@ TEST(ProjectTree, ParentsAndSiblingIndexes)
     EXPECT_FALSE(siblingIndex(p, "sec_missing"));
 }
 
-TEST(ProjectTree, ContainsSectionLooksOnlyBelow)
+TEST(ProjectTree, containsSectionLooksOnlyBelow)
 {
     const auto part = novel().sections[0];
     EXPECT_FALSE(containsSection(part, "sec_part"));
@@ -170,7 +170,7 @@ TEST(ProjectTree, ContainsSectionLooksOnlyBelow)
     EXPECT_FALSE(containsSection(part, "sec_missing"));
 }
 
-TEST(ProjectTree, FirstPictureBlockPrefersTheSectionsOwnIllustrations)
+TEST(ProjectTree, firstPictureBlockPrefersTheSectionsOwnIllustrations)
 {
     auto paragraphWithFile = block("blk_p", "text");
     paragraphWithFile.image = "stray.png";
@@ -185,7 +185,7 @@ TEST(ProjectTree, FirstPictureBlockPrefersTheSectionsOwnIllustrations)
     EXPECT_FALSE(firstPictureBlock(section("sec_none", {paragraphWithFile})));
 }
 
-TEST(ProjectTree, ReviewItemsGiveTheirBlock)
+TEST(ProjectTree, reviewItemsGiveTheirBlock)
 {
     const auto p = novel();
     EXPECT_EQ(blockIDForComment(p, "cmt_aaaaaaaa"), "blk_deep");
@@ -199,7 +199,7 @@ TEST(ProjectTree, ReviewItemsGiveTheirBlock)
     EXPECT_EQ(found->block.id, "blk_deep");
 }
 
-TEST(ProjectTree, EntriesAndSectionTests)
+TEST(ProjectTree, entriesAndSectionTests)
 {
     const auto p = novel();
     EXPECT_EQ(findEntry(p, "ent_aaaaaaaa")->attributes.size(), 1u);
@@ -211,7 +211,7 @@ TEST(ProjectTree, EntriesAndSectionTests)
     EXPECT_EQ(chapter->id, "sec_ch1");
 }
 
-TEST(ProjectTree, ResultsAreCopiesThatNeverChangeWithTheProject)
+TEST(ProjectTree, resultsAreCopiesThatNeverChangeWithTheProject)
 {
     auto p = novel();
     const auto outline = flatSections(p);

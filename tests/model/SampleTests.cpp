@@ -1,6 +1,6 @@
 #include "model/IDGen.h"
 #include "model/ProjectFile.h"
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,6 @@
 #include "model/ProjectTree.h"
-#include "model/SectionTreeEdits.h"
-#include "model/StoreSectionEdits.h"
-#include "model/TreeBuilders.h"
-#include "store/StoreError.h"
+#include "model/tree/SectionTreeEdits.h"
+#include "support/TreeBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +26,20 @@ Project nested()
     return project({section("sec_part", {}, {chapter1, section("sec_ch2")}, SectionKind::part)});
 }
 
-StoreError errorOf(const std::function<void()>& action)
+// The section's path, or one that leads nowhere when the project lacks it.
+SectionPath at(const Project& p, std::string_view sectionID)
 {
-    try {
-        action();
-    } catch (const StoreError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no StoreError thrown";
-    return StoreError::notFound("");
+    return sectionPathInTree(p.sections, sectionID).value_or(SectionPath {99});
 }
 
-TEST(SectionTreeEdits, ShowTitleIsStoredOnlyWhereItDepartsFromTheKind)
+EditOutcome move(Project& p, std::string_view moving, std::optional<std::string_view> parent,
+    std::optional<std::int64_t> index)
+{
+    return moveSectionAt(
+        p.sections, at(p, moving), parent ? std::optional(at(p, *parent)) : std::nullopt, index);
+}
+
+TEST(SectionTreeEdits, showTitleIsStoredOnlyWhereItDepartsFromTheKind)
 {
     const struct {
         SectionKind kind;
@@ -56,12 +56,12 @@ TEST(SectionTreeEdits, ShowTitleIsStoredOnlyWhereItDepartsFromTheKind)
     for (const auto& c : cases) {
         auto p = project({section("sec_a", {}, {}, c.kind)});
         p.sections[0].showTitle = !c.value.value_or(false);
-        ASSERT_TRUE(setShowTitleInTree(p.sections, "sec_a", c.value));
+        ASSERT_EQ(setShowTitleAt(p.sections, at(p, "sec_a"), c.value), EditOutcome::done);
         EXPECT_EQ(p.sections[0].showTitle, c.stored) << label(c.kind) << " " << c.value.value_or(-1);
     }
 }
 
-TEST(SectionTreeEdits, UpdatingChangesOnlyTheGivenFields)
+TEST(SectionTreeEdits, updatingChangesOnlyTheGivenFields)
 {
     auto p = nested();
     auto& chapter = p.sections[0].children[0];
@@ -71,32 +71,34 @@ TEST(SectionTreeEdits, UpdatingChangesOnlyTheGivenFields)
     chapter.wordTarget = 100;
     const auto before = chapter;
 
-    ASSERT_TRUE(updateSectionInTree(p.sections, "sec_ch1", {.status = SectionStatus::final}));
+    ASSERT_EQ(
+        updateSectionAt(p.sections, at(p, "sec_ch1"), {.status = SectionStatus::final}), EditOutcome::done);
     auto expected = before;
     expected.status = SectionStatus::final;
     EXPECT_EQ(p.sections[0].children[0], expected);
 
-    ASSERT_TRUE(updateSectionInTree(p.sections, "sec_ch1", {.title = "", .kind = SectionKind::page}));
+    ASSERT_EQ(updateSectionAt(p.sections, at(p, "sec_ch1"), {.title = "", .kind = SectionKind::page}),
+        EditOutcome::done);
     expected.title = "";
     expected.kind = SectionKind::page;
     EXPECT_EQ(p.sections[0].children[0], expected) << "an empty title is a title";
 }
 
-TEST(SectionTreeEdits, WordTargetsAndLayouts)
+TEST(SectionTreeEdits, wordTargetsAndLayouts)
 {
     auto p = nested();
-    ASSERT_TRUE(setSectionWordTargetInTree(p.sections, "sec_scene", 0));
+    ASSERT_EQ(setSectionWordTargetAt(p.sections, at(p, "sec_scene"), 0), EditOutcome::done);
     EXPECT_EQ(findSection(p, "sec_scene")->wordTarget, 0);
-    ASSERT_TRUE(setSectionWordTargetInTree(p.sections, "sec_scene", std::nullopt));
+    ASSERT_EQ(setSectionWordTargetAt(p.sections, at(p, "sec_scene"), std::nullopt), EditOutcome::done);
     EXPECT_FALSE(findSection(p, "sec_scene")->wordTarget);
 
-    ASSERT_TRUE(setSectionLayoutInTree(p.sections, "sec_scene", SectionLayout {}));
+    ASSERT_EQ(setSectionLayoutAt(p.sections, at(p, "sec_scene"), SectionLayout {}), EditOutcome::done);
     EXPECT_TRUE(findSection(p, "sec_scene")->layout);
-    ASSERT_TRUE(setSectionLayoutInTree(p.sections, "sec_scene", std::nullopt));
+    ASSERT_EQ(setSectionLayoutAt(p.sections, at(p, "sec_scene"), std::nullopt), EditOutcome::done);
     EXPECT_FALSE(findSection(p, "sec_scene")->layout);
 }
 
-TEST(SectionTreeEdits, LinksAndDismissals)
+TEST(SectionTreeEdits, linksAndDismissals)
 {
     const struct {
         const char* name;
@@ -128,34 +130,34 @@ TEST(SectionTreeEdits, LinksAndDismissals)
     }
 }
 
-TEST(SectionTreeEdits, LinkEditsReachSectionsAnywhere)
+TEST(SectionTreeEdits, linkEditsReachSectionsAnywhere)
 {
     auto p = nested();
-    ASSERT_TRUE(linkEntryInTree(p.sections, "sec_scene", "ent_x"));
-    ASSERT_TRUE(setLinkDismissedInTree(p.sections, "sec_scene", true, "ent_y"));
-    ASSERT_TRUE(setEntryLinkedInTree(p.sections, "sec_scene", true, "ent_y"));
+    ASSERT_EQ(linkEntryAt(p.sections, at(p, "sec_scene"), "ent_x"), EditOutcome::done);
+    ASSERT_EQ(setLinkDismissedAt(p.sections, at(p, "sec_scene"), true, "ent_y"), EditOutcome::done);
+    ASSERT_EQ(setEntryLinkedAt(p.sections, at(p, "sec_scene"), true, "ent_y"), EditOutcome::done);
     EXPECT_EQ(findSection(p, "sec_scene")->entryIDs, (Strings {"ent_x", "ent_y"}));
     EXPECT_TRUE(findSection(p, "sec_scene")->dismissedEntryIDs.empty());
 
-    ASSERT_TRUE(setLinkDismissedInTree(p.sections, "sec_scene", true, "ent_z"));
+    ASSERT_EQ(setLinkDismissedAt(p.sections, at(p, "sec_scene"), true, "ent_z"), EditOutcome::done);
     p.sections[0].children[0].children[0].entryIDs.push_back("ent_z");
-    ASSERT_TRUE(removeEntryReferencesInTree(p.sections, "sec_scene", "ent_z"));
+    removeEntryReferences(p.sections, "ent_z");
     EXPECT_EQ(findSection(p, "sec_scene")->entryIDs, (Strings {"ent_x", "ent_y"}));
     EXPECT_TRUE(findSection(p, "sec_scene")->dismissedEntryIDs.empty());
 
     const auto before = p;
-    EXPECT_FALSE(linkEntryInTree(p.sections, "sec_missing", "ent_x"));
-    EXPECT_FALSE(setEntryLinkedInTree(p.sections, "sec_missing", true, "ent_x"));
-    EXPECT_FALSE(setLinkDismissedInTree(p.sections, "sec_missing", true, "ent_x"));
-    EXPECT_FALSE(removeEntryReferencesInTree(p.sections, "sec_missing", "ent_x"));
-    EXPECT_FALSE(updateSectionInTree(p.sections, "sec_missing", {.title = "x"}));
-    EXPECT_FALSE(setShowTitleInTree(p.sections, "sec_missing", true));
-    EXPECT_FALSE(setSectionWordTargetInTree(p.sections, "sec_missing", 1));
-    EXPECT_FALSE(setSectionLayoutInTree(p.sections, "sec_missing", std::nullopt));
+    EXPECT_EQ(linkEntryAt(p.sections, at(p, "sec_missing"), "ent_x"), EditOutcome::notFound);
+    EXPECT_EQ(setEntryLinkedAt(p.sections, at(p, "sec_missing"), true, "ent_x"), EditOutcome::notFound);
+    EXPECT_EQ(setLinkDismissedAt(p.sections, at(p, "sec_missing"), true, "ent_x"), EditOutcome::notFound);
+    removeEntryReferences(p.sections, "ent_missing");
+    EXPECT_EQ(updateSectionAt(p.sections, at(p, "sec_missing"), {.title = "x"}), EditOutcome::notFound);
+    EXPECT_EQ(setShowTitleAt(p.sections, at(p, "sec_missing"), true), EditOutcome::notFound);
+    EXPECT_EQ(setSectionWordTargetAt(p.sections, at(p, "sec_missing"), 1), EditOutcome::notFound);
+    EXPECT_EQ(setSectionLayoutAt(p.sections, at(p, "sec_missing"), std::nullopt), EditOutcome::notFound);
     EXPECT_EQ(p, before);
 }
 
-TEST(SectionTreeEdits, InsertingIntoAListAppendsForAnyIndexOutside)
+TEST(SectionTreeEdits, insertingIntoAListAppendsForAnyIndexOutside)
 {
     const struct {
         std::optional<std::int64_t> index;
@@ -175,49 +177,51 @@ TEST(SectionTreeEdits, InsertingIntoAListAppendsForAnyIndexOutside)
     }
 }
 
-TEST(SectionTreeEdits, InsertingUnderAParent)
+TEST(SectionTreeEdits, insertingUnderAParent)
 {
     auto p = nested();
-    EXPECT_TRUE(insertSection(p, section("sec_new"), std::string("sec_ch1"), 0));
+    EXPECT_EQ(insertSectionAt(p.sections, at(p, "sec_ch1"), 0, section("sec_new")), EditOutcome::done);
     EXPECT_EQ(idsOf(findSection(p, "sec_ch1")->children), (Strings {"sec_new", "sec_scene"}));
-    EXPECT_TRUE(insertSection(p, section("sec_top"), std::nullopt, std::nullopt));
+    EXPECT_EQ(insertSectionAt(p.sections, std::nullopt, std::nullopt, section("sec_top")), EditOutcome::done);
     EXPECT_EQ(idsOf(p.sections), (Strings {"sec_part", "sec_top"}));
 
     const auto before = p;
-    EXPECT_FALSE(insertSection(p, section("sec_lost"), std::string("sec_missing"), 0));
+    EXPECT_EQ(
+        insertSectionAt(p.sections, at(p, "sec_missing"), 0, section("sec_lost")), EditOutcome::notFound);
     EXPECT_EQ(p, before);
 }
 
-TEST(SectionTreeEdits, RemovingTakesTheWholeSubtree)
+TEST(SectionTreeEdits, removingTakesTheWholeSubtree)
 {
     auto p = nested();
     const auto part = p.sections[0];
-    EXPECT_EQ(removeSection(p, "sec_part"), part);
+    EXPECT_EQ(removeSectionAt(p.sections, at(p, "sec_part")), part);
     EXPECT_TRUE(p.sections.empty());
 
     p = nested();
     const auto scene = findSection(p, "sec_scene");
-    EXPECT_EQ(removeSectionInTree(p.sections, "sec_scene"), scene);
+    EXPECT_EQ(removeSectionAt(p.sections, at(p, "sec_scene")), scene);
     EXPECT_TRUE(findSection(p, "sec_ch1")->children.empty());
     EXPECT_EQ(findSection(p, "sec_ch1")->blocks.size(), 1u);
     EXPECT_EQ(idsOf(p.sections[0].children), (Strings {"sec_ch1", "sec_ch2"}));
 
     const auto before = p;
-    EXPECT_FALSE(removeSection(p, "sec_missing"));
+    EXPECT_FALSE(removeSectionAt(p.sections, at(p, "sec_missing")));
+    EXPECT_FALSE(removeSectionAt(p.sections, {}));
     EXPECT_EQ(p, before);
 }
 
-TEST(SectionTreeEdits, RemovingSearchesAWholeListBeforeItsSubtrees)
+TEST(SectionTreeEdits, removingSearchesAWholeListBeforeItsSubtrees)
 {
     // A damaged file with one identifier twice: the later sibling goes before the earlier one's child.
     auto p = project({section("sec_a", {}, {section("sec_dup", {block("blk_child")})}), section("sec_dup")});
-    const auto removed = removeSection(p, "sec_dup");
+    const auto removed = removeSectionAt(p.sections, *removalPathInTree(p.sections, "sec_dup"));
     EXPECT_TRUE(removed->blocks.empty());
     EXPECT_EQ(idsOf(p.sections), (Strings {"sec_a"}));
     EXPECT_EQ(p.sections[0].children.size(), 1u);
 }
 
-TEST(SectionTreeEdits, MovingASectionCountsPositionsBeforeTheMove)
+TEST(SectionTreeEdits, movingASectionCountsPositionsBeforeTheMove)
 {
     const struct {
         const char* moving;
@@ -234,47 +238,58 @@ TEST(SectionTreeEdits, MovingASectionCountsPositionsBeforeTheMove)
     };
     for (const auto& c : cases) {
         auto p = threeTopLevel();
-        moveSectionEdit(p, c.moving, std::nullopt, c.index);
+        ASSERT_EQ(move(p, c.moving, std::nullopt, c.index), EditOutcome::done);
         EXPECT_EQ(idsOf(p.sections), c.expected) << c.moving << " to " << c.index.value_or(-99);
     }
 }
 
-TEST(SectionTreeEdits, MovingBetweenParents)
+TEST(SectionTreeEdits, movingBetweenParents)
 {
     auto p = nested();
-    moveSectionEdit(p, "sec_scene", std::string("sec_ch2"), 0);
+    ASSERT_EQ(move(p, "sec_scene", "sec_ch2", 0), EditOutcome::done);
     EXPECT_TRUE(findSection(p, "sec_ch1")->children.empty());
     EXPECT_EQ(idsOf(findSection(p, "sec_ch2")->children), (Strings {"sec_scene"}));
 
     // Out to the top level and back where it came from restores the outline.
     const auto outline = flatSections(p);
-    moveSectionEdit(p, "sec_ch1", std::nullopt, 0);
+    ASSERT_EQ(move(p, "sec_ch1", std::nullopt, 0), EditOutcome::done);
     EXPECT_EQ(idsOf(p.sections), (Strings {"sec_ch1", "sec_part"}));
-    moveSectionEdit(p, "sec_ch1", std::string("sec_part"), 0);
+    ASSERT_EQ(move(p, "sec_ch1", "sec_part", 0), EditOutcome::done);
     EXPECT_EQ(flatSections(p), outline);
 }
 
-TEST(SectionTreeEdits, RefusedMovesChangeNothing)
+TEST(SectionTreeEdits, refusedMovesChangeNothing)
 {
     auto p = nested();
     const auto before = p;
     const struct {
         const char* moving;
         const char* parent;
-        const char* message;
+        EditOutcome outcome;
     } cases[] = {
-        {"sec_part", "sec_scene", "Cannot move: a section cannot go inside itself"},
-        {"sec_ch1", "sec_ch1", "Cannot move: a section cannot go inside itself"},
-        {"sec_ch1", "sec_missing", "Not found: section sec_missing"},
-        {"sec_missing", "sec_ch1", "Not found: section sec_missing"},
+        {"sec_part", "sec_scene", EditOutcome::intoItself},
+        {"sec_ch1", "sec_ch1", EditOutcome::intoItself},
+        {"sec_ch1", "sec_missing", EditOutcome::notFound},
+        {"sec_missing", "sec_ch1", EditOutcome::notFound},
     };
     for (const auto& c : cases) {
-        const auto error = errorOf([&] { moveSectionEdit(p, c.moving, std::string(c.parent), 0); });
-        EXPECT_EQ(error.message(), c.message) << c.moving << " under " << c.parent;
+        EXPECT_EQ(move(p, c.moving, c.parent, 0), c.outcome) << c.moving << " under " << c.parent;
         EXPECT_EQ(p, before);
     }
-    EXPECT_EQ(errorOf([&] { moveSectionEdit(p, "sec_part", std::string("sec_scene"), 0); }),
-        StoreError::invalidMove("a section cannot go inside itself"));
+}
+
+TEST(SectionTreeEdits, aMoveMayNotNestSectionsTooDeep)
+{
+    // A chain as deep as a file may hold, and a section of two levels beside it.
+    Section deepest = section("sec_deep");
+    for (int level = Section::maximumDepth - 1; level > 0; --level)
+        deepest = section("sec_level" + std::to_string(level), {}, {deepest});
+    auto p = project({deepest, section("sec_two", {}, {section("sec_child")})});
+    const auto before = p;
+    EXPECT_EQ(move(p, "sec_two", "sec_level63", 0), EditOutcome::tooDeep);
+    EXPECT_EQ(p, before);
+    EXPECT_EQ(move(p, "sec_child", "sec_level63", 0), EditOutcome::done);
+    EXPECT_EQ(*parentID(p, "sec_child"), "sec_level63");
 }
 
 } // namespace

@@ -1,9 +1,6 @@
-#include "model/BlockEdits.h"
 #include "model/ProjectTree.h"
-#include "model/SectionTreeEdits.h"
-#include "model/StoreBlockEdits.h"
-#include "model/StoreSectionEdits.h"
-#include "store/StoreError.h"
+#include "model/tree/BlockEdits.h"
+#include "model/tree/SectionTreeEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -232,14 +229,21 @@ private:
         return number(-2, static_cast<std::int64_t>(count) + 2);
     }
 
-    std::optional<BlockPosition> located(const std::string& blockID)
+    std::optional<BlockPath> located(const std::string& blockID)
     {
         const auto location = locateBlockInTree(project_.sections, blockID);
         if (!location)
             return std::nullopt;
         blockTargets_.insert(location->section.id);
-        return BlockPosition {location->section.id, location->index};
+        return blockPathInTree(project_.sections, blockID);
     }
+
+    std::optional<SectionPath> sectionPath(const std::string& sectionID) const
+    {
+        return sectionPathInTree(project_.sections, sectionID);
+    }
+
+    static bool done(EditOutcome outcome) { return outcome == EditOutcome::done; }
 
     std::string editOnce()
     {
@@ -248,7 +252,7 @@ private:
             const auto id = someBlock();
             const auto t = text();
             const auto position = located(id);
-            const bool found = position && setBlockTextInTree(project_.sections, *position, t);
+            const bool found = position && done(setBlockTextAt(project_.sections, *position, t));
             auto [s, i] = plainBlock(plain_, id);
             EXPECT_EQ(found, s != nullptr);
             if (s)
@@ -260,7 +264,7 @@ private:
             const auto kind = chance(30) ? std::optional(BlockKind::sceneBreak) : std::nullopt;
             const auto t = chance(70) ? std::optional(text()) : std::nullopt;
             const auto position = located(id);
-            const bool found = position && updateBlockInTree(project_.sections, *position, kind, t);
+            const bool found = position && done(updateBlockAt(project_.sections, *position, kind, t));
             auto [s, i] = plainBlock(plain_, id);
             EXPECT_EQ(found, s != nullptr);
             if (s) {
@@ -283,7 +287,11 @@ private:
             const auto index = number(-2, s ? static_cast<std::int64_t>(s->blocks.size()) + 2 : 2);
             const bool atEnd = chance(20);
             blockTargets_.insert(id);
-            EXPECT_EQ(insertBlocksInTree(project_.sections, id, index, atEnd, blocks), s != nullptr);
+            const auto path = sectionPath(id);
+            EXPECT_EQ(path
+                    && done(insertBlocksAt(
+                        project_.sections, *path, atEnd ? std::nullopt : std::optional(index), blocks)),
+                s != nullptr);
             if (s) {
                 const auto at = atEnd ? s->blocks.size() : clampIndex(index, s->blocks.size());
                 s->blocks.insert(
@@ -294,7 +302,7 @@ private:
         case 3: {
             const auto id = someBlock();
             const auto position = located(id);
-            const auto removed = position ? removeBlockInTree(project_.sections, *position) : std::nullopt;
+            const auto removed = position ? removeBlockAt(project_.sections, *position) : std::nullopt;
             auto [s, i] = plainBlock(plain_, id);
             EXPECT_EQ(removed.has_value(), s != nullptr);
             if (s) {
@@ -310,13 +318,15 @@ private:
             auto* t = target ? plainSection(plain_, *target) : s;
             auto index = someIndex(t ? t->blocks.size() : 0);
             const auto sectionID = s ? s->id : "";
-            try {
-                moveBlockEdit(project_, id, target, index);
-                EXPECT_TRUE(s && t) << "moved " << id;
-            } catch (const StoreError& error) {
-                EXPECT_TRUE(!s || !t) << error.message();
+            const auto from = blockPathInTree(project_.sections, id);
+            const auto to
+                = target ? sectionPath(*target) : (from ? std::optional(from->section) : std::nullopt);
+            if (!from || !to) {
+                EXPECT_TRUE(!s || !t);
                 return "refused move of " + id;
             }
+            EXPECT_EQ(moveBlockAt(project_.sections, *from, *to, index), EditOutcome::done);
+            EXPECT_TRUE(s && t) << "moved " << id;
             blockTargets_.insert({sectionID, t->id});
             if (t == s && index && static_cast<std::int64_t>(i) < *index)
                 --*index;
@@ -331,12 +341,12 @@ private:
             auto [s, i] = plainBlock(plain_, id);
             const auto length = s ? static_cast<std::int64_t>(s->blocks[i].text.size()) : 0;
             const auto offset = number(-1, length + 1);
-            if (!s) {
-                EXPECT_THROW(splitBlockEdit(project_, id, offset, std::nullopt), StoreError);
+            const auto path = blockPathInTree(project_.sections, id);
+            EXPECT_EQ(path.has_value(), s != nullptr);
+            if (!s)
                 return "refused split of " + id;
-            }
             blockTargets_.insert(s->id);
-            const auto made = splitBlockEdit(project_, id, offset, std::nullopt);
+            const auto made = *splitBlockAt(project_.sections, *path, offset, std::nullopt);
             auto& b = s->blocks[i];
             const auto cut = clampIndex(offset, b.text.size());
             auto rest = b;
@@ -352,9 +362,7 @@ private:
             const auto id = someBlock();
             const auto position = located(id);
             auto [s, i] = plainBlock(plain_, id);
-            const auto point = position
-                ? joinWithPreviousInTree(project_.sections, *position, *findBlock(project_, id))
-                : std::nullopt;
+            const auto point = position ? joinWithPreviousAt(project_.sections, *position) : std::nullopt;
             EXPECT_EQ(point.has_value(), s && i > 0);
             if (s && i > 0) {
                 auto& previous = s->blocks[i - 1];
@@ -376,7 +384,7 @@ private:
             picture.kind = BlockKind::illustration;
             const auto position = located(id);
             const bool found
-                = position && insertIllustrationInTree(project_.sections, *position, placement, picture);
+                = position && done(placeIllustrationAt(project_.sections, *position, placement, picture));
             EXPECT_EQ(found, s != nullptr);
             if (!s)
                 return "illustrate missing " + id;
@@ -418,7 +426,9 @@ private:
             const auto title = text();
             fieldTargets_.insert(id);
             auto* s = plainSection(plain_, id);
-            EXPECT_EQ(updateSectionInTree(project_.sections, id, {.title = title}), s != nullptr);
+            const auto path = sectionPath(id);
+            EXPECT_EQ(
+                path && done(updateSectionAt(project_.sections, *path, {.title = title})), s != nullptr);
             if (s)
                 s->title = title;
             return "retitle " + id;
@@ -429,7 +439,8 @@ private:
             const bool linked = chance(70);
             fieldTargets_.insert(id);
             auto* s = plainSection(plain_, id);
-            EXPECT_EQ(setEntryLinkedInTree(project_.sections, id, linked, entry), s != nullptr);
+            const auto path = sectionPath(id);
+            EXPECT_EQ(path && done(setEntryLinkedAt(project_.sections, *path, linked, entry)), s != nullptr);
             if (s && !linked)
                 std::erase(s->entryIDs, entry);
             if (s && linked && std::find(s->entryIDs.begin(), s->entryIDs.end(), entry) == s->entryIDs.end())
@@ -444,7 +455,10 @@ private:
             const auto index = someIndex(list.size());
             const auto made = newSection(2);
             treeTargets_.insert(parent.value_or(""));
-            EXPECT_EQ(insertSection(project_, rebuild({made})[0], parent, index), !parent || p);
+            const auto parentPath = parent ? sectionPath(*parent) : std::nullopt;
+            EXPECT_EQ((!parent || parentPath)
+                    && done(insertSectionAt(project_.sections, parentPath, index, rebuild({made})[0])),
+                !parent || p);
             if (parent && !p)
                 return "insert under missing " + *parent;
             if (index && *index >= 0 && static_cast<std::size_t>(*index) < list.size())
@@ -457,7 +471,8 @@ private:
             const auto id = someSection();
             const auto path = ancestors(plain_, id);
             treeTargets_.insert(path && !path->empty() ? path->back() : "");
-            const auto removed = removeSection(project_, id);
+            const auto removal = removalPathInTree(project_.sections, id);
+            const auto removed = removal ? removeSectionAt(project_.sections, *removal) : std::nullopt;
             auto [list, i] = plainPlace(plain_, id);
             EXPECT_EQ(removed.has_value(), list != nullptr);
             if (list) {
@@ -475,14 +490,17 @@ private:
                 && (*parent == id || (p && ancestors((*list)[i].children, *parent).has_value()));
             const auto oldPath = ancestors(plain_, id);
             auto index = someIndex(p ? p->children.size() : plain_.size());
-            try {
-                moveSectionEdit(project_, id, parent, index);
-                EXPECT_TRUE(list && (!parent || p) && !inside) << "moved " << id;
-            } catch (const StoreError& error) {
-                EXPECT_TRUE(!list || (parent && !p) || inside) << error.message();
-                EXPECT_EQ(error.kind() == StoreError::Kind::invalidMove, list && inside) << error.message();
+            const auto movingPath = sectionPath(id);
+            const auto parentPath = parent ? sectionPath(*parent) : std::nullopt;
+            const auto outcome = movingPath && (!parent || parentPath)
+                ? moveSectionAt(project_.sections, *movingPath, parentPath, index)
+                : EditOutcome::notFound;
+            if (outcome != EditOutcome::done) {
+                EXPECT_TRUE(!list || (parent && !p) || inside) << "refused " << id;
+                EXPECT_EQ(outcome == EditOutcome::intoItself, list && inside) << "refused " << id;
                 return "refused move of section " + id;
             }
+            EXPECT_TRUE(list && (!parent || p) && !inside) << "moved " << id;
             treeTargets_.insert(oldPath->empty() ? "" : oldPath->back());
             treeTargets_.insert(parent.value_or(""));
             const auto oldParent = oldPath->empty() ? std::optional<std::string>() : oldPath->back();
@@ -555,7 +573,7 @@ private:
     std::set<std::string> treeTargets_;
 };
 
-TEST(TreeEditsRandom, AgreeWithAPlainRebuildAndShareWhatTheyDoNotTouch)
+TEST(TreeEditsRandom, agreeWithAPlainRebuildAndShareWhatTheyDoNotTouch)
 {
     for (unsigned seed = 1; seed <= 2000 && !HasFailure(); ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -82,6 +83,50 @@ TEST(AtomicFile, replacesTheFileWithMode0600AndLeavesNoTemporary)
     writeFileAtomically(folder / "fresh.json", "");
     EXPECT_EQ(readFile(folder / "fresh.json"), "");
     EXPECT_EQ(modeOf(folder / "fresh.json"), 0600u);
+}
+
+TEST(AtomicFile, writtenInPiecesReplacesTheTargetOnlyWhenCommitted)
+{
+    TemporaryFolder folder;
+    const auto target = folder / "book.epub";
+    vellory::testing::writeFile(target, "old");
+    // Pieces larger than what the file gathers before writing, and small ones between them.
+    const std::string large(300 * 1024, 'x');
+    {
+        vellory::AtomicFile file(target);
+        file.write("head ");
+        file.write(large);
+        EXPECT_EQ(readFile(target), "old") << "nothing is in place before the commit";
+        EXPECT_EQ(namesIn(folder.path()).size(), 2u);
+    }
+    EXPECT_EQ(readFile(target), "old") << "not committed: rolled back";
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string> {"book.epub"});
+
+    vellory::AtomicFile file(target);
+    file.write("head ");
+    file.write(large);
+    file.write(" tail");
+    file.commit();
+    EXPECT_EQ(readFile(target), "head " + large + " tail");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string> {"book.epub"});
+    EXPECT_THROW(file.write("more"), FileError) << "a committed file takes nothing more";
+}
+
+// An exported file is the author's to share: it keeps the permissions of the file it replaces,
+// and a new one gets what the umask leaves.
+TEST(AtomicFile, aSharedFileKeepsTheReplacedFilesModeElseTheUmasks)
+{
+    TemporaryFolder folder;
+    const auto kept = folder / "kept.pdf";
+    vellory::testing::writeFile(kept, "old");
+    fs::permissions(kept, fs::perms(0640));
+    const auto previous = ::umask(027);
+    writeFileAtomically(kept, "new", vellory::FileAccess::likeReplacedFile);
+    writeFileAtomically(folder / "new.pdf", "new", vellory::FileAccess::likeReplacedFile);
+    ::umask(previous);
+    EXPECT_EQ(modeOf(kept), 0640u);
+    EXPECT_EQ(modeOf(folder / "new.pdf"), 0640u);
+    EXPECT_EQ(readFile(kept), "new");
 }
 
 // The tests run as root, which ignores permission bits, so an unwritable place is made from

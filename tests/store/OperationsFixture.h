@@ -4,6 +4,7 @@
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
 #include "store/StoreTestSupport.h"
+#include "support/TreeBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,9 @@
 #include <vector>
 
 namespace storetest {
+
+using vellory::testing::block;
+using vellory::testing::section;
 
 // The smallest pictures there are: one transparent pixel each.
 inline std::vector<std::uint8_t> bytesOf(std::string_view text)
@@ -31,27 +35,6 @@ inline const std::vector<std::uint8_t> onePixelGIF = bytesOf(std::string_view(
     "GIF89a\x01\0\x01\0\x80\0\0\xff\xff\xff\0\0\0!\xf9\x04\x01\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02"
     "D\x01\0;",
     43));
-
-inline Block block(std::string id, std::string text, BlockKind kind = BlockKind::paragraph)
-{
-    Block block;
-    block.id = std::move(id);
-    block.kind = kind;
-    block.text = std::move(text);
-    return block;
-}
-
-inline Section section(std::string id, std::string title, SectionKind kind, std::vector<Block> blocks = {},
-    std::vector<Section> children = {})
-{
-    Section section;
-    section.id = std::move(id);
-    section.title = std::move(title);
-    section.kind = kind;
-    section.blocks = std::move(blocks);
-    section.children = std::move(children);
-    return section;
-}
 
 inline CodexEntry entry(std::string id, std::string name, EntryKind kind = EntryKind::character)
 {
@@ -78,13 +61,14 @@ inline Project operationsProject()
     hello.suggestions.push_back(
         Suggestion {"sug_first", "Claude", SharedText("Hello world"), SharedText("Hello, wide world"),
             "Warmer.", instantFromSeconds(1'700'000'000), SuggestionStatus::pending});
-    auto one = section("sec_one", "Crossing", SectionKind::chapter,
+    auto one = section("sec_one",
         {hello, block("blk_break", "", BlockKind::sceneBreak),
-            block("blk_brief", "A ferry at night", BlockKind::illustration), block("blk_emoji", "a😀b")});
+            block("blk_brief", "A ferry at night", BlockKind::illustration), block("blk_emoji", "a😀b")},
+        {}, SectionKind::chapter, "Crossing");
     one.entryIDs = {"ent_mara"};
-    auto scene = section("sec_scene", "Landing", SectionKind::scene, {block("blk_land", "They landed.")});
-    auto two = section("sec_two", "Far Shore", SectionKind::chapter, {}, {scene});
-    auto part = section("sec_part", "Part One", SectionKind::part, {}, {one, two});
+    auto scene = section("sec_scene", {block("blk_land", "They landed.")}, {}, SectionKind::scene, "Landing");
+    auto two = section("sec_two", {}, {scene}, SectionKind::chapter, "Far Shore");
+    auto part = section("sec_part", {}, {one, two}, SectionKind::part, "Part One");
 
     auto mara = entry("ent_mara", "Mara Venn");
     mara.relations = {EntryRelation {"rel_harbour", "ent_harbour", "works at"}};
@@ -104,7 +88,7 @@ inline Project otherProject()
 {
     auto project = makeProject("Lighthouse", "prj_bbbbbbbb");
     project.sections
-        = {section("sec_other", "Elsewhere", SectionKind::chapter, {block("blk_other", "Far away.")})};
+        = {section("sec_other", {block("blk_other", "Far away.")}, {}, SectionKind::chapter, "Elsewhere")};
     project.entries = {entry("ent_other", "Keeper")};
     project.createdAt = instantFromSeconds(1'714'566'900);
     return project;

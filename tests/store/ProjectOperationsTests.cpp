@@ -227,9 +227,12 @@ TEST_F(ProjectOperationsTest, deletingMovesTheFileAsideAndTheFocusOn)
     EXPECT_EQ(projectIDs(), std::vector<std::string> {"prj_aaaaaaaa"});
     EXPECT_EQ(store->focusedProjectID(), "prj_aaaaaaaa");
     EXPECT_FALSE(fs::exists(projectFile("prj_bbbbbbbb")));
+    // The backup and the moved file: within one millisecond "-deleted.json" sorts before ".json", so
+    // their order says nothing.
     const auto names = backupNames();
     ASSERT_EQ(names.size(), 2u);
-    EXPECT_TRUE(names[1].ends_with("-deleted.json")) << names[1];
+    EXPECT_NE(names[0].ends_with("-deleted.json"), names[1].ends_with("-deleted.json"))
+        << names[0] << " " << names[1];
 
     undo->undo();
     EXPECT_EQ(projectIDs(), (std::vector<std::string> {"prj_aaaaaaaa", "prj_bbbbbbbb"}));

@@ -164,10 +164,9 @@ TEST_F(ProjectStorageTest, pathsAreBuiltOnlyFromOurIDsAndNames)
     for (auto id : {"", "prj_", "prj_aaaaaaa", "prj_aaaaaaaaa", "prj_aaaaaaa1", "prj_aaaaaaaA",
              "sec_aaaaaaaa", "prj_../x/yz", "prj_aaaa/aaa"})
         EXPECT_FALSE(ProjectStorage::isProjectID(id)) << id;
-    EXPECT_THROW(storage.projectURL("prj_../../x"), std::invalid_argument);
-    EXPECT_THROW(storage.assetURL("prj_aaaaaaaa", "../../Projects/prj_bbbbbbbb.json"), std::invalid_argument);
-    EXPECT_THROW(
-        storage.assetURL("prj_aaaaaaaa", "0123456789abcdef0123456789abcdef.exe"), std::invalid_argument);
+    EXPECT_THROW(storage.projectURL("prj_../../x"), StoreError);
+    EXPECT_THROW(storage.assetURL("prj_aaaaaaaa", "../../Projects/prj_bbbbbbbb.json"), StoreError);
+    EXPECT_THROW(storage.assetURL("prj_aaaaaaaa", "0123456789abcdef0123456789abcdef.exe"), StoreError);
     EXPECT_EQ(storage.assetURL("prj_aaaaaaaa", "0123456789abcdef0123456789abcdef.png"),
         folder / "Assets" / "prj_aaaaaaaa" / "0123456789abcdef0123456789abcdef.png");
 }

@@ -218,12 +218,6 @@ TEST_F(ReviewOperationsTest, authorsNamedByClientsAreCleanedAndCut)
                   .author,
         "Bot");
     EXPECT_EQ(blockNamed("blk_hello").comments.back().author, "Bot");
-
-    // Records that a caller built itself are cleaned on the way in too.
-    Project changed = project();
-    LibraryStore::appendCommentEdit(
-        changed, "blk_hello", Comment {"cmt_tool", "Tool\u202E", "Hi.", {}, false});
-    EXPECT_EQ(findBlock(changed, "blk_hello")->comments.back().author, "Tool");
 }
 
 } // namespace

@@ -114,7 +114,7 @@ TEST_F(SectionOperationsTest, newSectionKindFollowsTheLastSiblingThenTheParentTh
         project.kind = c.projectKind;
         std::optional<std::string> parentID;
         if (c.parentKind) {
-            project.sections = {section("sec_parent", "Parent", *c.parentKind)};
+            project.sections = {section("sec_parent", {}, {}, *c.parentKind, "Parent")};
             parentID = "sec_parent";
         }
         EXPECT_EQ(LibraryStore::chooseNewSectionKind(project, parentID), c.expected);

@@ -7,11 +7,11 @@
 // can use the identifiers the store makes: {"op": "addComment", "block": "$2.0.id", …}.
 
 #include "VerbArguments.h"
-#include "model/IDGen.h"
+#include "model/ArgumentReader.h"
 #include "model/JSONRecordError.h"
-#include "platform/JSONValue.h"
 #include "model/RecordJSON.h"
 #include "platform/FileError.h"
+#include "platform/JSONValue.h"
 #include "platform/ManualMainQueue.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
@@ -33,127 +33,14 @@ using Object = JSONValue::Object;
 using Array = JSONValue::Array;
 
 // One step's arguments, with references to earlier results already resolved.
-class Arguments {
+class Arguments : public ArgumentReader {
 public:
-    explicit Arguments(const Object& values)
-        : values_(values)
-    {
-    }
-
-    bool has(std::string_view key) const
-    {
-        const auto* value = find(key);
-        return value && !value->isNull();
-    }
-    const JSONValue* find(std::string_view key) const
-    {
-        auto found = values_.find(key);
-        return found == values_.end() ? nullptr : &found->second;
-    }
-    const JSONValue& value(std::string_view key) const
-    {
-        if (!has(key))
-            throw BadArgument("Give \"" + std::string(key) + "\".");
-        return *find(key);
-    }
-
-    std::string string(std::string_view key) const
-    {
-        const auto* text = value(key).stringValue();
-        if (!text)
-            throw BadArgument("\"" + std::string(key) + "\" must be a string.");
-        return *text;
-    }
-    std::optional<std::string> optionalString(std::string_view key) const
-    {
-        return has(key) ? std::optional(string(key)) : std::nullopt;
-    }
-    std::string stringOr(std::string_view key, std::string fallback) const
-    {
-        return has(key) ? string(key) : fallback;
-    }
-
-    std::int64_t integer(std::string_view key) const
-    {
-        const auto number = value(key).intValue();
-        if (!number)
-            throw BadArgument("\"" + std::string(key) + "\" must be a whole number.");
-        return *number;
-    }
-    std::optional<std::int64_t> optionalInteger(std::string_view key) const
-    {
-        return has(key) ? std::optional(integer(key)) : std::nullopt;
-    }
-
-    bool flag(std::string_view key, bool fallback) const
-    {
-        if (!has(key))
-            return fallback;
-        const auto flag = value(key).boolValue();
-        if (!flag)
-            throw BadArgument("\"" + std::string(key) + "\" must be true or false.");
-        return *flag;
-    }
-    std::optional<bool> optionalFlag(std::string_view key) const
-    {
-        return has(key) ? std::optional(flag(key, false)) : std::nullopt;
-    }
-
-    template<class E> E enumeration(std::string_view key) const
-    {
-        const auto text = string(key);
-        const auto parsed = fromRawValue<E>(text);
-        if (!parsed)
-            throw BadArgument("\"" + std::string(key) + "\" cannot be \"" + text + "\".");
-        return *parsed;
-    }
-    template<class E> std::optional<E> optionalEnumeration(std::string_view key) const
-    {
-        return has(key) ? std::optional(enumeration<E>(key)) : std::nullopt;
-    }
-
-    template<class Record> Record record(std::string_view key) const
-    {
-        return recordFromJSON<Record>(value(key), key);
-    }
-    template<class Record> std::optional<Record> optionalRecord(std::string_view key) const
-    {
-        return has(key) ? std::optional(record<Record>(key)) : std::nullopt;
-    }
-
-    std::vector<std::string> strings(std::string_view key) const
-    {
-        const auto* items = value(key).arrayValue();
-        if (!items)
-            throw BadArgument("\"" + std::string(key) + "\" must be a list of strings.");
-        std::vector<std::string> strings;
-        for (const auto& item : *items) {
-            if (!item.stringValue())
-                throw BadArgument("\"" + std::string(key) + "\" must be a list of strings.");
-            strings.push_back(*item.stringValue());
-        }
-        return strings;
-    }
-
-    // Blocks as the file holds them; a block without an ID gets a new one.
-    std::vector<Block> blocks(std::string_view key) const
-    {
-        const auto* items = value(key).arrayValue();
-        if (!items)
-            throw BadArgument("\"" + std::string(key) + "\" must be a list of blocks.");
-        std::vector<Block> blocks;
-        for (auto item : *items) {
-            if (auto* fields = item.objectValue(); fields && !fields->contains("id"))
-                (*fields)["id"] = IDGen::make("blk");
-            blocks.push_back(recordFromJSON<Block>(item, key));
-        }
-        return blocks;
-    }
+    using ArgumentReader::ArgumentReader;
 
     // The story-bible fields given, read as the file reads an entry.
     CodexEntry entryFields() const
     {
-        Object fields = values_;
+        Object fields = arguments();
         fields["id"] = "ent_script";
         fields.erase("op");
         return recordFromJSON<CodexEntry>(JSONValue(std::move(fields)), "entry");
@@ -164,9 +51,6 @@ public:
         const auto bytes = readFile(string(key));
         return {bytes.begin(), bytes.end()};
     }
-
-private:
-    const Object& values_;
 };
 
 // "$N.key…": a value out of the result of an earlier step.

@@ -21,7 +21,7 @@
 #include "platform/ManualMainQueue.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
-#include "tools/LargeProject.h"
+#include "support/LargeProject.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -231,7 +231,7 @@ struct Saver {
     int output;
 };
 
-Saver startSaver(LibraryStore& store, const std::string& projectID, std::int64_t firstVersion)
+Saver startSaver(const fs::path& library, const std::string& projectID, std::int64_t firstVersion)
 {
     int pipe[2];
     if (::pipe(pipe) != 0)
@@ -241,6 +241,11 @@ Saver startSaver(LibraryStore& store, const std::string& projectID, std::int64_t
         throw Problem {"cannot fork"};
     if (pid == 0) {
         ::close(pipe[0]);
+        // As an application started after a crash would, the saver opens the library afresh: a save
+        // replaces only the file the store opened, which a killed saver may have replaced.
+        ManualMainQueue queue;
+        LibraryStore store(queue, ProjectStorage(library));
+        store.setClock([] { return fixedDay; });
         save(store, projectID, firstVersion, pipe[1]);
     }
     ::close(pipe[1]);
@@ -288,7 +293,7 @@ void run(const fs::path& library, int rounds, std::chrono::seconds limit)
 
     // How long the first save of a freshly forked saver takes here: kills land within twice that.
     std::int64_t version = 0;
-    auto calibration = startSaver(store, original.id, version += versionsPerRound);
+    auto calibration = startSaver(library, original.id, version += versionsPerRound);
     std::string said;
     readFrom(calibration.output, said, 1);
     auto started = Clock::now();
@@ -301,7 +306,7 @@ void run(const fs::path& library, int rounds, std::chrono::seconds limit)
     int killedInSave = 0;
     std::set<std::int64_t> found;
     for (; round < rounds && Clock::now() < deadline; ++round) {
-        auto saver = startSaver(store, original.id, version += versionsPerRound);
+        auto saver = startSaver(library, original.id, version += versionsPerRound);
         // Nothing is written before the first save begins.
         std::string said;
         readFrom(saver.output, said, 1);

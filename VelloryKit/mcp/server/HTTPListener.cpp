@@ -1,6 +1,6 @@
 #include "mcp/server/HTTPListener.h"
 
-#include "mcp/server/HTTPConnection.h"
+#include "mcp/server/internal/HTTPConnection.h"
 
 #include <pthread.h>
 
@@ -9,6 +9,7 @@
 #include <asio/post.hpp>
 #include <atomic>
 #include <charconv>
+#include <iostream>
 #include <map>
 
 namespace vellory {
@@ -18,12 +19,30 @@ namespace {
 // Pause before accepting again after a failed accept (out of descriptors, say), so the
 // network thread does not spin.
 constexpr auto acceptRetryDelay = std::chrono::milliseconds(100);
+constexpr auto spinTime = std::chrono::microseconds(50);
 
 std::string decimal(std::uint16_t value)
 {
     char digits[8];
     auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     return std::string(digits, end);
+}
+
+// The owner's handler must not throw; if it ever does, the client still gets an answer instead of
+// a connection that hangs, and the listener goes on serving.
+HTTPResponse answer(const HTTPListener::Handler& handler, const HTTPRequest& request)
+{
+    try {
+        return handler(request);
+    } catch (const std::exception& error) {
+        std::cerr << "vellory: a request to the MCP server failed unexpectedly: " << error.what()
+                  << std::endl;
+    } catch (...) {
+        std::cerr << "vellory: a request to the MCP server failed unexpectedly" << std::endl;
+    }
+    return HTTPResponse {500, {{"Content-Type", "application/json"}},
+        R"({"error":{"code":-32603,"message":"Vellory could not answer this request because of an unexpected )"
+        R"(problem inside the app. Try again; if it keeps failing, restart Vellory."},"jsonrpc":"2.0"})"};
 }
 
 } // namespace
@@ -50,6 +69,7 @@ struct HTTPListener::State : std::enable_shared_from_this<State> {
     void settle(Event event);
     void report(Event event);
     void shutDown();
+    void serve();
 
     // Declared first so that it is destroyed last, after every socket and timer of the listener.
     asio::io_context io;
@@ -154,7 +174,7 @@ void HTTPListener::State::dispatch(std::weak_ptr<HTTPConnection> connection, HTT
         auto self = weak.lock();
         if (!self || self->stopRequested)
             return;
-        auto response = self->handler(request);
+        auto response = answer(self->handler, request);
         asio::post(self->io, [connection, response = std::move(response)] {
             if (auto open = connection.lock())
                 open->respond(response);
@@ -198,13 +218,29 @@ void HTTPListener::State::shutDown()
     io.stop();
 }
 
+void HTTPListener::State::serve()
+{
+    // An answer usually comes back from the main queue within microseconds of its request, and
+    // waking a thread asleep in the kernel costs more than that: after each piece of work the
+    // thread keeps looking for the next one for a moment before it sleeps.
+    while (!io.stopped()) {
+        const auto spinUntil = std::chrono::steady_clock::now() + spinTime;
+        while (io.poll() == 0 && !io.stopped()) {
+            if (std::chrono::steady_clock::now() >= spinUntil) {
+                io.run_one();
+                break;
+            }
+        }
+    }
+}
+
 HTTPListener::HTTPListener(
     MainQueue& mainQueue, std::uint16_t port, Handler handler, EventCallback onEvent, Timing timing)
     : state_(std::make_shared<State>(mainQueue, port, std::move(handler), std::move(onEvent), timing))
 {
     thread_ = std::thread([state = state_.get()] {
         pthread_setname_np(pthread_self(), "app.vellory.mcp");
-        state->io.run();
+        state->serve();
     });
 }
 

@@ -34,7 +34,8 @@ public:
         bool operator==(const Event&) const = default;
     };
 
-    // Answers one request; runs on the main queue.
+    // Answers one request; runs on the main queue. Should it throw, the client gets a 500 answer
+    // holding a JSON-RPC error and the connection goes on.
     using Handler = std::function<HTTPResponse(const HTTPRequest&)>;
     // Told on the main queue, and only while the listener exists: ready or failed (whichever
     // comes first, once; neither after stop), then stopped once stop has closed everything.

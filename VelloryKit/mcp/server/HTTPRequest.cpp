@@ -1,6 +1,6 @@
 #include "mcp/server/HTTPRequest.h"
 
-#include "mcp/server/HTTPText.h"
+#include "mcp/server/internal/HTTPText.h"
 
 namespace vellory {
 

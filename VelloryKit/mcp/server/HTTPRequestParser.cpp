@@ -1,7 +1,8 @@
 #include "mcp/server/HTTPRequestParser.h"
 
 #include "mcp/server/HTTPParseError.h"
-#include "mcp/server/HTTPText.h"
+#include "mcp/server/internal/HTTPText.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -70,7 +71,7 @@ int hexDigit(char c)
 // Hex digits only: a sign would let "-0" end a body early.
 std::int64_t parseChunkSize(std::string_view line)
 {
-    auto text = http::trimmedSpaces(line.substr(0, line.find(';')));
+    auto text = text::trimWhitespace(line.substr(0, line.find(';')));
     if (text.empty())
         throw HTTPParseError::malformed("bad chunk size");
     std::int64_t size = 0;
@@ -191,7 +192,7 @@ bool HTTPRequestParser::readHead()
 
 HTTPRequest HTTPRequestParser::parseHead(std::string_view head) const
 {
-    if (!http::isValidUTF8(head))
+    if (!text::isValidUTF8(head))
         throw HTTPParseError::malformed("headers are not valid UTF-8");
 
     auto lines = split(head, lineBreak);
@@ -209,9 +210,9 @@ HTTPRequest HTTPRequestParser::parseHead(std::string_view head) const
         if (colon == std::string_view::npos || colon == 0)
             throw HTTPParseError::malformed("bad header line");
         auto name = line.substr(0, colon);
-        if (http::containsWhiteSpace(name))
+        if (text::containsWhiteSpace(name))
             throw HTTPParseError::malformed("bad header name");
-        auto value = http::trimmedSpaces(line.substr(colon + 1));
+        auto value = text::trimWhitespace(line.substr(colon + 1));
         auto [field, inserted] = request.headers.try_emplace(http::lowercased(name), value);
         if (!inserted) {
             field->second += ", ";

@@ -33,8 +33,7 @@ std::string manuscriptMarkdown(
 
 std::vector<Tool> ToolKit::manuscriptTools() const
 {
-    const ToolKit kit = *this;
-    return {
+    std::vector<Tool> tools {
         Tool {
             .name = "get_section",
             .summary = "A section's blocks with IDs, open comments and pending suggestions.",
@@ -50,9 +49,7 @@ std::vector<Tool> ToolKit::manuscriptTools() const
                 {"section_id", ParamType::string(), "Section ID (sec_\u2026)."},
                 {"include_resolved", ParamType::boolean(), "Also return resolved comments. Default false.", false},
             },
-            .handler = [kit](const ToolArguments& arguments, const ToolContext& context) {
-                return kit.getSection(arguments, context);
-            },
+            .handler = handler(&ToolKit::getSection),
         },
         Tool {
             .name = "read_manuscript",
@@ -63,14 +60,11 @@ std::vector<Tool> ToolKit::manuscriptTools() const
             .group = Tool::Group::manuscript,
             .readOnly = true,
             .params = {
-                {"project_id", ParamType::string(), "Project ID (prj_\u2026). Defaults to the project open in the app.",
-                    false},
+                projectIDParam(),
                 {"section_id", ParamType::string(), "Read only this section and its subsections.", false},
                 {"include_notes", ParamType::boolean(), "Include author notes, marked as such. Default false.", false},
             },
-            .handler = [kit](const ToolArguments& arguments, const ToolContext& context) {
-                return kit.readManuscript(arguments, context);
-            },
+            .handler = handler(&ToolKit::readManuscript),
         },
         Tool {
             .name = "search",
@@ -83,17 +77,17 @@ std::vector<Tool> ToolKit::manuscriptTools() const
             .readOnly = true,
             .params = {
                 {"query", ParamType::string(), "Text to find."},
-                {"project_id", ParamType::string(), "Project ID (prj_\u2026). Defaults to the project open in the app.",
-                    false},
+                projectIDParam(),
                 {"scope", ParamType::enumeration({"all", "manuscript", "story_bible"}), "Where to look. Default all.",
                     false},
                 {"limit", ParamType::integer(), "Most matches to return. Default 50.", false},
             },
-            .handler = [kit](const ToolArguments& arguments, const ToolContext& context) {
-                return kit.search(arguments, context);
-            },
+            .handler = handler(&ToolKit::search),
         },
     };
+    for (Tool& tool : manuscriptEditingTools())
+        tools.push_back(std::move(tool));
+    return tools;
 }
 
 ToolResult ToolKit::getSection(const ToolArguments& arguments, const ToolContext&) const
@@ -111,10 +105,10 @@ ToolResult ToolKit::getSection(const ToolArguments& arguments, const ToolContext
         {"synopsis", section.synopsis},
         {"notes", section.notes},
         {"words", section.wordCount()},
-        {"blocks", std::move(blocks)},
         {"parent_id", JSONValue::optionalString(parentID(match.project, section.id))},
         {"project_id", match.project.id},
     };
+    result.emplace("blocks", std::move(blocks));
     if (!section.entryIDs.empty()) {
         JSONValue::Array entries;
         for (const std::string& entryID : section.entryIDs) {
@@ -168,7 +162,8 @@ ToolResult ToolKit::search(const ToolArguments& arguments, const ToolContext&) c
     JSONValue::Array matches;
     for (std::int64_t i = 0; i < std::min(total, limit); ++i)
         matches.push_back(renderSearchMatch(found[static_cast<std::size_t>(i)]));
-    Object result {{"matches", std::move(matches)}, {"total", total}};
+    Object result {{"total", total}};
+    result.emplace("matches", std::move(matches));
     if (limit < total)
         result.emplace("truncated", true);
     return ToolResult::json(std::move(result));

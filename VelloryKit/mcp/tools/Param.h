@@ -57,6 +57,11 @@ struct Param {
     std::string description {};
     bool required = true;
 
+    static Param optional(std::string name, ParamType type, std::string description)
+    {
+        return {std::move(name), std::move(type), std::move(description), false};
+    }
+
     // {"type": "object", "properties": …, "additionalProperties": false} and, when any param is
     // required, "required" with their names in declared order.
     static JSONValue objectSchema(const std::vector<Param>& params);

@@ -44,7 +44,6 @@ std::optional<std::string> pictureArgument(const ToolArguments& arguments)
 
 std::vector<Tool> ToolKit::pictureTools() const
 {
-    const ToolKit kit = *this;
     std::vector<std::string> shapeOrProject = pictureShapeValues();
     shapeOrProject.push_back("project");
     return {
@@ -84,9 +83,7 @@ std::vector<Tool> ToolKit::pictureTools() const
                 {"shape", ParamType::enumeration(pictureShapeValues()),
                     "This picture's own shape, when it should differ from the project's picture_shape.", false},
             },
-            .handler = [kit](const ToolArguments& arguments, const ToolContext& context) {
-                return kit.insertIllustration(arguments, context);
-            },
+            .handler = handler(&ToolKit::insertIllustration),
         },
         Tool {
             .name = "set_block_image",
@@ -116,9 +113,7 @@ std::vector<Tool> ToolKit::pictureTools() const
                 {"shape", ParamType::enumeration(shapeOrProject),
                     "This picture's own shape, or project to follow the project's.", false},
             },
-            .handler = [kit](const ToolArguments& arguments, const ToolContext& context) {
-                return kit.setBlockImage(arguments, context);
-            },
+            .handler = handler(&ToolKit::setBlockImage),
         },
         Tool {
             .name = "get_image",
@@ -136,9 +131,7 @@ std::vector<Tool> ToolKit::pictureTools() const
                 {"image_id", ParamType::string(), "Which of the entry's images (img_\u2026). Defaults to the first.",
                     false},
             },
-            .handler = [kit](const ToolArguments& arguments, const ToolContext& context) {
-                return kit.getImage(arguments, context);
-            },
+            .handler = handler(&ToolKit::getImage),
         },
     };
 }

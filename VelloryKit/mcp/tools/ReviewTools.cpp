@@ -1,7 +1,9 @@
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
 #include "mcp/tools/internal/ExactText.h"
+#include "model/Graphemes.h"
 #include "model/NumberText.h"
+#include "model/ProjectTree.h"
 #include "platform/Text.h"
 #include "store/LibraryStore.h"
 
@@ -31,11 +33,18 @@ std::string replacedOnce(std::string_view current, std::string_view find, std::s
     return proposed;
 }
 
+// The start of a block's text as the review list shows it: at most 120 user-perceived characters,
+// never cutting one in two, with no ellipsis.
+std::string excerpt(std::string_view text)
+{
+    constexpr std::int64_t length = 120;
+    return std::string(text.substr(0, graphemes::forward(text, 0, length)));
+}
+
 } // namespace
 
 std::vector<Tool> ToolKit::reviewTools() const
 {
-    const ToolKit kit = *this;
     return {
         Tool {
             .name = "suggest_edit",
@@ -56,9 +65,7 @@ std::vector<Tool> ToolKit::reviewTools() const
                 {"rationale", ParamType::string(), "Why, in a sentence. Shown to the author with the suggestion.",
                     false},
             },
-            .handler = [kit](const ToolArguments& arguments, const ToolContext& context) {
-                return kit.suggestEdit(arguments, context);
-            },
+            .handler = handler(&ToolKit::suggestEdit),
         },
         Tool {
             .name = "add_comment",
@@ -70,6 +77,7 @@ std::vector<Tool> ToolKit::reviewTools() const
                 {"block_id", ParamType::string(), "Block ID (blk_\u2026)."},
                 {"text", ParamType::string(), "The comment."},
             },
+            .handler = handler(&ToolKit::addComment),
         },
         Tool {
             .name = "list_review_items",
@@ -81,12 +89,12 @@ std::vector<Tool> ToolKit::reviewTools() const
             .group = Tool::Group::review,
             .readOnly = true,
             .params = {
-                {"project_id", ParamType::string(), "Project ID (prj_\u2026). Defaults to the project open in the app.",
-                    false},
+                projectIDParam(),
                 {"section_id", ParamType::string(), "Only this section and its subsections.", false},
                 {"include_resolved", ParamType::boolean(), "Also list resolved comments. Default false.", false},
                 {"author", ParamType::string(), "Only items by this author.", false},
             },
+            .handler = handler(&ToolKit::listReviewItems),
         },
         Tool {
             .name = "resolve_comment",
@@ -98,6 +106,7 @@ std::vector<Tool> ToolKit::reviewTools() const
                 {"comment_id", ParamType::string(), "Comment ID (cmt_\u2026)."},
                 {"resolved", ParamType::boolean(), "Default true. False reopens the comment.", false},
             },
+            .handler = handler(&ToolKit::resolveComment),
         },
     };
 }
@@ -134,6 +143,66 @@ ToolResult ToolKit::suggestEdit(const ToolArguments& arguments, const ToolContex
     const Suggestion suggestion = store().addSuggestion(
         blockID, context.actor, std::move(proposed), rationale ? *rationale : std::string());
     return ToolResult::json(JSONValue::Object {{"suggestion_id", suggestion.id}, {"block_id", blockID}});
+}
+
+ToolResult ToolKit::addComment(const ToolArguments& arguments, const ToolContext& context) const
+{
+    const std::string blockID = arguments.requiredString("block_id");
+    block(blockID);
+    const std::string text = arguments.requiredString("text");
+    const Comment comment = store().addComment(blockID, context.actor, text);
+    return ToolResult::json(JSONValue::Object {{"comment_id", comment.id}, {"block_id", blockID}});
+}
+
+ToolResult ToolKit::listReviewItems(const ToolArguments& arguments, const ToolContext&) const
+{
+    Project project;
+    std::vector<FlatSection> rows;
+    if (const std::string* sectionID = arguments.string("section_id")) {
+        const SectionMatch match = section(*sectionID);
+        project = match.project;
+        flattenSections(CowList<Section> {match.section}, 0, std::nullopt, rows);
+    } else {
+        project = this->project(arguments);
+        rows = flatSections(project);
+    }
+    const bool includeResolved = arguments.isTrue("include_resolved");
+    const std::string* author = arguments.string("author");
+    const auto byAuthor = [&](const std::string& itemAuthor) { return !author || itemAuthor == *author; };
+
+    JSONValue::Array comments;
+    JSONValue::Array suggestions;
+    for (const FlatSection& row : rows) {
+        const std::string& sectionID = row.section.id;
+        for (const Block& block : row.section.blocks) {
+            for (const Comment& comment : block.comments) {
+                if ((includeResolved || !comment.resolved) && byAuthor(comment.author)) {
+                    JSONValue item = commentJSON(comment, block.id, sectionID);
+                    item.objectValue()->emplace("block_excerpt", excerpt(block.text.str()));
+                    comments.push_back(std::move(item));
+                }
+            }
+            for (const Suggestion& suggestion : block.suggestions) {
+                if (suggestion.status == SuggestionStatus::pending && byAuthor(suggestion.author))
+                    suggestions.push_back(suggestionJSON(suggestion, block, sectionID, true));
+            }
+        }
+    }
+    JSONValue::Object result {{"project_id", project.id}};
+    result.emplace("comments", std::move(comments));
+    result.emplace("suggestions", std::move(suggestions));
+    return ToolResult::json(std::move(result));
+}
+
+ToolResult ToolKit::resolveComment(const ToolArguments& arguments, const ToolContext&) const
+{
+    const std::string commentID = arguments.requiredString("comment_id");
+    if (!commentID.starts_with("cmt_"))
+        throw ToolError::invalidArguments("'" + commentID + "' is not a comment ID (they start with cmt_).");
+    owningProject(commentID, "comment");
+    const bool resolved = arguments.boolean("resolved").value_or(true);
+    store().setCommentResolved(commentID, resolved);
+    return ToolResult::json(JSONValue::Object {{"comment_id", commentID}, {"resolved", resolved}});
 }
 
 } // namespace vellory

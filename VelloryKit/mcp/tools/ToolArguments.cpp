@@ -4,6 +4,8 @@
 #include "model/NumberText.h"
 #include "platform/Text.h"
 
+#include <cmath>
+
 namespace vellory {
 
 namespace {
@@ -23,6 +25,20 @@ std::string joined(const std::vector<std::string>& words)
 {
     throw ToolError::invalidArguments("Argument '" + std::string(name) + "' must be " + std::string(expected)
         + ", not " + std::string(ToolArguments::kindWord(value)) + ".");
+}
+
+// A value outside the range as the refusal writes it: to one decimal, as sizes are shown, unless
+// the rounding would carry it into the range (60.04 against 60), when more of it is written, so the
+// sentence never contradicts itself. Beyond whole numbers a double holds exactly, it is written short.
+std::string outOfRangeText(double value, ClosedRange<double> range)
+{
+    if (std::abs(value) < 9e15) {
+        if (const double tenths = roundToOneDecimal(value); !range.contains(tenths))
+            return formatNumber(tenths);
+        if (const double thousandths = std::round(value * 1000) / 1000; !range.contains(thousandths))
+            return formatNumber(thousandths);
+    }
+    return JSONValue(value).compactText();
 }
 
 } // namespace
@@ -76,6 +92,40 @@ std::optional<std::vector<std::string>> ToolArguments::stringList(std::string_vi
             strings.push_back(*text);
     }
     return strings;
+}
+
+std::optional<bool> ToolArguments::boolean(std::string_view key) const
+{
+    const JSONValue* found = value(key);
+    return found ? found->boolValue() : std::nullopt;
+}
+
+std::optional<std::int64_t> ToolArguments::integer(std::string_view key) const
+{
+    const JSONValue* found = value(key);
+    return found ? found->intValue() : std::nullopt;
+}
+
+std::optional<double> ToolArguments::numberInRange(std::string_view key, ClosedRange<double> range) const
+{
+    const JSONValue* found = value(key);
+    const std::optional<double> number = found ? found->doubleValue() : std::nullopt;
+    if (number && !range.contains(*number))
+        throw ToolError::invalidArguments("Argument '" + std::string(key) + "' must be between "
+            + formatNumber(range.lowest) + " and " + formatNumber(range.highest) + "; got "
+            + outOfRangeText(*number, range) + ".");
+    return number;
+}
+
+std::optional<std::int64_t> ToolArguments::integerInRange(
+    std::string_view key, ClosedRange<std::int64_t> range) const
+{
+    const std::optional<std::int64_t> number = integer(key);
+    if (number && !range.contains(*number))
+        throw ToolError::invalidArguments("Argument '" + std::string(key) + "' must be between "
+            + std::to_string(range.lowest) + " and " + std::to_string(range.highest) + "; got "
+            + std::to_string(*number) + ".");
+    return number;
 }
 
 std::string_view ToolArguments::kindWord(const JSONValue& value)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "mcp/tools/Param.h"
+#include "model/ClosedRange.h"
+#include "model/RawValue.h"
 #include "platform/JSONValue.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +39,21 @@ public:
     std::string nonEmptyString(std::string_view key) const;
     // The string elements of an array argument, in order; none when it is no array.
     std::optional<std::vector<std::string>> stringList(std::string_view key) const;
+    // The argument when it is a boolean.
+    std::optional<bool> boolean(std::string_view key) const;
+    // The argument when it is a whole number (below 9e15 in magnitude).
+    std::optional<std::int64_t> integer(std::string_view key) const;
+    // The case whose raw value the string argument is; none for any other value.
+    template<HasRawValues E> std::optional<E> choice(std::string_view key) const
+    {
+        const std::string* text = string(key);
+        return text ? fromRawValue<E>(*text) : std::nullopt;
+    }
+    // The number argument, refused with "Argument '<key>' must be between <lo> and <hi>; got <value>."
+    // outside the range; none when absent or not a number.
+    std::optional<double> numberInRange(std::string_view key, ClosedRange<double> range) const;
+    // The whole-number argument, refused likewise outside the range.
+    std::optional<std::int64_t> integerInRange(std::string_view key, ClosedRange<std::int64_t> range) const;
 
     // The checks every call passes before its handler runs; the first problem ends them with
     // ToolError::invalidArguments naming the argument and what was expected.

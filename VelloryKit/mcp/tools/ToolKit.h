@@ -1,5 +1,9 @@
 #pragma once
 
+#include "export/ExportFormat.h"
+#include "export/ExportOptions.h"
+#include "export/sheets/PagePlan.h"
+#include "export/sheets/SheetPlan.h"
 #include "mcp/tools/ExportsFolder.h"
 #include "mcp/tools/Param.h"
 #include "mcp/tools/Tool.h"
@@ -7,6 +11,8 @@
 #include "model/Block.h"
 #include "model/CodexEntry.h"
 #include "model/Comment.h"
+#include "model/PageSetup.h"
+#include "model/ProgressReport.h"
 #include "model/Project.h"
 #include "model/Search.h"
 #include "model/Section.h"
@@ -82,13 +88,52 @@ public:
     // Refuses new blocks that hold an illustration when the author turned pictures off.
     static void ensurePicturesAllowed(const Project& project, const std::vector<Block>& newBlocks);
 
+    // "project_id", optional: the project open in the app stands in for it.
+    static Param projectIDParam();
+
     // Element types of array parameters, built once.
     static const ParamType& blockItemType();
     static const ParamType& attributeItemType();
     static const ParamType& beatItemType();
 
+    // The page a book is laid out on: the project's own, else the one its saved export options (or
+    // its kind's) give, read from the application's standard user defaults.
+    static PageSetup effectivePageSetup(const Project& project);
+
+    // ---- Project tools (ProjectTools.cpp) ----
+    // A word target or deadline a call passes: absent when not given; given as none to remove it.
+    struct TargetAndDeadline {
+        std::optional<std::optional<std::int64_t>> wordTarget {};
+        std::optional<std::optional<CalendarDay>> deadline {};
+    };
+    // The word target is read first, so its refusal wins when both are wrong.
+    static TargetAndDeadline parseTargetAndDeadline(const ToolArguments& arguments);
+
+    // ---- Export option arguments (ExportOptionArguments.cpp) ----
+    struct ExportRequest {
+        ExportOptions options;
+        // A copy of the project carrying this export's page setup; the store's is not changed.
+        Project project;
+    };
+    // The 27 parameters export_project and get_page_plan share.
+    static std::vector<Param> exportOptionParams();
+    // Every call starts from fixed defaults; the options saved in the app reach it only through the
+    // project's effective page setup. Nothing a call passes is stored.
+    ExportRequest parseExportOptions(const ToolArguments& arguments, ExportFormat format) const;
+
+    // ---- Page layout arguments (PageTools.cpp) ----
+    // picture_fit, picture_crop, text_position and text_alignment, shared by set_page_setup and
+    // update_section.
+    static std::vector<Param> layoutOptionParams();
+    // Whether any of the four is passed.
+    static bool givesLayoutOptions(const ToolArguments& arguments);
+    // Refuses the options on a flow layout.
+    static SectionLayout applyLayoutOptions(const ToolArguments& arguments, SectionLayout layout);
+
     // ---- Renderings (ToolRenderings.cpp) ----
     // Compact: a member whose value would be empty, zero, false or absent is left out.
+    // A moment in ISO 8601 in UTC, to the second.
+    static JSONValue instantJSON(Instant instant);
     static JSONValue outlineJSON(const Section& section);
     static JSONValue layoutJSON(const SectionLayout& layout);
     static JSONValue blockJSON(
@@ -100,6 +145,18 @@ public:
     static JSONValue entrySummaryJSON(const CodexEntry& entry, const Project& project);
     static JSONValue attributesJSON(const std::vector<EntryAttribute>& attributes);
     static JSONValue beatsJSON(const std::vector<PlotBeat>& beats);
+    static JSONValue progressJSON(const ProgressReport& report, bool withHistory);
+    static JSONValue artDirectionJSON(const ArtDirection& artDirection);
+    static JSONValue projectListEntry(const Project& project, bool open);
+
+    // ---- Page renderings (PageRenderings.cpp) ----
+    static JSONValue pageSetupJSON(const PageSetup& page);
+    static JSONValue defaultLayoutsJSON(const PageSetup& page);
+    static JSONValue pagePlanJSON(const PagePlan& plan, std::string_view projectID);
+    static JSONValue pageJSON(const PagePlan::Page& page);
+    static JSONValue overflowJSON(const std::vector<PagePlan::Overflow>& overflow);
+    static JSONValue sheetPlanJSON(const SheetPlan& plan);
+    static JSONValue signatureJSON(const SheetPlan::Signature& signature, const SheetPlan& plan);
 
     // ---- Value lists of enumeration parameters (ParameterValues.cpp) ----
     // Each is the raw values of its enumeration in declaration order, so a tool offering the same
@@ -136,18 +193,55 @@ public:
     std::optional<JSONValue> pictureInfo(const Block& block, std::string_view projectID) const;
 
     // ---- Tool builders, one per group, each in the registry's order ----
+    std::vector<Tool> projectTools() const;
     std::vector<Tool> manuscriptTools() const;
+    // The seven that change the manuscript, listed by manuscriptTools after the reading ones.
+    std::vector<Tool> manuscriptEditingTools() const;
     std::vector<Tool> pictureTools() const;
     std::vector<Tool> reviewTools() const;
+    std::vector<Tool> storyBibleTools() const;
+    std::vector<Tool> exportTools() const;
+    std::vector<Tool> pageTools() const;
 
     // ---- Handlers ----
+    using Method = ToolResult (ToolKit::*)(const ToolArguments&, const ToolContext&) const;
+    // The method bound to a copy of this kit, as a tool's handler.
+    Tool::Handler handler(Method method) const;
+
+    ToolResult listProjects(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult getEditorContext(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult getProject(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult createProject(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult updateProject(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult getProgress(const ToolArguments& arguments, const ToolContext& context) const;
     ToolResult getSection(const ToolArguments& arguments, const ToolContext& context) const;
     ToolResult readManuscript(const ToolArguments& arguments, const ToolContext& context) const;
     ToolResult search(const ToolArguments& arguments, const ToolContext& context) const;
     ToolResult insertIllustration(const ToolArguments& arguments, const ToolContext& context) const;
     ToolResult setBlockImage(const ToolArguments& arguments, const ToolContext& context) const;
     ToolResult getImage(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult createSection(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult updateSection(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult moveSection(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult deleteSection(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult appendBlocks(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult updateBlock(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult deleteBlock(const ToolArguments& arguments, const ToolContext& context) const;
     ToolResult suggestEdit(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult addComment(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult listReviewItems(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult resolveComment(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult listEntries(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult getEntry(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult createEntry(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult updateEntry(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult deleteEntry(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult linkEntry(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult relateEntries(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult findMentions(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult exportProject(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult setPageSetup(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult getPagePlan(const ToolArguments& arguments, const ToolContext& context) const;
 
     // One block of a get_section answer, with its picture described.
     JSONValue renderSectionBlock(

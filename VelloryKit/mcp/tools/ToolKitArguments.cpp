@@ -121,6 +121,12 @@ void ToolKit::ensurePicturesAllowed(const Project& project, const std::vector<Bl
         ensurePicturesAllowed(project);
 }
 
+Param ToolKit::projectIDParam()
+{
+    return Param::optional("project_id", ParamType::string(),
+        "Project ID (prj_\u2026). Defaults to the project open in the app.");
+}
+
 const ParamType& ToolKit::blockItemType()
 {
     static const ParamType type = ParamType::object({

@@ -45,6 +45,13 @@ ToolKit::ToolKit(LibraryStore& store, ExportsFolder exports)
 {
 }
 
+Tool::Handler ToolKit::handler(Method method) const
+{
+    return [kit = *this, method](const ToolArguments& arguments, const ToolContext& context) {
+        return (kit.*method)(arguments, context);
+    };
+}
+
 Project ToolKit::project(const ToolArguments& arguments) const
 {
     if (const std::string* projectID = arguments.string("project_id")) {

@@ -37,9 +37,12 @@ ExportsFolder exportsFolderFor(const LibraryStore& store, std::optional<std::fil
 std::vector<Tool> builtTools(const ToolKit& kit)
 {
     std::vector<std::vector<Tool>> groups;
+    groups.push_back(kit.projectTools());
     groups.push_back(kit.manuscriptTools());
     groups.push_back(kit.pictureTools());
     groups.push_back(kit.reviewTools());
+    groups.push_back(kit.storyBibleTools());
+    groups.push_back(kit.pageTools());
     std::vector<Tool> tools;
     for (std::vector<Tool>& group : groups) {
         for (Tool& tool : group) {

@@ -10,11 +10,6 @@ namespace {
 
 using Object = JSONValue::Object;
 
-JSONValue dateJSON(Instant instant)
-{
-    return JSONValue::date(std::chrono::floor<std::chrono::system_clock::duration>(instant));
-}
-
 JSONValue count(std::size_t number)
 {
     return JSONValue(static_cast<std::int64_t>(number));
@@ -26,6 +21,11 @@ template<HasRawValues E> JSONValue raw(E value)
 }
 
 } // namespace
+
+JSONValue ToolKit::instantJSON(Instant instant)
+{
+    return JSONValue::date(std::chrono::floor<std::chrono::system_clock::duration>(instant));
+}
 
 JSONValue ToolKit::outlineJSON(const Section& section)
 {
@@ -107,7 +107,7 @@ JSONValue ToolKit::commentJSON(const Comment& comment, const std::optional<std::
         {"id", comment.id},
         {"author", comment.author},
         {"text", comment.text},
-        {"created_at", dateJSON(comment.createdAt)},
+        {"created_at", instantJSON(comment.createdAt)},
     };
     if (comment.resolved)
         node.emplace("resolved", true);
@@ -125,7 +125,7 @@ JSONValue ToolKit::suggestionJSON(const Suggestion& suggestion, const Block& blo
         {"id", suggestion.id},
         {"author", suggestion.author},
         {"proposed_text", suggestion.proposedText.str()},
-        {"created_at", dateJSON(suggestion.createdAt)},
+        {"created_at", instantJSON(suggestion.createdAt)},
     };
     if (!suggestion.rationale.empty())
         node.emplace("rationale", suggestion.rationale);

@@ -43,18 +43,20 @@ JSONValue::Array ToolResult::content() const
     JSONValue::Array items = textContent(text());
     if (const Image* image = imageValue()) {
         const std::string_view bytes(reinterpret_cast<const char*>(image->data.data()), image->data.size());
-        items.emplace_back(JSONValue::Object {
-            {"type", "image"},
-            {"data", base64Encoded(bytes)},
-            {"mimeType", image->mimeType},
-        });
+        JSONValue::Object item {{"type", "image"}, {"mimeType", image->mimeType}};
+        item.emplace("data", base64Encoded(bytes));
+        items.emplace_back(std::move(item));
     }
     return items;
 }
 
 JSONValue::Array ToolResult::textContent(std::string text)
 {
-    return {JSONValue::Object {{"type", "text"}, {"text", std::move(text)}}};
+    JSONValue::Object item {{"type", "text"}};
+    item.emplace("text", std::move(text));
+    JSONValue::Array items;
+    items.emplace_back(std::move(item));
+    return items;
 }
 
 } // namespace vellory

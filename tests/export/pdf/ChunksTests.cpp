@@ -1,6 +1,6 @@
 #include "export/pdf/Chunks.h"
 #include "export/pdf/PDFTestSupport.h"
-#include "pictures/PictureFixtures.h"
+#include "support/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "export/pdf/TextFrame.h"
 #include "export/pdf/internal/TextEngine.h"
 #include "export/pdf/internal/TypesetText.h"
-#include "pictures/PictureFixtures.h"
+#include "support/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "export/ExportDocument.h"
 #include "export/pdf/StyledText.h"
-#include "export/writers/ToolRun.h"
+#include "support/ToolRun.h"
 #include "model/NumberText.h"
 
 #include <filesystem>

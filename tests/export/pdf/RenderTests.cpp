@@ -2,7 +2,7 @@
 #include "export/pdf/PDFRenderer.h"
 #include "export/pdf/PDFTestSupport.h"
 #include "model/ImageSupport.h"
-#include "pictures/PictureFixtures.h"
+#include "support/PictureFixtures.h"
 #include "platform/FileError.h"
 #include "support/FileContents.h"
 #include "support/TemporaryFolder.h"

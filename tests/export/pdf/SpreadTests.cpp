@@ -3,7 +3,7 @@
 #include "export/pdf/Spreads.h"
 #include "export/pdf/internal/TypesetText.h"
 #include "model/ImageSupport.h"
-#include "pictures/PictureFixtures.h"
+#include "support/PictureFixtures.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "export/writers/ContainerChecks.h"
 
-#include "export/writers/ToolRun.h"
+#include "support/ToolRun.h"
 #include "support/FileContents.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "export/ExportPageSetup.h"
 #include "export/writers/ContainerChecks.h"
 #include "export/writers/DOCXRenderer.h"
-#include "export/writers/ToolRun.h"
+#include "support/ToolRun.h"
 #include "export/writers/WriterFixtures.h"
 #include "support/FileContents.h"
 #include "support/TemporaryFolder.h"

@@ -1,8 +1,8 @@
 #include "export/writers/ContainerChecks.h"
 #include "export/writers/EPUBRenderer.h"
-#include "export/writers/ToolRun.h"
+#include "support/ToolRun.h"
 #include "export/writers/WriterFixtures.h"
-#include "pictures/PictureFixtures.h"
+#include "support/PictureFixtures.h"
 #include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 

@@ -1,7 +1,7 @@
 #include "export/writers/HTMLRenderer.h"
 #include "export/writers/MarkdownRenderer.h"
 #include "export/writers/PlainTextRenderer.h"
-#include "export/writers/ToolRun.h"
+#include "support/ToolRun.h"
 #include "export/writers/WriterFixtures.h"
 #include "support/FileContents.h"
 #include "support/ScopedLocale.h"

@@ -1,5 +1,5 @@
 #include "export/ExportError.h"
-#include "export/writers/ToolRun.h"
+#include "support/ToolRun.h"
 #include "export/writers/ZipWriter.h"
 #include "support/FileContents.h"
 #include "support/TemporaryFolder.h"

@@ -1,4 +1,5 @@
 #include "mcp/server/HTTPListener.h"
+#include "mcp/server/LoopbackClient.h"
 #include "platform/ManualMainQueue.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ using vellory::HTTPRequest;
 using vellory::HTTPResponse;
 using vellory::MainQueue;
 using vellory::ManualMainQueue;
+using vellory::testing::completeResponses;
+using Client = vellory::testing::LoopbackClient;
 
 namespace {
 
@@ -39,106 +42,6 @@ public:
 
     ManualMainQueue inner;
     std::atomic<int> posted = 0;
-};
-
-struct Response {
-    int status = 0;
-    std::string head;
-    std::string body;
-};
-
-// The complete responses at the front of the bytes received, interim 100 Continue included.
-std::vector<Response> completeResponses(std::string_view bytes)
-{
-    std::vector<Response> responses;
-    for (;;) {
-        auto headEnd = bytes.find("\r\n\r\n");
-        if (headEnd == std::string_view::npos || bytes.size() < 12)
-            return responses;
-        Response response;
-        response.head = bytes.substr(0, headEnd);
-        std::from_chars(bytes.data() + 9, bytes.data() + 12, response.status);
-        std::size_t length = 0;
-        auto field = response.head.find("Content-Length: ");
-        if (field != std::string::npos)
-            std::from_chars(
-                response.head.data() + field + 16, response.head.data() + response.head.size(), length);
-        if (bytes.size() < headEnd + 4 + length)
-            return responses;
-        response.body = bytes.substr(headEnd + 4, length);
-        responses.push_back(std::move(response));
-        bytes.remove_prefix(headEnd + 4 + length);
-    }
-}
-
-// A plain blocking-free client on the test thread, which is also the main thread: while it
-// waits for bytes it keeps running the main queue, so the listener's requests get handled.
-class Client {
-public:
-    Client(std::uint16_t port)
-        : socket_(io_)
-    {
-        socket_.connect({asio::ip::address_v4::loopback(), port});
-        socket_.non_blocking(true);
-    }
-
-    void send(std::string_view bytes)
-    {
-        socket_.non_blocking(false);
-        asio::write(socket_, asio::buffer(bytes));
-        socket_.non_blocking(true);
-    }
-    void finishSending() { socket_.shutdown(asio::socket_base::shutdown_send); }
-
-    // Reads until the predicate holds on what was received, the peer closes, or the limit passes.
-    bool receiveUntil(CountingQueue& queue, const std::function<bool(const std::string&)>& done,
-        std::chrono::milliseconds limit = 5s)
-    {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done(received_) && !peerClosed_ && std::chrono::steady_clock::now() < deadline) {
-            queue.inner.runPending();
-            pollfd descriptor {socket_.native_handle(), POLLIN, 0};
-            ::poll(&descriptor, 1, 2);
-            readAvailable();
-        }
-        return done(received_);
-    }
-    bool receiveResponses(CountingQueue& queue, std::size_t count)
-    {
-        return receiveUntil(
-            queue, [count](const std::string& bytes) { return completeResponses(bytes).size() >= count; });
-    }
-    bool waitForClose(CountingQueue& queue, std::chrono::milliseconds limit = 5s)
-    {
-        receiveUntil(
-            queue, [](const std::string&) { return false; }, limit);
-        return peerClosed_;
-    }
-
-    const std::string& received() const { return received_; }
-    bool peerClosed() const { return peerClosed_; }
-
-private:
-    void readAvailable()
-    {
-        char buffer[65536];
-        for (;;) {
-            std::error_code error;
-            auto count = socket_.read_some(asio::buffer(buffer), error);
-            received_.append(buffer, count);
-            if (error == asio::error::would_block)
-                return;
-            if (error) {
-                peerClosed_ = true; // end of input or reset
-                return;
-            }
-        }
-    }
-
-    asio::io_context io_;
-    asio::ip::tcp::socket socket_;
-    std::string received_;
-    bool peerClosed_ = false;
 };
 
 class HTTPListenerTest : public ::testing::Test {
@@ -188,9 +91,9 @@ TEST_F(HTTPListenerTest, answersOnTheMainQueueAndKeepsTheConnectionOpen)
 {
     Client client(startReady());
     client.send("GET /one HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-    ASSERT_TRUE(client.receiveResponses(queue, 1));
+    ASSERT_TRUE(client.receiveResponses(queue.inner, 1));
     client.send("POST /two HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc");
-    ASSERT_TRUE(client.receiveResponses(queue, 2));
+    ASSERT_TRUE(client.receiveResponses(queue.inner, 2));
 
     auto responses = completeResponses(client.received());
     EXPECT_EQ(responses[0].head,
@@ -213,7 +116,7 @@ TEST_F(HTTPListenerTest, answersPipelinedRequestsInOrderOneAtATime)
         return HTTPResponse {200, {}, request.target};
     };
     client.send("GET /first HTTP/1.1\r\n\r\nGET /second HTTP/1.1\r\n\r\n");
-    ASSERT_TRUE(client.receiveResponses(queue, 2));
+    ASSERT_TRUE(client.receiveResponses(queue.inner, 2));
     auto responses = completeResponses(client.received());
     EXPECT_EQ(responses[0].body, "/first");
     EXPECT_EQ(responses[1].body, "/second");
@@ -226,15 +129,15 @@ TEST_F(HTTPListenerTest, closesAfterTheResponseWhenTheRequestAsks)
     for (const char* wire : {"GET / HTTP/1.1\r\nConnection: close\r\n\r\n", "GET / HTTP/1.0\r\n\r\n"}) {
         Client client(port);
         client.send(wire);
-        EXPECT_TRUE(client.waitForClose(queue)) << wire;
+        EXPECT_TRUE(client.waitForClose(queue.inner)) << wire;
         auto responses = completeResponses(client.received());
         ASSERT_EQ(responses.size(), 1u) << wire;
         EXPECT_NE(responses[0].head.find("Connection: close"), std::string::npos);
     }
     Client keepAlive(port);
     keepAlive.send("GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n");
-    ASSERT_TRUE(keepAlive.receiveResponses(queue, 1));
-    EXPECT_FALSE(keepAlive.waitForClose(queue, 100ms));
+    ASSERT_TRUE(keepAlive.receiveResponses(queue.inner, 1));
+    EXPECT_FALSE(keepAlive.waitForClose(queue.inner, 100ms));
 }
 
 TEST_F(HTTPListenerTest, answersARequestWhoseSenderAlreadyFinishedThenCloses)
@@ -242,7 +145,7 @@ TEST_F(HTTPListenerTest, answersARequestWhoseSenderAlreadyFinishedThenCloses)
     Client client(startReady());
     client.send("GET /last HTTP/1.1\r\n\r\n");
     client.finishSending();
-    EXPECT_TRUE(client.waitForClose(queue));
+    EXPECT_TRUE(client.waitForClose(queue.inner));
     ASSERT_EQ(completeResponses(client.received()).size(), 1u);
     EXPECT_EQ(completeResponses(client.received())[0].body, "you asked for /last");
 }
@@ -251,13 +154,14 @@ TEST_F(HTTPListenerTest, sendsOneContinueBeforeTheBody)
 {
     Client client(startReady());
     client.send("POST /up HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\n");
-    ASSERT_TRUE(client.receiveUntil(queue, [](const std::string& bytes) { return bytes.size() >= 25; }));
+    ASSERT_TRUE(
+        client.receiveUntil(queue.inner, [](const std::string& bytes) { return bytes.size() >= 25; }));
     EXPECT_EQ(client.received(), "HTTP/1.1 100 Continue\r\n\r\n");
     EXPECT_TRUE(handled.empty());
 
     client.send("he");
     client.send("llo");
-    ASSERT_TRUE(client.receiveResponses(queue, 2));
+    ASSERT_TRUE(client.receiveResponses(queue.inner, 2));
     auto responses = completeResponses(client.received());
     ASSERT_EQ(responses.size(), 2u);
     EXPECT_EQ(responses[0].status, 100);
@@ -274,10 +178,10 @@ TEST_F(HTTPListenerTest, closesTheConnectionBeyondTheLimitWithoutAByte)
         open.push_back(std::make_unique<Client>(port));
         open.back()->send("GET / HTTP/1.1\r\n\r\n");
         // An answered request proves the connection was taken in.
-        ASSERT_TRUE(open.back()->receiveResponses(queue, 1)) << i;
+        ASSERT_TRUE(open.back()->receiveResponses(queue.inner, 1)) << i;
     }
     Client extra(port);
-    EXPECT_TRUE(extra.waitForClose(queue));
+    EXPECT_TRUE(extra.waitForClose(queue.inner));
     EXPECT_EQ(extra.received(), "");
     EXPECT_FALSE(open.front()->peerClosed());
 }
@@ -286,7 +190,7 @@ TEST_F(HTTPListenerTest, closesAHalfRequestAfterTheIdleTimeoutWithoutAnswering)
 {
     Client client(startReady({200ms, 3s}));
     client.send("POST /mcp HTTP/1.1\r\nContent-Le");
-    EXPECT_TRUE(client.waitForClose(queue));
+    EXPECT_TRUE(client.waitForClose(queue.inner));
     EXPECT_EQ(client.received(), "");
     EXPECT_TRUE(handled.empty());
 }
@@ -295,7 +199,7 @@ TEST_F(HTTPListenerTest, answersAParseErrorThenDiscardsInputUntilItCloses)
 {
     Client client(startReady({300s, 300ms}));
     client.send("POST / HTTP/1.1\r\nContent-Length: 4194305\r\n\r\n");
-    ASSERT_TRUE(client.receiveResponses(queue, 1));
+    ASSERT_TRUE(client.receiveResponses(queue.inner, 1));
     auto response = completeResponses(client.received())[0];
     EXPECT_EQ(response.status, 413);
     EXPECT_EQ(response.body, "Request body is too large.\n");
@@ -303,7 +207,7 @@ TEST_F(HTTPListenerTest, answersAParseErrorThenDiscardsInputUntilItCloses)
 
     // Input after the answer is read and thrown away, then the connection closes.
     client.send(std::string(100000, 'x'));
-    EXPECT_TRUE(client.waitForClose(queue));
+    EXPECT_TRUE(client.waitForClose(queue.inner));
     EXPECT_TRUE(handled.empty());
 }
 
@@ -348,7 +252,7 @@ TEST_F(HTTPListenerTest, stoppingWhileAHandlerRunsDropsItsResponse)
         return HTTPResponse {200, {}, "never sent"};
     };
     client.send("GET / HTTP/1.1\r\n\r\n");
-    EXPECT_TRUE(client.waitForClose(queue));
+    EXPECT_TRUE(client.waitForClose(queue.inner));
     EXPECT_EQ(client.received(), "");
     queue.inner.runUntil([this] { return events.size() == 2; }, 5s);
     ASSERT_EQ(events.size(), 2u);
@@ -367,6 +271,27 @@ TEST_F(HTTPListenerTest, destroyingTheListenerDropsARequestWaitingOnTheMainQueue
     listener.reset();
     queue.inner.runPending();
     EXPECT_TRUE(handled.empty());
-    EXPECT_TRUE(client.waitForClose(queue));
+    EXPECT_TRUE(client.waitForClose(queue.inner));
     EXPECT_EQ(client.received(), "");
+}
+
+TEST_F(HTTPListenerTest, aHandlerThatThrowsGetsA500AnswerAndTheConnectionGoesOn)
+{
+    Client client(startReady());
+    respond = [](const HTTPRequest& request) -> HTTPResponse {
+        if (request.target == "/throws")
+            throw std::runtime_error("broken");
+        return HTTPResponse {200, {}, "fine"};
+    };
+    client.send("POST /throws HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}GET /next HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(client.receiveResponses(queue.inner, 2));
+    auto responses = completeResponses(client.received());
+    EXPECT_EQ(responses[0].head,
+        "HTTP/1.1 500 Internal Server Error\r\nConnection: keep-alive\r\nContent-Length: 189\r\n"
+        "Content-Type: application/json");
+    EXPECT_EQ(responses[0].body,
+        R"({"error":{"code":-32603,"message":"Vellory could not answer this request because of an unexpected )"
+        R"(problem inside the app. Try again; if it keeps failing, restart Vellory."},"jsonrpc":"2.0"})");
+    EXPECT_EQ(responses[1].body, "fine");
+    EXPECT_FALSE(client.peerClosed());
 }

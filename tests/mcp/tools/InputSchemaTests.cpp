@@ -4,11 +4,12 @@
 namespace toolstest {
 namespace {
 
-// Every tool the builders declare, those whose handlers are still to come included.
+// Every tool the builders declare.
 std::vector<Tool> declaredTools(const ToolKit& kit)
 {
     std::vector<Tool> tools;
-    for (auto group : {kit.manuscriptTools(), kit.pictureTools(), kit.reviewTools()})
+    for (auto group : {kit.projectTools(), kit.manuscriptTools(), kit.pictureTools(), kit.reviewTools(),
+             kit.storyBibleTools(), kit.pageTools()})
         tools.insert(tools.end(), group.begin(), group.end());
     return tools;
 }

@@ -2,7 +2,7 @@
 #include "mcp/tools/ToolKit.h"
 #include "model/ImageSupport.h"
 #include "model/ProjectTree.h"
-#include "pictures/PictureFixtures.h"
+#include "support/PictureFixtures.h"
 #include "platform/Base64.h"
 #include "support/EnvironmentOverride.h"
 #include "support/TemporaryFolder.h"

@@ -1,21 +1,28 @@
 #pragma once
 
+#include "export/ExportError.h"
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolRegistry.h"
+#include "model/CalendarDayArithmetic.h"
 #include "model/ProjectFile.h"
 #include "platform/JSONValue.h"
 #include "platform/ManualMainQueue.h"
 #include "platform/UndoManager.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
+#include "support/EnvironmentOverride.h"
 #include "support/FileContents.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace toolstest {
 
@@ -57,11 +64,58 @@ inline void expectGolden(const std::string& name, const std::string& actual)
     EXPECT_EQ(vellory::testing::readFile(path), actual) << "golden file " << path;
 }
 
+// The text with every identifier that neither the fixtures nor the given text hold written as
+// "<new blk 1>" and the like (numbered by first appearance), and every moment from 2026 on as
+// "<now>", so answers that name what a call made read the same in every run.
+inline std::string withNewIDsNamed(const std::string& text, const std::string& alsoKnown = {})
+{
+    static const std::string fixtures = vellory::testing::readFile(fixture("sample.json"))
+        + "prj_ferry222 sec_ferry222 blk_ferry222 blk_ferry333";
+    const std::string known = fixtures + alsoKnown;
+    static const std::regex identifier(R"(\b(prj|sec|blk|ent|cmt|sug|atr|bt|rel|img)_[a-z0-9]{8}\b)");
+    static const std::regex moment(R"(20[2-9][0-9]-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z)");
+    std::map<std::string, std::string> names;
+    std::map<std::string, int> counts;
+    std::string named;
+    auto last = text.cbegin();
+    for (std::sregex_iterator it(text.begin(), text.end(), identifier), end; it != end; ++it) {
+        named.append(last, it->prefix().second);
+        std::string id = it->str();
+        if (known.find(id) == std::string::npos) {
+            auto [found, added] = names.try_emplace(id);
+            if (added)
+                found->second
+                    = "<new " + (*it)[1].str() + " " + std::to_string(++counts[(*it)[1].str()]) + ">";
+            id = found->second;
+        }
+        named += id;
+        last = it->suffix().first;
+    }
+    named.append(last, text.cend());
+    std::string result;
+    auto rest = named.cbegin();
+    for (std::sregex_iterator it(named.begin(), named.end(), moment), end; it != end; ++it) {
+        result.append(rest, it->prefix().second);
+        result += it->str() >= "2026" ? std::string("<now>") : it->str();
+        rest = it->suffix().first;
+    }
+    result.append(rest, named.cend());
+    return result;
+}
+
 // An in-memory library of the two projects with the window's undo manager, and its tool registry.
-// Calls run as one task of the main queue each, as the router runs them.
+// Calls run as one task of the main queue each, as the router runs them. Today is 12 March 2025 at
+// noon; the user defaults live in a folder of the test's own and paper is measured in millimetres.
 class ToolsTest : public ::testing::Test {
 protected:
-    ToolsTest() { store->setUndoManager(undo); }
+    ToolsTest()
+    {
+        environment.set("XDG_CONFIG_HOME", (configFolder / "config").string());
+        environment.set("LC_ALL", std::nullopt);
+        environment.set("LC_MEASUREMENT", "C");
+        store->setUndoManager(undo);
+        store->setClock([] { return localNoon(CalendarDay {2025, 3, 12}); });
+    }
 
     ToolResult call(
         const std::string& tool, const std::string& arguments, const std::string& actor = "Claude")
@@ -81,6 +135,11 @@ protected:
         return std::move(*result);
     }
 
+    JSONValue json(const std::string& tool, const std::string& arguments)
+    {
+        return *call(tool, arguments).jsonValue();
+    }
+
     // The message of the failure the call must end in.
     std::string failure(const std::string& tool, const std::string& arguments)
     {
@@ -90,6 +149,8 @@ protected:
             return error.message();
         } catch (const StoreError& error) {
             return error.message();
+        } catch (const ExportError& error) {
+            return error.message();
         }
         ADD_FAILURE() << tool << " " << arguments << " did not fail";
         return {};
@@ -97,6 +158,37 @@ protected:
 
     const ActivityEntry& lastEntry() const { return store->activity().back(); }
 
+    // The answer of each call in turn, as golden JSON keyed "<n> <tool> <arguments>": results as they
+    // are, refusals as {"refused": message}, Markdown as its text; identifiers the calls made are
+    // named as withNewIDsNamed names them.
+    void expectAnswers(
+        const std::string& goldenName, const std::vector<std::pair<std::string, std::string>>& calls)
+    {
+        JSONValue::Object answers;
+        std::string passed;
+        int number = 0;
+        for (const auto& [tool, arguments] : calls) {
+            JSONValue answer;
+            try {
+                const ToolResult result = call(tool, arguments);
+                answer = result.jsonValue() ? *result.jsonValue() : JSONValue(result.markdownValue()->text);
+            } catch (const ToolError& error) {
+                answer = JSONValue::Object {{"refused", error.message()}};
+            } catch (const StoreError& error) {
+                answer = JSONValue::Object {{"refused", error.message()}};
+            } catch (const ExportError& error) {
+                answer = JSONValue::Object {{"refused", error.message()}};
+            }
+            passed += arguments;
+            ++number;
+            const std::string key = (number < 10 ? "0" : "") + std::to_string(number) + " ";
+            answers.emplace(key + tool + " " + arguments, std::move(answer));
+        }
+        expectGolden(goldenName, withNewIDsNamed(JSONValue(answers).prettyText(), passed) + "\n");
+    }
+
+    TemporaryFolder configFolder;
+    vellory::testing::EnvironmentOverride environment;
     ManualMainQueue queue;
     std::shared_ptr<UndoManager> undo = std::make_shared<UndoManager>(queue);
     std::unique_ptr<LibraryStore> store

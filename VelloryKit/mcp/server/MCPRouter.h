@@ -1,0 +1,112 @@
+#pragma once
+
+#include "mcp/server/HTTPRequest.h"
+#include "mcp/server/HTTPResponse.h"
+#include "mcp/tools/ToolRegistry.h"
+#include "platform/JSONValue.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace vellory {
+
+// Answers every HTTP request of the MCP server, on the main thread: the gate (loopback host and
+// origin, path, bearer token, method), one JSON-RPC 2.0 message per POST, the sessions a client
+// opens with initialize or the per-request mode, and the methods ping, server/discover,
+// tools/list and tools/call. Never throws: every refusal is a response.
+class MCPRouter {
+public:
+    struct Session {
+        // One line, at most 60 characters, never empty.
+        std::string clientName;
+        std::string protocolVersion;
+        // When an accepted request last used the session; the least recent one is evicted first.
+        std::chrono::steady_clock::time_point lastUsed;
+
+        friend bool operator==(const Session&, const Session&) = default;
+    };
+
+    // Newest first; the first is what initialize falls back to.
+    static constexpr std::array<std::string_view, 4> sessionVersions {
+        "2025-11-25", "2025-06-18", "2025-03-26", "2024-11-05"};
+    static constexpr std::array<std::string_view, 1> perRequestVersions {"2026-07-28"};
+    static constexpr std::array<std::string_view, 5> supportedVersions {
+        "2026-07-28", "2025-11-25", "2025-06-18", "2025-03-26", "2024-11-05"};
+    static constexpr std::size_t maxSessions = 64;
+    // Matches the server's name as clients configure it.
+    static constexpr std::string_view serverName = "vellory";
+
+    MCPRouter(ToolRegistry registry, std::string token, std::string serverVersion,
+        std::set<std::string, std::less<>> disabledTools);
+
+    HTTPResponse handle(const HTTPRequest& request);
+
+    void setToken(std::string token) { token_ = std::move(token); }
+    void setDisabledTools(std::set<std::string, std::less<>> names) { disabledTools_ = std::move(names); }
+    void clearSessions() { sessions_.clear(); }
+    const std::map<std::string, Session, std::less<>>& sessions() const { return sessions_; }
+    const ToolRegistry& registry() const { return registry_; }
+
+    // Told the client's name for every request it is served (initialize included).
+    std::function<void(const std::string&)> onRequest;
+
+    // The gate's tests.
+    bool isAuthorized(const HTTPRequest& request) const;
+    static bool isLoopbackHost(std::string_view hostHeader);
+    static bool isLoopbackOrigin(std::string_view originHeader);
+    // Time depends only on the expected text's length; an empty expected text matches nothing.
+    static bool constantTimeEquals(std::string_view given, std::string_view expected);
+
+    // The name a client goes by, from its clientInfo: title, else name, on one line, without
+    // control or direction-override characters, cut to 60 characters; else "MCP client".
+    static std::string clientName(const JSONValue* clientInfo);
+
+    static JSONValue serverInfo(std::string_view version);
+    // What a model is told about working with the author, in initialize and server/discover.
+    static const std::string& instructions();
+    // The descriptors of the tools that are switched on, in the registry's order.
+    JSONValue::Array toolDescriptors() const;
+
+    // The JSON-RPC answers every part of the server builds.
+    static HTTPResponse resultResponse(const JSONValue& id, JSONValue result);
+    static HTTPResponse errorResponse(int status, int code, std::string message,
+        std::optional<JSONValue> data = std::nullopt, const JSONValue* id = nullptr);
+
+private:
+    struct Message {
+        JSONValue id;
+        std::string method;
+        JSONValue::Object params;
+    };
+
+    HTTPResponse handlePost(const HTTPRequest& request);
+    HTTPResponse route(const HTTPRequest& request, const Message& message);
+    HTTPResponse handleInitialize(const Message& message);
+    HTTPResponse handleSessionRequest(const HTTPRequest& request, const Message& message);
+    HTTPResponse handlePerRequest(
+        const HTTPRequest& request, const Message& message, const JSONValue::Object& meta);
+    HTTPResponse handleInSession(const Message& message, const Session& session);
+    HTTPResponse runPerRequest(const HTTPRequest& request, const Message& message, const std::string& client);
+    std::optional<HTTPResponse> checkCursor(const Message& message, int status) const;
+    HTTPResponse callTool(const Message& message, const std::string& client, bool perRequest) const;
+    // The per-request mode's members of every result: complete, and who answered.
+    JSONValue completeResult(JSONValue::Object result) const;
+    void served(const std::string& client) const;
+    std::chrono::steady_clock::time_point nextUseTime();
+
+    ToolRegistry registry_;
+    std::string token_;
+    std::string serverVersion_;
+    std::set<std::string, std::less<>> disabledTools_;
+    std::map<std::string, Session, std::less<>> sessions_;
+    std::chrono::steady_clock::time_point lastUseTime_ {};
+};
+
+} // namespace vellory

@@ -1,0 +1,239 @@
+// What the server offers once a request is accepted: ping, server/discover, tools/list and
+// tools/call, and nothing else.
+
+#include "export/ExportError.h"
+#include "mcp/server/MCPRouter.h"
+#include "mcp/server/internal/RouterHelpers.h"
+#include "mcp/tools/ToolError.h"
+#include "platform/Base64.h"
+#include "platform/Text.h"
+#include "store/StoreError.h"
+
+namespace vellory {
+
+using namespace router;
+
+namespace {
+
+// How long a per-request client may reuse a tool list or discovery answer.
+constexpr std::int64_t cacheMilliseconds = 300000;
+
+JSONValue toolResult(JSONValue::Array content, bool isError)
+{
+    return JSONValue::Object {{"content", std::move(content)}, {"isError", isError}};
+}
+
+// The Mcp-Name header as a client means it: either the name itself or "=?base64?…?=" around the
+// name's UTF-8 bytes. None when the encoded form does not decode.
+std::optional<std::string> decodedNameHeader(const std::string& value)
+{
+    constexpr std::string_view prefix = "=?base64?", suffix = "?=";
+    if (value.size() < prefix.size() + suffix.size() || !value.starts_with(prefix)
+        || !value.ends_with(suffix))
+        return value;
+    std::string_view encoded
+        = std::string_view(value).substr(prefix.size(), value.size() - prefix.size() - suffix.size());
+    // Strict, padding included: the header is compared with the body, so nothing in it may be
+    // skipped or guessed.
+    auto padding = encoded.find('=');
+    bool padded = padding == std::string_view::npos
+        || (padding + 2 >= encoded.size()
+            && encoded.find_first_not_of('=', padding) == std::string_view::npos);
+    if (encoded.size() % 4 != 0 || !padded
+        || encoded.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=")
+            != std::string_view::npos)
+        return std::nullopt;
+    auto decoded = base64Decoded(encoded);
+    if (!decoded || !text::isValidUTF8(*decoded))
+        return std::nullopt;
+    return decoded;
+}
+
+} // namespace
+
+JSONValue MCPRouter::serverInfo(std::string_view version)
+{
+    return JSONValue::Object {{"name", serverName}, {"title", "Vellory"}, {"version", version}};
+}
+
+const std::string& MCPRouter::instructions()
+{
+    static const std::string text
+        = "Vellory is a writing app. These tools work on the author's live manuscript: changes show up in "
+          "the "
+          "open editor at once.\n"
+          "\n"
+          "Work review-first. The author decides what happens to their prose:\n"
+          "- To change existing text, call suggest_edit. The author sees the change inline and accepts or "
+          "rejects it.\n"
+          "- To point something out without proposing wording, call add_comment.\n"
+          "- Call update_block, delete_block or delete_section only when the author asked for that change "
+          "directly.\n"
+          "- Before suggesting, call list_review_items so you do not repeat what is already pending.\n"
+          "\n"
+          "Finding your way: get_editor_context says what the author has open. get_project returns the "
+          "outline "
+          "with section IDs. get_section returns a section's blocks with their IDs, comments and "
+          "suggestions; "
+          "read_manuscript returns prose as Markdown. list_entries and get_entry hold the story bible "
+          "(characters, places, plotlines); check it before you question continuity.\n"
+          "\n"
+          "Pictures: illustration blocks can hold one. insert_illustration adds one anywhere in the text, "
+          "mid-paragraph too, with its brief and optionally the picture. get_image shows you a block's "
+          "picture "
+          "or a story-bible entry's; set_block_image puts an image file on an existing illustration block. "
+          "An "
+          "illustration block's text is its brief: what that picture shows, and nothing about style. The "
+          "look "
+          "of all the project's pictures is written once, in the project's art direction (get_project "
+          "returns "
+          "it, update_project sets it). When get_project says pictures is false, the book has none: do not "
+          "add "
+          "illustration blocks or briefs, set images, or suggest pictures unless the author asks.\n"
+          "\n"
+          "IDs are stable and prefixed (prj_, sec_, blk_, ent_, cmt_, sug_). project_id is optional: it "
+          "defaults to the project open in the app.";
+    return text;
+}
+
+JSONValue::Array MCPRouter::toolDescriptors() const
+{
+    JSONValue::Array descriptors;
+    for (const Tool& tool : registry_.tools()) {
+        if (disabledTools_.contains(tool.name))
+            continue;
+        descriptors.push_back(JSONValue::Object {
+            {"name", tool.name},
+            {"description", tool.effectiveDescription()},
+            {"inputSchema", tool.inputSchema()},
+            {"annotations",
+                JSONValue::Object {{"readOnlyHint", tool.readOnly}, {"destructiveHint", tool.destructive},
+                    {"openWorldHint", false}}},
+        });
+    }
+    return descriptors;
+}
+
+void MCPRouter::served(const std::string& client) const
+{
+    if (onRequest)
+        onRequest(client);
+}
+
+HTTPResponse MCPRouter::handleInSession(const Message& message, const Session& session)
+{
+    served(session.clientName);
+    if (message.method == "ping")
+        return resultResponse(message.id, JSONValue::Object {});
+    if (message.method == "tools/list") {
+        if (auto refused = checkCursor(message, 200))
+            return *refused;
+        return resultResponse(message.id, JSONValue::Object {{"tools", toolDescriptors()}});
+    }
+    if (message.method == "tools/call")
+        return callTool(message, session.clientName, false);
+    return errorResponse(
+        200, methodNotFound, "Method not found: " + message.method, std::nullopt, &message.id);
+}
+
+HTTPResponse MCPRouter::runPerRequest(
+    const HTTPRequest& request, const Message& message, const std::string& client)
+{
+    if (message.method == "server/discover") {
+        served(client);
+        return resultResponse(message.id,
+            completeResult({
+                {"supportedVersions", JSONValue::Array(supportedVersions.begin(), supportedVersions.end())},
+                {"capabilities", JSONValue::Object {{"tools", JSONValue::Object {}}}},
+                {"instructions", instructions()},
+                {"ttlMs", cacheMilliseconds},
+                {"cacheScope", "public"},
+            }));
+    }
+    if (message.method == "tools/list") {
+        if (auto refused = checkCursor(message, 400))
+            return *refused;
+        served(client);
+        return resultResponse(message.id,
+            completeResult(
+                {{"tools", toolDescriptors()}, {"ttlMs", cacheMilliseconds}, {"cacheScope", "public"}}));
+    }
+    if (message.method == "tools/call") {
+        if (const JSONValue* name = member(message.params, "name"); name && name->stringValue()) {
+            auto found = request.headers.find("mcp-name");
+            if (found == request.headers.end())
+                return errorResponse(400, headerMismatch, "Header mismatch: the Mcp-Name header is missing.",
+                    std::nullopt, &message.id);
+            if (decodedNameHeader(found->second) != *name->stringValue())
+                return errorResponse(400, headerMismatch,
+                    "Header mismatch: Mcp-Name header value '" + found->second
+                        + "' does not match body value '" + *name->stringValue() + "'.",
+                    std::nullopt, &message.id);
+        }
+        served(client);
+        return callTool(message, client, true);
+    }
+    return errorResponse(
+        404, methodNotFound, "Method not found: " + message.method, std::nullopt, &message.id);
+}
+
+std::optional<HTTPResponse> MCPRouter::checkCursor(const Message& message, int status) const
+{
+    if (const JSONValue* cursor = member(message.params, "cursor"); cursor && !cursor->isNull())
+        return errorResponse(status, invalidParams, "Invalid cursor.", std::nullopt, &message.id);
+    return std::nullopt;
+}
+
+JSONValue MCPRouter::completeResult(JSONValue::Object result) const
+{
+    result.insert_or_assign("resultType", "complete");
+    result.insert_or_assign(
+        "_meta", JSONValue::Object {{"io.modelcontextprotocol/serverInfo", serverInfo(serverVersion_)}});
+    return result;
+}
+
+HTTPResponse MCPRouter::callTool(const Message& message, const std::string& client, bool perRequest) const
+{
+    const int errorStatus = perRequest ? 400 : 200;
+    const JSONValue* name = member(message.params, "name");
+    if (!name || !name->stringValue())
+        return errorResponse(errorStatus, invalidParams, "tools/call needs the tool's name in params.name.",
+            std::nullopt, &message.id);
+    const std::string& toolName = *name->stringValue();
+    JSONValue arguments = JSONValue::Object {};
+    if (const JSONValue* given = member(message.params, "arguments"); given && !given->isNull()) {
+        if (!given->objectValue())
+            return errorResponse(
+                errorStatus, invalidParams, "params.arguments must be an object.", std::nullopt, &message.id);
+        arguments = *given;
+    }
+
+    JSONValue result;
+    if (disabledTools_.contains(toolName)) {
+        result
+            = toolResult(ToolResult::textContent("The author has turned " + toolName
+                             + " off for MCP clients in Vellory's settings. Do this another way or ask them "
+                               "to turn it on."),
+                true);
+    } else {
+        try {
+            result = toolResult(registry_.call(toolName, arguments, client).content(), false);
+        } catch (const ToolError& error) {
+            if (error.kind() == ToolError::Kind::unknownTool)
+                return errorResponse(
+                    errorStatus, invalidParams, "Unknown tool: " + toolName, std::nullopt, &message.id);
+            result = toolResult(ToolResult::textContent(error.message()), true);
+        } catch (const StoreError& error) {
+            result = toolResult(ToolResult::textContent(error.message()), true);
+        } catch (const ExportError& error) {
+            result = toolResult(ToolResult::textContent(error.message()), true);
+        } catch (const std::exception& error) {
+            result = toolResult(ToolResult::textContent(error.what()), true);
+        }
+    }
+    if (perRequest)
+        result = completeResult(std::move(*result.objectValue()));
+    return resultResponse(message.id, std::move(result));
+}
+
+} // namespace vellory

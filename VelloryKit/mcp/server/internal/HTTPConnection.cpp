@@ -1,0 +1,215 @@
+#include "mcp/server/internal/HTTPConnection.h"
+
+#include "mcp/server/HTTPParseError.h"
+
+#include <asio/write.hpp>
+
+namespace vellory {
+
+namespace {
+
+constexpr std::size_t readSize = 65536;
+// After an error answer, at most this much further input is read and thrown away.
+constexpr std::int64_t discardBudget = 67108864;
+constexpr std::string_view continueInterim = "HTTP/1.1 100 Continue\r\n\r\n";
+
+} // namespace
+
+HTTPConnection::HTTPConnection(asio::ip::tcp::socket socket, HTTPListener::Timing timing, Dispatch dispatch,
+    std::function<void()> onClose)
+    : socket_(std::move(socket))
+    , idleTimer_(socket_.get_executor())
+    , lingerTimer_(socket_.get_executor())
+    , timing_(timing)
+    , dispatch_(std::move(dispatch))
+    , onClose_(std::move(onClose))
+    , readBuffer_(std::make_shared<std::vector<char>>(readSize))
+{
+}
+
+void HTTPConnection::start()
+{
+    receive();
+}
+
+void HTTPConnection::receive()
+{
+    armIdleTimer();
+    socket_.async_read_some(asio::buffer(*readBuffer_),
+        [weak = weak_from_this(), buffer = readBuffer_](std::error_code error, std::size_t count) {
+            if (auto self = weak.lock())
+                self->didReceive(error, count);
+        });
+}
+
+void HTTPConnection::didReceive(std::error_code error, std::size_t count)
+{
+    if (closed_)
+        return;
+    cancelIdleTimer();
+    if (error)
+        peerFinished_ = true;
+    if (count > 0) {
+        parser_.append(std::string_view(readBuffer_->data(), count));
+        process();
+        return;
+    }
+    if (peerFinished_)
+        close();
+    else
+        receive();
+}
+
+void HTTPConnection::process()
+{
+    if (closed_)
+        return;
+    std::optional<HTTPRequest> request;
+    try {
+        request = parser_.next();
+    } catch (const HTTPParseError& error) {
+        send(error.response().serialized(true), AfterSend::linger);
+        return;
+    } catch (const std::exception&) {
+        send(HTTPResponse::text(400, "Malformed request.").serialized(true), AfterSend::linger);
+        return;
+    }
+
+    if (request) {
+        // Nothing is read and no idle timer runs until the answer is sent: one request at a time.
+        closeAfterResponse_ = request->wantsClose();
+        dispatch_(weak_from_this(), std::move(*request));
+        return;
+    }
+    if (parser_.continueOwed()) {
+        parser_.clearContinueOwed();
+        send(std::string(continueInterim), AfterSend::nothing);
+    }
+    if (peerFinished_)
+        close();
+    else
+        receive();
+}
+
+void HTTPConnection::respond(const HTTPResponse& response)
+{
+    if (closed_)
+        return;
+    send(response.serialized(closeAfterResponse_), AfterSend::nextRequest);
+}
+
+void HTTPConnection::send(std::string bytes, AfterSend after)
+{
+    if (closed_)
+        return;
+    outgoing_.push_back({std::make_shared<const std::string>(std::move(bytes)), after});
+    writeNext();
+}
+
+void HTTPConnection::writeNext()
+{
+    if (writing_ || outgoing_.empty())
+        return;
+    writing_ = true;
+    auto bytes = outgoing_.front().bytes;
+    asio::async_write(
+        socket_, asio::buffer(*bytes), [weak = weak_from_this(), bytes](std::error_code error, std::size_t) {
+            if (auto self = weak.lock())
+                self->didWrite(error);
+        });
+}
+
+void HTTPConnection::didWrite(std::error_code error)
+{
+    writing_ = false;
+    auto after = outgoing_.front().after;
+    outgoing_.pop_front();
+    if (closed_)
+        return;
+
+    switch (after) {
+    case AfterSend::nothing:
+        break;
+    case AfterSend::linger:
+        if (error)
+            close();
+        else
+            linger();
+        break;
+    case AfterSend::nextRequest:
+        if (error || closeAfterResponse_)
+            close();
+        else
+            process();
+        break;
+    }
+    if (!closed_)
+        writeNext();
+}
+
+void HTTPConnection::linger()
+{
+    lingerTimer_.expires_after(timing_.lingerTime);
+    lingerTimer_.async_wait([weak = weak_from_this()](std::error_code error) {
+        if (error)
+            return;
+        if (auto self = weak.lock())
+            self->close();
+    });
+    if (peerFinished_)
+        close();
+    else
+        drain(discardBudget);
+}
+
+void HTTPConnection::drain(std::int64_t budget)
+{
+    socket_.async_read_some(asio::buffer(*readBuffer_),
+        [weak = weak_from_this(), buffer = readBuffer_, budget](std::error_code error, std::size_t count) {
+            auto self = weak.lock();
+            if (!self || self->closed_)
+                return;
+            auto left = budget - static_cast<std::int64_t>(count);
+            // The peer's end of input ends the discarding at once.
+            if (error || left <= 0)
+                self->close();
+            else
+                self->drain(left);
+        });
+}
+
+void HTTPConnection::armIdleTimer()
+{
+    auto generation = ++idleTimerGeneration_;
+    idleTimer_.expires_after(timing_.idleTimeout);
+    idleTimer_.async_wait([weak = weak_from_this(), generation](std::error_code error) {
+        if (error)
+            return;
+        auto self = weak.lock();
+        if (self && self->idleTimerGeneration_ == generation)
+            self->close();
+    });
+}
+
+void HTTPConnection::cancelIdleTimer()
+{
+    ++idleTimerGeneration_;
+    idleTimer_.cancel();
+}
+
+void HTTPConnection::close()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    cancelIdleTimer();
+    lingerTimer_.cancel();
+    std::error_code ignored;
+    socket_.close(ignored);
+    auto onClose = std::move(onClose_);
+    onClose_ = nullptr;
+    if (onClose)
+        onClose();
+}
+
+} // namespace vellory

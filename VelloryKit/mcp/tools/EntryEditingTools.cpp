@@ -1,0 +1,213 @@
+#include "mcp/tools/ToolError.h"
+#include "mcp/tools/ToolKit.h"
+#include "model/ProjectTree.h"
+#include "platform/Text.h"
+#include "store/LibraryStore.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+
+namespace vellory {
+
+namespace {
+
+using Object = JSONValue::Object;
+
+// The fields update_entry changes, in the order "updated" lists them.
+constexpr std::string_view entryFields[]
+    = {"name", "kind", "aliases", "summary", "body", "set_attributes", "attributes", "beats", "add_beats"};
+
+const JSONValue::Array& arrayArgument(const ToolArguments& arguments, std::string_view key)
+{
+    static const JSONValue::Array none;
+    const JSONValue* value = arguments.value(key);
+    const JSONValue::Array* array = value ? value->arrayValue() : nullptr;
+    return array ? *array : none;
+}
+
+std::string stringOrEmpty(const ToolArguments& arguments, std::string_view key)
+{
+    const std::string* text = arguments.string(key);
+    return text ? *text : std::string();
+}
+
+JSONValue beatIDs(const std::vector<PlotBeat>& beats)
+{
+    JSONValue::Array ids;
+    for (const PlotBeat& beat : beats)
+        ids.emplace_back(beat.id);
+    return ids;
+}
+
+// Keys match as the entry's attribute lookup matches them: by full case folding.
+bool sameKey(std::string_view a, std::string_view b)
+{
+    return icu::UnicodeString::fromUTF8(a).caseCompare(icu::UnicodeString::fromUTF8(b), U_FOLD_CASE_DEFAULT)
+        == 0;
+}
+
+// Each given attribute updates the first one with its key, letter case aside (keeping its ID and
+// key), or is added; an empty value removes the key, and adds nothing where the key is absent.
+std::vector<EntryAttribute> mergedAttributes(
+    std::vector<EntryAttribute> current, const std::vector<EntryAttribute>& given)
+{
+    for (const EntryAttribute& attribute : given) {
+        const auto found = std::find_if(current.begin(), current.end(),
+            [&](const EntryAttribute& existing) { return sameKey(existing.key, attribute.key); });
+        if (found == current.end()) {
+            if (!attribute.value.empty())
+                current.push_back(attribute);
+        } else if (attribute.value.empty()) {
+            current.erase(found);
+        } else {
+            found->value = attribute.value;
+        }
+    }
+    return current;
+}
+
+} // namespace
+
+ToolResult ToolKit::createEntry(const ToolArguments& arguments, const ToolContext&) const
+{
+    const Project project = this->project(arguments);
+    const std::vector<std::string> sectionIDs
+        = arguments.stringList("section_ids").value_or(std::vector<std::string> {});
+    for (const std::string& sectionID : sectionIDs) {
+        if (!findSectionInTree(project.sections, sectionID))
+            throw ToolError::invalidArguments(
+                "Section " + sectionID + " is not in project " + project.id + ".");
+    }
+    std::vector<PlotBeat> beats = beatsFromItems(arrayArgument(arguments, "beats"), {});
+    const EntryKind kind = arguments.choice<EntryKind>("kind").value_or(EntryKind::note);
+    std::string name = arguments.nonEmptyString("name");
+
+    const CodexEntry made = store().createEntry(project.id,
+        LibraryStore::NewEntry {
+            .kind = kind,
+            .name = std::move(name),
+            .aliases = cleanNames(arguments.stringList("aliases").value_or(std::vector<std::string> {})),
+            .summary = stringOrEmpty(arguments, "summary"),
+            .attributes = attributesFromItems(arrayArgument(arguments, "attributes")),
+            .body = stringOrEmpty(arguments, "body"),
+            .beats = std::move(beats),
+        });
+    for (const std::string& sectionID : sectionIDs)
+        store().setEntryLinked(made.id, sectionID, true);
+
+    Object result {{"entry_id", made.id}};
+    if (!made.beats.empty())
+        result.emplace("beat_ids", beatIDs(made.beats));
+    return ToolResult::json(std::move(result));
+}
+
+ToolResult ToolKit::updateEntry(const ToolArguments& arguments, const ToolContext&) const
+{
+    const std::string entryID = arguments.requiredString("entry_id");
+    const CodexEntry current = entry(entryID).entry;
+    JSONValue::Array updated;
+    for (const std::string_view field : entryFields) {
+        if (arguments.has(field))
+            updated.emplace_back(field);
+    }
+    if (updated.empty())
+        throw ToolError::invalidArguments(
+            "Nothing to change. Pass at least one of name, kind, aliases, summary, "
+            "body, set_attributes, attributes, beats, add_beats.");
+    if (arguments.has("attributes") && arguments.has("set_attributes"))
+        throw ToolError::invalidArguments("Pass attributes or set_attributes, not both.");
+    if (arguments.has("beats") && arguments.has("add_beats"))
+        throw ToolError::invalidArguments("Pass beats or add_beats, not both.");
+
+    LibraryStore::EntryUpdate update;
+    if (arguments.has("attributes"))
+        update.attributes = attributesFromItems(arrayArgument(arguments, "attributes"));
+    else if (arguments.has("set_attributes"))
+        update.attributes = mergedAttributes(
+            current.attributes, attributesFromItems(arrayArgument(arguments, "set_attributes")));
+    if (arguments.has("beats")) {
+        std::vector<std::string> existing;
+        for (const PlotBeat& beat : current.beats)
+            existing.push_back(beat.id);
+        update.beats = beatsFromItems(arrayArgument(arguments, "beats"), existing);
+    } else if (arguments.has("add_beats")) {
+        std::vector<PlotBeat> beats = current.beats;
+        for (PlotBeat& beat : beatsFromItems(arrayArgument(arguments, "add_beats"), {}))
+            beats.push_back(std::move(beat));
+        update.beats = std::move(beats);
+    }
+    update.kind = arguments.choice<EntryKind>("kind");
+    if (const std::string* name = arguments.string("name"))
+        update.name = *name;
+    if (const std::string* summary = arguments.string("summary"))
+        update.summary = *summary;
+    if (const std::string* body = arguments.string("body"))
+        update.body = *body;
+    if (const auto aliases = arguments.stringList("aliases"))
+        update.aliases = cleanNames(*aliases);
+
+    const std::optional<std::vector<PlotBeat>> beats = update.beats;
+    store().updateEntry(entryID, std::move(update), true);
+    Object result {{"entry_id", entryID}, {"updated", std::move(updated)}};
+    if (beats)
+        result.emplace("beat_ids", beatIDs(*beats));
+    return ToolResult::json(std::move(result));
+}
+
+ToolResult ToolKit::deleteEntry(const ToolArguments& arguments, const ToolContext&) const
+{
+    const std::string entryID = arguments.requiredString("entry_id");
+    const std::string name = entry(entryID).entry.displayName();
+    store().deleteEntry(entryID);
+    return ToolResult::json(Object {{"deleted_entry_id", entryID}, {"name", name}});
+}
+
+ToolResult ToolKit::linkEntry(const ToolArguments& arguments, const ToolContext&) const
+{
+    const std::string entryID = arguments.requiredString("entry_id");
+    const std::string sectionID = arguments.requiredString("section_id");
+    const Project project = entry(entryID).project;
+    if (!findSectionInTree(project.sections, sectionID))
+        throw ToolError::invalidArguments(
+            "Section " + sectionID + " is not in the entry's project (" + project.id + ").");
+    const bool linked = arguments.boolean("linked").value_or(true);
+    store().setEntryLinked(entryID, sectionID, linked);
+    return ToolResult::json(Object {{"entry_id", entryID}, {"section_id", sectionID}, {"linked", linked}});
+}
+
+ToolResult ToolKit::relateEntries(const ToolArguments& arguments, const ToolContext&) const
+{
+    const std::string entryID = arguments.requiredString("entry_id");
+    const std::string targetID = arguments.requiredString("target_id");
+    const EntryMatch match = entry(entryID);
+    const bool related = arguments.boolean("related").value_or(true);
+    const auto& relations = match.entry.relations;
+    const auto pointsAtTarget = [&](const EntryRelation& relation) { return relation.targetID == targetID; };
+    // A relation whose target has gone can still be removed: a dangling relation must not lock the entry.
+    const bool removable = !related && std::any_of(relations.begin(), relations.end(), pointsAtTarget);
+    if (!removable && (!targetID.starts_with("ent_") || !findEntry(match.project, targetID)))
+        throw ToolError::invalidArguments("No entry " + targetID + " in project " + match.project.id
+            + ". Call list_entries for entry IDs.");
+
+    if (!related) {
+        if (!removable)
+            throw ToolError::invalidArguments(
+                match.entry.displayName() + " has no relationship to " + targetID + ".");
+        std::vector<EntryRelation> kept = relations;
+        std::erase_if(kept, pointsAtTarget);
+        store().updateEntry(entryID, LibraryStore::EntryUpdate {.relations = std::move(kept)}, true);
+        return ToolResult::json(Object {{"entry_id", entryID}, {"target_id", targetID}, {"related", false}});
+    }
+    const EntryRelation relation
+        = store().relateEntries(entryID, targetID, arguments.nonEmptyString("label"));
+    return ToolResult::json(Object {
+        {"relation_id", relation.id},
+        {"entry_id", entryID},
+        {"target_id", targetID},
+        {"label", relation.label},
+    });
+}
+
+} // namespace vellory

@@ -1,0 +1,146 @@
+#include "mcp/tools/ToolKit.h"
+#include "model/TrimSizeText.h"
+
+#include <algorithm>
+
+namespace vellory {
+
+namespace {
+
+using Object = JSONValue::Object;
+
+std::string_view trimWord(TrimSize::Name name)
+{
+    switch (name) {
+    case TrimSize::Name::a4:
+        return "a4";
+    case TrimSize::Name::a5:
+        return "a5";
+    case TrimSize::Name::letter:
+        return "letter";
+    case TrimSize::Name::custom:
+        return "custom";
+    }
+    return "custom";
+}
+
+} // namespace
+
+JSONValue ToolKit::pageSetupJSON(const PageSetup& page)
+{
+    const Dimensions size = millimetres(page.trim);
+    return Object {
+        {"trim", trimWord(page.trim.name)},
+        {"label", label(page.trim)},
+        {"width_mm", size.width},
+        {"height_mm", size.height},
+        {"facing_pages", page.facingPages},
+        {"margins_mm",
+            Object {
+                {"top", page.margins.top},
+                {"bottom", page.margins.bottom},
+                {"inside", page.margins.inside},
+                {"outside", page.margins.outside},
+            }},
+        {"bleed_mm", page.bleedMM},
+        {"chapters_open_recto", page.chaptersOpenRecto},
+        {"paper_thickness_mm", page.paperThicknessMM},
+        {"default_layouts", defaultLayoutsJSON(page)},
+    };
+}
+
+JSONValue ToolKit::defaultLayoutsJSON(const PageSetup& page)
+{
+    Object layouts;
+    for (const auto& [kind, layout] : page.storedLayouts())
+        layouts.emplace(rawValue(kind), layoutJSON(layout));
+    return layouts;
+}
+
+JSONValue ToolKit::pagePlanJSON(const PagePlan& plan, std::string_view projectID)
+{
+    JSONValue::Array pages;
+    pages.reserve(plan.pages.size());
+    for (const PagePlan::Page& page : plan.pages)
+        pages.push_back(pageJSON(page));
+    JSONValue::Array blanks;
+    for (const PagePlan::Blank& blank : plan.blanks) {
+        Object rendered {
+            {"page", blank.page}, {"reason", rawValue(blank.reason)}, {"explanation", blank.explanation}};
+        if (blank.sectionID)
+            rendered.emplace("section_id", *blank.sectionID);
+        blanks.emplace_back(std::move(rendered));
+    }
+    Object rendered {
+        {"project_id", projectID},
+        {"summary", plan.summary()},
+        {"page", pageSetupJSON(plan.page)},
+        {"page_count", plan.pageCount()},
+        {"overflow", overflowJSON(plan.overflow)},
+    };
+    rendered.emplace("pages", std::move(pages));
+    rendered.emplace("blank_pages", std::move(blanks));
+    if (plan.sheets)
+        rendered.emplace("sheets", sheetPlanJSON(*plan.sheets));
+    return rendered;
+}
+
+JSONValue ToolKit::pageJSON(const PagePlan::Page& page)
+{
+    Object rendered {
+        {"number", page.number}, {"side", rawValue(page.side)}, {"content", rawValue(page.content)}};
+    if (page.folio)
+        rendered.emplace("folio", *page.folio);
+    if (page.sectionID)
+        rendered.emplace("section_id", *page.sectionID);
+    if (!page.starts.empty())
+        rendered.emplace("starts", JSONValue::stringArray(page.starts));
+    return rendered;
+}
+
+JSONValue ToolKit::overflowJSON(const std::vector<PagePlan::Overflow>& overflow)
+{
+    JSONValue::Array rendered;
+    for (const PagePlan::Overflow& entry : overflow) {
+        rendered.emplace_back(Object {
+            {"section_id", entry.sectionID},
+            {"lines_over", entry.linesOver},
+            {"fitted_size", entry.fittedSize},
+            {"explanation", entry.explanation},
+        });
+    }
+    return rendered;
+}
+
+JSONValue ToolKit::sheetPlanJSON(const SheetPlan& plan)
+{
+    JSONValue::Array signatures;
+    for (const SheetPlan::Signature& signature : plan.signatures)
+        signatures.push_back(signatureJSON(signature, plan));
+    return Object {
+        {"summary", plan.summary()},
+        {"sheet_size", rawValue(plan.sheetSize)},
+        {"sheet_count", plan.sheetCount()},
+        {"binding", rawValue(plan.binding)},
+        {"duplex", rawValue(plan.duplex)},
+        {"blank_pages_at_end", 4 * plan.sheetCount() - plan.bookPages},
+        {"collation_marks", plan.collationMarks},
+        {"instructions_page", plan.instructions},
+        {"signatures", std::move(signatures)},
+        {"warnings", JSONValue::stringArray(plan.warnings)},
+    };
+}
+
+JSONValue ToolKit::signatureJSON(const SheetPlan::Signature& signature, const SheetPlan& plan)
+{
+    return Object {
+        {"number", signature.number},
+        {"sheets", signature.sheets},
+        {"first_sheet", signature.firstSheet},
+        {"first_page", signature.firstPage},
+        {"last_page", std::min(plan.bookPages, signature.lastPage())},
+        {"pages", signature.pages()},
+    };
+}
+
+} // namespace vellory

@@ -1,0 +1,253 @@
+#include "export/EffectivePageSetup.h"
+#include "export/ExportPageSetup.h"
+#include "mcp/tools/ToolError.h"
+#include "mcp/tools/ToolKit.h"
+#include "mcp/tools/internal/BookPlan.h"
+#include "model/PageSetupRules.h"
+#include "model/TrimSizeText.h"
+#include "platform/UserDefaults.h"
+#include "store/LibraryStore.h"
+
+#include <algorithm>
+
+namespace vellory {
+
+namespace {
+
+using Object = JSONValue::Object;
+
+constexpr std::string_view layoutOptionKeys[]
+    = {"picture_fit", "picture_crop", "text_position", "text_alignment"};
+
+UserDefaults standardUserDefaults()
+{
+    return UserDefaults(UserDefaults::standardPath());
+}
+
+// The page set_page_setup stores: the base with the call's trim, margins, bleed, paper and switches.
+// Refusals come in the order of the arguments' checks, before anything is stored.
+PageSetup pageFromArguments(const ToolArguments& arguments, PageSetup page)
+{
+    const auto width = arguments.numberInRange("width_mm", PageSetupBounds::trimSide);
+    const auto height = arguments.numberInRange("height_mm", PageSetupBounds::trimSide);
+    const std::string* trim = arguments.string("trim");
+    const auto custom = [&] {
+        const Dimensions base = millimetres(page.trim);
+        return TrimSize::custom(width.value_or(base.width), height.value_or(base.height));
+    };
+    if (trim && *trim == "custom") {
+        page.trim = custom();
+    } else if (const auto named = arguments.choice<PageSize>("trim")) {
+        if (width || height)
+            throw ToolError::invalidArguments(
+                "width_mm and height_mm go with trim custom, not " + *trim + ".");
+        page.trim = trimSizeFromPageSize(*named);
+    } else if (width || height) {
+        page.trim = custom();
+    }
+
+    if (const auto all = arguments.numberInRange("margin_mm", PageSetupBounds::margin))
+        page.margins = allMargins(*all);
+    const std::pair<std::string_view, double Margins::*> sides[] = {
+        {"margin_top_mm", &Margins::top},
+        {"margin_bottom_mm", &Margins::bottom},
+        {"margin_inside_mm", &Margins::inside},
+        {"margin_outside_mm", &Margins::outside},
+    };
+    for (const auto& [key, side] : sides) {
+        if (const auto margin = arguments.numberInRange(key, PageSetupBounds::margin))
+            page.margins.*side = *margin;
+    }
+    if (const auto bleed = arguments.numberInRange("bleed_mm", PageSetupBounds::bleed))
+        page.bleedMM = *bleed;
+    if (const auto paper = arguments.numberInRange("paper_thickness_mm", PageSetupBounds::paperThickness))
+        page.paperThicknessMM = *paper;
+    if (const auto facing = arguments.boolean("facing_pages"))
+        page.facingPages = *facing;
+    if (const auto recto = arguments.boolean("chapters_open_recto"))
+        page.chaptersOpenRecto = *recto;
+    return page;
+}
+
+} // namespace
+
+PageSetup ToolKit::effectivePageSetup(const Project& project)
+{
+    return vellory::effectivePageSetup(standardUserDefaults(), project);
+}
+
+std::vector<Param> ToolKit::layoutOptionParams()
+{
+    return {
+        Param::optional("picture_fit", ParamType::enumeration(valuePair("bleed", "margins")),
+            "bleed (default): the picture fills its page to the edge, past it by the bleed except at the "
+            "fold. "
+            "margins: inside the margins."),
+        Param::optional("picture_crop", ParamType::enumeration(valuePair("fill", "fit")),
+            "fill (default): crop the picture to fill its space. fit: show it whole."),
+        Param::optional("text_position", ParamType::enumeration(textPositionValues()),
+            "Where the text sits on its page. Default middle."),
+        Param::optional(
+            "text_alignment", ParamType::enumeration(valuePair("left", "center")), "Default center."),
+    };
+}
+
+bool ToolKit::givesLayoutOptions(const ToolArguments& arguments)
+{
+    return std::any_of(std::begin(layoutOptionKeys), std::end(layoutOptionKeys),
+        [&](std::string_view key) { return arguments.has(key); });
+}
+
+SectionLayout ToolKit::applyLayoutOptions(const ToolArguments& arguments, SectionLayout layout)
+{
+    if (layout.kind == LayoutKind::flow) {
+        if (givesLayoutOptions(arguments))
+            throw ToolError::invalidArguments(
+                "picture_fit, picture_crop, text_position, text_alignment apply to a "
+                "two-page layout, not to flowing text.");
+        return layout;
+    }
+    if (const auto fit = arguments.choice<PictureFit>("picture_fit"))
+        layout.picture = *fit;
+    if (const auto crop = arguments.choice<PictureCrop>("picture_crop"))
+        layout.crop = *crop;
+    if (const auto position = arguments.choice<TextPosition>("text_position"))
+        layout.textPosition = *position;
+    if (const auto alignment = arguments.choice<LayoutTextAlignment>("text_alignment"))
+        layout.textAlignment = *alignment;
+    return layout;
+}
+
+std::vector<Tool> ToolKit::pageTools() const
+{
+    std::vector<std::string> trims = pageSizeValues();
+    trims.push_back("custom");
+    std::vector<Param> pageParams {
+        projectIDParam(),
+        Param::optional("trim", ParamType::enumeration(trims),
+            "The finished page size. custom takes width_mm and height_mm."),
+        Param::optional("width_mm", ParamType::number(),
+            "Page width in millimetres, 50 to 500. Passing width_mm or height_mm makes the size custom."),
+        Param::optional("height_mm", ParamType::number(), "Page height in millimetres, 50 to 500."),
+        Param::optional("facing_pages", ParamType::boolean(), "Lay the book out as left and right pages."),
+        Param::optional("margin_mm", ParamType::number(),
+            "All four margins at once, 5 to 60 mm. The four below adjust it."),
+        Param::optional("margin_top_mm", ParamType::number(), "Top margin, 5 to 60 mm."),
+        Param::optional("margin_bottom_mm", ParamType::number(), "Bottom margin, 5 to 60 mm."),
+        Param::optional("margin_inside_mm", ParamType::number(),
+            "The margin by the fold (on the left without facing pages), 5 to 60 mm."),
+        Param::optional("margin_outside_mm", ParamType::number(),
+            "The margin at the fore-edge (on the right without facing pages), 5 to 60 mm."),
+        Param::optional("bleed_mm", ParamType::number(),
+            "How far edge-to-edge pictures run past the trim, 0 to 10 mm. 0 for none; 3 is usual."),
+        Param::optional("chapters_open_recto", ParamType::boolean(),
+            "With facing pages, sections that start a page start on a right-hand one."),
+        Param::optional("paper_thickness_mm", ParamType::number(),
+            "One leaf of the paper, 0.05 to 0.5 mm: 0.1 for 80 g/m\u00B2 office paper. Used for creep when "
+            "printing on sheets."),
+        Param::optional("default_layout", ParamType::enumeration(layoutKindValues()),
+            "How sections of the kind in layout_for are laid out in a PDF unless they have their own layout. "
+            "flow "
+            "removes the default."),
+        Param::optional("layout_for", ParamType::enumeration(sectionKindValues()),
+            "The section kind default_layout is for. Default spread."),
+        Param::optional("apply_to_all", ParamType::boolean(),
+            "With default_layout: sections of that kind drop their own layouts, so all follow it. Default "
+            "false."),
+    };
+    for (Param& param : layoutOptionParams())
+        pageParams.push_back(std::move(param));
+    return {
+        Tool {
+            .name = "set_page_setup",
+            .summary = "Set the book's page: trim size, facing pages, margins, bleed, default layouts.",
+            .description
+            = "Set the book's page, which PDF export lays out on and Word export takes its size and margins "
+              "from. "
+              "Only the fields you pass change. With facing_pages, pages have a left and right hand: the "
+              "inside "
+              "margin is by the fold, page numbers count every page from the title page (page 1, a "
+              "right-hand "
+              "page) and sit on the outside corner, and chapters_open_recto starts each page-opening section "
+              "on a "
+              "right-hand page, after a blank page when needed. Bleed makes each PDF page the trim size plus "
+              "the "
+              "bleed, with trim and bleed boxes, as print shops ask for. default_layout sets how a PDF lays "
+              "out "
+              "every section of one kind (layout_for, spreads by default) that has no layout of its own: "
+              "text_left_picture_right puts the text on a left-hand page and the picture filling the "
+              "right-hand "
+              "page facing it, picture_left_text_right the other way round, and flow runs text and pictures "
+              "on "
+              "as they come. Returns the page as it is now. Check the result with get_page_plan.",
+            .group = Tool::Group::output,
+            .params = std::move(pageParams),
+            .handler = handler(&ToolKit::setPageSetup),
+        },
+        Tool {
+            .name = "get_page_plan",
+            .summary = "What a PDF export would put on each page, without exporting.",
+            .description
+            = "Lay out the PDF export without drawing it, and say what lands on each page: its number, side "
+              "(recto "
+              "is a right-hand page, verso a left-hand one), content (title_page, text, picture or blank), "
+              "the "
+              "section at the top of the page, the sections that start on it, and the number printed on it. "
+              "blank_pages lists every page left empty on purpose and why. With print_as sheets, `sheets` "
+              "gives "
+              "the job in one line (summary), the sheet size and count, and each signature's sheets and "
+              "pages. "
+              "overflow lists each section on a two-page layout whose text is too long for its page even set "
+              "smaller (lines_over, fitted_size in points); the rest is cut, so suggest a shorter text. "
+              "Takes the "
+              "same options as export_project, so the plan matches the file it would write. Cheap: use it to "
+              "check where chapters fall before exporting.",
+            .group = Tool::Group::output,
+            .readOnly = true,
+            .params = exportOptionParams(),
+            .handler = handler(&ToolKit::getPagePlan),
+        },
+    };
+}
+
+ToolResult ToolKit::setPageSetup(const ToolArguments& arguments, const ToolContext&) const
+{
+    const Project project = this->project(arguments);
+    const PageSetup base = effectivePageSetup(project);
+    const PageSetup written = pageFromArguments(arguments, base);
+    // Every call stores the page, so a project without its own page setup gets the default as its
+    // own; an equal page changes nothing and adds no undo step.
+    store().setPageSetup(project.id, written);
+
+    if (arguments.has("default_layout") || givesLayoutOptions(arguments)) {
+        const SectionKind kind = arguments.choice<SectionKind>("layout_for").value_or(SectionKind::spread);
+        SectionLayout layout = SectionLayout::standard;
+        if (const auto chosen = arguments.choice<LayoutKind>("default_layout"))
+            layout.kind = *chosen;
+        else if (const auto stored = base.layouts.find(kind); stored != base.layouts.end())
+            layout = stored->second;
+        layout = applyLayoutOptions(arguments, layout);
+        store().setDefaultLayout(
+            project.id, kind, layout, arguments.isTrue("apply_to_all"), standardUserDefaults());
+    }
+
+    const auto stored = findProject(project.id);
+    Object result {
+        {"project_id", project.id},
+        {"page", pageSetupJSON(stored && stored->page ? *stored->page : written)},
+    };
+    if (written.chaptersOpenRecto && !written.facingPages)
+        result.emplace("note", "chapters_open_recto has no effect until facing_pages is on.");
+    return ToolResult::json(std::move(result));
+}
+
+ToolResult ToolKit::getPagePlan(const ToolArguments& arguments, const ToolContext&) const
+{
+    const ExportRequest request = parseExportOptions(arguments, ExportFormat::pdf);
+    // The project's own pictures, read by file name; a library in memory has none to read.
+    const auto loader = store().makeImageLoader(request.project.id);
+    const PagePlan plan = bookPlan(request.project, request.options, loader ? *loader : PictureLoader {});
+    return ToolResult::json(pagePlanJSON(plan, request.project.id));
+}
+
+} // namespace vellory

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "model/Project.h"
+#include "model/tree/EditOutcome.h"
+#include "model/tree/TreePath.h"
+#include "store/StoreChange.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellory {
+
+class LibraryStore;
+
+// Where an object lies in the library: the first project, in library order, that holds it (judged
+// by its identifier's kind, as findOwningProjectID does), and where inside that project.
+struct ObjectPlace {
+    std::size_t projectIndex = 0;
+    // A section's own path.
+    std::optional<SectionPath> section {};
+    // A block's path, or that of the block holding a comment or suggestion.
+    std::optional<BlockPath> block {};
+    // An entry's index among the project's entries.
+    std::optional<std::size_t> entry {};
+};
+
+std::optional<ObjectPlace> findObject(const std::vector<Project>& projects, std::string_view objectID);
+
+// An object that a named operation works on, found once: the project that holds its identifier,
+// and the object's path there, which is absent when that project holds the identifier as an object
+// of another kind. The operation's edit then runs at the path on the engine's working copy.
+struct BlockTarget {
+    std::string projectID;
+    std::optional<BlockPath> path;
+    // The row a view redraws: the block in the section that holds it.
+    ChangeScope scope;
+};
+struct SectionTarget {
+    std::string projectID;
+    std::optional<SectionPath> path;
+};
+
+// A block, or the block that holds a comment or suggestion. An identifier that no project holds
+// is refused with the bare identifier, before any other check of the operation.
+BlockTarget blockTarget(const LibraryStore& store, std::string_view objectID);
+SectionTarget sectionTarget(const LibraryStore& store, std::string_view sectionID);
+// The project that holds the object.
+std::string owningProjectID(const LibraryStore& store, std::string_view objectID);
+// The store's current copy of the project, for checks made before the engine runs.
+const Project& currentProject(const LibraryStore& store, std::string_view projectID);
+
+// The path, or the store's not-found error in the object's kind word ("block blk_…").
+const BlockPath& requirePath(const BlockTarget& target, std::string_view blockID);
+const SectionPath& requirePath(const SectionTarget& target, std::string_view sectionID);
+// The path of a section of the project other than the operation's own target; `missing` is the
+// text of the not-found error.
+SectionPath requireSectionPath(
+    const Project& project, std::string_view sectionID, const std::string& missing);
+// Turns a refused edit into the store's error; `what` names the target for notFound.
+void requireDone(EditOutcome outcome, const std::string& what, std::string_view suggestionID = {});
+
+inline ChangeScope sectionScope(std::string_view sectionID)
+{
+    return {std::string(sectionID), std::nullopt};
+}
+
+} // namespace vellory

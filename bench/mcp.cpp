@@ -1,0 +1,428 @@
+// The MCP server: building the tools/list answer; tools/call list_projects from 8 keep-alive
+// clients on a library holding the 150,000-word project, beside the official TypeScript SDK's own
+// Streamable-HTTP server doing the same read of the same project file; and the HTTP listener with
+// a handler that does nothing under wrk, beside nginx answering a static text on the same cores.
+// The figures of the peers are taken in the same run and the ratios printed at the end.
+
+#include "mcp/server/BlockingClient.h"
+#include "mcp/server/HTTPListener.h"
+#include "mcp/server/ListProjectsTool.h"
+#include "mcp/server/MCPServer.h"
+#include "model/ProjectFile.h"
+#include "platform/ManualMainQueue.h"
+#include "store/LibraryStore.h"
+#include "support/TemporaryFolder.h"
+#include "support/LargeProject.h"
+
+#include <benchmark/benchmark.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <thread>
+
+extern char** environ;
+
+using namespace std::chrono_literals;
+using namespace vellory;
+using namespace vellory::testing;
+
+namespace {
+
+const std::filesystem::path sourceRoot = VELLORY_SOURCE_ROOT;
+std::map<std::string, double> figures;
+
+// A main queue run by a thread of its own, as the application's event loop runs it.
+class PumpedQueue {
+public:
+    PumpedQueue()
+        : pump_([this] {
+            while (running_)
+                queue.waitAndRunPending(10ms);
+        })
+    {
+    }
+    ~PumpedQueue()
+    {
+        running_ = false;
+        pump_.join();
+    }
+
+    // Runs the function on the main queue and waits for it.
+    template<class F> void onMain(F function)
+    {
+        std::atomic<bool> done = false;
+        queue.post([&] {
+            function();
+            done = true;
+        });
+        while (!done)
+            std::this_thread::sleep_for(1ms);
+    }
+
+    ManualMainQueue queue;
+
+private:
+    std::atomic<bool> running_ = true;
+    std::thread pump_;
+};
+
+// A child process with its standard output read through a pipe.
+struct Child {
+    pid_t pid = -1;
+    int output = -1;
+
+    static Child spawn(const std::vector<std::string>& arguments)
+    {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0)
+            throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        Child child;
+        if (posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            throw std::runtime_error("cannot start " + arguments[0]);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeEnds[1]);
+        child.output = pipeEnds[0];
+        return child;
+    }
+
+    std::string readAll()
+    {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t count; (count = ::read(output, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(count));
+        return text;
+    }
+
+    std::string readLine()
+    {
+        std::string line;
+        for (char c; ::read(output, &c, 1) == 1 && c != '\n';)
+            line += c;
+        return line;
+    }
+
+    void stop()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+            ::close(output);
+            pid = -1;
+        }
+    }
+};
+
+std::uint16_t listeningPort(Child& child)
+{
+    std::smatch match;
+    std::string line = child.readLine();
+    if (!std::regex_search(line, match, std::regex("listening on (\\d+)")))
+        throw std::runtime_error("the peer did not start: " + line);
+    return static_cast<std::uint16_t>(std::stoi(match[1]));
+}
+
+std::uint16_t freePort()
+{
+    asio::io_context io;
+    asio::ip::tcp::acceptor probe(io, {asio::ip::address_v4::loopback(), 0});
+    return probe.local_endpoint().port();
+}
+
+void pinTo(std::initializer_list<int> cores)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int core : cores)
+        CPU_SET(core, &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+void unpin()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int core = 0; core < CPU_SETSIZE; ++core)
+        CPU_SET(core, &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+// ---- tools/list ----
+
+void toolsListBody(benchmark::State& state)
+{
+    ManualMainQueue queue;
+    LibraryStore store(queue, std::vector<Project> {testdata::makeLargeProject()});
+    MCPRouter router(ToolRegistry(store), "token", "1.0", {});
+    HTTPRequest initialize {"POST", "/mcp", "HTTP/1.1",
+        {{"host", "127.0.0.1"}, {"authorization", "Bearer token"}},
+        R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"};
+    HTTPRequest list = initialize;
+    list.headers["mcp-session-id"] = router.handle(initialize).headers["Mcp-Session-Id"];
+    list.body = R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})";
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto response = router.handle(list);
+        bytes = response.body.size();
+        benchmark::DoNotOptimize(response);
+    }
+    state.SetLabel(
+        std::to_string(router.registry().tools().size()) + " tools, " + std::to_string(bytes) + " bytes");
+}
+BENCHMARK(toolsListBody)->Unit(benchmark::kMicrosecond);
+
+// ---- tools/call list_projects from 8 keep-alive clients ----
+
+struct LoadFigures {
+    double callsPerSecond = 0;
+    double p50 = 0;
+    double p99 = 0;
+};
+
+std::string post(
+    std::uint16_t port, const std::string& token, std::string_view body, std::string_view headerLines)
+{
+    return "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nAuthorization: Bearer "
+        + token + "\r\nContent-Type: application/json\r\nAccept: application/json, text/event-stream\r\n"
+        + std::string(headerLines) + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n"
+        + std::string(body);
+}
+
+std::string sessionOf(const std::string& answer)
+{
+    std::smatch match;
+    if (!std::regex_search(answer, match, std::regex("[Mm]cp-[Ss]ession-[Ii]d: ([0-9a-f-]+)")))
+        throw std::runtime_error("no session: " + answer.substr(0, 300));
+    return match[1];
+}
+
+LoadFigures callsFromEightClients(std::uint16_t port, const std::string& token, std::chrono::seconds duration)
+{
+    constexpr int clients = 8;
+    std::mutex mutex;
+    std::vector<double> latencies;
+    std::atomic<bool> failed = false;
+    auto deadline = std::chrono::steady_clock::now() + duration;
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&] {
+            std::vector<double> mine;
+            try {
+                BlockingClient client(port);
+                std::string session = sessionOf(client.exchange(post(port, token,
+                    R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
+                    R"("capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})",
+                    "")));
+                std::string headers
+                    = "Mcp-Session-Id: " + session + "\r\nMCP-Protocol-Version: 2025-06-18\r\n";
+                std::string call = post(port, token,
+                    R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_projects","arguments":{}}})",
+                    headers);
+                while (std::chrono::steady_clock::now() < deadline) {
+                    auto start = std::chrono::steady_clock::now();
+                    std::string answer = client.exchange(call);
+                    mine.push_back(
+                        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                            .count());
+                    if (answer.find("\\\"words\\\":") == std::string::npos)
+                        failed = true;
+                }
+            } catch (const std::exception& error) {
+                std::cerr << "client: " << error.what() << "\n";
+                failed = true;
+            }
+            std::lock_guard lock(mutex);
+            latencies.insert(latencies.end(), mine.begin(), mine.end());
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    if (failed || latencies.empty())
+        throw std::runtime_error("calls failed");
+    std::sort(latencies.begin(), latencies.end());
+    return {static_cast<double>(latencies.size()) / static_cast<double>(duration.count()),
+        latencies[latencies.size() / 2], latencies[latencies.size() * 99 / 100]};
+}
+
+void report(benchmark::State& state, const std::string& name, const LoadFigures& load)
+{
+    state.counters["calls/s"] = load.callsPerSecond;
+    state.counters["p50_us"] = load.p50;
+    state.counters["p99_us"] = load.p99;
+    figures[name + " calls/s"] = load.callsPerSecond;
+    figures[name + " p99"] = load.p99;
+}
+
+void listProjectsEightClients(benchmark::State& state)
+{
+    const bool sdk = state.range(0) == 1;
+    TemporaryFolder folder;
+    Project project = testdata::makeLargeProject();
+    for (auto _ : state) {
+        if (sdk) {
+            std::ofstream(folder / "project.json") << ProjectFile::write(project);
+            Child reference
+                = Child::spawn({"node", (sourceRoot / "bench" / "sdk-reference-server.mjs").string(),
+                    (folder / "project.json").string()});
+            auto port = listeningPort(reference);
+            report(state, "sdk", callsFromEightClients(port, "none", 5s));
+            reference.stop();
+        } else {
+            PumpedQueue main;
+            std::unique_ptr<LibraryStore> store;
+            std::unique_ptr<ToolRegistry> registry;
+            std::unique_ptr<MCPServer> server;
+            main.onMain([&] {
+                store = std::make_unique<LibraryStore>(main.queue, std::vector<Project> {project});
+                store->setFocusedProjectID(project.id);
+                registry = std::make_unique<ToolRegistry>(registryWithListProjects(*store));
+                server = std::make_unique<MCPServer>(main.queue, *registry, nullptr, std::uint16_t(0), "1.0");
+                server->start();
+            });
+            while (!server->isRunning())
+                std::this_thread::sleep_for(1ms);
+            report(state, "vellory", callsFromEightClients(server->state().port, server->token(), 5s));
+            main.onMain([&] {
+                server.reset();
+                registry.reset();
+                store.reset();
+            });
+        }
+    }
+    state.SetLabel(sdk ? "official SDK server (node)" : "Vellory");
+}
+BENCHMARK(listProjectsEightClients)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// ---- the listener with a handler that does nothing, under wrk, beside nginx ----
+
+constexpr std::string_view noOpBody = "ok\n";
+
+double wrkRequestsPerSecond(std::uint16_t port, int connections)
+{
+    std::string threads = connections == 1 ? "1" : "2";
+    Child wrk = Child::spawn({"taskset", "-c", "2,3", "wrk", "-t" + threads,
+        "-c" + std::to_string(connections), "-d3s", "http://127.0.0.1:" + std::to_string(port) + "/"});
+    std::string output = wrk.readAll();
+    ::waitpid(wrk.pid, nullptr, 0);
+    ::close(wrk.output);
+    std::smatch match;
+    if (!std::regex_search(output, match, std::regex("Requests/sec:\\s+([0-9.]+)"))
+        || output.find("Non-2xx") != std::string::npos || output.find("Socket errors") != std::string::npos)
+        throw std::runtime_error("wrk: " + output);
+    return std::stod(match[1]);
+}
+
+Child startNginx(const std::filesystem::path& folder, std::uint16_t port)
+{
+    std::ofstream(folder / "nginx.conf")
+        << "daemon off;\nworker_processes 2;\npid " << (folder / "nginx.pid").string() << ";\nerror_log "
+        << (folder / "error.log").string()
+        << ";\nevents { worker_connections 1024; }\n"
+           "http {\n  access_log off;\n  keepalive_requests 100000000;\n"
+           "  keepalive_timeout 300s;\n  default_type text/plain;\n"
+           "  client_body_temp_path "
+        << (folder / "body").string() << ";\n  server {\n    listen 127.0.0.1:" << port
+        << ";\n    location / { return 200 \"ok\\n\"; }\n  }\n}\n";
+    Child nginx = Child::spawn(
+        {"taskset", "-c", "0,1", "nginx", "-p", folder.string(), "-c", (folder / "nginx.conf").string()});
+    for (int i = 0; i < 500; ++i) {
+        try {
+            asio::io_context io;
+            asio::ip::tcp::socket socket(io);
+            socket.connect({asio::ip::address_v4::loopback(), port});
+            return nginx;
+        } catch (const std::exception&) {
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    throw std::runtime_error("nginx did not start");
+}
+
+void noOpListenerUnderWrk(benchmark::State& state)
+{
+    const int connections = static_cast<int>(state.range(0));
+    const bool nginx = state.range(1) == 1;
+    const std::string name = std::string(nginx ? "nginx" : "listener") + " c" + std::to_string(connections);
+    for (auto _ : state) {
+        double rate = 0;
+        if (nginx) {
+            TemporaryFolder folder;
+            auto port = freePort();
+            Child server = startNginx(folder.path(), port);
+            rate = wrkRequestsPerSecond(port, connections);
+            server.stop();
+        } else {
+            // The network thread and the main queue's thread get the same two cores as nginx.
+            pinTo({0, 1});
+            {
+                PumpedQueue main;
+                std::atomic<std::uint16_t> port = 0;
+                HTTPListener listener(
+                    main.queue, 0,
+                    [](const HTTPRequest&) {
+                        return HTTPResponse {200, {{"Content-Type", "text/plain"}}, std::string(noOpBody)};
+                    },
+                    [&](const HTTPListener::Event& event) { port = event.port; });
+                listener.start();
+                while (port == 0)
+                    std::this_thread::sleep_for(1ms);
+                rate = wrkRequestsPerSecond(port, connections);
+            }
+            unpin();
+        }
+        state.counters["requests/s"] = rate;
+        figures[name] = rate;
+    }
+    state.SetLabel(name);
+}
+BENCHMARK(noOpListenerUnderWrk)
+    ->ArgsProduct({{1, 8, 64}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+void printRatios()
+{
+    auto ratio = [](const std::string& a, const std::string& b) {
+        return figures.contains(a) && figures.contains(b) && figures[b] > 0 ? figures[a] / figures[b] : 0.0;
+    };
+    std::cout << "\ntools/call list_projects, 8 clients: Vellory/SDK throughput "
+              << ratio("vellory calls/s", "sdk calls/s") << "x, p99 " << ratio("vellory p99", "sdk p99")
+              << " of the SDK's\n";
+    for (int connections : {1, 8, 64}) {
+        auto c = " c" + std::to_string(connections);
+        std::cout << "no-op listener / nginx at " << connections
+                  << " connection(s): " << ratio("listener" + c, "nginx" + c) << "x\n";
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A peer that goes away must not end the benchmark.
+    ::signal(SIGPIPE, SIG_IGN);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printRatios();
+    return 0;
+}

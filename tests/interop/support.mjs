@@ -1,0 +1,90 @@
+// What the interop scripts share: the official MCP SDK from scripts/npm, a private folder for the
+// library and settings, and vellory-mcp-testapp started and stopped as a child process.
+
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const sdk = createRequire(path.join(repo, 'scripts/npm/package.json'));
+
+export function check(condition, what) {
+  if (!condition) throw new Error(`check failed: ${what}`);
+}
+
+export function equal(actual, expected, what) {
+  const a = JSON.stringify(actual), e = JSON.stringify(expected);
+  if (a !== e) throw new Error(`check failed: ${what}\n  actual:   ${a}\n  expected: ${e}`);
+}
+
+// A folder removed when the script ends, whatever way it ends.
+export function privateFolder() {
+  const folder = mkdtempSync(path.join(tmpdir(), 'vellory-interop-'));
+  process.on('exit', () => rmSync(folder, { recursive: true, force: true }));
+  return folder;
+}
+
+export async function freePort() {
+  const server = createServer();
+  await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  await new Promise(resolve => server.close(resolve));
+  return port;
+}
+
+export function listTools(testapp, folder) {
+  const env = { ...process.env, XDG_CONFIG_HOME: path.join(folder, 'config') };
+  return execFileSync(testapp, ['--library', path.join(folder, 'library'), '--list-tools'], { env })
+    .toString().split('\n').filter(Boolean);
+}
+
+// Starts the test app and waits until it says it listens; resolves to { child, port }.
+export function startTestapp(testapp, folder, port, token) {
+  const env = { ...process.env, XDG_CONFIG_HOME: path.join(folder, 'config') };
+  const child = spawn(testapp, ['--library', path.join(folder, 'library'), '--port', String(port), '--token', token],
+    { env, stdio: ['ignore', 'pipe', 'inherit'] });
+  process.on('exit', () => child.kill('SIGKILL'));
+  child.readyLines = [];
+  return new Promise((resolve, reject) => {
+    let buffered = '';
+    const timer = setTimeout(() => reject(new Error('vellory-mcp-testapp did not start listening')), 20000);
+    child.stdout.on('data', chunk => {
+      buffered += chunk;
+      let end;
+      while ((end = buffered.indexOf('\n')) >= 0) {
+        const line = buffered.slice(0, end);
+        buffered = buffered.slice(end + 1);
+        child.readyLines.push(line);
+        const listening = /^listening on (\d+)$/.exec(line);
+        if (listening) {
+          clearTimeout(timer);
+          resolve({ child, port: Number(listening[1]) });
+        } else if (line.startsWith('unavailable')) {
+          reject(new Error(line));
+        }
+      }
+    });
+    child.on('exit', code => reject(new Error(`vellory-mcp-testapp ended with ${code}`)));
+  });
+}
+
+// Sends a signal and waits for the exit status.
+export function stopTestapp(child, signal = 'SIGTERM') {
+  return new Promise(resolve => {
+    if (child.exitCode !== null) return resolve(child.exitCode);
+    child.on('exit', (code, sig) => resolve(code ?? sig));
+    child.kill(signal);
+  });
+}
+
+// Runs the script's body and ends the process with its outcome, so a hanging handle cannot keep
+// CTest waiting.
+export function run(body) {
+  const limit = setTimeout(() => { console.error('interop: timed out'); process.exit(1); }, 120000);
+  body().then(() => { clearTimeout(limit); console.log('interop: passed'); process.exit(0); },
+    error => { console.error(error.stack ?? error); process.exit(1); });
+}

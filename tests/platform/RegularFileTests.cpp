@@ -1,0 +1,63 @@
+#include "platform/FileError.h"
+#include "platform/RegularFile.h"
+#include "support/FileContents.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <optional>
+
+namespace vellory {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The error code of the refusal, or none when the file was read.
+std::optional<int> refusalOf(const fs::path& path, std::size_t limit, FileLinks links = FileLinks::refuse)
+{
+    try {
+        readRegularFile(path, limit, links);
+        return std::nullopt;
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.message().rfind("Could not read " + path.string() + ": ", 0), 0u) << error.message();
+        return error.code().value();
+    }
+}
+
+TEST(RegularFile, readsAWholeFileWithinItsLimit)
+{
+    TemporaryFolder folder;
+    testing::writeFile(folder / "a.json", "twelve bytes");
+    EXPECT_EQ(readRegularFile(folder / "a.json", 12), "twelve bytes");
+    testing::writeFile(folder / "empty", "");
+    EXPECT_EQ(readRegularFile(folder / "empty", 0), "");
+}
+
+TEST(RegularFile, refusesWhatIsNoRegularFileOfItsOwnOrTooLarge)
+{
+    TemporaryFolder folder;
+    testing::writeFile(folder / "a.json", "twelve bytes");
+    fs::create_symlink(folder / "a.json", folder / "link.json");
+    fs::create_directory(folder / "folder.json");
+    ASSERT_EQ(::mkfifo((folder / "pipe.json").c_str(), 0600), 0);
+
+    const struct {
+        const char* name;
+        std::size_t limit;
+        int code;
+    } cases[] = {
+        {"missing.json", 100, ENOENT},
+        {"link.json", 100, ELOOP},
+        {"folder.json", 100, EISDIR},
+        {"pipe.json", 100, ENODEV},
+        {"a.json", 11, EFBIG},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusalOf(folder / c.name, c.limit), c.code) << c.name;
+    EXPECT_EQ(readRegularFile(folder / "link.json", 100, FileLinks::follow), "twelve bytes");
+}
+
+} // namespace
+} // namespace vellory
