@@ -4,9 +4,9 @@
 // a handler that does nothing under wrk, beside nginx answering a static text on the same cores.
 // The figures of the peers are taken in the same run and the ratios printed at the end.
 
+#include "PeerProcess.h"
 #include "mcp/server/BlockingClient.h"
 #include "mcp/server/HTTPListener.h"
-#include "mcp/server/ListProjectsTool.h"
 #include "mcp/server/MCPServer.h"
 #include "model/ProjectFile.h"
 #include "platform/ManualMainQueue.h"
@@ -16,10 +16,6 @@
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,106 +26,15 @@
 #include <regex>
 #include <thread>
 
-extern char** environ;
-
 using namespace std::chrono_literals;
 using namespace vellory;
 using namespace vellory::testing;
+using namespace vellory::bench;
 
 namespace {
 
 const std::filesystem::path sourceRoot = VELLORY_SOURCE_ROOT;
 std::map<std::string, double> figures;
-
-// A main queue run by a thread of its own, as the application's event loop runs it.
-class PumpedQueue {
-public:
-    PumpedQueue()
-        : pump_([this] {
-            while (running_)
-                queue.waitAndRunPending(10ms);
-        })
-    {
-    }
-    ~PumpedQueue()
-    {
-        running_ = false;
-        pump_.join();
-    }
-
-    // Runs the function on the main queue and waits for it.
-    template<class F> void onMain(F function)
-    {
-        std::atomic<bool> done = false;
-        queue.post([&] {
-            function();
-            done = true;
-        });
-        while (!done)
-            std::this_thread::sleep_for(1ms);
-    }
-
-    ManualMainQueue queue;
-
-private:
-    std::atomic<bool> running_ = true;
-    std::thread pump_;
-};
-
-// A child process with its standard output read through a pipe.
-struct Child {
-    pid_t pid = -1;
-    int output = -1;
-
-    static Child spawn(const std::vector<std::string>& arguments)
-    {
-        int pipeEnds[2];
-        if (::pipe(pipeEnds) != 0)
-            throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        Child child;
-        if (posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            throw std::runtime_error("cannot start " + arguments[0]);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeEnds[1]);
-        child.output = pipeEnds[0];
-        return child;
-    }
-
-    std::string readAll()
-    {
-        std::string text;
-        char buffer[4096];
-        for (ssize_t count; (count = ::read(output, buffer, sizeof buffer)) > 0;)
-            text.append(buffer, static_cast<std::size_t>(count));
-        return text;
-    }
-
-    std::string readLine()
-    {
-        std::string line;
-        for (char c; ::read(output, &c, 1) == 1 && c != '\n';)
-            line += c;
-        return line;
-    }
-
-    void stop()
-    {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-            ::close(output);
-            pid = -1;
-        }
-    }
-};
 
 std::uint16_t listeningPort(Child& child)
 {
@@ -293,7 +198,7 @@ void listProjectsEightClients(benchmark::State& state)
             main.onMain([&] {
                 store = std::make_unique<LibraryStore>(main.queue, std::vector<Project> {project});
                 store->setFocusedProjectID(project.id);
-                registry = std::make_unique<ToolRegistry>(registryWithListProjects(*store));
+                registry = std::make_unique<ToolRegistry>(*store);
                 server = std::make_unique<MCPServer>(main.queue, *registry, nullptr, std::uint16_t(0), "1.0");
                 server->start();
             });

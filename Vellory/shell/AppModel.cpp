@@ -47,6 +47,12 @@ template<class Value, class Signal> void assign(AppModel* model, Value& field, V
 } // namespace
 
 AppModel::AppModel(MainQueue& queue, UserDefaults& defaults, QObject* parent)
+    : AppModel(queue, defaults, std::make_shared<KeychainStore>(keychainService), parent)
+{
+}
+
+AppModel::AppModel(
+    MainQueue& queue, UserDefaults& defaults, std::shared_ptr<SecretStore> secrets, QObject* parent)
     : QObject(parent)
     , preferences_(defaults, [this](const std::string& message) { setActionError(message); })
     , store_(std::make_unique<LibraryStore>(queue, ProjectStorage(paths::libraryFolder(), backupLimit)))
@@ -56,8 +62,7 @@ AppModel::AppModel(MainQueue& queue, UserDefaults& defaults, QObject* parent)
         mcpPortOverride_ = parseMCPPort(port);
     assistant_ = std::make_unique<AssistantService>(queue, *store_,
         AssistantService::serviceURL(serviceEnvironment(), &defaults, AppInfo::serviceURL()), &defaults,
-        std::make_shared<KeychainStore>(keychainService), clientVersion(),
-        AssistantAPI::defaultRetryDelays());
+        std::move(secrets), clientVersion(), AssistantAPI::defaultRetryDelays());
 
     restoreNavigation();
 

@@ -17,6 +17,7 @@ namespace vellory {
 class AssistantService;
 class LibraryStore;
 class MainQueue;
+class SecretStore;
 class StoreError;
 class ToolRegistry;
 class UserDefaults;
@@ -46,6 +47,9 @@ public:
     // project and section the author last had open. Writes the store's unsaved changes when the
     // application quits or the session asks it to save.
     AppModel(MainQueue& queue, UserDefaults& defaults, QObject* parent = nullptr);
+    // The same, with the assistant's account key kept in the given store instead of the keyring.
+    AppModel(MainQueue& queue, UserDefaults& defaults, std::shared_ptr<SecretStore> secrets,
+        QObject* parent = nullptr);
     ~AppModel() override;
 
     LibraryStore& store() const { return *store_; }

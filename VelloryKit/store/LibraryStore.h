@@ -37,6 +37,7 @@
 namespace vellory {
 
 class ProjectWriter;
+class TypingPath;
 class UserDefaults;
 
 // Every project of the library, in memory, on the main thread. Views, tools and the assistant
@@ -93,6 +94,11 @@ public:
 
     // The window's undo manager; never kept alive by the store.
     void setUndoManager(std::weak_ptr<UndoManager> undoManager) { undoManager_ = std::move(undoManager); }
+    std::shared_ptr<UndoManager> undoManager() const { return undoManager_.lock(); }
+    // The queue the store runs on, and the views that show it with it.
+    MainQueue& queue() const { return queue_; }
+    // What the author types into the fields of a project, one undo step per burst (TypingPath.h).
+    TypingPath& typing();
 
     const std::optional<ProjectStorage>& storage() const { return storage_; }
 
@@ -385,6 +391,7 @@ private:
     Observers<const StoreChange&> observers_;
     // Undo steps and queued tasks may outlive the store; they check this first.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    std::shared_ptr<TypingPath> typing_;
     // Last, so it is destroyed first: its thread finishes before anything it reports to goes.
     std::unique_ptr<ProjectWriter> writer_;
 };

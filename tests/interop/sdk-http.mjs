@@ -5,20 +5,10 @@
 //
 // node sdk-http.mjs <vellory-mcp-testapp>
 
-import { readdirSync, readFileSync } from 'node:fs';
-import path from 'node:path';
-
-import { check, equal, listTools, privateFolder, run, sdk, startTestapp, stopTestapp } from './support.mjs';
+import { callableTool, check, equal, listTools, privateFolder, run, sdk, startTestapp, stopTestapp } from './support.mjs';
 
 const { Client } = sdk('@modelcontextprotocol/sdk/client/index.js');
 const { StreamableHTTPClientTransport } = sdk('@modelcontextprotocol/sdk/client/streamableHttp.js');
-
-// The first block of the first project file in the test app's library.
-function firstBlockID(folder) {
-  const projects = path.join(folder, 'library', 'Projects');
-  const text = readFileSync(path.join(projects, readdirSync(projects).sort()[0]), 'utf8');
-  return /"(blk_[a-z0-9]{8})"/.exec(text)[1];
-}
 
 run(async () => {
   const testapp = process.argv[2];
@@ -54,11 +44,7 @@ run(async () => {
     check(tool.annotations.openWorldHint === false, `${tool.name} has annotations`);
   }
 
-  // A read-only tool that needs no arguments, or else a suggestion on the library's first block.
-  const reader = tools.find(tool => tool.annotations.readOnlyHint && !(tool.inputSchema.required ?? []).length);
-  const called = reader
-    ? { name: reader.name, arguments: {} }
-    : { name: 'suggest_edit', arguments: { block_id: firstBlockID(folder), text: 'Proposed by the SDK.' } };
+  const called = callableTool(tools);
   check(tools.some(tool => tool.name === called.name), `${called.name} is listed`);
   const answer = await client.callTool(called);
   check(answer.isError === false && answer.content[0].type === 'text', `${called.name} answers`);

@@ -2,7 +2,7 @@
 // library and settings, and vellory-mcp-testapp started and stopped as a child process.
 
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -87,4 +87,27 @@ export function run(body) {
   const limit = setTimeout(() => { console.error('interop: timed out'); process.exit(1); }, 120000);
   body().then(() => { clearTimeout(limit); console.log('interop: passed'); process.exit(0); },
     error => { console.error(error.stack ?? error); process.exit(1); });
+}
+
+// What a test calls to see a tool work: the first read-only tool that needs no arguments.
+export function callableTool(tools) {
+  const reader = tools.find(tool => tool.annotations?.readOnlyHint && !(tool.inputSchema.required ?? []).length);
+  check(reader, 'a read-only tool without required arguments');
+  return { name: reader.name, arguments: {} };
+}
+
+// The settings the application keeps, written as it writes them.
+export function writeSettings(folder, settings) {
+  const config = path.join(folder, 'config', 'vellory');
+  mkdirSync(config, { recursive: true, mode: 0o700 });
+  writeFileSync(path.join(config, 'app.vellory.Vellory.json'), JSON.stringify(settings), { mode: 0o600 });
+}
+
+// Waits until the test app has printed the given number of "listening on" lines.
+export async function listeningCount(child, count, limit = 20000) {
+  const deadline = Date.now() + limit;
+  while (child.readyLines.filter(line => line.startsWith('listening on')).length < count) {
+    if (Date.now() > deadline) throw new Error('the test app did not listen again');
+    await new Promise(resolve => setTimeout(resolve, 20));
+  }
 }

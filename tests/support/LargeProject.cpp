@@ -16,6 +16,12 @@ namespace {
 // projects come from IDGen, these are numbered so that runs can be compared.
 class Generator {
 public:
+    Generator() = default;
+    explicit Generator(std::uint64_t firstNumber)
+        : counter_(firstNumber)
+    {
+    }
+
     std::string id(std::string_view prefix) { return numberedID(prefix, counter_++); }
 
     std::string sentenceWords(int count)
@@ -141,6 +147,30 @@ Project makeLargeProject()
         words += 2500;
     }
     return project;
+}
+
+ProjectWithEditorSections makeLargeProjectWithEditorSections()
+{
+    ProjectWithEditorSections made {makeLargeProject(), {}, {}};
+    // Numbered past the identifiers of the large project.
+    Generator gen(100'000);
+    auto& part = made.project.sections.back();
+    int blockIndex = 0;
+    for (int count : {2000, 10}) {
+        Section chapter {.id = gen.id("sec"),
+            .title = "Chapter of " + std::to_string(count),
+            .kind = SectionKind::chapter,
+            .synopsis = gen.sentenceWords(20)};
+        for (int b = 0; b < count; ++b) {
+            auto block = paragraph(gen, blockIndex++);
+            if (b % 5 == 0)
+                block.text = "Entry " + std::to_string(b % 200) + " " + block.text.str();
+            chapter.blocks.push_back(std::move(block));
+        }
+        (count == 2000 ? made.longSectionID : made.shortSectionID) = chapter.id;
+        part.children.push_back(std::move(chapter));
+    }
+    return made;
 }
 
 void writeLibraryOfParts(const std::filesystem::path& root, int count)

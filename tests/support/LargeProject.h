@@ -15,6 +15,15 @@ namespace vellory::testdata {
 // relations and images, 60 days of progress and a page setup.
 Project makeLargeProject();
 
+// The large project with two chapters more at the end of its last part, for the editor's page: one
+// of 2,000 paragraphs and one of 10, every fifth paragraph naming a story-bible entry.
+struct ProjectWithEditorSections {
+    Project project;
+    std::string longSectionID;
+    std::string shortSectionID;
+};
+ProjectWithEditorSections makeLargeProjectWithEditorSections();
+
 // A library folder of `count` projects, each the large project cut to its first part (6 chapters,
 // 600 paragraphs, 30,000 words, about 450 KB of file): what opening a real library costs.
 void writeLibraryOfParts(const std::filesystem::path& root, int count);

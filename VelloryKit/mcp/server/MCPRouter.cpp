@@ -1,6 +1,5 @@
 #include "mcp/server/MCPRouter.h"
 
-#include "mcp/server/internal/HTTPText.h"
 #include "mcp/server/internal/RouterHelpers.h"
 #include "platform/Text.h"
 #include "platform/URL.h"
@@ -12,15 +11,6 @@ namespace vellory {
 using namespace router;
 
 namespace {
-
-// Protocol words only: a Unicode case mapping must never turn some other text into "localhost".
-std::string asciiLower(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-        [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-    return lower;
-}
 
 bool isLoopbackName(std::string_view host)
 {
@@ -80,7 +70,7 @@ bool MCPRouter::isLoopbackHost(std::string_view hostHeader)
 {
     if (hostHeader.empty())
         return false;
-    std::string host = asciiLower(hostHeader);
+    std::string host = text::asciiLowercased(hostHeader);
     if (host.starts_with('[')) {
         auto close = host.find(']');
         if (close == std::string::npos)
@@ -98,7 +88,7 @@ bool MCPRouter::isLoopbackOrigin(std::string_view originHeader)
     if (!url || (url->scheme() != "http" && url->scheme() != "https"))
         return false;
     auto host = url->host();
-    return host && isLoopbackName(asciiLower(*host));
+    return host && isLoopbackName(text::asciiLowercased(*host));
 }
 
 bool MCPRouter::isAuthorized(const HTTPRequest& request) const
@@ -115,7 +105,7 @@ bool MCPRouter::isAuthorized(const HTTPRequest& request) const
     // A scheme followed by nothing but spaces is one part, not two.
     if (credentials.find_first_not_of(' ') == std::string_view::npos)
         return false;
-    return asciiLower(scheme) == "bearer" && constantTimeEquals(trimSpacesAndTabs(credentials), token_);
+    return text::asciiLowercased(scheme) == "bearer" && constantTimeEquals(trimSpacesAndTabs(credentials), token_);
 }
 
 bool MCPRouter::constantTimeEquals(std::string_view given, std::string_view expected)
@@ -133,10 +123,10 @@ bool MCPRouter::constantTimeEquals(std::string_view given, std::string_view expe
 HTTPResponse MCPRouter::handlePost(const HTTPRequest& request)
 {
     if (const std::string* type = header(request, "content-type");
-        type && !asciiLower(*type).starts_with("application/json"))
+        type && !text::asciiLowercased(*type).starts_with("application/json"))
         return plainRefusal(415, "Send JSON-RPC as application/json.");
     if (const std::string* accept = header(request, "accept")) {
-        std::string accepted = asciiLower(*accept);
+        std::string accepted = text::asciiLowercased(*accept);
         if (accepted.find("application/json") == std::string::npos
             && accepted.find("application/*") == std::string::npos
             && accepted.find("*/*") == std::string::npos)

@@ -2,7 +2,6 @@
 // make 100,000 tool calls between them while the test thread runs the main queue.
 
 #include "mcp/server/BlockingClient.h"
-#include "mcp/server/ListProjectsTool.h"
 #include "mcp/server/ServerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +124,7 @@ protected:
 
     ManualMainQueue queue;
     LibraryStore store {queue, std::vector<Project> {lighthouseProject()}};
-    ToolRegistry registry = registryWithListProjects(store);
+    ToolRegistry registry {store};
     MCPServer server;
     std::uint16_t port = 0;
 };

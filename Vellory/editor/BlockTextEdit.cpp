@@ -1,0 +1,254 @@
+#include "editor/BlockTextEdit.h"
+
+#include "editor/BlockEditorController.h"
+#include "platform/Text.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QTextBlock>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+namespace vellory::app {
+
+namespace {
+
+bool isUndoOrRedo(const QKeyEvent* key)
+{
+    const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
+        || (key->key() == Qt::Key_Y && modifiers == Qt::ControlModifier);
+}
+
+// Letters, digits, marks and spaces, without a command key: what a caret waiting elsewhere takes.
+bool isPlainTyping(const QKeyEvent* key)
+{
+    if (key->text().isEmpty()
+        || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    return std::all_of(key->text().cbegin(), key->text().cend(),
+        [](QChar c) { return c.isPrint() || c.isSurrogate() || c == QChar::Nbsp; });
+}
+
+} // namespace
+
+BlockTextEdit::BlockTextEdit(QWidget* parent)
+    : QTextEdit(parent)
+{
+    setAcceptRichText(false);
+    setUndoRedoEnabled(false);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setViewportMargins(0, 0, 0, 0);
+    setContentsMargins(0, 0, 0, 0);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    auto colors = palette();
+    colors.setColor(QPalette::Base, Qt::transparent);
+    setPalette(colors);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    document()->setDocumentMargin(0);
+    connect(document(), &QTextDocument::contentsChanged, this, &BlockTextEdit::documentEdited);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
+        updateGeometry();
+        Q_EMIT heightChanged();
+    });
+}
+
+void BlockTextEdit::bind(BlockEditorController* controller, std::string blockID, std::string_view text)
+{
+    controller_ = controller;
+    blockID_ = std::move(blockID);
+    lastSynced_ = std::string(text);
+    showText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void BlockTextEdit::adoptStoreText(std::string_view text)
+{
+    if (vellory::text::canonicallyEqual(text, lastSynced_))
+        return;
+    lastSynced_ = std::string(text);
+    const auto cursor = textCursor();
+    const auto anchor = cursor.anchor();
+    const auto position = cursor.position();
+    showText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    const auto length = textLength();
+    auto restored = textCursor();
+    restored.setPosition(std::min(anchor, length));
+    restored.setPosition(std::min(position, length), QTextCursor::KeepAnchor);
+    setTextCursor(restored);
+}
+
+void BlockTextEdit::showText(const QString& text)
+{
+    updating_ = true;
+    setPlainText(text);
+    blockCount_ = document()->blockCount();
+    applyBlockFormats();
+    updating_ = false;
+}
+
+QString BlockTextEdit::text() const
+{
+    auto raw = document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return raw;
+}
+
+int BlockTextEdit::textLength() const
+{
+    return document()->characterCount() - 1;
+}
+
+void BlockTextEdit::placeCaret(int position)
+{
+    auto cursor = textCursor();
+    cursor.setPosition(std::clamp(position, 0, textLength()));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void BlockTextEdit::insertTyping(const QString& text)
+{
+    textCursor().insertText(text);
+}
+
+void BlockTextEdit::setTextStyle(const QFont& font, qreal lineSpacing, Qt::Alignment alignment)
+{
+    lineSpacing_ = lineSpacing;
+    alignment_ = alignment;
+    updating_ = true;
+    setFont(font);
+    applyBlockFormats();
+    updating_ = false;
+}
+
+void BlockTextEdit::applyBlockFormats()
+{
+    const bool wasUpdating = std::exchange(updating_, true);
+    QTextBlockFormat format;
+    format.setLineHeight(lineSpacing_, QTextBlockFormat::LineDistanceHeight);
+    format.setAlignment(alignment_);
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(format);
+    updating_ = wasUpdating;
+}
+
+void BlockTextEdit::documentEdited()
+{
+    if (updating_)
+        return;
+    if (document()->blockCount() != blockCount_) {
+        blockCount_ = document()->blockCount();
+        applyBlockFormats();
+    }
+    writeIfUnsynced();
+}
+
+void BlockTextEdit::writeIfUnsynced()
+{
+    if (!controller_)
+        return;
+    auto current = utf8Text();
+    if (current == lastSynced_)
+        return;
+    // Set first: the store's notice of this very write comes back before the call returns.
+    auto previous = std::exchange(lastSynced_, current);
+    if (!controller_->writeTypedText(blockID_, std::move(current)))
+        lastSynced_ = std::move(previous);
+}
+
+int BlockTextEdit::heightForWidth(int width) const
+{
+    if (std::abs(document()->textWidth() - width) < 0.5)
+        return static_cast<int>(std::ceil(document()->size().height()));
+    std::unique_ptr<QTextDocument> measured(document()->clone());
+    measured->setTextWidth(width);
+    return static_cast<int>(std::ceil(measured->size().height()));
+}
+
+QSize BlockTextEdit::sizeHint() const
+{
+    return {QTextEdit::sizeHint().width(), heightForWidth(width())};
+}
+
+QSize BlockTextEdit::minimumSizeHint() const
+{
+    return {0, heightForWidth(width())};
+}
+
+bool BlockTextEdit::event(QEvent* event)
+{
+    // The text edit claims Undo and Redo for itself; here they belong to the window, which undoes
+    // through the store.
+    if (event->type() == QEvent::ShortcutOverride && isUndoOrRedo(static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return false;
+    }
+    return QTextEdit::event(event);
+}
+
+void BlockTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (controller_ && controller_->holdsTypingFor(blockID_) && isPlainTyping(event)) {
+        controller_->holdTyping(event->text());
+        event->accept();
+        return;
+    }
+    const auto revision = document()->revision();
+    const auto cursor = textCursor();
+    QTextEdit::keyPressEvent(event);
+    const auto after = textCursor();
+    if (controller_ && document()->revision() == revision
+        && (after.position() != cursor.position() || after.anchor() != cursor.anchor()))
+        controller_->caretMovedWithoutTyping();
+}
+
+void BlockTextEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (controller_ && controller_->holdsTypingFor(blockID_) && event->preeditString().isEmpty()
+        && !event->commitString().isEmpty()) {
+        controller_->holdTyping(event->commitString());
+        event->accept();
+        return;
+    }
+    QTextEdit::inputMethodEvent(event);
+}
+
+void BlockTextEdit::mousePressEvent(QMouseEvent* event)
+{
+    QTextEdit::mousePressEvent(event);
+    if (controller_)
+        controller_->caretMovedWithoutTyping();
+}
+
+void BlockTextEdit::focusInEvent(QFocusEvent* event)
+{
+    QTextEdit::focusInEvent(event);
+    if (!controller_)
+        return;
+    controller_->setFocus(EditorFocus::block(blockID_));
+    // Text typed while the focus was said to be elsewhere goes in now.
+    writeIfUnsynced();
+}
+
+void BlockTextEdit::focusOutEvent(QFocusEvent* event)
+{
+    QTextEdit::focusOutEvent(event);
+    // The field keeps the page's focus while a menu is open or another window is in front.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    if (controller_ && controller_->focus() && controller_->focus()->isBlock(blockID_))
+        controller_->setFocus(std::nullopt);
+}
+
+} // namespace vellory::app

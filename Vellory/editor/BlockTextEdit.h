@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QPointer>
+#include <QTextEdit>
+
+#include <string>
+#include <string_view>
+
+namespace vellory::app {
+
+class BlockEditorController;
+
+// A block's one editing widget: plain text without frame, scroll bars or background, as tall as its
+// text. It is bound to one block of its controller's section and writes into that block only, at
+// every keystroke, through the store's typing path; a change of the block made anywhere else shows
+// at once, the caret and selection kept where they were.
+//
+// Its text leaves it exactly as typed: paragraph breaks read as "\n", no-break spaces and line
+// separators stay what they are. Positions are UTF-16 code units, as the store counts them. It keeps
+// no undo of its own: the window's Undo and Redo reach the store from here too.
+class BlockTextEdit : public QTextEdit {
+    Q_OBJECT
+
+public:
+    explicit BlockTextEdit(QWidget* parent = nullptr);
+
+    // Shows the block's text and writes into that block from now on.
+    void bind(BlockEditorController* controller, std::string blockID, std::string_view text);
+    const std::string& blockID() const { return blockID_; }
+    // The block's text after a change anywhere. Shown unless it is what this field last wrote or
+    // showed, so text typed here is never overwritten by its own echo.
+    void adoptStoreText(std::string_view text);
+
+    QString text() const;
+    std::string utf8Text() const { return text().toStdString(); }
+    int textLength() const;
+    void placeCaret(int position);
+    // Typed at the caret, as if from the keyboard.
+    void insertTyping(const QString& text);
+
+    // The look of the block's kind: font, the space added between lines, the alignment. Kept on
+    // every paragraph of the text, new ones included.
+    void setTextStyle(const QFont& font, qreal lineSpacing, Qt::Alignment alignment);
+    qreal lineSpacing() const { return lineSpacing_; }
+
+    // The height the text takes at the width, in whole pixels.
+    int heightForWidth(int width) const override;
+    bool hasHeightForWidth() const override { return true; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // The text's height changed: the row around it lays out again.
+    void heightChanged();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void showText(const QString& text);
+    void applyBlockFormats();
+    void documentEdited();
+    void writeIfUnsynced();
+
+    QPointer<BlockEditorController> controller_;
+    std::string blockID_;
+    // The block's text as this field last wrote it or took it from the store.
+    std::string lastSynced_;
+    // Set while the field changes its own text or formats: nothing the author typed.
+    bool updating_ = false;
+    int blockCount_ = 1;
+    qreal lineSpacing_ = 0;
+    Qt::Alignment alignment_ = Qt::AlignLeft;
+};
+
+} // namespace vellory::app
