@@ -41,6 +41,7 @@ EditMenu::EditMenu(QMenuBar& bar, QWidget& window, QObject* parent)
     : QObject(parent)
     , window_(window)
     , menu_(new QMenu(QStringLiteral("Edit"), &bar))
+    , update_(*this, [this] { update(); })
 {
     QAction* before = nullptr;
     for (auto* action : bar.actions()) {
@@ -63,24 +64,11 @@ EditMenu::EditMenu(QMenuBar& bar, QWidget& window, QObject* parent)
 void EditMenu::setUndoManager(std::shared_ptr<UndoManager> undoManager)
 {
     undoManager_ = std::move(undoManager);
-    undoSubscription_ = undoManager_ ? undoManager_->subscribe([this] { scheduleUpdate(); }) : Subscription();
-    update();
-}
-
-void EditMenu::scheduleUpdate()
-{
     // Later, once for many notices: the manager tells while a step is being built, and the menu's
     // own changes must not run inside that.
-    if (updateScheduled_)
-        return;
-    updateScheduled_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            updateScheduled_ = false;
-            update();
-        },
-        Qt::QueuedConnection);
+    undoSubscription_
+        = undoManager_ ? undoManager_->subscribe([this] { update_.schedule(); }) : Subscription();
+    update();
 }
 
 void EditMenu::update()

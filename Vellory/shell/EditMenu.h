@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Subscription.h"
+#include "shell/CoalescedCall.h"
 
 #include <QObject>
 
@@ -37,7 +38,6 @@ protected:
 
 private:
     void update();
-    void scheduleUpdate();
     void perform(bool undoing);
 
     QWidget& window_;
@@ -46,7 +46,7 @@ private:
     QAction* redo_;
     std::shared_ptr<UndoManager> undoManager_;
     Subscription undoSubscription_;
-    bool updateScheduled_ = false;
+    CoalescedCall update_;
 };
 
 } // namespace vellory::app

@@ -11,6 +11,7 @@
 #include "shell/NewProjectSheet.h"
 #include "shell/Palette.h"
 #include "shell/RootView.h"
+#include "shell/SidebarView.h"
 #include "shell/VelloryApplication.h"
 #include "store/LibraryStore.h"
 
@@ -22,22 +23,12 @@
 
 namespace vellory::app {
 
-namespace {
-
-// Until the sidebar outline takes its place: the pane's panel, empty.
-QWidget* emptySidebar()
-{
-    return new QWidget;
-}
-
-} // namespace
-
 MainWindow::MainWindow(AppModel& model, QWidget* parent)
     : QMainWindow(parent)
     , model_(model)
     , menus_(new AppMenus(*menuBar(), model, this))
     , editMenu_(new EditMenu(*menuBar(), *this, this))
-    , root_(new RootView(model, emptySidebar(), new InspectorView))
+    , root_(new RootView(model, new SidebarView(model), new InspectorView))
     , undoManager_(std::make_shared<UndoManager>(VelloryApplication::instance()->mainQueue()))
 {
     setObjectName(QStringLiteral("main"));

@@ -6,6 +6,7 @@
 #include "shell/Fonts.h"
 #include "shell/LanguageOptions.h"
 #include "shell/Palette.h"
+#include "shell/QtText.h"
 #include "shell/Rule.h"
 #include "shell/Symbols.h"
 #include "store/LibraryStore.h"
@@ -115,11 +116,6 @@ QString unitWord(ProjectTemplate::PageUnit unit)
     return unit == ProjectTemplate::PageUnit::page ? QStringLiteral("page") : QStringLiteral("spread");
 }
 
-QString fromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 } // namespace
 
 NewProjectSheet::NewProjectSheet(AppModel& model, QWidget* parent)
@@ -173,7 +169,7 @@ QWidget* NewProjectSheet::makeKindList()
     column->setSpacing(0);
     auto* group = new QButtonGroup(list);
     for (auto kind : allCases<ProjectKind>()) {
-        auto* row = new KindRow(fromView(label(kind)), list);
+        auto* row = new KindRow(qtText(label(kind)), list);
         group->addButton(row);
         column->addWidget(row);
         kindButtons_[kind] = row;
@@ -339,13 +335,13 @@ void NewProjectSheet::refresh()
     const auto kind = template_.kind;
     for (auto [rowKind, button] : kindButtons_)
         button->setChecked(rowKind == kind);
-    title_->setPlaceholderText(QStringLiteral("Untitled ") + fromView(workNoun(kind)));
+    title_->setPlaceholderText(QStringLiteral("Untitled ") + qtText(workNoun(kind)));
 
     deadline_->setVisible(hasDeadline_->isChecked());
     noDeadline_->setVisible(!hasDeadline_->isChecked());
 
     includeStructure_->setChecked(template_.includeStructure);
-    structureLabel_->setText(fromView(structureDescription(kind)));
+    structureLabel_->setText(qtText(structureDescription(kind)));
     includeStructure_->setAccessibleName(structureLabel_->text());
     childrensBookForm_->setVisible(template_.includeStructure && kind == ProjectKind::childrensBook);
     magazineForm_->setVisible(template_.includeStructure && kind == ProjectKind::magazine);
@@ -359,7 +355,7 @@ void NewProjectSheet::refresh()
 
     QStringList headings;
     for (auto heading : styleGuideHeadings(kind))
-        headings << fromView(heading).toLower();
+        headings << qtText(heading).toLower();
     styleGuide_->setText(QStringLiteral("The style guide starts with prompts to fill in: ")
         + headings.join(QStringLiteral(", ")) + '.');
 }

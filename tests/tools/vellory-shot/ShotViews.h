@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vellory::app {
@@ -20,6 +21,9 @@ struct Shot {
     QWidget* widget = nullptr;
     std::unique_ptr<QWidget> owned {};
     QWidget* overlay = nullptr;
+    // Where the overlay's top left goes once the view is laid out (a menu beside its row); centred
+    // near the top when none.
+    std::function<QPoint()> overlayAt {};
 };
 
 // One row of the table: the name on the command line, the size of the picture unless --size
