@@ -191,8 +191,7 @@ bool SidebarDelegate::helpEvent(
         QToolTip::showText(event->globalPos(), status, view);
         return true;
     }
-    QToolTip::hideText();
-    return true;
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 } // namespace vellory::app

@@ -21,6 +21,10 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return QString::fromStdString(shown.title);
+    case Qt::ToolTipRole:
+        if (shown.kind == SidebarRow::Kind::manuscriptHeader)
+            return QStringLiteral("Drop a section here to move it to the end of the manuscript");
+        return {};
     default:
         return {};
     }

@@ -80,8 +80,11 @@ void SidebarView::selectionChanged()
     rows_->setSelected(selection);
     if (!selection)
         return;
-    if (const int row = rows_->rowOf(*selection); row >= 0)
+    if (const int row = rows_->rowOf(*selection); row >= 0) {
+        // The current item, for accessibility clients; the delegate draws the selection.
+        outline_->setCurrentIndex(rows_->index(row));
         outline_->scrollTo(rows_->index(row), QAbstractItemView::EnsureVisible);
+    }
 }
 
 void SidebarView::select(const SidebarItem& item)
