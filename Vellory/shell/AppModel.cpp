@@ -2,6 +2,7 @@
 
 #include "assistant/AssistantService.h"
 #include "assistant/KeychainStore.h"
+#include "mcp/server/MCPServer.h"
 #include "mcp/tools/ToolRegistry.h"
 #include "model/ProjectTree.h"
 #include "platform/AppInfo.h"
@@ -60,22 +61,28 @@ AppModel::AppModel(
 {
     if (const char* port = std::getenv("VELLORY_MCP_PORT"); port != nullptr && *port != '\0')
         mcpPortOverride_ = parseMCPPort(port);
+    mcp_ = std::make_unique<MCPServer>(queue, *registry_, &defaults, mcpPortOverride_, clientVersion());
     assistant_ = std::make_unique<AssistantService>(queue, *store_,
         AssistantService::serviceURL(serviceEnvironment(), &defaults, AppInfo::serviceURL()), &defaults,
         std::move(secrets), clientVersion(), AssistantAPI::defaultRetryDelays());
 
     restoreNavigation();
+    mcp_->start();
 
     assistant_->setOnFailure([model = QPointer<AppModel>(this)](const std::string& message) {
         if (model)
             model->setActionError(message);
     });
 
-    // Quitting (the menu, the last window, SIGTERM or SIGINT through the event loop) and the
-    // session's request to save both write what is not yet saved.
+    // Quitting (the menu, the last window, SIGTERM or SIGINT through the event loop) first stops
+    // the server, so that no client changes the store after its last write; the session's
+    // request to save writes and goes on.
     auto flush = [store = store_.get()] { store->flushDirty(); };
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(application, &QCoreApplication::aboutToQuit, this, flush);
+        connect(application, &QCoreApplication::aboutToQuit, this, [this, flush] {
+            mcp_->stop();
+            flush();
+        });
         connect(application, &QGuiApplication::commitDataRequest, this, flush);
     }
 }

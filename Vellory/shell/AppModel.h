@@ -16,6 +16,7 @@
 namespace vellory {
 class AssistantService;
 class LibraryStore;
+class MCPServer;
 class MainQueue;
 class SecretStore;
 class StoreError;
@@ -25,8 +26,8 @@ class UserDefaults;
 
 namespace vellory::app {
 
-// The one object the windows share: it owns the library store, the MCP tools over it and the
-// writing assistant, and holds where the
+// The one object the windows share: it owns the library store, the MCP tools over it, the MCP
+// server and the writing assistant, and holds where the
 // author is (the open project, the sidebar's selection, the panes and sheets shown, the block to reveal, the
 // last failed action). Every change of an observed property is announced by its signal, once, and only when
 // the value really changed; the steps after assigning projectID or selection (the store's focus, the
@@ -43,9 +44,10 @@ public:
     static constexpr std::int64_t backupLimit = 20;
     static constexpr const char* keychainService = "app.vellory.Vellory";
 
-    // Opens the library of VELLORY_LIBRARY (else the user's data folder) and goes back to the
-    // project and section the author last had open. Writes the store's unsaved changes when the
-    // application quits or the session asks it to save.
+    // Opens the library of VELLORY_LIBRARY (else the user's data folder), goes back to the project
+    // and section the author last had open and starts the MCP server (on VELLORY_MCP_PORT when
+    // set). When the application quits it stops the server, then writes the store's unsaved
+    // changes; it writes them too when the desktop session asks it to save.
     AppModel(MainQueue& queue, UserDefaults& defaults, QObject* parent = nullptr);
     // The same, with the assistant's account key kept in the given store instead of the keyring.
     AppModel(MainQueue& queue, UserDefaults& defaults, std::shared_ptr<SecretStore> secrets,
@@ -55,13 +57,16 @@ public:
     LibraryStore& store() const { return *store_; }
     // The MCP tools over the store, exporting into the library's own Exports folder.
     ToolRegistry& registry() const { return *registry_; }
+    // The local MCP server over the tools, listening once the model is made when the author has it
+    // switched on; it stops when the application quits.
+    MCPServer& mcp() const { return *mcp_; }
     // The hosted writing assistant, its account key in the desktop's keyring; its background
     // failures end in actionError.
     AssistantService& assistant() const { return *assistant_; }
     UserDefaults& defaults() const { return preferences_.defaults(); }
     Preferences& preferences() { return preferences_; }
 
-    // The MCP port VELLORY_MCP_PORT asks for, which wins over the stored one.
+    // The MCP port VELLORY_MCP_PORT asks for, which wins over the stored one (0: any free port).
     std::optional<std::uint16_t> mcpPortOverride() const { return mcpPortOverride_; }
     // A decimal port: an optional "+" or "-" (the latter only before zero), digits only, 0…65535.
     static std::optional<std::uint16_t> parseMCPPort(std::string_view text);
@@ -146,6 +151,7 @@ private:
     Preferences preferences_;
     std::unique_ptr<LibraryStore> store_;
     std::unique_ptr<ToolRegistry> registry_;
+    std::unique_ptr<MCPServer> mcp_;
     std::unique_ptr<AssistantService> assistant_;
     std::optional<std::uint16_t> mcpPortOverride_;
 

@@ -25,4 +25,9 @@ ExportError ExportError::cannotImpose(std::string sentence)
     return {Kind::cannotImpose, std::move(sentence)};
 }
 
+ExportError ExportError::cancelled()
+{
+    return {Kind::cancelled, "The export was cancelled."};
+}
+
 } // namespace vellory

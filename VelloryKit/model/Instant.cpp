@@ -2,6 +2,7 @@
 
 #include "model/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vellory {
@@ -31,7 +32,12 @@ constexpr std::int64_t highestMillisecond = 253'402'300'799'999; // 9999-12-31T2
 
 std::optional<std::string> isoText(Instant instant)
 {
-    const double milliseconds = std::round(instant.time_since_epoch().count() * 1000.0);
+    const double exact = instant.time_since_epoch().count() * 1000.0;
+    double milliseconds = std::round(exact);
+    // The last half millisecond of the year 9999 is read from a file but would round into the
+    // year 10000: it is written as the last millisecond instead, so that what was read can be saved.
+    if (exact <= static_cast<double>(highestMillisecond) + 0.5)
+        milliseconds = std::min(milliseconds, static_cast<double>(highestMillisecond));
     if (!std::isfinite(milliseconds) || milliseconds < static_cast<double>(lowestMillisecond)
         || milliseconds > static_cast<double>(highestMillisecond))
         return std::nullopt;

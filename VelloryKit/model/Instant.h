@@ -16,9 +16,9 @@ constexpr Instant instantFromSeconds(double secondsSince1970)
     return Instant(std::chrono::duration<double>(secondsSince1970));
 }
 
-// YYYY-MM-DDTHH:MM:SS.mmmZ in UTC, rounded to the nearest millisecond (halves away from zero).
-// Nothing when the instant is not finite or falls outside the years 0000 to 9999, which the
-// form cannot hold.
+// YYYY-MM-DDTHH:MM:SS.mmmZ in UTC, rounded to the nearest millisecond (halves away from zero),
+// but never past 9999-12-31T23:59:59.999Z for an instant within the year 9999. Nothing when the
+// instant is not finite or falls outside the years 0000 to 9999, which the form cannot hold.
 std::optional<std::string> isoText(Instant instant);
 
 // Which zones a date and time may carry: the project file writes and reads UTC only; answers of

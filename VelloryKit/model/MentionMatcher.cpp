@@ -52,6 +52,8 @@ std::string capitalised(std::string_view text)
 struct Forms {
     // Sorted: more characters first, then descending by the scalar values of the composed form.
     std::vector<std::string> sorted;
+    // As the entries give them, first entry first.
+    std::vector<std::string> inEntryOrder;
     std::map<std::string, std::vector<std::string>, std::less<>> owners;
 };
 
@@ -92,6 +94,7 @@ Forms formsOf(const CowList<CodexEntry>& entries)
         return lengths[a] != lengths[b] ? lengths[a] > lengths[b] : composed[a] > composed[b];
     });
     Forms forms;
+    forms.inEntryOrder = written;
     for (const std::size_t index : order) {
         forms.sorted.push_back(written[index]);
         forms.owners.emplace(written[index], std::move(owners[index]));
@@ -99,12 +102,26 @@ Forms formsOf(const CowList<CodexEntry>& entries)
     return forms;
 }
 
-bool withinLimits(const std::vector<std::string>& forms)
+// The forms the matcher holds, in sorted order: those of the first entries whose trie fits the
+// memory a matcher may take.
+std::vector<std::string> heldForms(const Forms& forms)
 {
     std::size_t bytes = 0;
-    for (const auto& form : forms)
-        bytes += form.size();
-    return forms.size() <= maximumForms && bytes <= maximumFormBytes;
+    std::set<std::string_view> held;
+    for (const auto& form : forms.inEntryOrder) {
+        bytes += form.size() * matcherBytesPerFormByte;
+        if (bytes > maximumMatcherBytes)
+            break;
+        held.insert(form);
+    }
+    if (held.size() == forms.sorted.size())
+        return forms.sorted;
+    std::vector<std::string> kept;
+    for (const auto& form : forms.sorted) {
+        if (held.contains(form))
+            kept.push_back(form);
+    }
+    return kept;
 }
 
 } // namespace
@@ -141,8 +158,8 @@ std::shared_ptr<const Matcher> buildMatcher(const CowList<CodexEntry>& entries)
             return it->second;
     }
     auto built = std::make_shared<Matcher>();
-    if (!forms.sorted.empty() && withinLimits(forms.sorted))
-        built->regex = std::make_shared<const NamePattern>(forms.sorted);
+    if (auto held = heldForms(forms); !held.empty())
+        built->regex = std::make_shared<const NamePattern>(held);
     built->owners = std::move(forms.owners);
 
     std::lock_guard guard(cache.lock);

@@ -50,10 +50,11 @@ struct NameMatch {
 // Words that never become a character's name word on their own.
 extern const std::set<std::string, std::less<>> nameStopWords;
 
-// A matcher holds at most this many forms and this many bytes of them; beyond that (a story bible
-// no author writes by hand) it finds nothing rather than grow without bound.
-inline constexpr std::size_t maximumForms = 20'000;
-inline constexpr std::size_t maximumFormBytes = 512 * 1024;
+// About the memory a matcher may take. Its trie costs some tens of bytes per byte of the forms; a
+// story bible beyond that (tens of thousands of names and aliases) is matched by the forms of its
+// first entries that fit, rather than by none.
+inline constexpr std::size_t maximumMatcherBytes = 32 * 1024 * 1024;
+inline constexpr std::size_t matcherBytesPerFormByte = 48;
 
 // The names under which the entry is found, longest first.
 std::vector<std::string> nameVariants(const CodexEntry& entry);

@@ -1,5 +1,7 @@
 #include "model/ProgressRecording.h"
 
+#include <utility>
+
 namespace vellory {
 
 bool recordProgress(Project& project, std::int64_t words, const CalendarDay& day)
@@ -8,14 +10,15 @@ bool recordProgress(Project& project, std::int64_t words, const CalendarDay& day
         project.progress.push_back({day, words, words});
         return true;
     }
-    DayProgress& last = project.progress.back();
+    // Read first: the list is shared with the project's earlier copies until it changes.
+    const DayProgress last = std::as_const(project.progress).back();
     if (last.day < day) {
         project.progress.push_back({day, last.endWords, words});
         return true;
     }
     if (last.endWords == words)
         return false;
-    last.endWords = words;
+    project.progress.back().endWords = words;
     return true;
 }
 

@@ -44,7 +44,7 @@ ProgressReport ProgressReport::build(const Project& project, const CalendarDay& 
     report.words = project.wordCount();
     report.target = project.wordTarget;
     report.deadline = project.deadline;
-    report.startOfToday = startOfDay(project.progress, today, report.words);
+    report.startOfToday = startOfDay(project.progress.items(), today, report.words);
 
     const std::int64_t span = std::max(days, recentDays);
     std::map<CalendarDay, const DayProgress*> byDay;
@@ -53,7 +53,8 @@ ProgressReport ProgressReport::build(const Project& project, const CalendarDay& 
 
     const CalendarDay windowStart = adding(today, 1 - span);
     std::optional<std::int64_t> running;
-    for (auto record = project.progress.rbegin(); record != project.progress.rend(); ++record) {
+    const auto& progress = project.progress.items();
+    for (auto record = progress.rbegin(); record != progress.rend(); ++record) {
         if (record->day < windowStart) {
             running = record->endWords;
             break;

@@ -38,7 +38,8 @@ struct Project {
     CowList<CodexEntry> entries {};
     std::optional<std::int64_t> wordTarget {};
     std::optional<CalendarDay> deadline {};
-    std::vector<DayProgress> progress {};
+    // Shared between copies like the tree: every edit copies the project, and every undo step keeps one.
+    CowList<DayProgress> progress {};
     // The book's own page setup; absent means the export settings decide.
     std::optional<PageSetup> page {};
     Instant createdAt {};

@@ -32,11 +32,25 @@ std::string randomSuffix()
     return suffix;
 }
 
+// The target's name as the temporary's begins with it: short enough that the temporary's name fits
+// the 255 bytes a file system allows even when the target's name nearly fills them, cut before a
+// UTF-8 continuation byte.
+std::string_view temporaryStem(std::string_view name)
+{
+    constexpr std::size_t longest = 200;
+    if (name.size() <= longest)
+        return name;
+    std::size_t cut = longest;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.substr(0, cut);
+}
+
 // Creates the temporary exclusively, so it can never be another writer's file or a planted link.
 int createTemporary(int folder, const std::string& name, mode_t mode, std::string& temporary)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        temporary = "." + name + "." + randomSuffix() + ".tmp";
+        temporary = "." + std::string(temporaryStem(name)) + "." + randomSuffix() + ".tmp";
         int fd
             = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0 || errno != EEXIST)

@@ -1,5 +1,6 @@
 #include "app/AppTestSupport.h"
 #include "assistant/AssistantService.h"
+#include "mcp/server/MCPServer.h"
 #include "mcp/tools/ToolRegistry.h"
 #include "model/ProjectTree.h"
 #include "store/LibraryStore.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <functional>
 
@@ -335,10 +337,26 @@ TEST(AppModel, mcpPortOverrideParsesDecimalPortsOnly)
     }
 
     AppHome home;
+    home.defaults().set("mcpEnabled", false);
     home.environment().set("VELLORY_MCP_PORT", "+8500");
     EXPECT_EQ(home.makeModel()->mcpPortOverride(), 8500);
     home.environment().set("VELLORY_MCP_PORT", "");
     EXPECT_EQ(home.makeModel()->mcpPortOverride(), std::nullopt);
+}
+
+TEST(AppModel, startsTheMCPServerItOwnsWhenSwitchedOn)
+{
+    Opened opened;
+    auto& server = opened.model->mcp();
+    EXPECT_EQ(opened.model->mcpPortOverride(), 0) << "tests ask for any free port";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.isRunning(); }, 5000));
+    EXPECT_NE(server.state().port, 0);
+
+    AppHome off;
+    off.defaults().set("mcpEnabled", false);
+    auto model = off.makeModel();
+    QTest::qWait(50);
+    EXPECT_EQ(model->mcp().state(), MCPServer::State::stopped());
 }
 
 TEST(AppModel, preferencesThatCannotBeWrittenStayInMemoryAndAreReportedOnce)

@@ -35,7 +35,8 @@ public:
         environment_.set("XDG_DATA_HOME", (folder_ / "data").string());
         environment_.set("XDG_RUNTIME_DIR", (folder_ / "runtime").string());
         environment_.set("VELLORY_LIBRARY", library().string());
-        environment_.set("VELLORY_MCP_PORT", std::nullopt);
+        // Any free port: tests run beside each other and beside a Vellory of the machine's user.
+        environment_.set("VELLORY_MCP_PORT", "0");
     }
 
     std::filesystem::path library() const { return folder_ / "library"; }

@@ -137,14 +137,25 @@ TEST(Mentions, nothingIsFoundWithoutNames)
     EXPECT_TRUE(matched("", projectWith({character("ent_a", "Anna")})).empty());
 }
 
-TEST(Mentions, tooManyFormsFindNothing)
+// 3,000 entries of three aliases each make some 24,000 forms: all of them are found.
+TEST(Mentions, aLargeStoryBibleIsMatchedWhole)
 {
-    Strings aliases;
-    for (std::size_t i = 0; i <= Mentions::maximumForms; ++i)
-        aliases.push_back("alias" + std::to_string(i));
-    const auto project = projectWith({character("ent_a", "Anna", aliases)});
-    EXPECT_EQ(Mentions::matcher(project.entries)->regex, nullptr);
-    EXPECT_TRUE(matched("Anna", project).empty());
+    std::vector<CodexEntry> entries;
+    for (int i = 0; i < 3000; ++i) {
+        const auto n = std::to_string(i);
+        entries.push_back(character("ent_" + n, "Name" + n, {"First" + n, "Second" + n, "Third" + n}));
+    }
+    const auto project = projectWith(entries);
+    EXPECT_EQ(matched("Name0 met Third2999.", project), (Strings {"0-5:ent_0", "10-19:ent_2999"}));
+}
+
+// Beyond the memory a matcher may take, the forms of the first entries that fit are still found.
+TEST(Mentions, tooManyFormsKeepTheFirstEntriesForms)
+{
+    const std::string longAlias(Mentions::maximumMatcherBytes / Mentions::matcherBytesPerFormByte / 3, 'x');
+    const auto project = projectWith({character("ent_a", "Anna", {longAlias + "a"}),
+        character("ent_b", "Bert", {longAlias + "b"}), character("ent_c", "Cleo")});
+    EXPECT_EQ(matched("Anna and Bert and Cleo", project), (Strings {"0-4:ent_a"}));
 }
 
 TEST(Mentions, matchersComeFromTheCaches)

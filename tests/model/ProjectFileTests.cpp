@@ -256,6 +256,19 @@ TEST(ProjectFile, readsDatesWithAndWithoutFractionAndRefusesOthers)
         "sections[0].blocks[0].comments[0].createdAt: Expected a string, found a number.");
 }
 
+// Whatever is read can be written: a date in the last half millisecond of the year 9999, on the
+// project, a comment and a suggestion, is saved as its last millisecond, never refused.
+TEST(ProjectFile, writesEveryDateItReads)
+{
+    const std::string last = R"("9999-12-31T23:59:59.9995Z")";
+    const auto project = read(R"({"id":"prj_a","createdAt":)" + last
+        + R"(,"sections":[{"id":"sec_a","blocks":[{"id":"blk_a","comments":[{"id":"cmt_a","createdAt":)"
+        + last + R"(}],"suggestions":[{"id":"sug_a","createdAt":)" + last + "}]}]}]}");
+    const auto written = ProjectFile::write(project);
+    EXPECT_NE(written.find("9999-12-31T23:59:59.999Z"), std::string::npos);
+    EXPECT_EQ(ProjectFile::write(ProjectFile::read(written)), written);
+}
+
 // Recursion over the tree follows the file's nesting, so hostile nesting is refused outright.
 TEST(ProjectFile, refusesSectionsNestedDeeperThanSixtyFourLevels)
 {

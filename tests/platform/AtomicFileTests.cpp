@@ -20,6 +20,7 @@ using vellory::ExistingFolder;
 using vellory::FileError;
 using vellory::writeFileAtomically;
 using vellory::testing::modeOf;
+using vellory::testing::namesIn;
 using vellory::testing::readFile;
 
 namespace fs = std::filesystem;
@@ -30,15 +31,6 @@ namespace {
 std::string reasonFor(std::errc error)
 {
     return std::make_error_code(error).message();
-}
-
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Restores the file-size limit and the signal it raises when the test ends.
@@ -186,6 +178,22 @@ TEST(AtomicFile, writeFailingHalfwayKeepsTheOldFileAndRemovesTheTemporary)
     }
     EXPECT_EQ(readFile(target), "precious");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string> {"project.json"});
+}
+
+// A name may use all 255 bytes a file system allows; the temporary beside it must fit too.
+TEST(AtomicFile, writesANameThatFillsTheFileSystemsLimit)
+{
+    TemporaryFolder folder;
+    std::string name;
+    while (name.size() + 4 <= 251)
+        name += "\xF0\x9F\x8C\x8A"; // a wave, four bytes
+    name += ".md";
+    ASSERT_LE(name.size(), 255u);
+
+    writeFileAtomically(folder / name, "waves");
+
+    EXPECT_EQ(readFile(folder / name), "waves");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string> {name});
 }
 
 TEST(AtomicFile, concurrentWritersNeverLeaveATornFile)

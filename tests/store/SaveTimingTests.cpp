@@ -163,10 +163,13 @@ TEST_F(SaveTimingTest, aFailedWriteNamesTheProjectAndStaysUnsavedUntilItSucceeds
     auto untitled = makeProject("");
     inTask([&] { store->addProject(untitled); });
     store->flushDirty();
-    // A folder with something in it where each file should go: renaming onto it fails.
+    // A folder with something in it where each file should go, made before the file goes so that
+    // it cannot take the file's inode: it is not the project's file, and the save refuses it.
     for (const auto& id : {ferry.id, untitled.id}) {
+        const auto inTheWay = folder / ("in the way " + id);
+        fs::create_directories(inTheWay / "something");
         fs::remove(projectFile(id));
-        fs::create_directories(projectFile(id) / "in the way");
+        fs::rename(inTheWay, projectFile(id));
     }
     ChangeRecorder recorder(*store);
 
@@ -175,8 +178,9 @@ TEST_F(SaveTimingTest, aFailedWriteNamesTheProjectAndStaysUnsavedUntilItSucceeds
     store->flushDirty();
 
     auto line = [&](const std::string& title, const std::string& id) {
-        return title + ": Could not save " + projectFile(id).string() + ": "
-            + std::error_code(EISDIR, std::generic_category()).message() + ".";
+        return title + ": " + projectFile(id).string()
+            + " was not replaced: another file was put in its place since this project was opened or saved. "
+              "Move that file out of the Projects folder to save here.";
     };
     auto lines = ferry.id < untitled.id
         ? line("Version 1", ferry.id) + "; " + line("Untitled project", untitled.id)

@@ -3,14 +3,13 @@
 // saved. Run by the store's crash test; built optimised and without sanitizers so that hundreds
 // of rounds fit in seconds.
 //
-// Each round forks a saver from this process, so the library is loaded once, not per round. The
-// saver renames the project "Version N" and saves it through the store, over and over. After each
-// rename it reports "S N <updatedAt>", and "D N" once the save has returned. At a random moment
-// within about two saves this process sends it SIGKILL, reaps it and checks Projects/<id>.json:
-// its bytes must be exactly those of a version that was started (the original with that title
-// and time stamp, as the store encodes it) and not older than the last one finished, and no
-// other file of the folder may end in ".json". Every 20th round, and the last, the file is also
-// read back as a project.
+// Each round forks a saver from this process, which opens the library afresh, as an application
+// started after a crash would. The saver renames the project "Version N" and saves it through the store, over
+// and over. After each rename it reports "S N <updatedAt>", and "D N" once the save has returned. At a random
+// moment within about two saves this process sends it SIGKILL, reaps it and checks Projects/<id>.json: its
+// bytes must be exactly those of a version that was started (the original with that title and time stamp, as
+// the store encodes it) and not older than the last one finished, and no other file of the folder may end in
+// ".json". Every 20th round, and the last, the file is also read back as a project.
 //
 // Prints one line of figures and exits 0, or prints the first problem and exits 1.
 

@@ -7,6 +7,7 @@
 #include "model/PageSetup.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,20 @@ struct SheetPlan {
         std::int64_t lastPage() const { return firstPage + pages() - 1; }
 
         friend bool operator==(const Signature&, const Signature&) = default;
+    };
+
+    // One printed side of one sheet: the book pages on either half of the fold.
+    struct Side {
+        std::int64_t sheet = 1; // in the print run, from 1
+        bool front = true; // the outside of the sheet
+        std::optional<std::int64_t> left; // none leaves the half blank
+        std::optional<std::int64_t> right;
+        // How far both pages move toward the fold.
+        double creepMM = 0;
+        // The signature whose mark is printed on this side's fold.
+        std::optional<std::int64_t> collationMark;
+
+        friend bool operator==(const Side&, const Side&) = default;
     };
 
     SheetSize sheetSize = SheetSize::a4;
@@ -55,6 +70,9 @@ struct SheetPlan {
         std::int64_t bookPages, const PageSetup& page, const SheetOptions& options, bool picturesBleed);
 
     std::int64_t sheetCount() const;
+    // Every side of every sheet in the order the printer gets them: front and back of each sheet in
+    // turn when the printer does both sides, else all fronts, then the backs from the last sheet.
+    std::vector<Side> sides() const;
     // Blank pages at the end of the book.
     std::int64_t blankPages() const;
     // One paragraph for the author: what is printed and how.

@@ -1,6 +1,7 @@
 #include "export/pdf/internal/BookJoin.h"
 
 #include "export/ExportError.h"
+#include "export/pdf/internal/PDFReading.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -14,17 +15,6 @@
 namespace vellory::PDFRenderer {
 
 namespace {
-
-std::unique_ptr<QPDF> read(const std::vector<std::uint8_t>& bytes)
-{
-    auto pdf = std::make_unique<QPDF>();
-    pdf->setSuppressWarnings(true);
-    pdf->processMemoryFile("book.pdf", reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    // qpdf repairs damaged files quietly; a repaired part is not the part that was drawn.
-    if (pdf->anyWarnings())
-        throw ExportError::failed(ExportFormat::pdf);
-    return pdf;
-}
 
 // What makes two images the same: their encoded data and the keys that say how to read it, and the
 // same of their transparency mask.
@@ -71,7 +61,7 @@ std::vector<std::uint8_t> joinedBook(std::vector<std::vector<std::uint8_t>> part
         // files stay open until the book is written, which copies their objects.
         std::vector<std::unique_ptr<QPDF>> read_;
         for (const auto& part : parts)
-            read_.push_back(read(part));
+            read_.push_back(readPDF(part));
         QPDF& book = *read_.front();
         QPDFPageDocumentHelper pages(book);
         for (std::size_t p = 1; p < read_.size(); ++p) {

@@ -3,6 +3,7 @@
 #include "export/ExportError.h"
 #include "export/InlineRun.h"
 #include "export/pdf/Look.h"
+#include "export/pdf/internal/CairoPDF.h"
 #include "export/pdf/internal/FrameDrawing.h"
 #include "export/pdf/internal/MarginLine.h"
 #include "export/pdf/internal/ParagraphSetter.h"
@@ -16,13 +17,6 @@
 namespace vellory::PDFRenderer {
 
 namespace {
-
-cairo_status_t appendToBuffer(void* closure, const unsigned char* data, unsigned int length)
-{
-    auto* buffer = static_cast<std::vector<std::uint8_t>*>(closure);
-    buffer->insert(buffer->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
-}
 
 // Draws laid pages onto a cairo PDF surface. Cairo's y axis points down from the top of the media
 // box; the layout's rectangles have y pointing up from its bottom, so every y is turned over here.
@@ -139,31 +133,19 @@ private:
 std::vector<std::uint8_t> drawPages(std::span<const LaidPage> pages, const Geometry& geometry,
     const ExportDocument& document, const ExportOptions& options)
 {
-    std::vector<std::uint8_t> bytes;
     const Rect media = geometry.mediaBox();
-    cairo_surface_t* surface
-        = cairo_pdf_surface_create_for_stream(appendToBuffer, &bytes, media.width, media.height);
-    const std::string title = InlineRun::plainText(document.title);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Vellory");
-    if (!document.author.empty())
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, document.author.c_str());
-    cairo_t* cr = cairo_create(surface);
-    {
+    return drawPDF(media.width, media.height, [&](cairo_surface_t* surface, cairo_t* cr) {
+        const std::string title = InlineRun::plainText(document.title);
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Vellory");
+        if (!document.author.empty())
+            cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, document.author.c_str());
         PageDrawer drawer(cr, geometry, document, options);
         for (const LaidPage& page : pages) {
             drawer.draw(page);
             cairo_show_page(cr);
         }
-    }
-    const cairo_status_t drawing = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const cairo_status_t finishing = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    if (drawing != CAIRO_STATUS_SUCCESS || finishing != CAIRO_STATUS_SUCCESS)
-        throw ExportError::failed(ExportFormat::pdf);
-    return bytes;
+    });
 }
 
 } // namespace vellory::PDFRenderer

@@ -1,0 +1,168 @@
+#include "export/ExportError.h"
+#include "export/Exporter.h"
+#include "export/pdf/PDFTestSupport.h"
+#include "export/writers/WriterFixtures.h"
+#include "support/FileContents.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stop_token>
+
+namespace vellory {
+namespace {
+
+namespace fs = std::filesystem;
+using pdftesting::commandOutput;
+using testing::namesIn;
+using testing::readFile;
+using testing::writeFile;
+
+const Instant stamp = instantFromSeconds(1'700'000'000);
+
+ExportOptions pdfOptions(PrintAs printAs = PrintAs::pages)
+{
+    ExportOptions options;
+    options.format = ExportFormat::pdf;
+    options.pageSize = PageSize::a5;
+    options.printAs = printAs;
+    return options;
+}
+
+std::int64_t pagesOf(const fs::path& file)
+{
+    std::istringstream lines(commandOutput({"pdfinfo", file.string()}));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Pages:", 0) == 0)
+            return std::stoll(line.substr(6));
+    }
+    return -1;
+}
+
+bool checksClean(const fs::path& file)
+{
+    return commandOutput({"qpdf", "--check", file.string()}).find("No syntax or stream encoding errors")
+        != std::string::npos;
+}
+
+// The sample with a picture-book opening: a spread whose text is far too long for its page.
+Project withOverlongSpread()
+{
+    Project project = testing::nightFerry();
+    Section spread;
+    spread.id = "sec_spread";
+    spread.title = "The crossing";
+    spread.kind = SectionKind::spread;
+    spread.layout = SectionLayout {
+        LayoutKind::textLeftPictureRight, PictureFit::margins, PictureCrop::fill, TextPosition::top};
+    for (int i = 0; i < 80; ++i) {
+        Block block;
+        block.id = "blk_sp" + std::to_string(i);
+        block.text = SharedText(
+            std::string("The ferry leaned into the swell and the lights of the town fell away."));
+        spread.blocks.push_back(block);
+    }
+    project.sections.push_back(spread);
+    return project;
+}
+
+TEST(ExporterPDF, theSampleAsABookAndAsSheets)
+{
+    TemporaryFolder folder;
+    const Project sample = testing::nightFerry();
+
+    const fs::path book = folder / Exporter::defaultFileName(sample, pdfOptions());
+    const auto asBook = Exporter::write(sample, pdfOptions(), book, {}, stamp);
+    const PagePlan plan = Exporter::pagePlan(sample, pdfOptions());
+    EXPECT_EQ(book.filename(), "The Night Ferry.pdf");
+    EXPECT_EQ(asBook.sheets, std::nullopt);
+    EXPECT_TRUE(asBook.overflow.empty());
+    EXPECT_EQ(asBook.bytes, static_cast<std::int64_t>(fs::file_size(book)));
+    EXPECT_EQ(pagesOf(book), plan.pageCount());
+    EXPECT_TRUE(checksClean(book));
+
+    const fs::path sheets = folder / Exporter::defaultFileName(sample, pdfOptions(PrintAs::sheets));
+    const auto asSheets = Exporter::write(sample, pdfOptions(PrintAs::sheets), sheets, {}, stamp);
+    EXPECT_EQ(sheets.filename(), "The Night Ferry - sheets.pdf");
+    ASSERT_TRUE(asSheets.sheets);
+    EXPECT_EQ(asSheets.sheets, Exporter::pagePlan(sample, pdfOptions(PrintAs::sheets)).sheets);
+    EXPECT_EQ(asSheets.sheets->bookPages, plan.pageCount());
+    EXPECT_EQ(pagesOf(sheets), 2 * asSheets.sheets->sheetCount() + 2)
+        << "with the instructions and their back";
+    EXPECT_TRUE(checksClean(sheets));
+    EXPECT_EQ(namesIn(folder.path()),
+        (std::vector<std::string> {"The Night Ferry - sheets.pdf", "The Night Ferry.pdf"}));
+}
+
+TEST(ExporterPDF, overflowIsReportedAsPagesAndAsSheets)
+{
+    TemporaryFolder folder;
+    const Project project = withOverlongSpread();
+    const auto expected = Exporter::pagePlan(project, pdfOptions()).overflow;
+    ASSERT_EQ(expected.size(), 1u);
+    EXPECT_EQ(expected.front().sectionID, "sec_spread");
+    for (const PrintAs printAs : {PrintAs::pages, PrintAs::sheets}) {
+        const auto written = Exporter::write(project, pdfOptions(printAs), folder / "Book.pdf", {}, stamp);
+        EXPECT_EQ(written.overflow, expected);
+    }
+}
+
+// The plan asks only what the layout answers: nothing is drawn, whatever format the options name.
+TEST(ExporterPDF, thePagePlanIsThePDFsWhateverTheFormat)
+{
+    const Project sample = testing::nightFerry();
+    ExportOptions markdown = pdfOptions(PrintAs::sheets);
+    markdown.format = ExportFormat::markdown;
+    const PagePlan plan = Exporter::pagePlan(sample, markdown);
+    EXPECT_EQ(plan, Exporter::pagePlan(sample, pdfOptions(PrintAs::sheets)));
+    EXPECT_EQ(plan, Exporter::previewPlan(sample, markdown));
+    ASSERT_TRUE(plan.sheets);
+    EXPECT_EQ(
+        *plan.sheets, Exporter::sheetPlan(plan, Exporter::pageSetup(sample, markdown), markdown.sheets));
+    EXPECT_EQ(Exporter::pagePlan(sample, pdfOptions()).sheets, std::nullopt);
+}
+
+TEST(ExporterPDF, pagesThatFitNoSheetFailWithThePlannersSentenceAndNothingIsWritten)
+{
+    TemporaryFolder folder;
+    ExportOptions options = pdfOptions(PrintAs::sheets);
+    options.pageSize = PageSize::a4;
+    options.sheets.sheetSize = SheetSize::a4;
+    writeFile(folder / "Book.pdf", "old");
+    const ExportError expected
+        = ExportError::cannotImpose("A A4 sheet cannot hold two A4 pages side by side. Choose A3.");
+    try {
+        Exporter::write(testing::nightFerry(), options, folder / "Book.pdf", {}, stamp);
+        ADD_FAILURE() << "no error";
+    } catch (const ExportError& error) {
+        EXPECT_EQ(error, expected);
+    }
+    EXPECT_EQ(readFile(folder / "Book.pdf"), "old");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string> {"Book.pdf"});
+    EXPECT_THROW(Exporter::pagePlan(testing::nightFerry(), options), ExportError);
+    EXPECT_THROW(Exporter::render(testing::nightFerry(), options, stamp), ExportError);
+}
+
+TEST(ExporterPDF, progressGoesThroughLayoutAndImpositionAndAStopThereLeavesNothing)
+{
+    TemporaryFolder folder;
+    std::vector<std::string> phases;
+    std::stop_source stop;
+    const ExportProgress progress(
+        [&](double, std::string_view phase) {
+            if (phases.empty() || phases.back() != phase)
+                phases.emplace_back(phase);
+            if (phase == Exporter::Phase::imposing && phases.size() == 3)
+                stop.request_stop();
+        },
+        stop.get_token());
+    EXPECT_THROW(Exporter::write(testing::nightFerry(), pdfOptions(PrintAs::sheets), folder / "Book.pdf", {},
+                     stamp, progress),
+        ExportError);
+    EXPECT_EQ(phases, (std::vector<std::string> {"Preparing", "Laying out pages", "Imposing"}));
+    EXPECT_TRUE(namesIn(folder.path()).empty());
+}
+
+} // namespace
+} // namespace vellory
