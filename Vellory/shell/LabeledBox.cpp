@@ -15,15 +15,16 @@ LabeledBox::LabeledBox(const QString& label, const QColor& fill, QWidget* conten
     , caption_(new CapsLabel(label, 11))
     , content_(content)
 {
-    QPalette captionPalette = caption_->palette();
-    captionPalette.setColor(QPalette::WindowText, Palette::muted());
-    caption_->setPalette(captionPalette);
+    Palette::setTextColor(*caption_, Palette::muted());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);
     layout->addWidget(caption_, 0, Qt::AlignLeft);
-    layout->addWidget(content_, 1, Qt::AlignLeft | Qt::AlignTop);
+    // Content that expands takes the rest of the box (a button it pins to the bottom then lines
+    // up with the neighbouring box's); other content keeps its size, top left.
+    const bool expands = content_->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag;
+    layout->addWidget(content_, 1, expands ? Qt::Alignment() : Qt::AlignLeft | Qt::AlignTop);
 }
 
 void LabeledBox::paintEvent(QPaintEvent*)

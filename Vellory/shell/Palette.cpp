@@ -1,5 +1,7 @@
 #include "shell/Palette.h"
 
+#include <QWidget>
+
 #include <array>
 
 namespace vellory::app {
@@ -159,6 +161,21 @@ QPalette widgetPalette()
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, disabledText);
     return palette;
+}
+
+void setTextColor(QWidget& widget, const QColor& color)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget.setPalette(palette);
+}
+
+void setFill(QWidget& widget, const QColor& color)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, color);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
 }
 
 } // namespace Palette

@@ -6,6 +6,8 @@
 
 #include <span>
 
+class QWidget;
+
 namespace vellory::app {
 
 enum class Appearance { light, dark };
@@ -55,6 +57,11 @@ std::span<const FixedColor> fixedColors();
 // The widget palette of the light appearance, for the Fusion style: controls the application does
 // not draw itself still look like the rest.
 QPalette widgetPalette();
+
+// The widget's text (its palette's window text) in the colour.
+void setTextColor(QWidget& widget, const QColor& color);
+// The widget filled with the colour behind its children.
+void setFill(QWidget& widget, const QColor& color);
 
 } // namespace Palette
 

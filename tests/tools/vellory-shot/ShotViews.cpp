@@ -1,9 +1,129 @@
 #include "tools/vellory-shot/ShotViews.h"
 
+#include "platform/UserDefaults.h"
+#include "shell/AppModel.h"
 #include "shell/MainWindow.h"
+#include "shell/NewProjectSheet.h"
+#include "shell/OutlineView.h"
+#include "shell/Palette.h"
+#include "shell/PaneFrame.h"
+#include "shell/PaneLayout.h"
+#include "shell/ProjectSwitcher.h"
+#include "shell/SidebarAddBar.h"
+#include "shell/SidebarView.h"
 #include "shell/VelloryApp.h"
+#include "store/LibraryStore.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMessageBox>
+
+#include <cstdlib>
+#include <fstream>
 
 namespace vellory::shot {
+
+namespace {
+
+// The Night Ferry's chapters "The Last Crossing" and "Far Shore", its part, and its character
+// (tests/fixtures/night-ferry.json).
+constexpr const char* chapterID = "sec_aaaaaaaa";
+constexpr const char* farShoreID = "sec_aaaaaaab";
+constexpr const char* partID = "sec_aaaaaaac";
+constexpr const char* characterID = "ent_aaaaaaaa";
+
+Shot mainWindow(app::VelloryApp& app)
+{
+    return Shot {&app.mainWindow()};
+}
+
+Shot withChapter(app::VelloryApp& app)
+{
+    app.model().setSelection(app::SidebarItem::section(chapterID));
+    return mainWindow(app);
+}
+
+Shot withNewProjectSheet(app::VelloryApp& app, std::optional<ProjectKind> kind)
+{
+    app.model().setShowingNewProject(true);
+    auto* sheet = app.mainWindow().newProjectSheet();
+    if (kind)
+        sheet->findChild<app::NewProjectSheet*>()->kindButton(*kind)->click();
+    return Shot {&app.mainWindow(), {}, sheet};
+}
+
+// A library with a file that cannot be read when it opens. The library is named by a relative
+// path, so that the messages quoting it are the same on every run.
+void breakLibrary(const std::filesystem::path& library)
+{
+    std::ofstream(library / "Projects" / "prj_unreadable.json") << "{ this is not a project";
+    std::filesystem::current_path(library.parent_path());
+    ::setenv("VELLORY_LIBRARY", library.filename().c_str(), 1);
+}
+
+// Besides, a save that fails: the Projects folder is a file by now.
+Shot withStorageProblems(app::VelloryApp& app)
+{
+    auto& store = app.model().store();
+    const auto projects = store.storage()->projectsURL();
+    std::filesystem::rename(projects, projects.parent_path() / "Projects moved");
+    std::ofstream(projects) << "in the way";
+    store.updateProject(store.projects().front().id, {.synopsis = std::string("A changed synopsis.")}, false);
+    store.flushDirty();
+    return mainWindow(app);
+}
+
+// The sidebar of the open project in its pane, on the window's backdrop, with room on the right
+// for a menu.
+struct SidebarShot {
+    std::unique_ptr<QWidget> owned = std::make_unique<QWidget>();
+    app::SidebarView* sidebar = nullptr;
+
+    SidebarShot(app::VelloryApp& app, int paneWidth)
+    {
+        app::Palette::setFill(*owned, app::Palette::backdrop());
+        sidebar = new app::SidebarView(app.model());
+        auto* pane = new app::PaneFrame(sidebar, app::Palette::panel(), owned.get());
+        auto* layout = new QHBoxLayout(owned.get());
+        layout->setContentsMargins(8, 8, 8, 8);
+        layout->addWidget(pane);
+        pane->setFixedWidth(paneWidth);
+        layout->addStretch(1);
+    }
+
+    Shot shot()
+    {
+        auto* widget = owned.get();
+        return Shot {widget, std::move(owned)};
+    }
+};
+
+// The row's top left in the shot.
+QPoint rowAt(app::SidebarView& sidebar, QWidget& shot, const app::SidebarItem& item)
+{
+    const int row = sidebar.rows().rowOf(item);
+    auto* outline = sidebar.outline();
+    return outline->viewport()->mapTo(&shot, outline->visualRect(sidebar.rows().index(row)).topLeft());
+}
+
+Shot sidebarWithDrop(app::VelloryApp& app, app::SidebarModel::Zone zone)
+{
+    SidebarShot shot(app, 240);
+    shot.sidebar->rows().setDropTarget(app::SidebarModel::DropTarget {farShoreID, zone});
+    return shot.shot();
+}
+
+// A menu laid out as it pops up, for the shot to draw.
+QMenu* laidOut(QMenu* menu)
+{
+    menu->ensurePolished();
+    menu->adjustSize();
+    return menu;
+}
+
+} // namespace
 
 const std::vector<ShotView>& shotViews()
 {
@@ -14,7 +134,87 @@ const std::vector<ShotView>& shotViews()
                 auto* widget = gallery.get();
                 return Shot {widget, std::move(gallery)};
             }},
-        {"main-window", {1200, 760}, [](app::VelloryApp& app) { return Shot {&app.mainWindow()}; }},
+        {"main-window", {1200, 760}, withChapter},
+        {"main-window-minimum", {1000, 600},
+            [](app::VelloryApp& app) {
+                app.model().preferences().set(std::string(app::PaneLayout::sidebarWidthKey), 360.0);
+                app.model().preferences().set(std::string(app::PaneLayout::inspectorWidthKey), 460.0);
+                return withChapter(app);
+            }},
+        {"welcome", {1200, 760},
+            [](app::VelloryApp& app) {
+                app.model().setProjectID(std::nullopt);
+                return mainWindow(app);
+            }},
+        {"new-project", {1200, 860},
+            [](app::VelloryApp& app) { return withNewProjectSheet(app, std::nullopt); }},
+        {"new-project-childrens-book", {1200, 860},
+            [](app::VelloryApp& app) { return withNewProjectSheet(app, ProjectKind::childrensBook); }},
+        {"storage-banner", {1200, 760}, withStorageProblems, breakLibrary},
+        {"alert", {1200, 760},
+            [](app::VelloryApp& app) {
+                app.model().setActionError("Cannot move: a section cannot go inside itself");
+                return Shot {&app.mainWindow(), {}, app.mainWindow().alert()};
+            }},
+        {"sidebar", {256, 720},
+            [](app::VelloryApp& app) {
+                app.model().setSelection(app::SidebarItem::section(chapterID));
+                return SidebarShot(app, 240).shot();
+            }},
+        {"sidebar-collapsed", {256, 720},
+            [](app::VelloryApp& app) {
+                app.model().setSelection(app::SidebarItem::section(chapterID));
+                SidebarShot shot(app, 240);
+                shot.sidebar->toggle(partID);
+                return shot.shot();
+            }},
+        {"sidebar-drop-before", {256, 720},
+            [](app::VelloryApp& app) { return sidebarWithDrop(app, app::SidebarModel::Zone::before); }},
+        {"sidebar-drop-into", {256, 720},
+            [](app::VelloryApp& app) { return sidebarWithDrop(app, app::SidebarModel::Zone::into); }},
+        {"outline-menu", {520, 720},
+            [](app::VelloryApp& app) {
+                SidebarShot shot(app, 240);
+                const app::SidebarItem row = app::SidebarItem::section(chapterID);
+                auto* menu
+                    = laidOut(shot.sidebar->makeRowMenu(shot.sidebar->rows().rowOf(row), shot.sidebar));
+                auto* sidebar = shot.sidebar;
+                auto* widget = shot.owned.get();
+                return Shot {widget, std::move(shot.owned), menu,
+                    [sidebar, widget, row] { return rowAt(*sidebar, *widget, row) + QPoint(150, 14); }};
+            }},
+        {"entry-menu", {520, 720},
+            [](app::VelloryApp& app) {
+                SidebarShot shot(app, 240);
+                auto* menu = laidOut(shot.sidebar->addBar()->entryMenu());
+                auto* button = shot.sidebar->addBar()->entryButton();
+                auto* widget = shot.owned.get();
+                return Shot {widget, std::move(shot.owned), menu, [button, widget, menu] {
+                                 return button->mapTo(widget, QPoint()) - QPoint(0, menu->height() + 4);
+                             }};
+            }},
+        {"project-menu", {520, 720},
+            [](app::VelloryApp& app) {
+                app.model().store().addSampleProject();
+                auto other = app.model().store().addSampleProject();
+                app.model().store().updateProject(other.id, {.title = std::string("A & B")}, false);
+                SidebarShot shot(app, 240);
+                shot.sidebar->rebuildNow();
+                auto* menu = laidOut(shot.sidebar->switcher()->menu());
+                auto* button = shot.sidebar->switcher()->menuButton();
+                auto* widget = shot.owned.get();
+                return Shot {widget, std::move(shot.owned), menu,
+                    [button, widget] { return button->mapTo(widget, QPoint(0, button->height() + 2)); }};
+            }},
+        {"stale-suggestion", {1200, 760},
+            [](app::VelloryApp& app) {
+                app.model().setStaleSuggestionToConfirm("sug_aaaaaaaa");
+                return Shot {&app.mainWindow(), {}, app.mainWindow().staleConfirmation()};
+            }},
+        {"editor-rows", {900, 700}, editorRows},
+        {"editor-rows-20", {900, 700}, editorRowsAtSize20},
+        {"editor-kinds", {900, 1000}, editorKinds},
+        {"editor-skeleton", {900, 700}, editorSkeleton},
     };
     return views;
 }

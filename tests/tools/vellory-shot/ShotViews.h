@@ -3,8 +3,10 @@
 #include <QSize>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vellory::app {
@@ -13,10 +15,15 @@ class VelloryApp;
 
 namespace vellory::shot {
 
-// What a view of the table shows: a window of the application, or a widget made for the shot.
+// What a view of the table shows: a window of the application, or a widget made for the shot; and
+// a window-modal dialog of it (an alert, a sheet), drawn over it near the top.
 struct Shot {
     QWidget* widget = nullptr;
     std::unique_ptr<QWidget> owned {};
+    QWidget* overlay = nullptr;
+    // Where the overlay's top left goes once the view is laid out (a menu beside its row); centred
+    // near the top when none.
+    std::function<QPoint()> overlayAt {};
 };
 
 // One row of the table: the name on the command line, the size of the picture unless --size
@@ -25,10 +32,19 @@ struct ShotView {
     const char* name;
     QSize size;
     std::function<Shot(app::VelloryApp& app)> show;
+    // Changes the library folder before the application opens it, when the view needs that.
+    std::function<void(const std::filesystem::path& library)> prepare {};
 };
 
 // Every view, in the order --list gives them. Each window issue adds its rows.
 const std::vector<ShotView>& shotViews();
+
+// The editor's views: a section's page (at the editor size 20 too), a block of every kind, the
+// skeleton of a section being opened.
+Shot editorRows(app::VelloryApp& app);
+Shot editorRowsAtSize20(app::VelloryApp& app);
+Shot editorKinds(app::VelloryApp& app);
+Shot editorSkeleton(app::VelloryApp& app);
 
 // The shared views, the palette, the section-art styles, the faces and the symbols on one page.
 std::unique_ptr<QWidget> makeGallery();

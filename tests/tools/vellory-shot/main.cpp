@@ -14,6 +14,7 @@
 #include "tools/vellory-shot/ShotViews.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +114,23 @@ void installNightFerry(const fs::path& library)
     storage.save(ProjectFile::read(text.str()));
 }
 
+// A dialog or menu of the view drawn over it: where asked, else where a window-modal dialog appears
+// (centred, near the top).
+void drawOverlay(QImage& image, QWidget& overlay, const std::function<QPoint()>& place)
+{
+    overlay.adjustSize();
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    const QImage dialog = overlay.grab().toImage();
+    const QPoint at = place ? place()
+                            : QPoint((image.width() - dialog.width()) / 2,
+                                std::max(0, std::min(60, image.height() - dialog.height())));
+    QPainter painter(&image);
+    painter.setPen(QColor(0, 0, 0, 40));
+    painter.drawRect(QRect(at, dialog.size()).adjusted(-1, -1, 0, 0));
+    painter.drawImage(at, dialog);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,6 +168,8 @@ int main(int argc, char** argv)
 
     PrivateFolders folders;
     installNightFerry(folders.library());
+    if (view->prepare)
+        view->prepare(folders.library());
 
     int qtArgc = 1;
     app::VelloryApplication application(qtArgc, argv);
@@ -161,7 +181,9 @@ int main(int argc, char** argv)
     shown.widget->show();
     for (int pass = 0; pass < 3; ++pass)
         QCoreApplication::processEvents();
-    const QImage image = shown.widget->grab().toImage();
+    QImage image = shown.widget->grab().toImage();
+    if (shown.overlay)
+        drawOverlay(image, *shown.overlay, shown.overlayAt);
     if (image.size() != size) {
         std::fprintf(stderr, "vellory-shot: the view \"%s\" cannot be %dx%d; it is %dx%d\n", view->name,
             size.width(), size.height(), image.width(), image.height());

@@ -1,0 +1,93 @@
+// The main window's relayout when the window is resized: the shown pane widths worked out again
+// and the panes and dividers placed (with the panes' own resize), beside the whole window's resize
+// as Qt delivers it (the menu bar included).
+//
+// Target: the relayout of the panes under 0.1 ms.
+
+#include "platform/UserDefaults.h"
+#include "shell/AppModel.h"
+#include "shell/MainWindow.h"
+#include "shell/RootView.h"
+#include "shell/VelloryApplication.h"
+#include "store/ProjectStorage.h"
+#include "store/SampleData.h"
+#include "support/EnvironmentOverride.h"
+#include "support/TemporaryFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using namespace vellory;
+
+// The sample in a private library, its model and its main window, shown with a chapter open.
+struct Window {
+    TemporaryFolder folder;
+    testing::EnvironmentOverride environment;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<app::AppModel> model;
+    std::unique_ptr<app::MainWindow> window;
+
+    Window()
+    {
+        std::filesystem::create_directory(folder / "runtime");
+        environment.set("XDG_CONFIG_HOME", (folder / "config").string());
+        environment.set("XDG_RUNTIME_DIR", (folder / "runtime").string());
+        environment.set("VELLORY_LIBRARY", (folder / "library").string());
+        environment.set("VELLORY_MCP_PORT", "0");
+        ProjectStorage storage(folder / "library");
+        storage.createFolders();
+        const auto sample = SampleData::project();
+        storage.save(sample);
+        defaults = std::make_unique<UserDefaults>(UserDefaults::standardPath());
+        model = std::make_unique<app::AppModel>(app::VelloryApplication::instance()->mainQueue(), *defaults);
+        model->setSelection(app::SidebarItem::section(sample.sections[0].children[0].id));
+        window = std::make_unique<app::MainWindow>(*model);
+        window->resize(1200, 760);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            throw std::runtime_error("the window did not show");
+    }
+};
+
+// The content resized: its resize event places the header and the panes, whose own resize events
+// follow; nothing in them is rebuilt.
+void relayoutPanes(benchmark::State& state)
+{
+    Window opened;
+    auto& root = opened.window->rootView();
+    int width = root.width();
+    for (auto _ : state) {
+        width = width == 1200 ? 1260 : 1200;
+        root.resize(width, root.height());
+    }
+}
+BENCHMARK(relayoutPanes)->Unit(benchmark::kMicrosecond);
+
+void resizeWindow(benchmark::State& state)
+{
+    Window opened;
+    int width = 1200;
+    for (auto _ : state) {
+        width = width == 1200 ? 1260 : 1200;
+        opened.window->resize(width, 760);
+    }
+}
+BENCHMARK(resizeWindow)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    app::VelloryApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

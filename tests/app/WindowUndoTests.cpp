@@ -1,0 +1,88 @@
+#include "app/WindowTestSupport.h"
+#include "platform/UndoManager.h"
+#include "shell/DetailView.h"
+#include "shell/EditMenu.h"
+#include "shell/RootView.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+
+using namespace apptest;
+
+namespace {
+
+std::string firstChapter(const OpenWindow& opened)
+{
+    return opened.store().findProject(opened.ferry.id)->sections[0].children[0].id;
+}
+
+void swapChapters(OpenWindow& opened)
+{
+    opened.store().moveSection(
+        firstChapter(opened) == opened.crossing().id ? opened.part().children[1].id : opened.crossing().id,
+        opened.part().id, 0);
+    settle();
+}
+
+} // namespace
+
+TEST(WindowUndo, theStoreRegistersWithTheWindowsCurrentUndoManager)
+{
+    OpenWindow opened;
+    auto first = opened.window->undoManager();
+    swapChapters(opened);
+    EXPECT_TRUE(first->canUndo()) << "handed over when the window was shown";
+
+    auto second = std::make_shared<UndoManager>(mainQueue());
+    opened.window->setUndoManager(second);
+    swapChapters(opened);
+    EXPECT_TRUE(second->canUndo());
+    first->undo();
+    first->undo();
+    EXPECT_FALSE(first->canUndo()) << "the old manager got nothing more";
+
+    std::weak_ptr<UndoManager> gone = second;
+    second.reset();
+    opened.window->setUndoManager(nullptr);
+    EXPECT_TRUE(gone.expired());
+    const auto before = firstChapter(opened);
+    swapChapters(opened);
+    EXPECT_NE(firstChapter(opened), before) << "the edit itself is made, with no undo step";
+}
+
+TEST(WindowUndo, theEditMenuNamesTheStepAndATextFieldUndoesItsOwnTypingFirst)
+{
+    OpenWindow opened;
+    QApplication::setActiveWindow(opened.window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(opened.window.get()));
+    auto& menu = opened.window->editMenu();
+    EXPECT_EQ(menu.undo()->text(), QStringLiteral("Undo"));
+    EXPECT_FALSE(menu.undo()->isEnabled());
+
+    swapChapters(opened);
+    EXPECT_EQ(menu.undo()->text(), QStringLiteral("Undo Move Section"));
+    EXPECT_EQ(menu.undo()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(menu.redo()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    const auto moved = firstChapter(opened);
+
+    auto* field = new QLineEdit(opened.window->rootView().detail());
+    field->show();
+    field->setFocus();
+    QTest::keyClicks(field, "abc");
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QString()) << "the field's own typing first";
+    EXPECT_EQ(firstChapter(opened), moved);
+
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(firstChapter(opened), opened.crossing().id) << "then the window's step";
+    EXPECT_EQ(menu.redo()->text(), QStringLiteral("Redo Move Section"));
+
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("abc")) << "redo, the field's own first";
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(firstChapter(opened), moved);
+}
