@@ -8,10 +8,12 @@
 #include "platform/FileError.h"
 #include "store/ProjectWriter.h"
 #include "store/StoreError.h"
+#include "store/internal/ObjectIndex.h"
 #include "store/internal/StoreLookups.h"
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace vellory {
 
@@ -62,6 +64,7 @@ LibraryStore::LibraryStore(MainQueue& queue, ProjectStorage storage, std::vector
     , scheduler_(queue, [this] { saveInBackground(); })
 {
     open(std::move(initialProjects));
+    index_ = std::make_unique<ObjectIndex>(projects_);
     if (!projects_.empty())
         focusedProjectID_ = projects_.front().id;
 }
@@ -72,6 +75,7 @@ LibraryStore::LibraryStore(MainQueue& queue, std::vector<Project> initialProject
     , clock_(systemNow)
     , scheduler_(queue, [this] { saveInBackground(); })
 {
+    index_ = std::make_unique<ObjectIndex>(projects_);
     if (!projects_.empty())
         focusedProjectID_ = projects_.front().id;
 }
@@ -144,7 +148,7 @@ std::optional<Project> LibraryStore::findProject(std::optional<std::string_view>
 
 std::optional<std::string> LibraryStore::findOwningProjectID(std::string_view objectID) const
 {
-    if (auto place = findObject(projects_, objectID))
+    if (auto place = findObject(*this, objectID))
         return projects_[place->projectIndex].id;
     return std::nullopt;
 }
@@ -240,13 +244,13 @@ void LibraryStore::commitEdit(
     auto index = indexOf(projectID);
     if (!index)
         throw StoreError::notFound("project " + projectID);
-    Project old = projects_[*index];
-    if (working == old)
+    if (working == projects_[*index])
         return;
     if (working.progress.empty())
-        recordProgress(working, old.wordCount(), today());
+        recordProgress(working, projects_[*index].wordCount(), today());
     working.updatedAt = systemNow();
-    projects_[*index] = std::move(working);
+    Project old = std::exchange(projects_[*index], std::move(working));
+    index_->replaced(projects_, *index, old);
     notifyProject(projectID, std::move(scope));
     if (actionName)
         registerRestore(projectID, std::move(old), *actionName);
@@ -291,10 +295,13 @@ void LibraryStore::restoreProject(
         // Undo and redo never take writing progress back.
         if (current)
             snapshot->progress = current->progress;
-        if (index)
+        if (index) {
             projects_[*index] = std::move(*snapshot);
-        else
+            index_->replaced(projects_, *index, *current);
+        } else {
             projects_.push_back(std::move(*snapshot));
+            index_->added(projects_, projects_.size() - 1);
+        }
         notifyProject(projectID);
         scheduleSave(projectID);
     }
@@ -303,8 +310,10 @@ void LibraryStore::restoreProject(
 
 void LibraryStore::removeProjectAt(std::size_t index)
 {
-    auto projectID = projects_[index].id;
+    Project removed = std::move(projects_[index]);
+    const auto projectID = removed.id;
     projects_.erase(projects_.begin() + static_cast<std::ptrdiff_t>(index));
+    index_->removed(projects_, removed);
     scheduler_.forget(projectID);
     writeFailures_.erase(projectID);
     notifyProject(projectID);
@@ -366,6 +375,7 @@ Project LibraryStore::addProject(Project project)
     if (project.progress.empty())
         recordProgress(project, project.wordCount(), today());
     projects_.push_back(project);
+    index_->added(projects_, projects_.size() - 1);
     notifyProject(project.id);
     registerRestore(project.id, std::nullopt, "New Project");
     scheduleSave(project.id);
@@ -433,7 +443,8 @@ void LibraryStore::handOverDirtyProjects()
             continue;
         }
         if (recordProgress(snapshot, snapshot.wordCount(), day)) {
-            projects_[*index] = snapshot;
+            const Project before = std::exchange(projects_[*index], snapshot);
+            index_->replaced(projects_, *index, before);
             notifyProject(projectID);
         }
         if (!writer_) {

@@ -36,8 +36,10 @@
 
 namespace vellory {
 
+class ObjectIndex;
 class ProjectWriter;
 class TypingPath;
+struct ObjectPlace;
 class UserDefaults;
 
 // Every project of the library, in memory, on the main thread. Views, tools and the assistant
@@ -338,6 +340,8 @@ public:
     }
 
 private:
+    friend std::optional<ObjectPlace> findObject(const LibraryStore& store, std::string_view objectID);
+
     std::size_t indexForEdit(std::string_view projectID) const;
     void commitEdit(
         std::string projectID, Project working, std::optional<std::string> actionName, ChangeScope scope);
@@ -365,6 +369,8 @@ private:
 
     MainQueue& queue_;
     std::vector<Project> projects_;
+    // Where each object of projects_ lies; every change of projects_ is told to it.
+    std::unique_ptr<ObjectIndex> index_;
     std::optional<std::string> focusedProjectID_;
     std::optional<std::string> focusedSectionID_;
     std::optional<std::string> focusedEntryID_;

@@ -65,7 +65,7 @@ void LibraryStore::updateBlock(
 
 void LibraryStore::setBlockText(std::string_view blockID, std::string text)
 {
-    const auto place = findObject(projects_, blockID);
+    const auto place = findObject(*this, blockID);
     if (!place || !place->block)
         return;
     const auto& projectID = projects_[place->projectIndex].id;

@@ -21,7 +21,7 @@ TypingPath& LibraryStore::typing()
 
 std::optional<TypedField> TypedField::blockText(const LibraryStore& store, std::string_view blockID)
 {
-    const auto place = findObject(store.projects(), blockID);
+    const auto place = findObject(store, blockID);
     if (!place || !place->block)
         return std::nullopt;
     const auto& project = store.projects()[place->projectIndex];

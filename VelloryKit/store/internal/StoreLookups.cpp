@@ -7,41 +7,6 @@ namespace vellory {
 
 namespace {
 
-template<class Item> bool holdsItem(const CowList<Item>& items, std::string_view id)
-{
-    for (const auto& item : items)
-        if (item.id == id)
-            return true;
-    return false;
-}
-
-// Where the project holds the object, judged by the prefix of its identifier; none when it does not.
-std::optional<ObjectPlace> placeIn(const Project& project, std::string_view id)
-{
-    if (id == project.id)
-        return ObjectPlace {};
-    const auto prefix = id.substr(0, id.find('_'));
-    ObjectPlace place;
-    if (prefix == "sec")
-        place.section = sectionPathInTree(project.sections, id);
-    else if (prefix == "blk")
-        place.block = blockPathInTree(project.sections, id);
-    else if (prefix == "cmt")
-        place.block
-            = firstBlockPath(project.sections, [&](const Block& b) { return holdsItem(b.comments, id); });
-    else if (prefix == "sug")
-        place.block
-            = firstBlockPath(project.sections, [&](const Block& b) { return holdsItem(b.suggestions, id); });
-    else if (prefix == "ent") {
-        for (std::size_t i = 0; i < project.entries.size() && !place.entry; ++i)
-            if (project.entries[i].id == id)
-                place.entry = i;
-    }
-    if (!place.section && !place.block && !place.entry)
-        return std::nullopt;
-    return place;
-}
-
 const Project& projectAt(const LibraryStore& store, std::size_t index)
 {
     return store.projects()[index];
@@ -49,7 +14,7 @@ const Project& projectAt(const LibraryStore& store, std::size_t index)
 
 ObjectPlace requireObject(const LibraryStore& store, std::string_view objectID)
 {
-    auto place = findObject(store.projects(), objectID);
+    auto place = findObject(store, objectID);
     if (!place)
         throw StoreError::notFound(std::string(objectID));
     return std::move(*place);
@@ -57,15 +22,9 @@ ObjectPlace requireObject(const LibraryStore& store, std::string_view objectID)
 
 } // namespace
 
-std::optional<ObjectPlace> findObject(const std::vector<Project>& projects, std::string_view objectID)
+std::optional<ObjectPlace> findObject(const LibraryStore& store, std::string_view objectID)
 {
-    for (std::size_t i = 0; i < projects.size(); ++i) {
-        if (auto place = placeIn(projects[i], objectID)) {
-            place->projectIndex = i;
-            return place;
-        }
-    }
-    return std::nullopt;
+    return store.index_->find(store.projects(), objectID);
 }
 
 BlockTarget blockTarget(const LibraryStore& store, std::string_view objectID)

@@ -4,6 +4,7 @@
 #include "model/tree/EditOutcome.h"
 #include "model/tree/TreePath.h"
 #include "store/StoreChange.h"
+#include "store/internal/ObjectIndex.h"
 
 #include <cstddef>
 #include <optional>
@@ -15,19 +16,8 @@ namespace vellory {
 
 class LibraryStore;
 
-// Where an object lies in the library: the first project, in library order, that holds it (judged
-// by its identifier's kind, as findOwningProjectID does), and where inside that project.
-struct ObjectPlace {
-    std::size_t projectIndex = 0;
-    // A section's own path.
-    std::optional<SectionPath> section {};
-    // A block's path, or that of the block holding a comment or suggestion.
-    std::optional<BlockPath> block {};
-    // An entry's index among the project's entries.
-    std::optional<std::size_t> entry {};
-};
-
-std::optional<ObjectPlace> findObject(const std::vector<Project>& projects, std::string_view objectID);
+// Where the object lies, found through the store's index (ObjectIndex.h).
+std::optional<ObjectPlace> findObject(const LibraryStore& store, std::string_view objectID);
 
 // An object that a named operation works on, found once: the project that holds its identifier,
 // and the object's path there, which is absent when that project holds the identifier as an object

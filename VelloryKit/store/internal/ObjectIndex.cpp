@@ -1,0 +1,311 @@
+#include "store/internal/ObjectIndex.h"
+
+#include <functional>
+
+namespace vellory {
+
+namespace {
+
+constexpr std::size_t notInLibrary = static_cast<std::size_t>(-1);
+
+std::string_view prefixOf(std::string_view id)
+{
+    return id.substr(0, id.find('_'));
+}
+
+std::uint64_t hashOf(std::string_view id)
+{
+    return std::hash<std::string_view> {}(id);
+}
+
+template<class Item> bool holdsItem(const CowList<Item>& items, std::string_view id)
+{
+    for (const auto& item : items)
+        if (item.id == id)
+            return true;
+    return false;
+}
+
+// Where the project holds the object, judged by the prefix of its identifier; none when it does not.
+std::optional<ObjectPlace> placeIn(const Project& project, std::string_view id)
+{
+    if (id == project.id)
+        return ObjectPlace {};
+    const auto prefix = prefixOf(id);
+    ObjectPlace place;
+    if (prefix == "sec")
+        place.section = sectionPathInTree(project.sections, id);
+    else if (prefix == "blk")
+        place.block = blockPathInTree(project.sections, id);
+    else if (prefix == "cmt")
+        place.block
+            = firstBlockPath(project.sections, [&](const Block& b) { return holdsItem(b.comments, id); });
+    else if (prefix == "sug")
+        place.block
+            = firstBlockPath(project.sections, [&](const Block& b) { return holdsItem(b.suggestions, id); });
+    else if (prefix == "ent") {
+        for (std::size_t i = 0; i < project.entries.size() && !place.entry; ++i)
+            if (project.entries[i].id == id)
+                place.entry = i;
+    }
+    if (!place.section && !place.block && !place.entry)
+        return std::nullopt;
+    return place;
+}
+
+// Whether two versions of a list hold the same identifiers in the same places, down to the lists
+// of their items; lists still sharing their storage are the same without a look.
+template<class Item, class Deeper>
+bool sameIdentifiers(const CowList<Item>& a, const CowList<Item>& b, const Deeper& deeper)
+{
+    if (a.sharesStorageWith(b))
+        return true;
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].id != b[i].id || !deeper(a[i], b[i]))
+            return false;
+    return true;
+}
+
+template<class Item> bool flatIdentifiers(const CowList<Item>& a, const CowList<Item>& b)
+{
+    return sameIdentifiers(a, b, [](const Item&, const Item&) { return true; });
+}
+
+bool sameBlockIdentifiers(const Block& a, const Block& b)
+{
+    return flatIdentifiers(a.comments, b.comments) && flatIdentifiers(a.suggestions, b.suggestions);
+}
+
+bool sameSectionIdentifiers(const Section& a, const Section& b)
+{
+    return sameIdentifiers(a.blocks, b.blocks, sameBlockIdentifiers)
+        && sameIdentifiers(a.children, b.children, sameSectionIdentifiers);
+}
+
+bool sameIdentifiers(const Project& a, const Project& b)
+{
+    return a.id == b.id && sameIdentifiers(a.sections, b.sections, sameSectionIdentifiers)
+        && flatIdentifiers(a.entries, b.entries);
+}
+
+// Each object of the project with its place, in the order the walk meets them.
+template<class Visit>
+void visitSections(const CowList<Section>& sections, SectionPath& path, const Visit& visit)
+{
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        path.push_back(i);
+        visit(sections[i], path);
+        visitSections(sections[i].children, path, visit);
+        path.pop_back();
+    }
+}
+
+} // namespace
+
+std::optional<ObjectPlace> findObjectByWalk(const std::vector<Project>& projects, std::string_view objectID)
+{
+    for (std::size_t i = 0; i < projects.size(); ++i) {
+        if (auto place = placeIn(projects[i], objectID)) {
+            place->projectIndex = i;
+            return place;
+        }
+    }
+    return std::nullopt;
+}
+
+void ObjectIndex::rebuild(const std::vector<Project>& projects)
+{
+    held_.clear();
+    shared_.clear();
+    order(projects);
+    for (const auto& project : projects)
+        add(project, slotOf(project.id));
+}
+
+void ObjectIndex::replaced(const std::vector<Project>& projects, std::size_t index, const Project& before)
+{
+    const auto& after = projects[index];
+    if (sameIdentifiers(before, after))
+        return;
+    if (before.id != after.id) {
+        removed(projects, before);
+        added(projects, index);
+        return;
+    }
+    const auto slot = slotOf(after.id);
+    if (!forget(before, slot)) {
+        rebuild(projects);
+        return;
+    }
+    add(after, slot);
+}
+
+void ObjectIndex::added(const std::vector<Project>& projects, std::size_t index)
+{
+    order(projects);
+    add(projects[index], slotOf(projects[index].id));
+}
+
+void ObjectIndex::removed(const std::vector<Project>& projects, const Project& project)
+{
+    const auto slot = slotOf(project.id);
+    order(projects);
+    if (!forget(project, slot))
+        rebuild(projects);
+}
+
+void ObjectIndex::order(const std::vector<Project>& projects)
+{
+    std::fill(orderOfSlot_.begin(), orderOfSlot_.end(), notInLibrary);
+    usable_ = true;
+    for (std::size_t i = 0; i < projects.size(); ++i) {
+        auto& place = orderOfSlot_[slotOf(projects[i].id)];
+        if (place != notInLibrary)
+            usable_ = false;
+        place = i;
+    }
+}
+
+std::uint32_t ObjectIndex::slotOf(const std::string& projectID)
+{
+    const auto [found, added]
+        = slots_.try_emplace(projectID, static_cast<std::uint32_t>(orderOfSlot_.size()));
+    if (added)
+        orderOfSlot_.push_back(notInLibrary);
+    return found->second;
+}
+
+void ObjectIndex::add(const Project& project, std::uint32_t slot)
+{
+    SectionPath path;
+    visitSections(project.sections, path, [&](const Section& section, const SectionPath& at) {
+        auto shared = std::make_shared<const SectionPath>(at);
+        if (prefixOf(section.id) == "sec")
+            hold(section.id, {shared, 0, slot, Kind::section});
+        for (std::size_t i = 0; i < section.blocks.size(); ++i) {
+            const auto& block = section.blocks[i];
+            const auto index = static_cast<std::uint32_t>(i);
+            if (prefixOf(block.id) == "blk")
+                hold(block.id, {shared, index, slot, Kind::block});
+            for (const auto& comment : block.comments)
+                if (prefixOf(comment.id) == "cmt")
+                    hold(comment.id, {shared, index, slot, Kind::comment});
+            for (const auto& suggestion : block.suggestions)
+                if (prefixOf(suggestion.id) == "sug")
+                    hold(suggestion.id, {shared, index, slot, Kind::suggestion});
+        }
+    });
+    for (std::size_t i = 0; i < project.entries.size(); ++i) {
+        const auto& id = project.entries[i].id;
+        if (prefixOf(id) == "ent")
+            hold(id, {nullptr, static_cast<std::uint32_t>(i), slot, Kind::entry});
+    }
+}
+
+// Of an identifier held twice, the first project in library order keeps it, and within one
+// project the first place the walk meets. A hash met twice (the same identifier, or two that
+// collide) is remembered: forgetting it then needs a rebuild to learn which holder remains.
+void ObjectIndex::hold(std::string_view id, Held held)
+{
+    const auto hash = hashOf(id);
+    const auto [found, added] = held_.try_emplace(hash, held);
+    if (added)
+        return;
+    shared_.insert(hash);
+    if (orderOfSlot_[held.slot] < orderOfSlot_[found->second.slot])
+        found->second = std::move(held);
+}
+
+bool ObjectIndex::forget(const Project& project, std::uint32_t slot)
+{
+    bool alone = true;
+    const auto drop = [&](std::string_view id) {
+        const auto hash = hashOf(id);
+        const auto found = held_.find(hash);
+        if (found != held_.end() && found->second.slot == slot)
+            held_.erase(found);
+        if (shared_.contains(hash))
+            alone = false;
+    };
+    SectionPath path;
+    visitSections(project.sections, path, [&](const Section& section, const SectionPath&) {
+        drop(section.id);
+        for (const auto& block : section.blocks) {
+            drop(block.id);
+            for (const auto& comment : block.comments)
+                drop(comment.id);
+            for (const auto& suggestion : block.suggestions)
+                drop(suggestion.id);
+        }
+    });
+    for (const auto& entry : project.entries)
+        drop(entry.id);
+    return alone;
+}
+
+bool ObjectIndex::isAt(const Project& project, const Held& held, std::string_view id) const
+{
+    if (held.kind == Kind::entry)
+        return held.index < project.entries.size() && project.entries[held.index].id == id;
+    if (held.kind == Kind::section) {
+        const auto* section = sectionAtPathIfAny(project.sections, *held.section);
+        return section && section->id == id;
+    }
+    const auto* block = blockAtPathIfAny(project.sections, {*held.section, held.index});
+    if (!block)
+        return false;
+    switch (held.kind) {
+    case Kind::block:
+        return block->id == id;
+    case Kind::comment:
+        return holdsItem(block->comments, id);
+    case Kind::suggestion:
+        return holdsItem(block->suggestions, id);
+    default:
+        return false;
+    }
+}
+
+std::optional<std::size_t> ObjectIndex::projectIndexOf(std::string_view projectID) const
+{
+    const auto found = slots_.find(std::string(projectID));
+    if (found == slots_.end() || orderOfSlot_[found->second] == notInLibrary)
+        return std::nullopt;
+    return orderOfSlot_[found->second];
+}
+
+std::optional<ObjectPlace> ObjectIndex::find(
+    const std::vector<Project>& projects, std::string_view objectID) const
+{
+    if (!usable_)
+        return findObjectByWalk(projects, objectID);
+    // A project is found by its own identifier too, and the first project in library order wins.
+    const auto owner = projectIndexOf(objectID);
+    const auto found = held_.find(hashOf(objectID));
+    if (found == held_.end() || (owner && *owner < orderOfSlot_[found->second.slot])) {
+        if (owner)
+            return ObjectPlace {*owner};
+        return std::nullopt;
+    }
+    const auto& held = found->second;
+    const auto projectIndex = orderOfSlot_[held.slot];
+    if (projectIndex >= projects.size() || !isAt(projects[projectIndex], held, objectID))
+        return findObjectByWalk(projects, objectID);
+    ObjectPlace place {projectIndex};
+    switch (held.kind) {
+    case Kind::section:
+        place.section = *held.section;
+        break;
+    case Kind::entry:
+        place.entry = held.index;
+        break;
+    default:
+        place.block = BlockPath {*held.section, held.index};
+        break;
+    }
+    return place;
+}
+
+} // namespace vellory

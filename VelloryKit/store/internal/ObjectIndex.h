@@ -1,0 +1,85 @@
+#pragma once
+
+#include "model/Project.h"
+#include "model/tree/TreePath.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace vellory {
+
+// Where an object lies in the library: the first project, in library order, that holds it (judged
+// by its identifier's kind, as findOwningProjectID does), and where inside that project.
+struct ObjectPlace {
+    std::size_t projectIndex = 0;
+    // A section's own path.
+    std::optional<SectionPath> section {};
+    // A block's path, or that of the block holding a comment or suggestion.
+    std::optional<BlockPath> block {};
+    // An entry's index among the project's entries.
+    std::optional<std::size_t> entry {};
+};
+
+// The answer by looking through every project in order: what the index must always agree with.
+std::optional<ObjectPlace> findObjectByWalk(const std::vector<Project>& projects, std::string_view objectID);
+
+// Where each section, block, comment, suggestion and story-bible entry of the library lies, so that
+// finding an object by its identifier does not walk the projects before it, nor its own.
+//
+// The store tells it every change of its projects. A change that keeps every identifier where it
+// was (typing, a renamed section, a resolved comment) costs a look at the lists it made its own;
+// one that adds, removes or moves objects indexes that project again. Every answer is checked
+// against the project before it is given; should the two ever differ, the walk answers.
+class ObjectIndex {
+public:
+    explicit ObjectIndex(const std::vector<Project>& projects) { rebuild(projects); }
+
+    void rebuild(const std::vector<Project>& projects);
+    // The project at `index` was `before` until now.
+    void replaced(const std::vector<Project>& projects, std::size_t index, const Project& before);
+    // The project at `index` is new to the library.
+    void added(const std::vector<Project>& projects, std::size_t index);
+    // The project left the library (the projects are those that remain).
+    void removed(const std::vector<Project>& projects, const Project& project);
+
+    std::optional<ObjectPlace> find(const std::vector<Project>& projects, std::string_view objectID) const;
+
+private:
+    enum class Kind : std::uint8_t { section, block, comment, suggestion, entry };
+    struct Held {
+        std::shared_ptr<const SectionPath> section;
+        // The block's index in its section, or the entry's among the entries.
+        std::uint32_t index = 0;
+        std::uint32_t slot = 0;
+        Kind kind = Kind::section;
+    };
+
+    void order(const std::vector<Project>& projects);
+    std::uint32_t slotOf(const std::string& projectID);
+    void add(const Project& project, std::uint32_t slot);
+    // False when one of its identifiers' hashes was met more than once: then only a rebuild knows
+    // which holder remains.
+    bool forget(const Project& project, std::uint32_t slot);
+    void hold(std::string_view id, Held held);
+    bool isAt(const Project& project, const Held& held, std::string_view id) const;
+    std::optional<std::size_t> projectIndexOf(std::string_view projectID) const;
+
+    // Keyed by a hash of the identifier; a collision only ever costs a walk.
+    std::unordered_map<std::uint64_t, Held> held_;
+    // Hashes met more than once.
+    std::unordered_set<std::uint64_t> shared_;
+    // Each project's slot, kept while the store lives, and each slot's place in library order.
+    std::unordered_map<std::string, std::uint32_t> slots_;
+    std::vector<std::size_t> orderOfSlot_;
+    // Two projects with one identifier: the index stands aside and the walk answers.
+    bool usable_ = true;
+};
+
+} // namespace vellory
