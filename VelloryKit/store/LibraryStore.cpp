@@ -9,6 +9,7 @@
 #include "store/ProjectWriter.h"
 #include "store/StoreError.h"
 #include "store/internal/ObjectIndex.h"
+#include "store/internal/ProjectRevision.h"
 #include "store/internal/StoreLookups.h"
 
 #include <algorithm>
@@ -253,32 +254,36 @@ void LibraryStore::commitEdit(
     index_->replaced(projects_, *index, old);
     notifyProject(projectID, std::move(scope));
     if (actionName)
-        registerRestore(projectID, std::move(old), *actionName);
+        registerRestore(projectID, std::move(old), *actionName, &projects_[*index]);
     scheduleSave(projectID);
 }
 
-void LibraryStore::registerRestore(
-    const std::string& projectID, std::optional<Project> snapshot, const std::string& actionName)
+void LibraryStore::registerRestore(const std::string& projectID, std::optional<Project> before,
+    const std::string& actionName, const Project* after)
 {
     auto undoManager = undoManager_.lock();
     if (!undoManager)
         return;
-    undoManager->registerUndo(
-        [this, alive = std::weak_ptr<int>(lifetime_), projectID, snapshot = std::move(snapshot), actionName] {
-            if (alive.lock())
-                restoreProject(projectID, snapshot, actionName);
-        });
+    std::shared_ptr<const ProjectRevision> revision;
+    if (before) {
+        revision = std::make_shared<const ProjectRevision>(
+            after ? ProjectRevision::between(*before, *after) : ProjectRevision::whole(std::move(*before)));
+    }
+    undoManager->registerUndo([this, alive = std::weak_ptr<int>(lifetime_), projectID, revision, actionName] {
+        if (alive.lock())
+            restoreProject(projectID, revision, actionName);
+    });
     undoManager->setActionName(actionName);
 }
 
-void LibraryStore::restoreProject(
-    const std::string& projectID, std::optional<Project> snapshot, const std::string& actionName)
+void LibraryStore::restoreProject(const std::string& projectID,
+    const std::shared_ptr<const ProjectRevision>& revision, const std::string& actionName)
 {
     auto index = indexOf(projectID);
     std::optional<Project> current;
     if (index)
         current = projects_[*index];
-    if (!snapshot) {
+    if (!revision) {
         if (index) {
             removeProjectAt(*index);
             if (storage_) {
@@ -289,23 +294,25 @@ void LibraryStore::restoreProject(
                 }
             }
         }
-    } else {
-        if (!index && storage_)
-            moveFileBack(projectID);
-        // Undo and redo never take writing progress back.
-        if (current)
-            snapshot->progress = current->progress;
-        if (index) {
-            projects_[*index] = std::move(*snapshot);
-            index_->replaced(projects_, *index, *current);
-        } else {
-            projects_.push_back(std::move(*snapshot));
-            index_->added(projects_, projects_.size() - 1);
-        }
-        notifyProject(projectID);
-        scheduleSave(projectID);
+        registerRestore(projectID, std::move(current), actionName);
+        return;
     }
-    registerRestore(projectID, std::move(current), actionName);
+    if (index) {
+        projects_[*index] = revision->applyTo(*current);
+        index_->replaced(projects_, *index, *current);
+    } else if (revision->isWhole()) {
+        if (storage_)
+            moveFileBack(projectID);
+        projects_.push_back(revision->wholeProject());
+        index_->added(projects_, projects_.size() - 1);
+    } else {
+        // Only a step that removed the project brings it back; nothing else can.
+        return;
+    }
+    notifyProject(projectID);
+    scheduleSave(projectID);
+    const Project* restored = current ? &projects_[*indexOf(projectID)] : nullptr;
+    registerRestore(projectID, std::move(current), actionName, restored);
 }
 
 void LibraryStore::removeProjectAt(std::size_t index)

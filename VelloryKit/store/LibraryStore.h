@@ -37,6 +37,7 @@
 namespace vellory {
 
 class ObjectIndex;
+class ProjectRevision;
 class ProjectWriter;
 class TypingPath;
 struct ObjectPlace;
@@ -139,11 +140,6 @@ public:
             return result;
         }
     }
-
-    // The body of every undo and redo step: puts the snapshot back (keeping the current writing
-    // progress), or removes the project when the snapshot is none, and registers the inverse.
-    void restoreProject(
-        const std::string& projectID, std::optional<Project> snapshot, const std::string& actionName);
 
     // Writes a backup of the project as it is now, before a deletion. Does nothing in memory or
     // for an unknown project. Throws FileError when the backup cannot be written; a failure to
@@ -346,8 +342,15 @@ private:
     void commitEdit(
         std::string projectID, Project working, std::optional<std::string> actionName, ChangeScope scope);
     std::optional<std::size_t> indexOf(std::string_view projectID) const;
-    void registerRestore(
-        const std::string& projectID, std::optional<Project> snapshot, const std::string& actionName);
+    // Registers the undo step that turns the project back into `before`, or removes it when
+    // `before` is none. With `after`, the project as the change left it, the step keeps only
+    // what differs.
+    void registerRestore(const std::string& projectID, std::optional<Project> before,
+        const std::string& actionName, const Project* after = nullptr);
+    // The body of every undo and redo step: turns the project back (keeping the current writing
+    // progress), or removes it when the revision is none, and registers the inverse.
+    void restoreProject(const std::string& projectID, const std::shared_ptr<const ProjectRevision>& revision,
+        const std::string& actionName);
     void removeProjectAt(std::size_t index);
     // Waits for the project's writes in flight, then moves its own file into Backups.
     void moveFileToDeleted(const std::string& projectID);

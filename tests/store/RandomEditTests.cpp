@@ -4,6 +4,7 @@
 #include "store/StoreError.h"
 #include "store/internal/StoreLookups.h"
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -75,41 +76,59 @@ Project seedProject(std::string title)
     return project;
 }
 
-} // namespace
+// A library of several projects and a random series of the store's operations on it.
+class RandomEdits {
+public:
+    RandomEdits()
+        : store(queue, {seedProject("One"), seedProject("Two"), seedProject("Three")})
+    {
+        store.setUndoManager(undo);
+    }
 
-// Thousands of operations, undos and redos over several projects, some holding objects with the
-// same identifiers as others: after each, every lookup through the index answers as a walk
-// through every project does.
-TEST(ObjectIndex, agreesWithAWalkAfterRandomEditsUndosAndRedos)
-{
+    // Runs one operation, picked at random from the first `choices` (the undoable ones come
+    // first), as one undo step; a refusal changes nothing. Returns the operation's number.
+    std::size_t step(std::size_t choices)
+    {
+        const auto objects = objectsOf(store.projects());
+        const auto operation = std::uniform_int_distribution<std::size_t>(0, choices - 1)(random);
+        // In a task of its own, as the window runs each command: one task is one undo step.
+        queue.post([&] {
+            try {
+                operations[operation](objects);
+            } catch (const StoreError&) {
+            }
+        });
+        queue.runPending();
+        return operation;
+    }
+
     ManualMainQueue queue;
-    LibraryStore store(queue, {seedProject("One"), seedProject("Two"), seedProject("Three")});
-    auto undo = std::make_shared<UndoManager>(queue);
-    store.setUndoManager(undo);
-    std::mt19937 random(20261216);
-    const auto chance
-        = [&](int outOf) { return std::uniform_int_distribution<int>(0, outOf - 1)(random) == 0; };
-    const auto pick = [&](const std::vector<std::string>& ids) -> std::optional<std::string> {
+    LibraryStore store;
+    std::shared_ptr<UndoManager> undo = std::make_shared<UndoManager>(queue);
+    std::mt19937 random {20261216};
+
+private:
+    bool chance(int outOf) { return std::uniform_int_distribution<int>(0, outOf - 1)(random) == 0; }
+    std::optional<std::string> pick(const std::vector<std::string>& ids)
+    {
         if (ids.empty())
             return std::nullopt;
         return ids[std::uniform_int_distribution<std::size_t>(0, ids.size() - 1)(random)];
-    };
-    const auto index = [&] { return std::uniform_int_distribution<std::int64_t>(-1, 4)(random); };
-    const auto projectID = [&] {
-        return store
-            .projects()[std::uniform_int_distribution<std::size_t>(0, store.projects().size() - 1)(random)]
-            .id;
-    };
+    }
+    std::int64_t index() { return std::uniform_int_distribution<std::int64_t>(-1, 4)(random); }
+    std::string projectID()
+    {
+        const auto& projects = store.projects();
+        return projects[std::uniform_int_distribution<std::size_t>(0, projects.size() - 1)(random)].id;
+    }
 
     using Operation = std::function<void(const Objects&)>;
+
+public:
     const std::vector<Operation> operations {
         [&](const Objects& o) {
             if (auto id = pick(o.blocks))
-                store.setBlockText(*id, "Typed " + std::to_string(random()));
-        },
-        [&](const Objects& o) {
-            if (auto id = pick(o.blocks))
-                store.updateBlock(*id, "Edited", BlockKind::heading, true);
+                store.updateBlock(*id, "Edited " + std::to_string(random()), BlockKind::heading, true);
         },
         [&](const Objects& o) {
             if (auto id = pick(o.sections))
@@ -148,7 +167,7 @@ TEST(ObjectIndex, agreesWithAWalkAfterRandomEditsUndosAndRedos)
         },
         [&](const Objects& o) {
             if (auto id = pick(o.sections))
-                store.updateSection(*id, {.title = "Renamed"}, true);
+                store.updateSection(*id, {.title = "Renamed " + std::to_string(random())}, true);
         },
         [&](const Objects& o) {
             if (auto id = pick(o.blocks))
@@ -176,6 +195,9 @@ TEST(ObjectIndex, agreesWithAWalkAfterRandomEditsUndosAndRedos)
                 store.deleteEntry(*id);
         },
         [&](const Objects&) {
+            store.updateProject(projectID(), {.title = "Retitled " + std::to_string(random())}, true);
+        },
+        [&](const Objects&) {
             // A copy of a project under a new identifier: every object in it is held twice.
             if (store.projects().size() < 5) {
                 auto copy = *store.findProject(projectID());
@@ -187,6 +209,11 @@ TEST(ObjectIndex, agreesWithAWalkAfterRandomEditsUndosAndRedos)
             if (store.projects().size() > 2)
                 store.deleteProject(projectID());
         },
+        // Not undoable, and undo and redo themselves.
+        [&](const Objects& o) {
+            if (auto id = pick(o.blocks))
+                store.setBlockText(*id, "Typed " + std::to_string(random()));
+        },
         [&](const Objects&) {
             if (undo->canUndo())
                 undo->undo();
@@ -196,29 +223,68 @@ TEST(ObjectIndex, agreesWithAWalkAfterRandomEditsUndosAndRedos)
                 undo->redo();
         },
     };
+    static constexpr std::size_t undoable = 20;
+};
 
+// The library as undo must bring it back: a project brought back after its deletion comes last,
+// and writing progress is never taken back.
+std::vector<Project> byID(std::vector<Project> projects)
+{
+    for (auto& project : projects)
+        project.progress = {};
+    std::sort(
+        projects.begin(), projects.end(), [](const Project& a, const Project& b) { return a.id < b.id; });
+    return projects;
+}
+
+} // namespace
+
+// Thousands of operations, undos and redos over several projects, some holding objects with the
+// same identifiers as others: after each, every lookup through the index answers as a walk
+// through every project does.
+TEST(ObjectIndex, agreesWithAWalkAfterRandomEditsUndosAndRedos)
+{
+    RandomEdits edits;
     std::size_t lookups = 0;
     for (int step = 0; step < 2500; ++step) {
-        const auto before = objectsOf(store.projects());
-        const auto operation = std::uniform_int_distribution<std::size_t>(0, operations.size() - 1)(random);
-        try {
-            operations[operation](before);
-        } catch (const StoreError&) {
-            // Refused moves and the like change nothing; the index must agree all the same.
-        }
-        queue.runPending();
-
-        auto ids = objectsOf(store.projects()).all;
+        const auto before = objectsOf(edits.store.projects());
+        const auto operation = edits.step(edits.operations.size());
+        auto ids = objectsOf(edits.store.projects()).all;
         ids.insert(ids.end(), before.all.begin(), before.all.end());
         ids.insert(ids.end(), {"blk_zzzzzzzz", "sec", "noprefix", ""});
         for (const auto& id : ids) {
-            const auto indexed = describe(findObject(store, id));
-            const auto walked = describe(findObjectByWalk(store.projects(), id));
+            const auto indexed = describe(findObject(edits.store, id));
+            const auto walked = describe(findObjectByWalk(edits.store.projects(), id));
             ASSERT_EQ(indexed, walked) << "step " << step << ", operation " << operation << ", " << id;
             ++lookups;
         }
     }
     EXPECT_GT(lookups, 100'000u);
+}
+
+// Undo steps keep only what an edit changed; undoing every step of a long random series brings
+// back each earlier library exactly, and redoing them each later one.
+TEST(ProjectRevision, undoAndRedoBringBackEachLibraryExactly)
+{
+    RandomEdits edits;
+    std::vector<std::vector<Project>> libraries {byID(edits.store.projects())};
+    for (int step = 0; step < 600; ++step) {
+        edits.step(RandomEdits::undoable);
+        auto now = byID(edits.store.projects());
+        if (now != libraries.back())
+            libraries.push_back(std::move(now));
+    }
+    for (auto at = libraries.size() - 1; at > 0; --at) {
+        ASSERT_TRUE(edits.undo->canUndo()) << at;
+        edits.queue.post([&] { edits.undo->undo(); });
+        edits.queue.runPending();
+        ASSERT_TRUE(byID(edits.store.projects()) == libraries[at - 1]) << "undoing step " << at;
+    }
+    for (std::size_t at = 1; at < libraries.size(); ++at) {
+        edits.queue.post([&] { edits.undo->redo(); });
+        edits.queue.runPending();
+        ASSERT_TRUE(byID(edits.store.projects()) == libraries[at]) << "redoing step " << at;
+    }
 }
 
 } // namespace storetest
