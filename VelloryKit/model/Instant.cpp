@@ -30,9 +30,9 @@ double roundedMilliseconds(Instant instant)
 {
     const double exact = instant.time_since_epoch().count() * 1000.0;
     const double milliseconds = std::round(exact);
-    // The last half millisecond of the year 9999 is read from a file but would round into the
-    // year 10000: it is the last millisecond instead, so that what was read can be saved.
-    if (exact <= static_cast<double>(highestMillisecond) + 0.5)
+    // The last millisecond of the year 9999 is read from a file but its second half would round
+    // into the year 10000: it is the last millisecond instead, so that what was read can be saved.
+    if (exact < static_cast<double>(highestMillisecond) + 1)
         return std::min(milliseconds, static_cast<double>(highestMillisecond));
     return milliseconds;
 }

@@ -873,6 +873,11 @@ Project readProject(const JSONDocument& document)
     return readProject(document.root(), KeyPath());
 }
 
+template<> Project recordFromJSON<Project>(const JSONValue& value, std::string_view path)
+{
+    return readProject(value, KeyPath(path));
+}
+
 template<> Section recordFromJSON<Section>(const JSONValue& value, std::string_view path)
 {
     return readSection(value, KeyPath(path), 1);

@@ -50,6 +50,7 @@ Project readProject(const JSONDocument& document);
 // Reads one record, e.g. `recordFromJSON<SectionLayout>(value)`.
 template<class Record> Record recordFromJSON(const JSONValue& value, std::string_view path = {});
 
+template<> Project recordFromJSON<Project>(const JSONValue& value, std::string_view path);
 template<> Section recordFromJSON<Section>(const JSONValue& value, std::string_view path);
 template<> Block recordFromJSON<Block>(const JSONValue& value, std::string_view path);
 template<> Comment recordFromJSON<Comment>(const JSONValue& value, std::string_view path);

@@ -21,8 +21,9 @@ TEST(Instant, writesUTCWithMillisecondsRoundedHalfAwayFromZero)
         {951782400, "2000-02-29T00:00:00.000Z"},
         {-62167219200, "0000-01-01T00:00:00.000Z"},
         {253402300799.999, "9999-12-31T23:59:59.999Z"},
-        // The last half millisecond of the year 9999 is still written in it.
+        // Any instant of the last millisecond of the year 9999 is still written in it.
         {253402300799.9995, "9999-12-31T23:59:59.999Z"},
+        {253402300799.9997, "9999-12-31T23:59:59.999Z"},
     };
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(isoText(instantFromSeconds(seconds)), text) << seconds;
