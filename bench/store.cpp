@@ -1,23 +1,43 @@
 // The library store's paths: opening a library of 100 projects, saving the 150,000-word project
-// (encoding, and the atomic, synced write the writer thread makes), and one keystroke's edit on
-// the main thread.
+// (encoding, and the atomic, synced write the writer thread makes), one keystroke's edit on the main
+// thread, and what an undo step keeps. Each anchor (the disk's plain write, simdjson's parse, the
+// same call in a small library) is measured in the same run and the ratio printed.
 
+#include "model/IDGen.h"
 #include "model/ProjectFile.h"
 #include "platform/ManualMainQueue.h"
+#include "platform/UndoManager.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
 #include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <simdjson.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+extern char** environ;
 
 namespace {
 
 using namespace vellory;
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // A folder under the system's temporary folder, removed when the program ends.
 class Scratch {
@@ -44,26 +64,161 @@ const Project& largeProject()
     return project;
 }
 
+// The large project under new identifiers (its texts shared with it): one of a library whose
+// projects hold no object in common.
+Project renumbered(const Project& base, std::uint64_t first)
+{
+    Project project = base;
+    project.id = IDGen::make("prj");
+    auto next = first;
+    const auto visit = [&](auto& self, CowList<Section>& sections) -> void {
+        for (auto& section : sections) {
+            section.id = testdata::numberedID("sec", next++);
+            for (auto& block : section.blocks) {
+                block.id = testdata::numberedID("blk", next++);
+                for (auto& comment : block.comments)
+                    comment.id = testdata::numberedID("cmt", next++);
+                for (auto& suggestion : block.suggestions)
+                    suggestion.id = testdata::numberedID("sug", next++);
+            }
+            self(self, section.children);
+        }
+    };
+    visit(visit, project.sections);
+    return project;
+}
+
+std::vector<Project> libraryOfLargeProjects(int count)
+{
+    std::vector<Project> projects;
+    for (int i = 0; i < count; ++i)
+        projects.push_back(renumbered(largeProject(), 1'000'000 * static_cast<std::uint64_t>(i + 1)));
+    return projects;
+}
+
+// A folder of 100 large projects (about 1.8 MB of file each).
 const fs::path& libraryOf100()
 {
     static Scratch scratch;
-    static const bool made = (testdata::writeLibraryOfParts(scratch.path(), 100), true);
+    static const bool made = [] {
+        ProjectStorage storage(scratch.path());
+        storage.createFolders();
+        for (const auto& project : libraryOfLargeProjects(100))
+            storage.save(project);
+        return true;
+    }();
     (void)made;
     return scratch.path();
 }
 
-void openLibraryOf100Projects(benchmark::State& state)
+std::string contentsOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Opening the library (every file read, parsed into records, indexed) beside reading every file and
+// parsing it with simdjson.
+void openLibraryOf100ProjectsBesideReadingAndParsing(benchmark::State& state)
 {
     const auto& root = libraryOf100();
     ManualMainQueue queue;
+    double opening = 0, parsing = 0;
+    std::size_t bytes = 0;
     for (auto _ : state) {
-        LibraryStore store(queue, ProjectStorage(root));
-        if (store.projects().size() != 100)
+        auto start = Clock::now();
+        auto store = std::make_unique<LibraryStore>(queue, ProjectStorage(root));
+        const double open = secondsSince(start);
+        if (store->projects().size() != 100)
             state.SkipWithError("the library did not open");
-        benchmark::DoNotOptimize(store.projects().data());
+        store.reset();
+        opening += open;
+        state.SetIterationTime(open);
+
+        start = Clock::now();
+        simdjson::dom::parser parser;
+        bytes = 0;
+        for (const auto& entry : fs::directory_iterator(root / "Projects")) {
+            const auto text = contentsOf(entry.path());
+            bytes += text.size();
+            simdjson::dom::element root;
+            if (parser.parse(text).get(root))
+                state.SkipWithError("simdjson did not parse a file");
+            benchmark::DoNotOptimize(root);
+        }
+        parsing += secondsSince(start);
     }
+    state.counters["read_and_parse_ms"] = 1000 * parsing / static_cast<double>(state.iterations());
+    state.counters["ratio"] = opening / parsing;
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(openLibraryOf100Projects)->Unit(benchmark::kMillisecond);
+BENCHMARK(openLibraryOf100ProjectsBesideReadingAndParsing)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The peak resident memory of a process that opens the library, as that process sees it (a spawned
+// process starts with the peak of the one that spawned it).
+long peakKilobytesOfOpening(const fs::path& root)
+{
+    Scratch scratch;
+    const auto report = scratch.path() / "peak";
+    std::string library = "VELLORY_BENCH_OPEN_LIBRARY=" + root.string();
+    std::string peakFile = "VELLORY_BENCH_PEAK_FILE=" + report.string();
+    std::vector<char*> environment;
+    for (char** at = environ; *at; ++at)
+        environment.push_back(*at);
+    environment.push_back(library.data());
+    environment.push_back(peakFile.data());
+    environment.push_back(nullptr);
+    char self[] = "/proc/self/exe";
+    char* arguments[] = {self, nullptr};
+    pid_t child = 0;
+    if (::posix_spawn(&child, self, nullptr, nullptr, arguments, environment.data()) != 0)
+        return -1;
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    long kilobytes = -1;
+    std::ifstream(report) >> kilobytes;
+    return kilobytes;
+}
+
+// VmHWM of /proc/self/status, in kilobytes.
+long ownPeakKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:"))
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+void peakMemoryOfOpeningLibraryOf100Projects(benchmark::State& state)
+{
+    const auto& root = libraryOf100();
+    Scratch empty;
+    ProjectStorage(empty.path()).createFolders();
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : fs::directory_iterator(root / "Projects"))
+        bytes += entry.file_size();
+    long peak = 0, bare = 0;
+    for (auto _ : state) {
+        peak = peakKilobytesOfOpening(root);
+        bare = peakKilobytesOfOpening(empty.path());
+        if (peak < 0 || bare < 0)
+            state.SkipWithError("the child that opens the library failed");
+    }
+    state.counters["peak_MB"] = static_cast<double>(peak) * 1024 / 1e6;
+    state.counters["empty_library_peak_MB"] = static_cast<double>(bare) * 1024 / 1e6;
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["peak_over_files"] = static_cast<double>(peak) * 1024 / static_cast<double>(bytes);
+}
+BENCHMARK(peakMemoryOfOpeningLibraryOf100Projects)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void encodeLargeProject(benchmark::State& state)
 {
@@ -72,22 +227,130 @@ void encodeLargeProject(benchmark::State& state)
 }
 BENCHMARK(encodeLargeProject)->Unit(benchmark::kMillisecond);
 
+// The same bytes written to a new file, synced, and the file closed: the disk's part of a save.
+void writeAndSync(const fs::path& file, const std::string& bytes)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const auto n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n <= 0)
+            break;
+        written += static_cast<std::size_t>(n);
+    }
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // Encoding, writing a temporary file, syncing it, renaming it over the project file and syncing
-// the folder: what the writer thread does per save.
-void saveLargeProject(benchmark::State& state)
+// the folder (what the writer thread does per save), beside a plain write and fsync of the bytes.
+void saveLargeProjectBesideWriteAndSync(benchmark::State& state)
 {
     Scratch scratch;
     ProjectStorage storage(scratch.path());
     storage.createFolders();
-    for (auto _ : state)
+    const auto bytes = ProjectStorage::encode(largeProject());
+    const auto plain = scratch.path() / "plain.json";
+    double saving = 0, writing = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
         storage.save(largeProject());
-    state.SetBytesProcessed(
-        static_cast<std::int64_t>(state.iterations() * ProjectStorage::encode(largeProject()).size()));
+        const double save = secondsSince(start);
+        saving += save;
+        state.SetIterationTime(save);
+        start = Clock::now();
+        writeAndSync(plain, bytes);
+        writing += secondsSince(start);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.counters["write_and_fsync_ms"] = 1000 * writing / static_cast<double>(state.iterations());
+    state.counters["ratio"] = saving / writing;
 }
-BENCHMARK(saveLargeProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(saveLargeProjectBesideWriteAndSync)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// One keystroke's edit of the large project through the store: copy, edit, compare, stamp, put
-// back, restart the save's wait. What the main thread pays per keystroke; saving runs elsewhere.
+// One keystroke through the store (find the block, copy, edit, compare, stamp, put back) for a
+// block of the last of 100 large projects, beside the same call in a library of one small project.
+void setBlockTextInLibraryOf100BesideOneSmallProject(benchmark::State& state)
+{
+    ManualMainQueue queue;
+    LibraryStore large(queue, libraryOfLargeProjects(100));
+    const auto& last = large.projects().back();
+    const auto largeBlock = last.sections[2].children[3].children[1].blocks[7].id;
+
+    Project small;
+    small.id = IDGen::make("prj");
+    Section chapter {.id = IDGen::make("sec"), .title = "One"};
+    chapter.blocks.push_back(Block::make(BlockKind::paragraph, "The ferry left at dawn."));
+    chapter.blocks.push_back(Block::make(BlockKind::paragraph, "Nobody saw her board it."));
+    const auto smallBlock = chapter.blocks[1].id;
+    small.sections.push_back(std::move(chapter));
+    LibraryStore smallLibrary(queue, {small});
+
+    const std::string typed[] = {"Nobody saw her board it", "Nobody saw her board it."};
+    constexpr int calls = 200;
+    double inLarge = 0, inSmall = 0;
+    int keystroke = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        for (int i = 0; i < calls; ++i)
+            large.setBlockText(largeBlock, typed[++keystroke % 2]);
+        const double call = secondsSince(start) / calls;
+        inLarge += call;
+        state.SetIterationTime(call);
+        start = Clock::now();
+        for (int i = 0; i < calls; ++i)
+            smallLibrary.setBlockText(smallBlock, typed[++keystroke % 2]);
+        inSmall += secondsSince(start) / calls;
+    }
+    state.counters["small_library_us"] = 1e6 * inSmall / static_cast<double>(state.iterations());
+    state.counters["ratio"] = inLarge / inSmall;
+}
+BENCHMARK(setBlockTextInLibraryOf100BesideOneSmallProject)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+std::size_t heapBytesInUse()
+{
+    const auto info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The heap bytes that 100 one-block edits of the large project add to a store, less what the same
+// edits add to a store without an undo manager (the project's own new texts and the lists the edits
+// make its own): what each undo step keeps.
+double heapGrowthOfOneBlockEdits(bool undoable)
+{
+    ManualMainQueue queue;
+    LibraryStore store(queue, {ProjectFile::read(ProjectFile::write(largeProject()))});
+    auto undo = std::make_shared<UndoManager>(queue);
+    if (undoable)
+        store.setUndoManager(undo);
+    std::vector<std::string> blockIDs;
+    for (const auto& part : largeProject().sections)
+        for (const auto& chapter : part.children)
+            for (const auto& scene : chapter.children)
+                for (const auto& block : scene.blocks)
+                    blockIDs.push_back(block.id);
+    const auto before = heapBytesInUse();
+    for (std::size_t i = 0; i < 100; ++i) {
+        const auto& id = blockIDs[i * 29 % blockIDs.size()];
+        queue.post([&] { store.updateBlock(id, "Edited in step " + std::to_string(i), std::nullopt, true); });
+        queue.runPending();
+    }
+    return static_cast<double>(heapBytesInUse()) - static_cast<double>(before);
+}
+
+void undoStepsOfOneBlockEdits(benchmark::State& state)
+{
+    double withUndo = 0, withoutUndo = 0;
+    for (auto _ : state) {
+        withoutUndo = heapGrowthOfOneBlockEdits(false);
+        withUndo = heapGrowthOfOneBlockEdits(true);
+    }
+    state.counters["bytes_per_step"] = (withUndo - withoutUndo) / 100;
+    state.counters["edit_bytes_without_undo"] = withoutUndo / 100;
+}
+BENCHMARK(undoStepsOfOneBlockEdits)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One keystroke's edit of the large project through the store's mutation routine.
 void editLargeProjectInStore(benchmark::State& state)
 {
     Scratch scratch;
@@ -107,4 +370,17 @@ BENCHMARK(editLargeProjectInStore)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The child of peakMemoryOfOpeningLibraryOf100Projects: opens the library and ends.
+    if (const char* root = std::getenv("VELLORY_BENCH_OPEN_LIBRARY")) {
+        ManualMainQueue queue;
+        LibraryStore store(queue, ProjectStorage(root));
+        std::ofstream(std::getenv("VELLORY_BENCH_PEAK_FILE")) << ownPeakKilobytes();
+        return store.loadError() ? 1 : 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

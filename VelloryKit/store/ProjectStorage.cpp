@@ -1,5 +1,6 @@
 #include "store/ProjectStorage.h"
 
+#include "export/writers/internal/Parallel.h"
 #include "model/IDGen.h"
 #include "model/JSONRecordError.h"
 #include "model/NumberText.h"
@@ -25,6 +26,7 @@
 #include <cerrno>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -218,9 +220,7 @@ ProjectStorage::LoadResult ProjectStorage::loadAll() const
             "Could not list " + projectsURL().string() + ": " + error.message() + ".", projectsURL(), error);
     std::sort(names.begin(), names.end());
 
-    LoadResult result;
-    std::vector<Loaded> loaded;
-    std::vector<std::pair<std::size_t, LoadFailure>> failures; // with the name's place in the listing
+    std::vector<std::size_t> candidates;
     for (std::size_t i = 0; i < names.size(); ++i) {
         auto file = projectsURL() / names[i];
         if (isInterruptedSave(file)) {
@@ -228,25 +228,47 @@ ProjectStorage::LoadResult ProjectStorage::loadAll() const
             fs::remove(file, ignored);
             continue;
         }
-        if (file.extension() != ".json")
-            continue;
+        if (file.extension() == ".json")
+            candidates.push_back(i);
+    }
+
+    // Each file is read and parsed on a core of its own; what came of each is gathered in the
+    // listing's order.
+    struct Outcome {
+        std::optional<Loaded> loaded;
+        std::optional<LoadFailure> failure;
+    };
+    std::vector<Outcome> outcomes(candidates.size());
+    writers::forEachInParallel(candidates.size(), [&](std::size_t c) {
+        const auto file = projectsURL() / names[candidates[c]];
+        auto& outcome = outcomes[c];
         try {
             auto project = ProjectFile::read(readRegularFile(file, maxProjectFileBytes));
             if (!isProjectID(project.id)) {
-                failures.push_back({i, {file, "its project ID is not one that Vellory makes"}});
-                continue;
+                outcome.failure = {file, "its project ID is not one that Vellory makes"};
+                return;
             }
             const auto identity = fileIdentity(file);
             if (!identity) {
-                failures.push_back({i, {file, "it went away while the library was opened"}});
-                continue;
+                outcome.failure = {file, "it went away while the library was opened"};
+                return;
             }
-            loaded.push_back({file, std::move(project), *identity});
+            outcome.loaded = Loaded {file, std::move(project), *identity};
         } catch (const JSONRecordError& decoding) {
-            failures.push_back({i, {file, decoding.message()}});
+            outcome.failure = {file, decoding.message()};
         } catch (const FileError& reading) {
-            failures.push_back({i, {file, unreadableReason(reading)}});
+            outcome.failure = {file, unreadableReason(reading)};
         }
+    });
+
+    LoadResult result;
+    std::vector<Loaded> loaded;
+    std::vector<std::pair<std::size_t, LoadFailure>> failures; // with the name's place in the listing
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        if (outcomes[c].loaded)
+            loaded.push_back(std::move(*outcomes[c].loaded));
+        else
+            failures.push_back({candidates[c], std::move(*outcomes[c].failure)});
     }
     for (auto& duplicate : dropDuplicates(loaded)) {
         auto place

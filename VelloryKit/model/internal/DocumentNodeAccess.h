@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -24,17 +25,22 @@ template<> struct JSONNodeAccess<simdjson::dom::element> {
         explicit Members(simdjson::dom::object object)
         {
             for (auto field : object) {
-                if (count_ < inlineCount)
+                if (count_ < inlineCount) {
                     inline_[count_] = {field.key, field.value};
-                else
+                    signatures_[count_] = signatureOf(field.key);
+                } else {
                     overflow_.emplace_back(field.key, field.value);
+                }
                 ++count_;
             }
         }
 
         const Element* find(std::string_view key) const
         {
+            const auto signature = signatureOf(key);
             for (std::size_t i = count_; i > 0; --i) {
+                if (i - 1 < inlineCount && signatures_[i - 1] != signature)
+                    continue;
                 const auto& [candidate, value] = at(i - 1);
                 if (candidate == key)
                     return &value;
@@ -56,12 +62,24 @@ template<> struct JSONNodeAccess<simdjson::dom::element> {
         using Member = std::pair<std::string_view, Element>;
         static constexpr std::size_t inlineCount = 24;
 
+        // Length and first and last byte: keys that differ in them are told apart without
+        // comparing their text.
+        static std::uint32_t signatureOf(std::string_view key)
+        {
+            if (key.empty())
+                return 0;
+            return static_cast<std::uint32_t>(key.size()) << 16
+                | static_cast<std::uint32_t>(static_cast<unsigned char>(key.front())) << 8
+                | static_cast<unsigned char>(key.back());
+        }
+
         const Member& at(std::size_t index) const
         {
             return index < inlineCount ? inline_[index] : overflow_[index - inlineCount];
         }
 
         std::array<Member, inlineCount> inline_ {};
+        std::array<std::uint32_t, inlineCount> signatures_ {};
         std::vector<Member> overflow_;
         std::size_t count_ = 0;
     };
