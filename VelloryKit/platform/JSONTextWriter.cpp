@@ -44,6 +44,22 @@ constexpr bool needsEscape(std::uint64_t word)
     return (control | hasZeroByte(word ^ (everyByte * '"')) | hasZeroByte(word ^ (everyByte * '\\'))) != 0;
 }
 
+// Whether every byte is ASCII, eight at a time: most keys, identifiers and names are, and need no
+// further look to be known valid UTF-8.
+bool isASCII(std::string_view text)
+{
+    std::uint64_t seen = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        seen |= word;
+    }
+    for (; at < text.size(); ++at)
+        seen |= static_cast<unsigned char>(text[at]);
+    return (seen & highBits) == 0;
+}
+
 constexpr std::string_view spaces = "                                                                ";
 
 } // namespace
@@ -135,7 +151,7 @@ void JSONTextWriter::string(std::string_view text)
 void JSONTextWriter::quoted(std::string_view text)
 {
     out_ += '"';
-    if (simdjson::validate_utf8(text.data(), text.size()))
+    if (isASCII(text) || simdjson::validate_utf8(text.data(), text.size()))
         appendEscaped(text);
     else
         appendEscapedReplacingIllFormed(text);

@@ -3,11 +3,12 @@
 #include "model/RecordReader.h"
 #include "platform/JSONDocument.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -18,19 +19,17 @@ template<> struct JSONNodeAccess<simdjson::dom::element> {
     using Element = simdjson::dom::element;
     using Type = simdjson::dom::element_type;
 
-    // The members of one object, gathered once so that each lookup is a short scan of keys. Records
-    // have a dozen keys or so; an object with more keeps the rest on the heap.
+    // The members of one object, gathered once so that each lookup is a short scan of keys.
     class Members {
     public:
         explicit Members(simdjson::dom::object object)
         {
             for (auto field : object) {
-                if (count_ < inlineCount) {
-                    inline_[count_] = {field.key, field.value};
-                    signatures_[count_] = signatureOf(field.key);
-                } else {
-                    overflow_.emplace_back(field.key, field.value);
-                }
+                const Member member {field.key, field.value, signatureOf(field.key)};
+                if (count_ < inlineCount)
+                    new (inline_ + count_ * sizeof(Member)) Member(member);
+                else
+                    overflow_.push_back(member);
                 ++count_;
             }
         }
@@ -39,11 +38,9 @@ template<> struct JSONNodeAccess<simdjson::dom::element> {
         {
             const auto signature = signatureOf(key);
             for (std::size_t i = count_; i > 0; --i) {
-                if (i - 1 < inlineCount && signatures_[i - 1] != signature)
-                    continue;
-                const auto& [candidate, value] = at(i - 1);
-                if (candidate == key)
-                    return &value;
+                const auto& member = at(i - 1);
+                if (member.signature == signature && member.key == key)
+                    return &member.value;
             }
             return nullptr;
         }
@@ -51,16 +48,22 @@ template<> struct JSONNodeAccess<simdjson::dom::element> {
         template<class Visit> void forEach(Visit visit) const
         {
             for (std::size_t i = 0; i < count_; ++i) {
-                const auto& [key, value] = at(i);
+                const auto& member = at(i);
                 // Only the last of a repeated key counts.
-                if (find(key) == &value)
-                    visit(key, value);
+                if (find(member.key) == &member.value)
+                    visit(member.key, member.value);
             }
         }
 
     private:
-        using Member = std::pair<std::string_view, Element>;
-        static constexpr std::size_t inlineCount = 24;
+        struct Member {
+            std::string_view key;
+            Element value;
+            std::uint32_t signature;
+        };
+        static_assert(std::is_trivially_copyable_v<Member> && std::is_trivially_destructible_v<Member>);
+        // Records have a dozen keys or so; an object with more keeps the rest on the heap.
+        static constexpr std::size_t inlineCount = 20;
 
         // Length and first and last byte: keys that differ in them are told apart without
         // comparing their text.
@@ -75,11 +78,14 @@ template<> struct JSONNodeAccess<simdjson::dom::element> {
 
         const Member& at(std::size_t index) const
         {
-            return index < inlineCount ? inline_[index] : overflow_[index - inlineCount];
+            if (index < inlineCount)
+                return *std::launder(reinterpret_cast<const Member*>(inline_ + index * sizeof(Member)));
+            return overflow_[index - inlineCount];
         }
 
-        std::array<Member, inlineCount> inline_ {};
-        std::array<std::uint32_t, inlineCount> signatures_ {};
+        // Only the first count_ places are made: an object's members are gathered for every record
+        // read, and most places would never be used.
+        alignas(Member) unsigned char inline_[inlineCount * sizeof(Member)];
         std::vector<Member> overflow_;
         std::size_t count_ = 0;
     };
