@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <map>
@@ -79,6 +80,8 @@ bool isBackupOf(std::string_view name, std::string_view projectID)
     return name.size() > projectID.size() + 1 && name.starts_with(projectID) && name[projectID.size()] == '-'
         && fs::path(name).extension() == ".json";
 }
+
+constexpr std::size_t mostFilesReadAtOnce = 3;
 
 struct Loaded {
     fs::path file;
@@ -232,14 +235,14 @@ ProjectStorage::LoadResult ProjectStorage::loadAll() const
             candidates.push_back(i);
     }
 
-    // Each file is read and parsed on a core of its own; what came of each is gathered in the
+    // The files are read and parsed on several cores; what came of each is gathered in the
     // listing's order.
     struct Outcome {
         std::optional<Loaded> loaded;
         std::optional<LoadFailure> failure;
     };
     std::vector<Outcome> outcomes(candidates.size());
-    writers::forEachInParallel(candidates.size(), [&](std::size_t c) {
+    const auto load = [&](std::size_t c) {
         const auto file = projectsURL() / names[candidates[c]];
         auto& outcome = outcomes[c];
         try {
@@ -259,6 +262,13 @@ ProjectStorage::LoadResult ProjectStorage::loadAll() const
         } catch (const FileError& reading) {
             outcome.failure = {file, unreadableReason(reading)};
         }
+    };
+    // Each reader holds a file's text and its parse at once: a few of them keep the peak of memory
+    // close to the projects' own.
+    std::atomic<std::size_t> next = 0;
+    writers::forEachInParallel(std::min(candidates.size(), mostFilesReadAtOnce), [&](std::size_t) {
+        for (auto c = next++; c < candidates.size(); c = next++)
+            load(c);
     });
 
     LoadResult result;

@@ -119,6 +119,18 @@ void ObjectIndex::rebuild(const std::vector<Project>& projects)
 {
     held_.clear();
     shared_.clear();
+    // Sized once: growing by rehashing would hold two bucket arrays at once.
+    std::size_t objects = 0;
+    for (const auto& project : projects) {
+        objects += project.entries.size();
+        SectionPath path;
+        visitSections(project.sections, path, [&](const Section& section, const SectionPath&) {
+            objects += 1 + section.blocks.size();
+            for (const auto& block : section.blocks)
+                objects += block.comments.size() + block.suggestions.size();
+        });
+    }
+    held_.reserve(objects);
     order(projects);
     for (const auto& project : projects)
         add(project, slotOf(project.id));
