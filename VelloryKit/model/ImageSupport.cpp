@@ -1,5 +1,6 @@
 #include "model/ImageSupport.h"
 
+#include "model/internal/RowDecoding.h"
 #include "platform/FileDescriptor.h"
 
 #include <fcntl.h>
@@ -98,7 +99,7 @@ struct Header {
     vips::VImage image; // header only; pixels are decoded on demand
 };
 
-std::optional<Header> acceptedHeader(PictureType type, vips::VImage image);
+std::optional<Header> acceptedHeader(PictureType type, vips::VImage image, const PictureByteReader& read);
 
 // Checks everything that can be known without decoding pixels.
 std::optional<Header> readHeader(std::span<const std::uint8_t> bytes)
@@ -109,15 +110,24 @@ std::optional<Header> readHeader(std::span<const std::uint8_t> bytes)
     const char* loader = vips_foreign_find_load_buffer(bytes.data(), bytes.size());
     if (loader == nullptr || std::strcmp(loader, decoderFor(*type).bufferLoader) != 0)
         return std::nullopt;
-    return acceptedHeader(*type, vips::VImage::new_from_buffer(bytes.data(), bytes.size(), ""));
+    return acceptedHeader(
+        *type, vips::VImage::new_from_buffer(bytes.data(), bytes.size(), ""), readerOf(bytes));
 }
 
-// The checks of a header that the loader of the sniffed type has read.
-std::optional<Header> acceptedHeader(PictureType type, vips::VImage image)
+bool isWithinLimits(PictureType type, std::int64_t width, std::int64_t height, const PictureByteReader& read)
 {
-    const std::int64_t width = image.width();
-    const std::int64_t height = image.height();
-    if (width < 1 || height < 1 || width * height > maxPixelCount)
+    if (width < 1 || height < 1)
+        return false;
+    if (width * height <= maxPixelCount)
+        return true;
+    return width <= maxPixelSide && height <= maxPixelSide && decodesInRows(type, read);
+}
+
+// The checks of a header that the loader of the sniffed type has read; read gives the file's bytes
+// for what vips does not tell from a header.
+std::optional<Header> acceptedHeader(PictureType type, vips::VImage image, const PictureByteReader& read)
+{
+    if (!isWithinLimits(type, image.width(), image.height(), read))
         return std::nullopt;
     // The HEIF decoder also opens AVIF and other codings that only claim to be HEIC.
     if (type == PictureType::heic
@@ -152,7 +162,10 @@ std::optional<Header> readFileHeader(int fd)
     vips::VImage image;
     vips::VImage::call(
         decoderFor(*type).sourceOperation, vips::VImage::option()->set("source", source)->set("out", &image));
-    return acceptedHeader(*type, image);
+    return acceptedHeader(*type, image, [fd](std::uint64_t offset, std::span<std::uint8_t> into) {
+        const ssize_t count = ::pread(fd, into.data(), into.size(), static_cast<off_t>(offset));
+        return count > 0 ? static_cast<std::size_t>(count) : std::size_t(0);
+    });
 }
 
 // Colour pictures become 8-bit sRGB, grey ones 8-bit grey, alpha kept.
