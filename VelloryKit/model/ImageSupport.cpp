@@ -1,6 +1,7 @@
 #include "model/ImageSupport.h"
 
 #include "model/internal/RowDecoding.h"
+#include "model/internal/ScaledJPEG.h"
 #include "platform/FileDescriptor.h"
 
 #include <fcntl.h>
@@ -185,20 +186,42 @@ struct BlobRelease {
     void operator()(VipsBlob* blob) const { vips_area_unref(VIPS_AREA(blob)); }
 };
 
+// Pixels decoded outside vips, carrying the header's colour profile and orientation so that the
+// thumbnail treats them as it would the file.
+vips::VImage imageOf(ScaledJPEG& scaled, const vips::VImage& header)
+{
+    vips::VImage image = vips::VImage::new_from_memory(scaled.pixels.data(), scaled.pixels.size(),
+        scaled.width, scaled.height, scaled.bands, VIPS_FORMAT_UCHAR)
+                             .copy(vips::VImage::option()->set("interpretation",
+                                 scaled.bands == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB));
+    for (const char* field : {VIPS_META_ICC_NAME, VIPS_META_ORIENTATION}) {
+        GValue value = G_VALUE_INIT;
+        if (vips_image_get(header.get_image(), field, &value) == 0) {
+            vips_image_set(image.get_image(), field, &value);
+            g_value_unset(&value);
+        }
+    }
+    return image;
+}
+
 // Scales and turns upright in one step, decoding no more than the scale needs; throws when the
 // pixels do not decode.
 vips::VImage makeUprightThumbnail(
     const Header& header, std::span<const std::uint8_t> bytes, std::int64_t maxSide)
 {
     const int side = static_cast<int>(std::min(maxSide, largestThumbnailSide));
-    const auto options = [side] {
-        return vips::VImage::option()
-            ->set("height", side)
-            ->set("size", VIPS_SIZE_DOWN)
-            ->set("export_profile", "srgb");
+    // A picture without a profile is taken as sRGB already; converting it to sRGB once more through
+    // the colour engine costs a fifth of a preview and tints its whites.
+    const bool hasProfile = header.image.get_typeof(VIPS_META_ICC_NAME) != 0;
+    const auto options = [side, hasProfile] {
+        vips::VOption* options = vips::VImage::option()->set("height", side)->set("size", VIPS_SIZE_DOWN);
+        return hasProfile ? options->set("export_profile", "srgb") : options;
     };
     vips::VImage thumbnail;
-    if (header.type == PictureType::heic) {
+    std::optional<ScaledJPEG> scaled;
+    if (header.type == PictureType::jpeg && (scaled = decodeScaledJPEG(bytes, side))) {
+        thumbnail = imageOf(*scaled, header.image).thumbnail_image(side, options());
+    } else if (header.type == PictureType::heic) {
         // Scaling the file itself would use the thumbnail embedded in it, which may not match the picture.
         const vips::VImage full
             = vips::VImage::new_from_buffer(bytes.data(), bytes.size(), "thumbnail=false,fail_on=error");

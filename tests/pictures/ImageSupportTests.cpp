@@ -200,6 +200,30 @@ TEST_F(ImageSupportTest, previewFormatFollowsTheAlphaChannel)
     EXPECT_EQ(ImageSupport::inspect(deep->data), (ImageSupport::Info {"jpg", 100, 67}));
 }
 
+TEST_F(ImageSupportTest, thumbnailsKeepTheColoursWithOrWithoutAnEmbeddedProfile)
+{
+    // The same orange stored as Display P3 numbers with that profile embedded, and plain white.
+    const PictureFixtures& f = *fixtures;
+    f.makeSolid("orange.v", 4000, 3000, {200, 100, 50});
+    f.run({"vips", "icc_transform", "orange.v", "display-p3.jpg", "p3", "--input-profile", "srgb"});
+    f.makeSolid("white.jpg", 4000, 3000, {255, 255, 255});
+    const struct {
+        const char* file;
+        std::vector<int> colour;
+    } cases[] = {
+        {"display-p3.jpg", {200, 100, 50}},
+        {"white.jpg", {255, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        for (const std::int64_t size : {std::int64_t(100), ImageSupport::exportMaxPixelSize}) {
+            const auto thumbnail = ImageSupport::makeThumbnail(PictureSource::fromBytes(read(c.file)), size);
+            ASSERT_TRUE(thumbnail) << c.file;
+            for (std::size_t band = 0; band < 3; ++band)
+                EXPECT_NEAR(thumbnail->pixels[band], c.colour[band], 3) << c.file << " at " << size;
+        }
+    }
+}
+
 TEST_F(ImageSupportTest, smallUprightPNGJPEGAndGIFAreExportedByteForByte)
 {
     const struct {
