@@ -294,6 +294,45 @@ std::optional<Preview> previewOf(std::span<const std::uint8_t> bytes, std::int64
     return preview;
 }
 
+// The header alone proves little: a tiny thumbnail shows that the pixels decode too. Throws when
+// they do not.
+void requireDecodable(const Header& header, std::span<const std::uint8_t> bytes)
+{
+    makeUprightThumbnail(header, bytes, 16);
+}
+
+bool isUprightHeader(const Header& header)
+{
+    return header.image.get_typeof(VIPS_META_ORIENTATION) != G_TYPE_INT
+        || header.image.get_int(VIPS_META_ORIENTATION) == 1;
+}
+
+std::optional<Exportable> exportableOf(std::span<const std::uint8_t> bytes, std::int64_t maxPixelSize)
+{
+    const std::optional<Header> header = readHeader(bytes);
+    if (!header)
+        return std::nullopt;
+    const std::string& extension = extensionByType().at(header->type);
+    const std::int64_t width = header->image.width();
+    const std::int64_t height = header->image.height();
+    const auto passThrough = std::find_if(passThroughTypes.begin(), passThroughTypes.end(),
+        [&](const PassThroughType& type) { return type.fileExtension == extension; });
+    if (passThrough != passThroughTypes.end() && std::max(width, height) <= maxPixelSize
+        && isUprightHeader(*header)) {
+        requireDecodable(*header, bytes);
+        return Exportable {std::vector<std::uint8_t>(bytes.begin(), bytes.end()), extension,
+            std::string(passThrough->mimeType), width, height};
+    }
+    // Re-encoding decodes every pixel it needs and fails when they do not decode, so no test
+    // decode comes first: on a large picture that would double the work.
+    std::optional<Preview> preview = previewOf(bytes, maxPixelSize);
+    if (!preview)
+        return std::nullopt;
+    std::string exportedExtension = preview->mimeType == "image/png" ? "png" : "jpg";
+    return Exportable {std::move(preview->data), std::move(exportedExtension), std::move(preview->mimeType),
+        preview->width, preview->height};
+}
+
 } // namespace
 
 const std::map<PictureType, std::string>& extensionByType()
@@ -318,8 +357,7 @@ std::optional<Info> inspect(std::span<const std::uint8_t> bytes)
         const std::optional<Header> header = readHeader(bytes);
         if (!header)
             return std::nullopt;
-        // The header alone proves little: a tiny thumbnail shows that the pixels decode too.
-        makeUprightThumbnail(*header, bytes, 16);
+        requireDecodable(*header, bytes);
         return Info {extensionByType().at(header->type), header->image.width(), header->image.height()};
     } catch (const std::exception&) {
         return std::nullopt;
@@ -387,9 +425,7 @@ bool isUpright(std::span<const std::uint8_t> bytes)
         return true;
     try {
         const std::optional<Header> header = readHeader(bytes);
-        if (!header || header->image.get_typeof(VIPS_META_ORIENTATION) != G_TYPE_INT)
-            return true;
-        return header->image.get_int(VIPS_META_ORIENTATION) == 1;
+        return !header || isUprightHeader(*header);
     } catch (const std::exception&) {
         return true;
     }
@@ -397,21 +433,14 @@ bool isUpright(std::span<const std::uint8_t> bytes)
 
 std::optional<Exportable> makeExportable(std::span<const std::uint8_t> bytes, std::int64_t maxPixelSize)
 {
-    const std::optional<Info> info = inspect(bytes);
-    if (!info)
+    const VipsCall call;
+    if (!call.ready())
         return std::nullopt;
-    const auto passThrough = std::find_if(passThroughTypes.begin(), passThroughTypes.end(),
-        [&](const PassThroughType& type) { return type.fileExtension == info->fileExtension; });
-    if (passThrough != passThroughTypes.end() && std::max(info->width, info->height) <= maxPixelSize
-        && isUpright(bytes))
-        return Exportable {std::vector<std::uint8_t>(bytes.begin(), bytes.end()), info->fileExtension,
-            std::string(passThrough->mimeType), info->width, info->height};
-    std::optional<Preview> preview = makePreview(bytes, maxPixelSize);
-    if (!preview)
+    try {
+        return exportableOf(bytes, maxPixelSize);
+    } catch (const std::exception&) {
         return std::nullopt;
-    std::string extension = preview->mimeType == "image/png" ? "png" : "jpg";
-    return Exportable {std::move(preview->data), std::move(extension), std::move(preview->mimeType),
-        preview->width, preview->height};
+    }
 }
 
 } // namespace vellory::ImageSupport
