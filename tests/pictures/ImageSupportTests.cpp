@@ -202,24 +202,31 @@ TEST_F(ImageSupportTest, previewFormatFollowsTheAlphaChannel)
 
 TEST_F(ImageSupportTest, thumbnailsKeepTheColoursWithOrWithoutAnEmbeddedProfile)
 {
-    // The same orange stored as Display P3 numbers with that profile embedded, and plain white.
+    // The same orange stored as Display P3 and as CMYK numbers with their profiles embedded, plain
+    // white and a grey picture of one band.
     const PictureFixtures& f = *fixtures;
     f.makeSolid("orange.v", 4000, 3000, {200, 100, 50});
     f.run({"vips", "icc_transform", "orange.v", "display-p3.jpg", "p3", "--input-profile", "srgb"});
+    f.run({"vips", "icc_transform", "orange.v", "cmyk.jpg", "cmyk", "--input-profile", "srgb"});
     f.makeSolid("white.jpg", 4000, 3000, {255, 255, 255});
+    f.makeSolid("grey.jpg", 4000, 3000, {128});
     const struct {
         const char* file;
         std::vector<int> colour;
+        int tolerance; // CMYK goes through a print profile and back
     } cases[] = {
-        {"display-p3.jpg", {200, 100, 50}},
-        {"white.jpg", {255, 255, 255}},
+        {"display-p3.jpg", {200, 100, 50}, 3},
+        {"cmyk.jpg", {200, 100, 50}, 6},
+        {"white.jpg", {255, 255, 255}, 2},
+        {"grey.jpg", {128, 128, 128}, 2},
     };
+    // At 100 pixels the JPEG is decoded scaled, at 2400 whole.
     for (const auto& c : cases) {
         for (const std::int64_t size : {std::int64_t(100), ImageSupport::exportMaxPixelSize}) {
             const auto thumbnail = ImageSupport::makeThumbnail(PictureSource::fromBytes(read(c.file)), size);
             ASSERT_TRUE(thumbnail) << c.file;
             for (std::size_t band = 0; band < 3; ++band)
-                EXPECT_NEAR(thumbnail->pixels[band], c.colour[band], 3) << c.file << " at " << size;
+                EXPECT_NEAR(thumbnail->pixels[band], c.colour[band], c.tolerance) << c.file << " at " << size;
         }
     }
 }
