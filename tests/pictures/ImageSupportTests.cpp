@@ -157,15 +157,21 @@ TEST_F(ImageSupportTest, previewOfASidewaysPhotoIsAnUprightJPEGWithoutMetadata)
 
 TEST_F(ImageSupportTest, thumbnailTurnsThePictureUpright)
 {
-    const auto thumbnail = ImageSupport::makeThumbnail(PictureSource::fromBytes(read("rotated.jpg")), 100);
-    ASSERT_TRUE(thumbnail);
-    EXPECT_EQ(thumbnail->width, 75);
-    EXPECT_EQ(thumbnail->height, 100);
-    ASSERT_FALSE(thumbnail->hasAlpha);
-    ASSERT_EQ(thumbnail->pixels.size(), std::size_t(75 * 100 * 3));
-    const auto pixel = [&](int x, int y) { return thumbnail->pixels.begin() + (y * 75 + x) * 3; };
-    EXPECT_GT(*pixel(37, 10), 200) << "the red half belongs at the top";
-    EXPECT_LT(*pixel(37, 90), 50) << "the dark half belongs at the bottom";
+    // Decoded at 1/8, at 3/8 and whole.
+    for (const int height : {100, 1024, 2400}) {
+        const auto thumbnail
+            = ImageSupport::makeThumbnail(PictureSource::fromBytes(read("rotated.jpg")), height);
+        ASSERT_TRUE(thumbnail);
+        const int width = height * 3 / 4;
+        EXPECT_EQ(thumbnail->width, width);
+        EXPECT_EQ(thumbnail->height, height);
+        ASSERT_FALSE(thumbnail->hasAlpha);
+        ASSERT_EQ(thumbnail->pixels.size(), std::size_t(width * height * 3));
+        const auto pixel = [&](int x, int y) { return thumbnail->pixels.begin() + (y * width + x) * 3; };
+        EXPECT_GT(*pixel(width / 2, height / 10), 200) << "the red half belongs at the top, at " << height;
+        EXPECT_LT(*pixel(width / 2, height * 9 / 10), 50)
+            << "the dark half belongs at the bottom, at " << height;
+    }
 }
 
 TEST_F(ImageSupportTest, fileThumbnailKeepsAlphaAndNeverEnlarges)
@@ -220,9 +226,10 @@ TEST_F(ImageSupportTest, thumbnailsKeepTheColoursWithOrWithoutAnEmbeddedProfile)
         {"white.jpg", {255, 255, 255}, 2},
         {"grey.jpg", {128, 128, 128}, 2},
     };
-    // At 100 pixels the JPEG is decoded scaled, at 2400 whole.
+    // At 100 pixels the JPEG is decoded at 1/8, at 1024 at 3/8, at 2400 whole.
     for (const auto& c : cases) {
-        for (const std::int64_t size : {std::int64_t(100), ImageSupport::exportMaxPixelSize}) {
+        for (const std::int64_t size :
+            {std::int64_t(100), std::int64_t(1024), ImageSupport::exportMaxPixelSize}) {
             const auto thumbnail = ImageSupport::makeThumbnail(PictureSource::fromBytes(read(c.file)), size);
             ASSERT_TRUE(thumbnail) << c.file;
             for (std::size_t band = 0; band < 3; ++band)

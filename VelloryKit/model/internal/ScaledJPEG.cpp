@@ -12,6 +12,10 @@ namespace vellory {
 
 namespace {
 
+// The scaled picture is held whole, so it is kept to at most 4096 pixels a side (48 MB); larger
+// pictures are shrunk on load a band of rows at a time by vips.
+constexpr std::int64_t maxScaledSide = 4096;
+
 struct ErrorManager {
     jpeg_error_mgr base; // first, so that the decoder's pointer to it is a pointer to this
     std::jmp_buf resume;
@@ -30,10 +34,20 @@ void abandonOnWarning(j_common_ptr decoder, int level)
         abandon(decoder);
 }
 
-// The decoder rounds its size at n/8 up, so n = ceil(8 × min ÷ side) always reaches min.
-std::int64_t smallestScale(std::int64_t largerSide, std::int64_t minLargerSide)
+// The decoder's 3/8 transform is exact; its 1/2 and 1/4 ones approximate and alias fine detail
+// unless the resize after them shrinks by two or more, which is why vips shrinks no closer than that
+// and a 24-megapixel preview was decoded whole. So 1/8 (an average of each block) serves only a
+// picture at least sixteen times the size asked for, 3/8 one at least 8/3 times, and larger scales,
+// whose exact transforms cost more than a full decode, none. 0 when no scale serves; the decoder
+// rounds its size up.
+int scaleFor(std::int64_t largerSide, std::int64_t minLargerSide)
 {
-    return (8 * minLargerSide + largerSide - 1) / largerSide;
+    if (largerSide >= 16 * minLargerSide)
+        return 1;
+    const std::int64_t threeEighths = (3 * largerSide + 7) / 8;
+    if (threeEighths >= minLargerSide && threeEighths <= maxScaledSide)
+        return 3;
+    return 0;
 }
 
 // The decoder and what it allocates, released however the decode ends.
@@ -66,10 +80,8 @@ bool decode(Decoder& jpeg, std::span<const std::uint8_t> bytes, std::int64_t min
     if (decoder.jpeg_color_space != JCS_YCbCr && decoder.jpeg_color_space != JCS_GRAYSCALE
         && decoder.jpeg_color_space != JCS_RGB)
         return false;
-    const std::int64_t largerSide = std::max(decoder.image_width, decoder.image_height);
-    const std::int64_t eighths = smallestScale(largerSide, minLargerSide);
-    // From 5/8 to 7/8 the decoder's transform has no vector code and costs up to twice a full decode.
-    if (eighths > 4)
+    const int eighths = scaleFor(std::max(decoder.image_width, decoder.image_height), minLargerSide);
+    if (eighths == 0)
         return false;
     decoder.out_color_space = decoder.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
     decoder.scale_num = static_cast<unsigned int>(eighths);

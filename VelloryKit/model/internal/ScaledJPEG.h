@@ -15,11 +15,11 @@ struct ScaledJPEG {
     std::vector<std::uint8_t> pixels;
 };
 
-// Decodes a colour or grey JPEG at the smallest scale of n/8 whose larger side still reaches
-// minLargerSide. The decoder scales in its transform, so the resize that follows reads far fewer
-// pixels than after a full decode. Absent when the picture is not at least twice minLargerSide, for
-// a CMYK JPEG, and when the decoder reports anything at all, damage or a doubt: the caller then
-// decodes as usual and judges the file itself.
+// Decodes a colour or grey JPEG scaled by 1/8 or 3/8 so that its larger side still reaches
+// minLargerSide; the decoder scales in its transform, so the resize that follows reads far fewer
+// pixels than after a full decode. Absent when neither scale serves the size (see scaleFor), for a
+// CMYK JPEG, and when the decoder reports anything at all, damage or a doubt: the caller then decodes
+// as usual and judges the file itself.
 std::optional<ScaledJPEG> decodeScaledJPEG(std::span<const std::uint8_t> bytes, std::int64_t minLargerSide);
 
 } // namespace vellory
