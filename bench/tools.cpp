@@ -9,12 +9,12 @@
 #include "model/IDGen.h"
 #include "model/Mentions.h"
 #include "model/ProjectTree.h"
-#include "support/PictureFixtures.h"
 #include "platform/JSONValue.h"
 #include "platform/ManualMainQueue.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
 #include "support/LargeProject.h"
+#include "support/PictureFixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -338,6 +338,24 @@ void getPagePlanOfNovel(benchmark::State& state)
     state.counters["pages"] = static_cast<double>(pages);
 }
 BENCHMARK(getPagePlanOfNovel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// export_project of the 300-entry novel as Markdown into a library folder's Exports folder: the
+// arguments read, the document built and rendered, and the file written atomically.
+void exportMarkdownOfNovel(benchmark::State& state)
+{
+    Scratch library;
+    ManualMainQueue queue;
+    LibraryStore store(
+        queue, ProjectStorage(library.path()), std::vector<Project> {novelWithThreeHundredEntries()});
+    const ToolRegistry registry(store);
+    const JSONValue arguments = JSONValue::Object {{"project_id", novelWithThreeHundredEntries().id}};
+    std::int64_t bytes = 0;
+    for (auto _ : state)
+        bytes = *registry.call("export_project", arguments, "Bench").jsonValue()->find("bytes")->intValue();
+    state.counters["file_KB"] = static_cast<double>(bytes) / 1024;
+    store.flushDirty();
+}
+BENCHMARK(exportMarkdownOfNovel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,7 +1,9 @@
 #include "editor/BlockTextEdit.h"
 
 #include "editor/BlockEditorController.h"
+#include "editor/BlockStyle.h"
 #include "platform/Text.h"
+#include "shell/Palette.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
@@ -25,17 +27,16 @@ bool isUndoOrRedo(const QKeyEvent* key)
         || (key->key() == Qt::Key_Y && modifiers == Qt::ControlModifier);
 }
 
-// Letters, digits, marks and spaces, without a command key: what a caret waiting elsewhere takes.
-bool isPlainTyping(const QKeyEvent* key)
+} // namespace
+
+bool isPlainTyping(const QKeyEvent& key)
 {
-    if (key->text().isEmpty()
-        || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    if (key.text().isEmpty()
+        || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
-    return std::all_of(key->text().cbegin(), key->text().cend(),
+    return std::all_of(key.text().cbegin(), key.text().cend(),
         [](QChar c) { return c.isPrint() || c.isSurrogate() || c == QChar::Nbsp; });
 }
-
-} // namespace
 
 BlockTextEdit::BlockTextEdit(QWidget* parent)
     : QTextEdit(parent)
@@ -63,18 +64,22 @@ BlockTextEdit::BlockTextEdit(QWidget* parent)
     });
 }
 
-void BlockTextEdit::bind(BlockEditorController* controller, std::string blockID, std::string_view text)
+bool BlockTextEdit::bind(BlockEditorController* controller, std::string blockID, std::string_view text)
 {
     controller_ = controller;
     blockID_ = std::move(blockID);
+    if (text == lastSynced_ && utf8Text() == text)
+        return false;
     lastSynced_ = std::string(text);
     showText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    setTextCursor(QTextCursor(document()));
+    return true;
 }
 
-void BlockTextEdit::adoptStoreText(std::string_view text)
+bool BlockTextEdit::adoptStoreText(std::string_view text)
 {
     if (vellory::text::canonicallyEqual(text, lastSynced_))
-        return;
+        return false;
     lastSynced_ = std::string(text);
     const auto cursor = textCursor();
     const auto anchor = cursor.anchor();
@@ -85,15 +90,31 @@ void BlockTextEdit::adoptStoreText(std::string_view text)
     restored.setPosition(std::min(anchor, length));
     restored.setPosition(std::min(position, length), QTextCursor::KeepAnchor);
     setTextCursor(restored);
+    return true;
 }
 
 void BlockTextEdit::showText(const QString& text)
 {
+    // One edit, with the paragraphs' format given as they are made: the text is laid out (and
+    // its names tinted) once.
     updating_ = true;
-    setPlainText(text);
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(blockFormat());
+    cursor.insertText(text);
+    cursor.endEditBlock();
     blockCount_ = document()->blockCount();
-    applyBlockFormats();
     updating_ = false;
+}
+
+QTextBlockFormat BlockTextEdit::blockFormat() const
+{
+    QTextBlockFormat format;
+    format.setLineHeight(lineSpacing_, QTextBlockFormat::LineDistanceHeight);
+    format.setAlignment(alignment_);
+    return format;
 }
 
 QString BlockTextEdit::text() const
@@ -121,12 +142,17 @@ void BlockTextEdit::insertTyping(const QString& text)
     textCursor().insertText(text);
 }
 
-void BlockTextEdit::setTextStyle(const QFont& font, qreal lineSpacing, Qt::Alignment alignment)
+void BlockTextEdit::applyStyle(const BlockStyle& style)
 {
-    lineSpacing_ = lineSpacing;
-    alignment_ = alignment;
+    lineSpacing_ = style.lineSpacing;
+    alignment_ = style.alignment;
+    auto colors = palette();
+    colors.setColor(QPalette::Text, style.color);
+    colors.setColor(QPalette::PlaceholderText, Palette::muted());
+    setPalette(colors);
+    setPlaceholderText(style.placeholder);
     updating_ = true;
-    setFont(font);
+    setFont(style.font);
     applyBlockFormats();
     updating_ = false;
 }
@@ -134,12 +160,9 @@ void BlockTextEdit::setTextStyle(const QFont& font, qreal lineSpacing, Qt::Align
 void BlockTextEdit::applyBlockFormats()
 {
     const bool wasUpdating = std::exchange(updating_, true);
-    QTextBlockFormat format;
-    format.setLineHeight(lineSpacing_, QTextBlockFormat::LineDistanceHeight);
-    format.setAlignment(alignment_);
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(format);
+    cursor.mergeBlockFormat(blockFormat());
     updating_ = wasUpdating;
 }
 
@@ -176,6 +199,11 @@ int BlockTextEdit::heightForWidth(int width) const
     return static_cast<int>(std::ceil(measured->size().height()));
 }
 
+int BlockTextEdit::textHeightForWidth(int width) const
+{
+    return heightForWidth(width) - static_cast<int>(std::round(lineSpacing_));
+}
+
 QSize BlockTextEdit::sizeHint() const
 {
     return {QTextEdit::sizeHint().width(), heightForWidth(width())};
@@ -199,7 +227,7 @@ bool BlockTextEdit::event(QEvent* event)
 
 void BlockTextEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (controller_ && controller_->holdsTypingFor(blockID_) && isPlainTyping(event)) {
+    if (controller_ && controller_->holdsTypingFor(blockID_) && isPlainTyping(*event)) {
         controller_->holdTyping(event->text());
         event->accept();
         return;

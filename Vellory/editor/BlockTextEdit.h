@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QPointer>
+#include <QTextBlockFormat>
 #include <QTextEdit>
 
 #include <string>
@@ -9,6 +11,11 @@
 namespace vellory::app {
 
 class BlockEditorController;
+struct BlockStyle;
+
+// Letters, digits, marks and spaces without a command key: typing that a caret waiting elsewhere
+// takes over.
+bool isPlainTyping(const QKeyEvent& key);
 
 // A block's one editing widget: plain text without frame, scroll bars or background, as tall as its
 // text. It is bound to one block of its controller's section and writes into that block only, at
@@ -24,12 +31,13 @@ class BlockTextEdit : public QTextEdit {
 public:
     explicit BlockTextEdit(QWidget* parent = nullptr);
 
-    // Shows the block's text and writes into that block from now on.
-    void bind(BlockEditorController* controller, std::string blockID, std::string_view text);
+    // Shows the block's text and writes into that block from now on. True when the text shown
+    // changed.
+    bool bind(BlockEditorController* controller, std::string blockID, std::string_view text);
     const std::string& blockID() const { return blockID_; }
     // The block's text after a change anywhere. Shown unless it is what this field last wrote or
-    // showed, so text typed here is never overwritten by its own echo.
-    void adoptStoreText(std::string_view text);
+    // showed, so text typed here is never overwritten by its own echo. True when it was shown.
+    bool adoptStoreText(std::string_view text);
 
     QString text() const;
     std::string utf8Text() const { return text().toStdString(); }
@@ -38,13 +46,16 @@ public:
     // Typed at the caret, as if from the keyboard.
     void insertTyping(const QString& text);
 
-    // The look of the block's kind: font, the space added between lines, the alignment. Kept on
-    // every paragraph of the text, new ones included.
-    void setTextStyle(const QFont& font, qreal lineSpacing, Qt::Alignment alignment);
+    // The look of the block's kind. Its line spacing and alignment are formats of every paragraph
+    // of the text, new ones included, set outside any undo.
+    void applyStyle(const BlockStyle& style);
     qreal lineSpacing() const { return lineSpacing_; }
 
-    // The height the text takes at the width, in whole pixels.
+    // The height the text takes at the width, in whole pixels: the widget's own height, which
+    // includes the spacing after the last line.
     int heightForWidth(int width) const override;
+    // The same without the spacing after the last line: where the next thing may start.
+    int textHeightForWidth(int width) const;
     bool hasHeightForWidth() const override { return true; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -63,6 +74,7 @@ protected:
 
 private:
     void showText(const QString& text);
+    QTextBlockFormat blockFormat() const;
     void applyBlockFormats();
     void documentEdited();
     void writeIfUnsynced();

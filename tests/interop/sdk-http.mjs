@@ -15,7 +15,7 @@ run(async () => {
   const folder = privateFolder();
   const token = 'interop-token-' + Math.random().toString(36).slice(2);
   const expectedTools = listTools(testapp, folder);
-  check(expectedTools.length > 0, 'the registry has tools');
+  check(expectedTools.length === 34, 'the registry offers 34 tools');
   const { child, port } = await startTestapp(testapp, folder, 0, token);
 
   const exchanges = [];

@@ -36,10 +36,24 @@ export async function freePort() {
   return port;
 }
 
+// The 34 tools a client sees, in the order they are listed.
+export const allTools = [
+  'list_projects', 'get_editor_context', 'get_project', 'create_project', 'update_project', 'get_progress',
+  'get_section', 'read_manuscript', 'search', 'create_section', 'update_section', 'move_section',
+  'delete_section', 'append_blocks', 'update_block', 'delete_block', 'insert_illustration',
+  'set_block_image', 'get_image', 'suggest_edit', 'add_comment', 'list_review_items', 'resolve_comment',
+  'list_entries', 'get_entry', 'create_entry', 'update_entry', 'delete_entry', 'link_entry',
+  'relate_entries', 'find_mentions', 'export_project', 'set_page_setup', 'get_page_plan'
+];
+
+// The tools the test app's registry offers, in its order; they must be all 34.
 export function listTools(testapp, folder) {
   const env = { ...process.env, XDG_CONFIG_HOME: path.join(folder, 'config') };
-  return execFileSync(testapp, ['--library', path.join(folder, 'library'), '--list-tools'], { env })
+  const names = execFileSync(testapp, ['--library', path.join(folder, 'library'), '--list-tools'], { env })
     .toString().split('\n').filter(Boolean);
+  if (JSON.stringify(names) !== JSON.stringify(allTools))
+    throw new Error('the registry does not offer the 34 tools in order: ' + names.join(', '));
+  return names;
 }
 
 // Starts the test app and waits until it says it listens; resolves to { child, port }.

@@ -2,6 +2,8 @@
 
 #include "mcp/tools/ToolError.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +40,23 @@ std::filesystem::path ExportsFolder::path() const
         *made_ = pattern;
     }
     return **made_;
+}
+
+std::filesystem::path ExportsFolder::made() const
+{
+    const std::filesystem::path folder = path();
+    std::filesystem::path partial;
+    for (const auto& part : folder) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            throw ToolError::failed(
+                "Could not make the exports folder " + folder.string() + ": " + std::strerror(errno) + ".");
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        throw ToolError::failed(
+            "Could not make the exports folder " + folder.string() + ": something else has its name.");
+    return folder;
 }
 
 } // namespace vellory

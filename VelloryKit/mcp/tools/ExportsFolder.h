@@ -17,6 +17,9 @@ public:
 
     // The folder; a private one is made on first use. Throws ToolError::failed when it cannot be.
     std::filesystem::path path() const;
+    // The folder, made with any missing parent (0700, as the library's folders) when it is not there,
+    // ready to write into. Throws ToolError::failed with the system's reason when it cannot be made.
+    std::filesystem::path made() const;
 
 private:
     ExportsFolder() = default;

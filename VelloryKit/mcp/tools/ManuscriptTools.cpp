@@ -1,6 +1,4 @@
-#include "export/ExportDocument.h"
-#include "export/ExportOptions.h"
-#include "export/writers/MarkdownRenderer.h"
+#include "export/Exporter.h"
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
 #include "model/ProjectTree.h"
@@ -12,22 +10,6 @@ namespace vellory {
 namespace {
 
 using Object = JSONValue::Object;
-
-// The project, or one section with everything under it, as Markdown for reading: default options,
-// no synopses, illustrations as their placeholders, author notes only when asked for, a title page
-// only for the whole project. A section the export cannot find fails with the export's message.
-std::string manuscriptMarkdown(
-    const Project& project, const std::optional<std::string>& sectionID, bool includeNotes)
-{
-    ExportOptions options;
-    options.format = ExportFormat::markdown;
-    options.sectionID = sectionID;
-    options.titlePage = !sectionID;
-    options.includeSynopses = false;
-    options.includeIllustrations = true;
-    options.includeNotes = includeNotes;
-    return MarkdownRenderer::render(ExportDocument::build(project, options));
-}
 
 } // namespace
 
@@ -141,9 +123,9 @@ ToolResult ToolKit::readManuscript(const ToolArguments& arguments, const ToolCon
     const bool includeNotes = arguments.isTrue("include_notes");
     if (const std::string* sectionID = arguments.string("section_id")) {
         const SectionMatch match = section(*sectionID);
-        return ToolResult::markdown(manuscriptMarkdown(match.project, match.section.id, includeNotes));
+        return ToolResult::markdown(Exporter::sectionMarkdown(match.project, match.section.id, includeNotes));
     }
-    return ToolResult::markdown(manuscriptMarkdown(project(arguments), std::nullopt, includeNotes));
+    return ToolResult::markdown(Exporter::sectionMarkdown(project(arguments), std::nullopt, includeNotes));
 }
 
 ToolResult ToolKit::search(const ToolArguments& arguments, const ToolContext&) const

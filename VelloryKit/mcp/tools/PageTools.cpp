@@ -1,8 +1,8 @@
 #include "export/EffectivePageSetup.h"
 #include "export/ExportPageSetup.h"
+#include "export/Exporter.h"
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
-#include "mcp/tools/internal/BookPlan.h"
 #include "model/PageSetupRules.h"
 #include "model/TrimSizeText.h"
 #include "platform/UserDefaults.h"
@@ -246,7 +246,8 @@ ToolResult ToolKit::getPagePlan(const ToolArguments& arguments, const ToolContex
     const ExportRequest request = parseExportOptions(arguments, ExportFormat::pdf);
     // The project's own pictures, read by file name; a library in memory has none to read.
     const auto loader = store().makeImageLoader(request.project.id);
-    const PagePlan plan = bookPlan(request.project, request.options, loader ? *loader : PictureLoader {});
+    const PagePlan plan
+        = Exporter::pagePlan(request.project, request.options, loader ? *loader : PictureLoader {});
     return ToolResult::json(pagePlanJSON(plan, request.project.id));
 }
 

@@ -42,6 +42,8 @@ public:
     LibraryStore& store() const { return *store_; }
     // Made on first use for a library held in memory; throws ToolError::failed when it cannot be.
     std::filesystem::path exportsDirectory() const { return exports_.path(); }
+    // The exports folder, made when missing, ready to write into.
+    std::filesystem::path madeExportsDirectory() const { return exports_.made(); }
 
     // ---- Lookups (ToolKitLookups.cpp) ----
     struct SectionMatch {

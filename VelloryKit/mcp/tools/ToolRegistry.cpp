@@ -10,6 +10,7 @@
 #include <chrono>
 #include <exception>
 #include <iostream>
+#include <iterator>
 #include <utility>
 
 namespace vellory {
@@ -32,8 +33,7 @@ ExportsFolder exportsFolderFor(const LibraryStore& store, std::optional<std::fil
 }
 
 // The groups' builders in the order clients are shown the tools: project, manuscript, picture,
-// review, story-bible, export and page tools. A tool declared before its handler exists is not
-// offered.
+// review, story-bible, export and page tools.
 std::vector<Tool> builtTools(const ToolKit& kit)
 {
     std::vector<std::vector<Tool>> groups;
@@ -42,14 +42,11 @@ std::vector<Tool> builtTools(const ToolKit& kit)
     groups.push_back(kit.pictureTools());
     groups.push_back(kit.reviewTools());
     groups.push_back(kit.storyBibleTools());
+    groups.push_back(kit.exportTools());
     groups.push_back(kit.pageTools());
     std::vector<Tool> tools;
-    for (std::vector<Tool>& group : groups) {
-        for (Tool& tool : group) {
-            if (tool.handler)
-                tools.push_back(std::move(tool));
-        }
-    }
+    for (std::vector<Tool>& group : groups)
+        std::move(group.begin(), group.end(), std::back_inserter(tools));
     return tools;
 }
 

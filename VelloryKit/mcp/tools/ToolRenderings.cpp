@@ -1,5 +1,4 @@
 #include "mcp/tools/ToolKit.h"
-#include "model/ProjectTree.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +12,18 @@ using Object = JSONValue::Object;
 JSONValue count(std::size_t number)
 {
     return JSONValue(static_cast<std::int64_t>(number));
+}
+
+// The sections that link the entry, each before its children, walked without copying a section:
+// a story bible of hundreds of entries walks the outline once per entry.
+void collectLinkingSections(
+    const CowList<Section>& sections, std::string_view entryID, std::vector<std::string>& sectionIDs)
+{
+    for (const Section& section : sections) {
+        if (std::find(section.entryIDs.begin(), section.entryIDs.end(), entryID) != section.entryIDs.end())
+            sectionIDs.push_back(section.id);
+        collectLinkingSections(section.children, entryID, sectionIDs);
+    }
 }
 
 template<HasRawValues E> JSONValue raw(E value)
@@ -158,11 +169,7 @@ JSONValue ToolKit::entrySummaryJSON(const CodexEntry& entry, const Project& proj
         node.emplace("relations", std::move(relations));
     }
     std::vector<std::string> sectionIDs;
-    for (const FlatSection& row : flatSections(project)) {
-        const auto& linked = row.section.entryIDs;
-        if (std::find(linked.begin(), linked.end(), entry.id) != linked.end())
-            sectionIDs.push_back(row.section.id);
-    }
+    collectLinkingSections(project.sections, entry.id, sectionIDs);
     if (!sectionIDs.empty())
         node.emplace("section_ids", JSONValue::stringArray(sectionIDs));
     if (!entry.beats.empty())

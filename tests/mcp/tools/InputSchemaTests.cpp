@@ -4,16 +4,6 @@
 namespace toolstest {
 namespace {
 
-// Every tool the builders declare.
-std::vector<Tool> declaredTools(const ToolKit& kit)
-{
-    std::vector<Tool> tools;
-    for (auto group : {kit.projectTools(), kit.manuscriptTools(), kit.pictureTools(), kit.reviewTools(),
-             kit.storyBibleTools(), kit.pageTools()})
-        tools.insert(tools.end(), group.begin(), group.end());
-    return tools;
-}
-
 // Every object schema closes its members and lists required ones only when there are some.
 void expectClosedObjects(const JSONValue& schema, const std::string& where)
 {
@@ -35,7 +25,7 @@ class InputSchemas : public ToolsTest { };
 
 TEST_F(InputSchemas, EveryToolsSchemaMatchesItsGoldenFile)
 {
-    for (const Tool& tool : declaredTools(registry->kit())) {
+    for (const Tool& tool : registry->tools()) {
         const JSONValue schema = tool.inputSchema();
         expectGolden("schemas/" + tool.name + ".json", schema.compactText() + "\n");
         expectClosedObjects(schema, tool.name);

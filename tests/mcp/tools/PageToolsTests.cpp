@@ -135,7 +135,8 @@ TEST_F(PageTools, GetPagePlanAsGoldenAnswers)
                 R"({"project_id": "prj_ferry222", "preset": "paperback", "title_page": false})"},
             {"get_page_plan", R"({"print_as": "pages", "duplex": "printer"})"},
             {"get_page_plan", R"({"section_id": "sec_gone2222"})"},
-            {"get_page_plan", R"({"print_as": "sheets", "binding": "booklet", "font_size": 28, "margin_mm": 60})"},
+            {"get_page_plan",
+                R"({"print_as": "sheets", "binding": "booklet", "font_size": 28, "margin_mm": 60})"},
         });
 }
 

@@ -2,9 +2,9 @@
 #include "mcp/tools/ToolKit.h"
 #include "model/ImageSupport.h"
 #include "model/ProjectTree.h"
-#include "support/PictureFixtures.h"
 #include "platform/Base64.h"
 #include "support/EnvironmentOverride.h"
+#include "support/PictureFixtures.h"
 #include "support/TemporaryFolder.h"
 
 #include <sys/stat.h>

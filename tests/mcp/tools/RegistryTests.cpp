@@ -53,13 +53,12 @@ constexpr TableRow toolTable[] = {
     {"get_page_plan", Tool::Group::output, true, false},
 };
 
-TEST_F(ToolsTest, TheRegistryOffersItsToolsInTableOrderWithTheTablesFlags)
+TEST_F(ToolsTest, TheRegistryOffersThe34ToolsInTableOrderWithTheTablesFlags)
 {
-    std::size_t row = 0;
-    for (const Tool& tool : registry->tools()) {
-        while (row < std::size(toolTable) && toolTable[row].name != tool.name)
-            ++row;
-        ASSERT_LT(row, std::size(toolTable)) << tool.name << " is out of order or not in the table";
+    ASSERT_EQ(registry->tools().size(), std::size(toolTable));
+    for (std::size_t row = 0; row < std::size(toolTable); ++row) {
+        const Tool& tool = registry->tools()[row];
+        EXPECT_EQ(tool.name, toolTable[row].name) << "row " << row + 1;
         EXPECT_EQ(tool.group, toolTable[row].group) << tool.name;
         EXPECT_EQ(tool.readOnly, toolTable[row].readOnly) << tool.name;
         EXPECT_EQ(tool.destructive, toolTable[row].destructive) << tool.name;
@@ -290,6 +289,23 @@ TEST(ExportsFolder, ALibraryFolderExportsIntoItsOwnExportsFolder)
     EXPECT_EQ(registry.kit().exportsDirectory(), folder.path() / "Exports");
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Exports"));
     EXPECT_EQ(ToolRegistry(store, "/somewhere/else").kit().exportsDirectory(), "/somewhere/else");
+
+    // Made, with its missing parents, only when something is written.
+    const ToolRegistry nested(store, folder.path() / "a" / "b");
+    EXPECT_EQ(nested.kit().madeExportsDirectory(), folder.path() / "a" / "b");
+    struct stat status { };
+    ASSERT_EQ(::lstat((folder.path() / "a" / "b").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    EXPECT_EQ(nested.kit().madeExportsDirectory(), folder.path() / "a" / "b");
+    vellory::testing::writeFile(folder.path() / "file", "x");
+    try {
+        ToolRegistry(store, folder.path() / "file").kit().madeExportsDirectory();
+        ADD_FAILURE() << "a file stood in for the folder";
+    } catch (const ToolError& error) {
+        EXPECT_EQ(error.message(),
+            "Could not make the exports folder " + (folder.path() / "file").string()
+                + ": something else has its name.");
+    }
 }
 
 TEST(ExportsFolder, ALibraryInMemoryExportsIntoAPrivateFolderMadeOnFirstUse)
@@ -308,8 +324,10 @@ TEST(ExportsFolder, ALibraryInMemoryExportsIntoAPrivateFolderMadeOnFirstUse)
     EXPECT_TRUE(S_ISDIR(status.st_mode));
     EXPECT_EQ(status.st_mode & 07777, 0700u);
     EXPECT_EQ(status.st_uid, ::getuid());
-    EXPECT_NE(ToolRegistry(store).kit().exportsDirectory(), folder);
+    const std::filesystem::path another = ToolRegistry(store).kit().exportsDirectory();
+    EXPECT_NE(another, folder);
     std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(another);
 }
 
 } // namespace

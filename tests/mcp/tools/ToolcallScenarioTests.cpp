@@ -1,7 +1,7 @@
 #include "ToolsTestSupport.h"
-#include "support/ToolRun.h"
 #include "model/PageSetupRules.h"
 #include "model/ProjectTree.h"
+#include "support/ToolRun.h"
 
 namespace toolstest {
 namespace {

@@ -211,6 +211,10 @@ const std::vector<ShotView>& shotViews()
                 app.model().setStaleSuggestionToConfirm("sug_aaaaaaaa");
                 return Shot {&app.mainWindow(), {}, app.mainWindow().staleConfirmation()};
             }},
+        {"editor-rows", {900, 700}, editorRows},
+        {"editor-rows-20", {900, 700}, editorRowsAtSize20},
+        {"editor-kinds", {900, 1000}, editorKinds},
+        {"editor-skeleton", {900, 700}, editorSkeleton},
     };
     return views;
 }

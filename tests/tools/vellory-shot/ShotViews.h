@@ -39,6 +39,13 @@ struct ShotView {
 // Every view, in the order --list gives them. Each window issue adds its rows.
 const std::vector<ShotView>& shotViews();
 
+// The editor's views: a section's page (at the editor size 20 too), a block of every kind, the
+// skeleton of a section being opened.
+Shot editorRows(app::VelloryApp& app);
+Shot editorRowsAtSize20(app::VelloryApp& app);
+Shot editorKinds(app::VelloryApp& app);
+Shot editorSkeleton(app::VelloryApp& app);
+
 // The shared views, the palette, the section-art styles, the faces and the symbols on one page.
 std::unique_ptr<QWidget> makeGallery();
 

@@ -1,0 +1,309 @@
+// The editor's page on a long section: a keystroke to the end of the next repaint (p95) in block
+// 1,000 of a 2,000-block section beside the same in a 10-block section; opening the long section
+// to its first painted rows; the memory of that page beside an empty one; scrolling it top to
+// bottom in 40 steps.
+//
+// Targets: the keystroke p95 in the long section within 1.2 × that in the short one; opening under
+// 150 ms; the open long section under 60 MB above an empty page; the worst scroll step under 16 ms.
+
+#include "editor/BlockEditorController.h"
+#include "editor/BlockRow.h"
+#include "editor/BlockTextEdit.h"
+#include "editor/SectionPage.h"
+#include "model/ProjectTree.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "shell/AppModel.h"
+#include "shell/Fonts.h"
+#include "shell/VelloryApplication.h"
+#include "store/LibraryStore.h"
+#include "store/ProjectStorage.h"
+#include "support/EnvironmentOverride.h"
+#include "support/LargeProject.h"
+#include "support/TemporaryFolder.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+
+namespace {
+
+using namespace vellory;
+using namespace vellory::app;
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+// The large project with its two editor sections and an empty one, in a library of its own, open
+// in a model with the window's undo manager.
+struct Editor {
+    TemporaryFolder folder;
+    testing::EnvironmentOverride environment;
+    testdata::ProjectWithEditorSections made = testdata::makeLargeProjectWithEditorSections();
+    std::string emptySectionID = "sec_emptyemp";
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<AppModel> model;
+    std::shared_ptr<UndoManager> undo;
+
+    Editor()
+    {
+        std::filesystem::create_directory(folder / "runtime");
+        environment.set("XDG_CONFIG_HOME", (folder / "config").string());
+        environment.set("XDG_RUNTIME_DIR", (folder / "runtime").string());
+        environment.set("VELLORY_LIBRARY", (folder / "library").string());
+        environment.set("VELLORY_MCP_PORT", "0");
+        made.project.sections.push_back(
+            Section {.id = emptySectionID, .title = "Empty", .kind = SectionKind::chapter});
+        ProjectStorage storage(folder / "library");
+        storage.createFolders();
+        storage.save(made.project);
+        defaults = std::make_unique<UserDefaults>(UserDefaults::standardPath());
+        auto& queue = VelloryApplication::instance()->mainQueue();
+        model = std::make_unique<AppModel>(queue, *defaults);
+        undo = std::make_shared<UndoManager>(queue);
+        model->store().setUndoManager(undo);
+        model->setProjectID(made.project.id);
+    }
+
+    std::vector<std::string> blockIDs(const std::string& sectionID) const
+    {
+        std::vector<std::string> ids;
+        const auto section = findSection(made.project, sectionID);
+        for (const auto& block : section->blocks)
+            ids.push_back(block.id);
+        return ids;
+    }
+};
+
+// A section's page in a window of its own; the window goes before its controller.
+struct Page {
+    std::unique_ptr<BlockEditorController> controller;
+    std::unique_ptr<QWidget> window;
+    SectionPage* page = nullptr;
+
+    Page(AppModel& model, const std::string& sectionID)
+        : controller(std::make_unique<BlockEditorController>(sectionID, model))
+        , window(std::make_unique<QWidget>())
+    {
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        page = new SectionPage(*controller, window.get());
+        layout->addWidget(page);
+        window->resize(1000, 800);
+    }
+    ~Page() { window.reset(); }
+};
+
+// Notices paints of the widget or any widget inside it.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget& root)
+        : root_(root)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+
+    void reset() { painted_ = false; }
+    // Runs the event loop until a paint went by.
+    void waitForPaint()
+    {
+        while (!painted_)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && (widget == &root_ || root_.isAncestorOf(widget)))
+                painted_ = true;
+        }
+        return false;
+    }
+
+private:
+    QWidget& root_;
+    bool painted_ = false;
+};
+
+void settle(SectionPage& page)
+{
+    while (page.isMeasuring())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents();
+}
+
+// The main thread's own processor time: what a step costs whatever else the machine runs.
+Milliseconds threadTime()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return Milliseconds(static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
+}
+
+double residentMegabytes()
+{
+    ::malloc_trim(0);
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+struct KeystrokeTimes {
+    Milliseconds p95;
+    // The same in the main thread's own processor time, which other programs do not stretch.
+    Milliseconds p95Work;
+};
+
+// Key presses alternating a letter and Backspace at the caret in the block, each timed to the end of
+// the repaint that follows it.
+KeystrokeTimes keystrokeP95(AppModel& model, const std::string& sectionID, const std::string& blockID)
+{
+    Page shown(model, sectionID);
+    shown.window->show();
+    settle(*shown.page);
+    shown.controller->focusBlock(blockID, Caret::end());
+    settle(*shown.page);
+    auto* field = shown.page->row(blockID)->field();
+    PaintWatch watch(*shown.window);
+    std::vector<Milliseconds> samples;
+    std::vector<Milliseconds> work;
+    for (int key = 0; key < 400; ++key) {
+        const bool letter = key % 2 == 0;
+        QKeyEvent press(QEvent::KeyPress, letter ? Qt::Key_A : Qt::Key_Backspace, Qt::NoModifier,
+            letter ? QStringLiteral("a") : QString());
+        QKeyEvent release(QEvent::KeyRelease, letter ? Qt::Key_A : Qt::Key_Backspace, Qt::NoModifier,
+            letter ? QStringLiteral("a") : QString());
+        watch.reset();
+        const auto start = Clock::now();
+        const auto startWork = threadTime();
+        QCoreApplication::sendEvent(field, &press);
+        QCoreApplication::sendEvent(field, &release);
+        watch.waitForPaint();
+        samples.push_back(Clock::now() - start);
+        work.push_back(threadTime() - startWork);
+    }
+    std::sort(samples.begin(), samples.end());
+    std::sort(work.begin(), work.end());
+    return {samples[samples.size() * 95 / 100], work[work.size() * 95 / 100]};
+}
+
+void keystrokeToRepaint(benchmark::State& state)
+{
+    Editor editor;
+    const auto longIDs = editor.blockIDs(editor.made.longSectionID);
+    const auto shortIDs = editor.blockIDs(editor.made.shortSectionID);
+    // A first round warms the font and layout caches for both.
+    keystrokeP95(*editor.model, editor.made.shortSectionID, shortIDs[5]);
+    keystrokeP95(*editor.model, editor.made.longSectionID, longIDs[1000]);
+    KeystrokeTimes inLong {};
+    KeystrokeTimes inShort {};
+    for (auto _ : state) {
+        inShort = keystrokeP95(*editor.model, editor.made.shortSectionID, shortIDs[5]);
+        inLong = keystrokeP95(*editor.model, editor.made.longSectionID, longIDs[1000]);
+        state.SetIterationTime(std::chrono::duration<double>(inLong.p95).count());
+    }
+    state.counters["p95_2000_blocks_ms"] = inLong.p95.count();
+    state.counters["p95_10_blocks_ms"] = inShort.p95.count();
+    state.counters["ratio"] = inLong.p95.count() / inShort.p95.count();
+    state.counters["p95_cpu_2000_blocks_ms"] = inLong.p95Work.count();
+    state.counters["p95_cpu_10_blocks_ms"] = inShort.p95Work.count();
+    state.counters["cpu_ratio"] = inLong.p95Work.count() / inShort.p95Work.count();
+}
+BENCHMARK(keystrokeToRepaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void openLongSectionToFirstPaint(benchmark::State& state)
+{
+    Editor editor;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        Page shown(*editor.model, editor.made.longSectionID);
+        PaintWatch watch(*shown.window);
+        shown.window->show();
+        watch.waitForPaint();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+BENCHMARK(openLongSectionToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void memoryOfTheOpenLongSection(benchmark::State& state)
+{
+    Editor editor;
+    double empty = 0;
+    double open = 0;
+    for (auto _ : state) {
+        {
+            Page shown(*editor.model, editor.emptySectionID);
+            shown.window->show();
+            settle(*shown.page);
+            empty = residentMegabytes();
+        }
+        Page shown(*editor.model, editor.made.longSectionID);
+        shown.window->show();
+        settle(*shown.page);
+        shown.page->verticalScrollBar()->setValue(shown.page->verticalScrollBar()->maximum() / 2);
+        settle(*shown.page);
+        open = residentMegabytes();
+    }
+    state.counters["empty_page_MB"] = empty;
+    state.counters["above_empty_MB"] = open - empty;
+}
+BENCHMARK(memoryOfTheOpenLongSection)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void scrollTopToBottom(benchmark::State& state)
+{
+    Editor editor;
+    Page shown(*editor.model, editor.made.longSectionID);
+    shown.window->show();
+    settle(*shown.page);
+    auto* bar = shown.page->verticalScrollBar();
+    PaintWatch watch(*shown.window);
+    Milliseconds worst {};
+    Milliseconds worstWork {};
+    for (auto _ : state) {
+        bar->setValue(0);
+        settle(*shown.page);
+        worst = {};
+        worstWork = {};
+        for (int step = 1; step <= 40; ++step) {
+            watch.reset();
+            const auto start = Clock::now();
+            const auto work = threadTime();
+            bar->setValue(bar->maximum() * step / 40);
+            watch.waitForPaint();
+            worst = std::max<Milliseconds>(worst, Clock::now() - start);
+            worstWork = std::max<Milliseconds>(worstWork, threadTime() - work);
+        }
+        state.SetIterationTime(std::chrono::duration<double>(worst).count());
+    }
+    state.counters["worst_step_ms"] = worst.count();
+    state.counters["worst_step_cpu_ms"] = worstWork.count();
+}
+BENCHMARK(scrollTopToBottom)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::setenv("QT_FONT_DPI", "96", 1);
+    VelloryApplication application(argc, argv);
+    registerAppFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

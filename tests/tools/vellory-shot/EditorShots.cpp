@@ -1,0 +1,94 @@
+#include "editor/BlockEditorController.h"
+#include "editor/ReduceMotion.h"
+#include "editor/SectionPage.h"
+#include "editor/SectionSkeleton.h"
+#include "model/ProjectTree.h"
+#include "shell/AppModel.h"
+#include "shell/EditorSettings.h"
+#include "shell/VelloryApp.h"
+#include "store/LibraryStore.h"
+#include "tools/vellory-shot/ShotViews.h"
+
+#include <QVBoxLayout>
+
+namespace vellory::shot {
+
+namespace {
+
+// The Night Ferry's chapter "The Last Crossing" (tests/fixtures/night-ferry.json).
+constexpr const char* lastCrossing = "sec_aaaaaaaa";
+
+// A section's page on its own, with the controller it needs.
+std::unique_ptr<QWidget> pageOf(app::AppModel& model, const std::string& sectionID)
+{
+    auto page = std::make_unique<QWidget>();
+    auto* controller = new app::BlockEditorController(sectionID, model, page.get());
+    auto* layout = new QVBoxLayout(page.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new app::SectionPage(*controller, page.get()));
+    return page;
+}
+
+Shot shotOf(std::unique_ptr<QWidget> widget)
+{
+    auto* shown = widget.get();
+    return Shot {shown, std::move(widget)};
+}
+
+app::AppModel& openNightFerry(app::VelloryApp& app)
+{
+    auto& model = app.model();
+    model.setProjectID(model.store().projects().front().id);
+    return model;
+}
+
+} // namespace
+
+Shot editorRows(app::VelloryApp& app)
+{
+    auto& model = openNightFerry(app);
+    return shotOf(pageOf(model, lastCrossing));
+}
+
+Shot editorRowsAtSize20(app::VelloryApp& app)
+{
+    auto& model = openNightFerry(app);
+    model.preferences().set(app::EditorSettings::fontSizeKey, 20.0);
+    return shotOf(pageOf(model, lastCrossing));
+}
+
+Shot editorKinds(app::VelloryApp& app)
+{
+    auto& model = openNightFerry(app);
+    auto& store = model.store();
+    std::vector<Block> blocks;
+    const std::pair<BlockKind, const char*> kinds[] = {
+        {BlockKind::heading, "The crossing"},
+        {BlockKind::standfirst, "One ferry, one pilot, one passenger too many."},
+        {BlockKind::paragraph,
+            "The ferry left Saltmere at nine, as it had every night since Mara took the wheel."},
+        {BlockKind::quote, "Nobody crosses in winter, the harbour master said, and nobody comes back."},
+        {BlockKind::pullQuote, "Eleven tickets, twelve coats."},
+        {BlockKind::illustration, "Mara at the wheel at night, the harbour lights behind her."},
+        {BlockKind::sceneBreak, ""},
+        {BlockKind::note, "Check the timetable of the last ferry."},
+        {BlockKind::paragraph, ""},
+    };
+    for (const auto& [kind, text] : kinds)
+        blocks.push_back(Block::make(kind, text));
+    const auto section = store.createSection(
+        model.projectID().value(), std::nullopt, std::nullopt, {.title = "Every kind", .blocks = blocks});
+    return shotOf(pageOf(model, section.id));
+}
+
+Shot editorSkeleton(app::VelloryApp& app)
+{
+    // Still, so that every shot is the same.
+    app::ReduceMotion::instance().setOverride(true);
+    auto& model = openNightFerry(app);
+    const auto project = model.store().findProject(model.projectID());
+    return shotOf(
+        std::make_unique<app::SectionSkeleton>(findSection(*project, lastCrossing), model.defaults()));
+}
+
+} // namespace vellory::shot
