@@ -2,6 +2,7 @@
 
 #include "platform/UserDefaults.h"
 #include "shell/AppModel.h"
+#include "shell/DateText.h"
 #include "shell/EditorFont.h"
 #include "shell/EditorSettings.h"
 #include "shell/EditorWidth.h"
@@ -12,11 +13,9 @@
 #include "shell/Updater.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -210,11 +209,8 @@ void GeneralSettings::refreshUpdates()
         lastChecked_->setText(QStringLiteral("Never"));
         return;
     }
-    const auto seconds = std::chrono::duration<double>(last->time_since_epoch()).count();
-    const QDateTime when = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(seconds * 1000));
-    QLocale locale;
-    lastChecked_->setText(locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(when.time(), QLocale::ShortFormat));
+    lastChecked_->setText(
+        abbreviatedDateTimeText(std::chrono::time_point_cast<std::chrono::system_clock::duration>(*last)));
 }
 
 } // namespace vellory::app

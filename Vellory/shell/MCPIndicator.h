@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MainQueue.h"
+#include "shell/MCPPopover.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -8,7 +9,6 @@
 namespace vellory::app {
 
 class AppModel;
-class MCPPopover;
 class MCPServerSignals;
 
 // The MCP server's status in the header bar: a dot (filled green while the server runs) with a

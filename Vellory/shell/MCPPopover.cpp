@@ -4,16 +4,15 @@
 #include "shell/AppModel.h"
 #include "shell/CapsLabel.h"
 #include "shell/Clipboard.h"
+#include "shell/DateText.h"
 #include "shell/Fonts.h"
 #include "shell/MCPServerSignals.h"
 #include "shell/MCPStatus.h"
 #include "shell/Palette.h"
 #include "shell/PillButton.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -31,13 +30,6 @@ QLabel* plain(const QFont& font, const QColor& colour)
     label->setFont(font);
     Palette::setTextColor(*label, colour);
     return label;
-}
-
-QString lastSeen(std::chrono::system_clock::time_point time)
-{
-    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch());
-    return QLocale().toString(
-        QDateTime::fromMSecsSinceEpoch(milliseconds.count()).time(), QLocale::ShortFormat);
 }
 
 } // namespace
@@ -136,7 +128,8 @@ void MCPPopover::refresh()
         name->setText(
             QFontMetrics(name->font()).elidedText(full, Qt::ElideRight, fixedWidth - 2 * padding - 110));
         auto* count = plain(monoFont(10), Palette::muted());
-        count->setText(QStringLiteral("%1 \u00b7 %2").arg(client.requests).arg(lastSeen(client.lastSeen)));
+        count->setText(
+            QStringLiteral("%1 \u00b7 %2").arg(client.requests).arg(shortTimeText(client.lastSeen)));
         auto* line = new QHBoxLayout;
         line->setSpacing(8);
         line->addWidget(name);

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -88,8 +89,7 @@ MCPSettings::MCPSettings(
     status_->setTextFormat(Qt::PlainText);
     status_->setWordWrap(true);
     status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    status_->setMaximumWidth(360);
-    section->addRow(QStringLiteral("Status"), status_);
+    section->addRow(QStringLiteral("Status"), status_, true);
 
     port_->setPlaceholderText(QStringLiteral("Port"));
     port_->setFixedWidth(80);

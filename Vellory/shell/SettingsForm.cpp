@@ -63,7 +63,7 @@ FormSection::FormSection(const QString& header, QWidget* parent)
     layout->addWidget(footer_);
 }
 
-QWidget* FormSection::addRow(const QString& title, QWidget* control)
+QWidget* FormSection::addRow(const QString& title, QWidget* control, bool fills)
 {
     // The hairline above a row belongs to it, so that a hidden row takes its line along.
     auto* row = new QWidget(card_);
@@ -80,8 +80,12 @@ QWidget* FormSection::addRow(const QString& title, QWidget* control)
         auto* label = new QLabel(title, row);
         label->setTextFormat(Qt::PlainText);
         line->addWidget(label, 0, Qt::AlignVCenter);
-        line->addStretch(1);
-        line->addWidget(control, 0, Qt::AlignVCenter | Qt::AlignRight);
+        if (fills) {
+            line->addWidget(control, 1);
+        } else {
+            line->addStretch(1);
+            line->addWidget(control, 0, Qt::AlignVCenter | Qt::AlignRight);
+        }
         control->setAccessibleName(control->accessibleName().isEmpty() ? title : control->accessibleName());
     } else {
         line->addWidget(control, 1);

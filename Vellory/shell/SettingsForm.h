@@ -16,8 +16,9 @@ public:
     FormSection(const QString& header, QWidget* parent = nullptr);
 
     // A row with its title on the left and the control on the right; the row itself is returned
-    // so that it can be hidden.
-    QWidget* addRow(const QString& title, QWidget* control);
+    // so that it can be hidden. A control that fills takes all the room the title leaves (a text
+    // that may wrap).
+    QWidget* addRow(const QString& title, QWidget* control, bool fills = false);
     // A row the widget fills.
     QWidget* addWideRow(QWidget* widget);
     void setFooter(const QString& footer);
