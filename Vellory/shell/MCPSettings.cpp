@@ -203,10 +203,10 @@ void MCPSettings::refresh()
 
 void MCPSettings::applyPort()
 {
-    if (const auto port = MCPStatus::parsedPort(port_->text())) {
+    if (const auto port = MCPStatus::parsedPort(port_->text()))
         model_.perform([&] { model_.mcp().setPort(*port); });
-        return;
-    }
+    // The field shows the port in use: the one just applied, or the current one in place of
+    // what could not be.
     port_->setText(QString::number(model_.mcp().port()));
 }
 

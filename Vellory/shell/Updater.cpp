@@ -198,6 +198,9 @@ Task<std::string> Updater::fetch(URL url, std::size_t limit)
         } catch (const HTTPFailure& failure) {
             if (failure.kind() == HTTPFailure::Kind::cancelled)
                 throw;
+            if (failure.kind() == HTTPFailure::Kind::badServerResponse)
+                throw UpdateCheckError(
+                    "The update server's answer could not be read. " + failure.description());
             throw UpdateCheckError("Could not reach the update server. " + failure.description());
         }
         if (isRedirect(response.status)) {

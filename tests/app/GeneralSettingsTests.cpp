@@ -1,0 +1,159 @@
+#include "app/WindowTestSupport.h"
+#include "platform/ManualMainQueue.h"
+#include "shell/AppMenus.h"
+#include "shell/EditorSettings.h"
+#include "shell/GeneralSettings.h"
+#include "shell/Toggle.h"
+#include "shell/Updater.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+
+using namespace apptest;
+
+namespace {
+
+const std::string wholeKey = QByteArray(32, 'k').toBase64().toStdString();
+
+struct GeneralTab {
+    AppHome home;
+    std::unique_ptr<AppModel> model = home.makeModel();
+    ManualMainQueue queue;
+    Updater updater;
+    GeneralSettings settings;
+
+    explicit GeneralTab(Updater::Configuration configuration = {})
+        : updater(queue, home.defaults(), std::move(configuration))
+        , settings(*model, updater)
+    {
+    }
+};
+
+} // namespace
+
+TEST(GeneralSettings, restoreDefaultsShowsOnlyWhileAnEditorSettingDiffers)
+{
+    GeneralTab tab;
+    auto& settings = tab.settings;
+    EXPECT_FALSE(settings.restoreShown());
+    EXPECT_EQ(settings.sizeLabel()->text(), QStringLiteral("16 pt"));
+    EXPECT_EQ(settings.fontBox()->currentData().toString(), QStringLiteral("newYork"));
+    EXPECT_EQ(settings.widthBox()->currentData().toString(), QStringLiteral("medium"));
+
+    settings.sizeSlider()->setValue(17);
+    EXPECT_EQ(tab.home.defaults().number(EditorSettings::fontSizeKey), 17.0);
+    EXPECT_TRUE(settings.restoreShown());
+    settings.restoreButton()->click();
+    EXPECT_EQ(settings.sizeSlider()->value(), 16);
+    EXPECT_EQ(settings.sizeLabel()->text(), QStringLiteral("16 pt"));
+    EXPECT_FALSE(settings.restoreShown());
+
+    settings.sizeSlider()->setValue(settings.sizeSlider()->minimum());
+    EXPECT_EQ(settings.sizeLabel()->text(), QStringLiteral("11 pt"));
+    settings.sizeSlider()->setValue(settings.sizeSlider()->maximum());
+    EXPECT_EQ(settings.sizeLabel()->text(), QStringLiteral("36 pt"));
+
+    // Changes made elsewhere (the View menu, the other pickers) show at once.
+    tab.model->preferences().set(EditorSettings::fontSizeKey, 16.0);
+    EXPECT_FALSE(settings.restoreShown());
+    const int wide = settings.widthBox()->findData(QStringLiteral("wide"));
+    settings.widthBox()->setCurrentIndex(wide);
+    Q_EMIT settings.widthBox()->activated(wide);
+    EXPECT_EQ(tab.home.defaults().string(EditorSettings::textWidthKey), "wide");
+    EXPECT_TRUE(settings.restoreShown());
+    settings.restoreButton()->click();
+    EXPECT_EQ(tab.home.defaults().string(EditorSettings::textWidthKey), "medium");
+
+    // A stored typeface no option names leaves the picker without a selection.
+    tab.model->preferences().set(EditorSettings::fontKey, std::string("comicSans"));
+    EXPECT_EQ(settings.fontBox()->currentIndex(), -1);
+    EXPECT_TRUE(settings.restoreShown());
+}
+
+TEST(GeneralSettings, aClearedNameGivesCommentsByYou)
+{
+    GeneralTab tab;
+    auto* name = tab.settings.nameField();
+    EXPECT_EQ(name->placeholderText(), QStringLiteral("You"));
+    QTest::keyClicks(name, "Mara");
+    EXPECT_EQ(tab.home.defaults().string(EditorSettings::authorNameKey), "Mara");
+    EXPECT_EQ(EditorSettings::commentAuthorName(tab.home.defaults()), "Mara");
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Backspace);
+    EXPECT_EQ(tab.home.defaults().string(EditorSettings::authorNameKey), "");
+    EXPECT_EQ(EditorSettings::commentAuthorName(tab.home.defaults()), "You");
+}
+
+TEST(GeneralSettings, aBuildWithoutUpdatesSaysSoAndHasNoMenuItem)
+{
+    const Updater::Configuration unconfigured[] = {
+        {"", wholeKey, "1.4", "40"},
+        {"http://updates.example.org/feed.json", wholeKey, "1.4", "40"},
+        {"https://updates.example.org/feed.json\n", wholeKey, "1.4", "40"},
+        {"https://updates.example.org/feed.json", "   ", "1.4", "40"},
+        {"https://updates.example.org/feed.json", QByteArray(31, 'k').toBase64().toStdString(), "1.4", "40"},
+    };
+    for (const auto& configuration : unconfigured) {
+        SCOPED_TRACE(configuration.feedAddress + " / " + configuration.publicKey);
+        GeneralTab tab(configuration);
+        ASSERT_NE(tab.settings.updatesNote(), nullptr);
+        EXPECT_EQ(
+            tab.settings.updatesNote()->text(), QStringLiteral("This build does not check for updates."));
+        EXPECT_FALSE(tab.settings.updatesFooter()->isVisibleTo(&tab.settings));
+        EXPECT_EQ(tab.settings.automaticChecks(), nullptr);
+        EXPECT_EQ(tab.settings.checkNowButton(), nullptr);
+
+        MainWindow window(*tab.model);
+        window.menus().addCheckForUpdates(tab.updater);
+        EXPECT_EQ(window.menus().checkForUpdates(), nullptr);
+    }
+}
+
+TEST(GeneralSettings, aBuildWithUpdatesShowsItsSwitchLastCheckAndServer)
+{
+    GeneralTab tab({"https://updates.example.org/linux/feed.json", wholeKey, "1.4", "40"});
+    auto& settings = tab.settings;
+    EXPECT_EQ(settings.updatesNote(), nullptr);
+    EXPECT_EQ(settings.lastChecked()->text(), QStringLiteral("Never"));
+    EXPECT_TRUE(settings.checkNowButton()->isEnabled());
+    EXPECT_TRUE(settings.automaticChecks()->isChecked());
+    EXPECT_TRUE(settings.updatesFooter()->isVisibleTo(&settings));
+    EXPECT_EQ(settings.updatesFooter()->text(),
+        QStringLiteral(
+            "Vellory asks updates.example.org for the newest version and installs it only after you "
+            "agree. Updates are signed, and one that is not signed by Vellory is refused."));
+
+    settings.automaticChecks()->click();
+    EXPECT_FALSE(tab.updater.automaticallyChecks());
+    EXPECT_EQ(tab.home.defaults().boolean(Updater::automaticallyChecksKey), false);
+
+    tab.home.defaults().set(Updater::lastCheckDateKey, std::string("2025-03-14T09:00:00.000Z"));
+    Q_EMIT tab.updater.lastCheckDateChanged();
+    EXPECT_NE(settings.lastChecked()->text(), QStringLiteral("Never"));
+    EXPECT_TRUE(settings.lastChecked()->text().contains(QStringLiteral("Mar 2025")))
+        << settings.lastChecked()->text().toStdString();
+
+    // The menu item sits right after "About Vellory" and is greyed out while a check runs.
+    MainWindow window(*tab.model);
+    auto& menus = window.menus();
+    menus.addCheckForUpdates(tab.updater);
+    auto* item = menus.checkForUpdates();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QString::fromUtf8("Check for Updates\u2026"));
+    const auto actions = menus.about()->associatedObjects();
+    auto* menu = qobject_cast<QMenu*>(actions.front());
+    ASSERT_NE(menu, nullptr);
+    const auto items = menu->actions();
+    EXPECT_EQ(items.indexOf(item), items.indexOf(menus.about()) + 1);
+    EXPECT_TRUE(item->isEnabled());
+    settings.checkNowButton()->click();
+    EXPECT_FALSE(tab.updater.canCheck());
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_FALSE(settings.checkNowButton()->isEnabled());
+}
