@@ -201,6 +201,12 @@ void MCPSettings::refresh()
             copied_ == QLatin1String("desktop") ? QStringLiteral("Copied") : QStringLiteral("Copy Config"));
 }
 
+void MCPSettings::showEvent(QShowEvent* event)
+{
+    port_->setText(QString::number(model_.mcp().port()));
+    QWidget::showEvent(event);
+}
+
 void MCPSettings::applyPort()
 {
     if (const auto port = MCPStatus::parsedPort(port_->text()))

@@ -55,6 +55,10 @@ public:
 
     void applyPort();
 
+protected:
+    // The port field starts from the current port each time the tab is shown.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
     void copy(const QString& text, const QString& key, bool secret);

@@ -4,6 +4,7 @@
 #include "shell/EditorSettings.h"
 #include "shell/GeneralSettings.h"
 #include "shell/Toggle.h"
+#include "shell/UpdatePrompt.h"
 #include "shell/Updater.h"
 
 #include <gtest/gtest.h>
@@ -156,4 +157,34 @@ TEST(GeneralSettings, aBuildWithUpdatesShowsItsSwitchLastCheckAndServer)
     EXPECT_FALSE(tab.updater.canCheck());
     EXPECT_FALSE(item->isEnabled());
     EXPECT_FALSE(settings.checkNowButton()->isEnabled());
+}
+
+TEST(UpdatePrompt, offersTheNewerVersionWithItsNotesAndTwoChoices)
+{
+    GeneralTab tab({"https://updates.example.org/feed.json", wholeKey, "1.4", "40"});
+    QWidget window;
+    UpdatePrompt prompt(tab.updater, &window);
+    Q_EMIT tab.updater.updateAvailable(
+        {"1.5", "52", *URL::parse("https://vellory.app/download"), "<b>Faster</b> exports."});
+    auto* box = prompt.box();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Vellory 1.5 is available."));
+    EXPECT_EQ(box->informativeText(), QStringLiteral("<b>Faster</b> exports."));
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    QStringList buttons;
+    for (auto* button : box->buttons())
+        buttons << button->text();
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({QStringLiteral("Later"), QStringLiteral("Open Download Page")}));
+    EXPECT_EQ(prompt.openButton()->text(), QStringLiteral("Open Download Page"));
+
+    // What a check the author started found instead replaces it.
+    Q_EMIT tab.updater.upToDate();
+    settle();
+    ASSERT_NE(prompt.box(), nullptr);
+    EXPECT_EQ(prompt.box()->text(), QStringLiteral("Vellory is up to date."));
+    Q_EMIT tab.updater.checkFailed(QStringLiteral("The update feed could not be read."));
+    settle();
+    EXPECT_EQ(prompt.box()->text(), QStringLiteral("Could not check for updates."));
+    EXPECT_EQ(prompt.box()->informativeText(), QStringLiteral("The update feed could not be read."));
 }

@@ -1,6 +1,5 @@
 #include "app/CurlMCPClient.h"
 #include "mcp/server/MCPServer.h"
-#include "model/Instant.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppModel.h"
 #include "shell/HeaderBar.h"
@@ -12,6 +11,8 @@
 #include "shell/VelloryApp.h"
 #include "tools/vellory-shot/ShotViews.h"
 
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <cstdlib>
@@ -32,10 +33,12 @@ Shot settingsTab(app::VelloryApp& app, app::SettingsWindow::Tab tab)
 void configureUpdates(const std::filesystem::path&)
 {
     ::setenv("VELLORY_UPDATE_FEED_URL", "https://updates.vellory.app/linux/feed.json", 1);
-    // Any 32 bytes make a key the updater accepts; nothing is fetched while the last check is recent.
+    // Any 32 bytes make a key the updater accepts. Automatic checks are off, so that nothing is
+    // fetched and the picture is the same on every run.
     ::setenv("VELLORY_UPDATE_PUBLIC_KEY", "11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=", 1);
-    if (const auto now = isoText(Instant(std::chrono::system_clock::now())))
-        UserDefaults(UserDefaults::standardPath()).set("updateLastCheckDate", *now);
+    UserDefaults defaults(UserDefaults::standardPath());
+    defaults.set("updateAutomaticallyChecks", false);
+    defaults.set("updateLastCheckDate", std::string("2025-03-14T08:30:00.000Z"));
 }
 
 Shot settingsGeneral(app::VelloryApp& app)
@@ -48,6 +51,11 @@ Shot settingsGeneral(app::VelloryApp& app)
 void fixMCPPort(const std::filesystem::path&)
 {
     ::setenv("VELLORY_MCP_PORT", "18417", 1);
+}
+
+void fixPopoverPort(const std::filesystem::path&)
+{
+    ::setenv("VELLORY_MCP_PORT", "18418", 1);
 }
 
 Shot settingsMCP(app::VelloryApp& app)
@@ -82,6 +90,12 @@ Shot mcpPopover(app::VelloryApp& app)
     auto* indicator = window.rootView().header()->mcpIndicator();
     indicator->showDetails();
     auto* popover = indicator->popover();
+    // The clients' times are pinned, so that the picture is the same on every run.
+    static const QRegularExpression lastSeen(QStringLiteral(" \u00b7 .*$"));
+    for (auto* label : popover->findChildren<QLabel*>()) {
+        if (label->text().contains(lastSeen))
+            label->setText(label->text().replace(lastSeen, QStringLiteral(" \u00b7 09:00")));
+    }
     return Shot {
         &window, {}, popover, [indicator, popover, &window] {
             const QPoint below

@@ -219,7 +219,7 @@ const std::vector<ShotView>& shotViews()
         {"settings-mcp", {620, 640}, settingsMCP, fixMCPPort},
         {"settings-tools", {620, 640}, settingsTools},
         {"settings-privacy", {620, 640}, settingsPrivacy},
-        {"mcp-popover", {1200, 760}, mcpPopover},
+        {"mcp-popover", {1200, 760}, mcpPopover, fixPopoverPort},
         {"update-available", {1200, 760}, updateAvailable, configureUpdates},
     };
     return views;
