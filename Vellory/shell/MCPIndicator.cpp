@@ -9,6 +9,9 @@
 #include "shell/Palette.h"
 
 #include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace vellory::app {
 
@@ -94,7 +97,13 @@ void MCPIndicator::showDetails()
         popover_ = new MCPPopover(model_, this);
     popover_->refresh();
     popover_->adjustSize();
-    const QPoint below = mapToGlobal(QPoint(width() / 2 - popover_->width() / 2, rowHeight + 4));
+    // Centred under the indicator, kept on its screen (the indicator sits at the window's edge).
+    QPoint below = mapToGlobal(QPoint(width() / 2 - popover_->width() / 2, rowHeight + 4));
+    if (const auto* shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        below.setX(
+            std::clamp(below.x(), room.left(), std::max(room.left(), room.right() - popover_->width())));
+    }
     popover_->move(below);
     popover_->show();
 }
