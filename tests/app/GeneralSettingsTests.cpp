@@ -3,9 +3,16 @@
 #include "shell/AppMenus.h"
 #include "shell/EditorSettings.h"
 #include "shell/GeneralSettings.h"
+#include "shell/HeaderBar.h"
+#include "shell/MCPIndicator.h"
+#include "shell/MCPStatus.h"
+#include "shell/NavLabel.h"
+#include "shell/RootView.h"
+#include "shell/SettingsWindow.h"
 #include "shell/Toggle.h"
 #include "shell/UpdatePrompt.h"
 #include "shell/Updater.h"
+#include "shell/VelloryApp.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabWidget>
 
 using namespace apptest;
 
@@ -187,4 +195,51 @@ TEST(UpdatePrompt, offersTheNewerVersionWithItsNotesAndTwoChoices)
     settle();
     EXPECT_EQ(prompt.box()->text(), QStringLiteral("Could not check for updates."));
     EXPECT_EQ(prompt.box()->informativeText(), QStringLiteral("The update feed could not be read."));
+}
+
+TEST(SettingsWindow, theApplicationMakesItsUpdaterFromTheBuildAndShowsFiveTabs)
+{
+    {
+        AppHome home;
+        home.environment().set("VELLORY_UPDATE_FEED_URL", "");
+        VelloryApp app(mainQueue());
+        EXPECT_FALSE(app.updater().isConfigured());
+        EXPECT_EQ(app.mainWindow().menus().checkForUpdates(), nullptr);
+        auto* tabs = app.settingsWindow().tabs();
+        QStringList labels;
+        for (int index = 0; index < tabs->count(); ++index) {
+            labels << tabs->tabText(index);
+            EXPECT_FALSE(tabs->tabIcon(index).isNull());
+        }
+        EXPECT_EQ(labels,
+            QStringList({QStringLiteral("General"), QStringLiteral("Assistant"), QStringLiteral("MCP"),
+                QStringLiteral("Tools"), QStringLiteral("Privacy")}));
+        EXPECT_EQ(app.settingsWindow().size(), QSize(620, 640));
+        EXPECT_EQ(app.settingsWindow().generalSettings()->updatesNote()->text(),
+            QStringLiteral("This build does not check for updates."));
+    }
+    AppHome home;
+    // Nothing listens there: the check made at start-up fails quietly.
+    home.environment().set("VELLORY_UPDATE_FEED_URL", "https://127.0.0.1:9/feed.json");
+    home.environment().set("VELLORY_UPDATE_PUBLIC_KEY", wholeKey);
+    VelloryApp app(mainQueue());
+    EXPECT_TRUE(app.updater().isConfigured());
+    ASSERT_NE(app.mainWindow().menus().checkForUpdates(), nullptr);
+    EXPECT_TRUE(app.settingsWindow().generalSettings()->updatesFooter()->text().startsWith(
+        QStringLiteral("Vellory asks 127.0.0.1 for the newest version")));
+    EXPECT_TRUE(waitFor([&] { return app.updater().canCheck(); }));
+    EXPECT_EQ(app.updatePrompt().box(), nullptr) << "an automatic check that fails says nothing";
+}
+
+TEST(HeaderBar, theMCPIndicatorComesLastWithItsInset)
+{
+    OpenWindow opened;
+    auto& bar = *opened.window->rootView().header();
+    auto* indicator = bar.mcpIndicator();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_EQ(indicator->height(), 26);
+    EXPECT_EQ(indicator->geometry().left() - bar.inspectorButton()->geometry().right() - 1,
+        4 + HeaderBar::mcpInset);
+    EXPECT_EQ(bar.width() - indicator->geometry().right() - 1, 14);
+    EXPECT_EQ(indicator->summary(), MCPStatus::summary(opened.model->mcp()));
 }
