@@ -153,6 +153,17 @@ void MCPPopover::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
+void MCPPopover::mousePressEvent(QMouseEvent* event)
+{
+    // A press on the indicator that opened it only closes it: replayed, the press would open it
+    // again at once.
+    const QPoint global = event->globalPosition().toPoint();
+    if (auto* anchor = parentWidget(); anchor && !rect().contains(mapFromGlobal(global))
+        && anchor->rect().contains(anchor->mapFromGlobal(global)))
+        setAttribute(Qt::WA_NoMouseReplay);
+    QWidget::mousePressEvent(event);
+}
+
 bool MCPPopover::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == settings_ && event->type() == QEvent::MouseButtonRelease

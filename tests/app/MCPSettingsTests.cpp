@@ -369,3 +369,24 @@ TEST(MCPIndicator, theHaloStaysLitUntilRequestsStopFor1500Milliseconds)
     EXPECT_FALSE(indicator.isActive());
     EXPECT_EQ(indicator.pendingPulseTimers(), 0);
 }
+
+TEST(MCPIndicator, aPressOnTheIndicatorClosesItsOpenPopoverWithoutOpeningItAgain)
+{
+    MCPTab tab;
+    QWidget bar;
+    auto* indicator = new MCPIndicator(*tab.model, tab.timers, &bar);
+    bar.resize(300, 52);
+    indicator->move(100, 13);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    indicator->showDetails();
+    auto* popover = indicator->popover();
+    ASSERT_TRUE(popover->isVisible());
+
+    const QPoint onIndicator = indicator->mapToGlobal(indicator->rect().center());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(popover->mapFromGlobal(onIndicator)),
+        QPointF(onIndicator), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(popover, &press);
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_TRUE(popover->testAttribute(Qt::WA_NoMouseReplay)) << "the press is not replayed on the indicator";
+}
