@@ -46,6 +46,12 @@ MCPIndicator::MCPIndicator(AppModel& model, MainQueue& queue, QWidget* parent)
     refresh();
 }
 
+MCPIndicator::~MCPIndicator()
+{
+    // The queue outlives the header bar; its timer must not call back into a gone indicator.
+    pulseTimer_.cancel();
+}
+
 QSize MCPIndicator::sizeHint() const
 {
     return {halo + spacing + QFontMetrics(labelFont()).horizontalAdvance(summary_), rowHeight};

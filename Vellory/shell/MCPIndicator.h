@@ -24,6 +24,7 @@ public:
     static constexpr std::chrono::milliseconds pulse {1500};
 
     MCPIndicator(AppModel& model, MainQueue& queue, QWidget* parent = nullptr);
+    ~MCPIndicator() override;
 
     QString summary() const { return summary_; }
     bool isActive() const { return active_; }

@@ -390,3 +390,13 @@ TEST(MCPIndicator, aPressOnTheIndicatorClosesItsOpenPopoverWithoutOpeningItAgain
     EXPECT_FALSE(popover->isVisible());
     EXPECT_TRUE(popover->testAttribute(Qt::WA_NoMouseReplay)) << "the press is not replayed on the indicator";
 }
+
+TEST(MCPIndicator, anIndicatorThatGoesWhileLitLeavesNoTimerBehind)
+{
+    MCPTab tab;
+    auto indicator = std::make_unique<MCPIndicator>(*tab.model, tab.timers);
+    ASSERT_TRUE(tab.client().initialize("brief"));
+    ASSERT_TRUE(indicator->isActive());
+    indicator.reset();
+    tab.timers.advance(std::chrono::seconds(2));
+}
