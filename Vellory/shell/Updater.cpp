@@ -113,23 +113,21 @@ void Updater::checkForUpdates()
         startCheck(true);
 }
 
-void Updater::scheduleAutomaticCheck()
+void Updater::scheduleAutomaticCheck(MainQueue::Clock::duration earliest)
 {
     nextCheck_.cancel();
     if (!automaticallyChecks())
         return;
-    auto delay = std::chrono::duration_cast<MainQueue::Clock::duration>(checkInterval);
+    auto delay = MainQueue::Clock::duration::zero();
     if (const auto last = lastCheckDate()) {
         const auto since = std::chrono::duration_cast<MainQueue::Clock::duration>(clock_() - *last);
-        delay = std::max(MainQueue::Clock::duration::zero(), delay - since);
-    } else {
-        delay = MainQueue::Clock::duration::zero();
+        delay
+            = std::max(delay, std::chrono::duration_cast<MainQueue::Clock::duration>(checkInterval) - since);
     }
-    nextCheck_ = queue_.postAfter(delay, [this] {
+    // A check running then (one the author started) schedules the next when it ends.
+    nextCheck_ = queue_.postAfter(std::max(delay, earliest), [this] {
         if (canCheck())
             startCheck(false);
-        else
-            scheduleAutomaticCheck();
     });
 }
 
@@ -147,14 +145,19 @@ void Updater::startCheck(bool authorStarted)
     group_.start(check(authorStarted),
         std::function<void(TaskResult<void>)>([this, authorStarted](TaskResult<void> result) {
             setChecking(false);
+            bool failed = false;
             try {
                 std::move(result).get();
             } catch (const UpdateCheckError& error) {
+                failed = true;
                 if (authorStarted)
                     Q_EMIT checkFailed(QString::fromStdString(error.message()));
             } catch (const TaskCancelled&) {
+            } catch (const HTTPFailure&) {
+                // Cancelled while it waited for the server.
             }
-            scheduleAutomaticCheck();
+            // Offline, the next automatic check waits a while instead of failing again at once.
+            scheduleAutomaticCheck(failed ? retryInterval : MainQueue::Clock::duration::zero());
         }));
 }
 

@@ -28,8 +28,8 @@ namespace vellory::app {
 // installed here, so nothing is installed without the author's agreement. The request carries
 // nothing but the application's version.
 //
-// Automatic checks run daily while "updateAutomaticallyChecks" is on (on when unset);
-// "updateLastCheckDate" is written after each verified answer.
+// Automatic checks run daily while "updateAutomaticallyChecks" is on (on when unset), an hour
+// after one that failed; "updateLastCheckDate" is written after each verified answer.
 class Updater : public QObject {
     Q_OBJECT
 
@@ -38,6 +38,8 @@ public:
     static constexpr const char* lastCheckDateKey = "updateLastCheckDate";
     static constexpr std::chrono::hours checkInterval {24};
     static constexpr std::chrono::seconds timeout {30};
+    // After an automatic check that failed.
+    static constexpr std::chrono::hours retryInterval {1};
 
     struct Configuration {
         std::string feedAddress {};
@@ -88,7 +90,8 @@ private:
     void startCheck(bool authorStarted);
     Task<void> check(bool authorStarted);
     Task<std::string> fetch(URL url, std::size_t limit);
-    void scheduleAutomaticCheck();
+    // The next automatic check: a day after the last verified answer, and not before `earliest`.
+    void scheduleAutomaticCheck(MainQueue::Clock::duration earliest = MainQueue::Clock::duration::zero());
     void setChecking(bool checking);
 
     MainQueue& queue_;

@@ -370,3 +370,20 @@ TEST(Updater, checksByItselfOnceADayWhileAutomaticChecksAreOn)
     ASSERT_TRUE(server.queue.runUntil([&] { return heard.ended == 3; }, 20s));
     EXPECT_EQ(server.service.requests().size(), 6U);
 }
+
+TEST(Updater, anAutomaticCheckThatFailedWaitsAnHourBeforeTheNext)
+{
+    UpdateServer server;
+    server.service.script("/feed.json", {Answer::respond(HTTPResponse::text(503, "Down for the night."))});
+    auto updater = server.updater();
+    Heard heard(*updater);
+    server.queue.advance(0s);
+    ASSERT_TRUE(server.queue.runUntil([&] { return heard.ended == 1; }, 20s));
+    EXPECT_FALSE(heard.failure) << "an automatic check fails quietly";
+    server.queue.advance(59min);
+    server.queue.runPending();
+    EXPECT_EQ(server.service.requests().size(), 1U);
+    server.queue.advance(1min);
+    ASSERT_TRUE(server.queue.runUntil([&] { return heard.ended == 2; }, 20s));
+    EXPECT_EQ(server.service.requests().size(), 2U);
+}
