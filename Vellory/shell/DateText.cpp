@@ -21,6 +21,17 @@ QString minutesFormat(const QLocale& locale)
     return locale.timeFormat(QLocale::ShortFormat).remove(seconds);
 }
 
+// The locale's long date without the weekday and with the month abbreviated: "Mar 14, 2025",
+// "14 Mar 2025", "14. März 2025".
+QString abbreviatedDateFormat(const QLocale& locale)
+{
+    static const QRegularExpression weekday(QStringLiteral("\\s*d{4}[,.]?\\s*"));
+    return locale.dateFormat(QLocale::LongFormat)
+        .replace(weekday, QString())
+        .replace(QStringLiteral("MMMM"), QStringLiteral("MMM"))
+        .trimmed();
+}
+
 } // namespace
 
 QString shortTimeText(std::chrono::system_clock::time_point time)
@@ -33,7 +44,7 @@ QString abbreviatedDateTimeText(std::chrono::system_clock::time_point time)
 {
     const QLocale locale;
     const QDateTime when = local(time);
-    return locale.toString(when.date(), QStringLiteral("d MMM yyyy")) + QLatin1Char(' ')
+    return locale.toString(when.date(), abbreviatedDateFormat(locale)) + QLatin1Char(' ')
         + locale.toString(when.time(), minutesFormat(locale));
 }
 

@@ -1,6 +1,7 @@
 #include "app/WindowTestSupport.h"
 #include "platform/ManualMainQueue.h"
 #include "shell/AppMenus.h"
+#include "shell/DateText.h"
 #include "shell/EditorSettings.h"
 #include "shell/GeneralSettings.h"
 #include "shell/HeaderBar.h"
@@ -242,4 +243,41 @@ TEST(HeaderBar, theMCPIndicatorComesLastWithItsInset)
         4 + HeaderBar::mcpInset);
     EXPECT_EQ(bar.width() - indicator->geometry().right() - 1, 14);
     EXPECT_EQ(indicator->summary(), MCPStatus::summary(opened.model->mcp()));
+}
+
+TEST(DateText, writesDatesAndTimesAsTheLocaleDoesWithTheMonthShortAndNoSeconds)
+{
+    // The zone goes back to what it was when the test ends.
+    struct UTC {
+        std::optional<vellory::testing::EnvironmentOverride> zone;
+        UTC()
+        {
+            zone.emplace().set("TZ", "UTC");
+            ::tzset();
+        }
+        ~UTC()
+        {
+            zone.reset();
+            ::tzset();
+        }
+    } utc;
+    const auto instant = std::chrono::system_clock::time_point(std::chrono::seconds(1741944645)); // 09:30:45
+    struct Case {
+        QLocale locale;
+        const char* dateTime;
+        const char* time;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "Mar 14, 2025 9:30 AM", "9:30 AM"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "14 Mar 2025 09:30", "09:30"},
+        {QLocale(QLocale::German, QLocale::Germany), "14. M\u00e4rz 2025 09:30", "09:30"},
+    };
+    const QLocale previous;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(abbreviatedDateTimeText(instant), QString::fromUtf8(c.dateTime));
+        EXPECT_EQ(shortTimeText(instant), QString::fromUtf8(c.time));
+    }
+    QLocale::setDefault(previous);
 }
