@@ -54,10 +54,17 @@ std::size_t estimatedBytes(const Project& project)
 
 std::string ProjectFile::write(const Project& project)
 {
-    JSONTextWriter writer(JSONTextWriter::Layout::pretty);
+    std::string text;
+    write(project, text);
+    return text;
+}
+
+void ProjectFile::write(const Project& project, std::string& buffer)
+{
+    JSONTextWriter writer(JSONTextWriter::Layout::pretty, std::move(buffer));
     writer.reserve(estimatedBytes(project));
     writeJSON(writer, project);
-    return writer.take();
+    buffer = writer.take();
 }
 
 } // namespace vellory

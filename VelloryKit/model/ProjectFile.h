@@ -20,6 +20,8 @@ struct ProjectFile {
     // Throws JSONRecordError for what the file cannot hold: a number that is not finite, a date
     // outside the years 0000 to 9999, sections nested deeper than Section::maximumDepth.
     static std::string write(const Project& project);
+    // The same into the buffer, whose storage is reused from one write to the next.
+    static void write(const Project& project, std::string& buffer);
 };
 
 } // namespace vellory

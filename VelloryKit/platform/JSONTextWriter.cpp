@@ -69,6 +69,13 @@ JSONTextWriter::JSONTextWriter(Layout layout)
 {
 }
 
+JSONTextWriter::JSONTextWriter(Layout layout, std::string buffer)
+    : pretty_(layout == Layout::pretty)
+    , out_(std::move(buffer))
+{
+    out_.clear();
+}
+
 void JSONTextWriter::beforeValue()
 {
     if (afterKey_) {

@@ -21,6 +21,8 @@ public:
     enum class Layout { compact, pretty };
 
     explicit JSONTextWriter(Layout layout);
+    // Writes into the buffer given, emptied first; its storage is reused.
+    JSONTextWriter(Layout layout, std::string buffer);
 
     void reserve(std::size_t bytes) { out_.reserve(bytes); }
 

@@ -307,6 +307,25 @@ std::string ProjectStorage::encode(const Project& project)
     return ProjectFile::write(project);
 }
 
+namespace {
+
+// A buffer this large is let go after the save rather than kept for the next.
+constexpr std::size_t largestKeptBuffer = 16 * 1024 * 1024;
+
+// The text of a save, in a buffer each thread keeps from save to save: the writer thread saves the
+// same projects again and again, and a buffer of their size is then neither grown nor faulted in
+// anew. Valid until the thread's next save.
+std::string_view encodedInThreadBuffer(const Project& project)
+{
+    thread_local std::string buffer;
+    if (buffer.capacity() > largestKeptBuffer)
+        std::string().swap(buffer);
+    ProjectFile::write(project, buffer);
+    return buffer;
+}
+
+} // namespace
+
 ProjectStorage::StoredFile ProjectStorage::save(
     const Project& project, const std::optional<StoredFile>& own) const
 {
@@ -324,14 +343,14 @@ ProjectStorage::StoredFile ProjectStorage::save(
             std::make_error_code(std::errc::file_exists));
     }
     AtomicFile file(target);
-    file.write(encode(project));
+    file.write(encodedInThreadBuffer(project));
     file.commit(present ? ExistingTarget::replace : ExistingTarget::keep);
     return {target, file.identity()};
 }
 
 void ProjectStorage::save(const Project& project) const
 {
-    writeFileAtomically(projectURL(project.id), encode(project));
+    writeFileAtomically(projectURL(project.id), encodedInThreadBuffer(project));
 }
 
 ProjectStorage::Backup ProjectStorage::backup(const Project& project, Instant date) const
@@ -343,7 +362,7 @@ ProjectStorage::Backup ProjectStorage::backup(const Project& project, Instant da
     auto name = base + ".json";
     for (int n = 1; pathExists(folder / name); ++n)
         name = base + "-" + std::to_string(n) + ".json";
-    writeFileAtomically(folder / name, encode(project));
+    writeFileAtomically(folder / name, encodedInThreadBuffer(project));
 
     Backup written {folder / name, std::nullopt};
     try {
