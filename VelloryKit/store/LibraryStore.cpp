@@ -130,11 +130,7 @@ void LibraryStore::open(std::vector<Project> initialProjects)
 
 std::optional<std::size_t> LibraryStore::indexOf(std::string_view projectID) const
 {
-    auto found = std::find_if(
-        projects_.begin(), projects_.end(), [&](const Project& project) { return project.id == projectID; });
-    if (found == projects_.end())
-        return std::nullopt;
-    return static_cast<std::size_t>(found - projects_.begin());
+    return index_->findProject(projects_, projectID);
 }
 
 std::optional<Project> LibraryStore::findProject(std::optional<std::string_view> projectID) const

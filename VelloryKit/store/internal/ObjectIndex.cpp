@@ -288,6 +288,20 @@ std::optional<std::size_t> ObjectIndex::projectIndexOf(std::string_view projectI
     return orderOfSlot_[found->second];
 }
 
+std::optional<std::size_t> ObjectIndex::findProject(
+    const std::vector<Project>& projects, std::string_view projectID) const
+{
+    if (usable_) {
+        const auto index = projectIndexOf(projectID);
+        if (!index || (*index < projects.size() && projects[*index].id == projectID))
+            return index;
+    }
+    for (std::size_t i = 0; i < projects.size(); ++i)
+        if (projects[i].id == projectID)
+            return i;
+    return std::nullopt;
+}
+
 std::optional<ObjectPlace> ObjectIndex::find(
     const std::vector<Project>& projects, std::string_view objectID) const
 {

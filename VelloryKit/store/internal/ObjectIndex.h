@@ -50,6 +50,9 @@ public:
     void removed(const std::vector<Project>& projects, const Project& project);
 
     std::optional<ObjectPlace> find(const std::vector<Project>& projects, std::string_view objectID) const;
+    // The place of the project in library order, checked against the projects.
+    std::optional<std::size_t> findProject(
+        const std::vector<Project>& projects, std::string_view projectID) const;
 
 private:
     enum class Kind : std::uint8_t { section, block, comment, suggestion, entry };
