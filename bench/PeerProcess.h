@@ -7,6 +7,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,16 +146,22 @@ struct Child {
         }
     }
 
-    void stop()
+    // Ends the child; returns the processor time it used (user and system).
+    std::chrono::microseconds stop()
     {
         if (input >= 0)
             ::close(std::exchange(input, -1));
+        std::chrono::microseconds used {};
         if (pid > 0) {
             ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
+            rusage usage {};
+            ::wait4(pid, nullptr, 0, &usage);
             ::close(output);
             pid = -1;
+            used = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                + std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
         }
+        return used;
     }
 };
 

@@ -11,8 +11,8 @@
 #include "model/ProjectFile.h"
 #include "platform/ManualMainQueue.h"
 #include "store/LibraryStore.h"
-#include "support/TemporaryFolder.h"
 #include "support/LargeProject.h"
+#include "support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -93,6 +93,40 @@ void toolsListBody(benchmark::State& state)
         std::to_string(router.registry().tools().size()) + " tools, " + std::to_string(bytes) + " bytes");
 }
 BENCHMARK(toolsListBody)->Unit(benchmark::kMicrosecond);
+
+// What one tools/call list_projects costs the main thread, from the parsed request to the answer's
+// body: the router (gate, JSON-RPC intake, session), the registry's dispatch with its activity
+// entry, and the tool's own work (argument 1) or a tool that does nothing (argument 0).
+void toolsCallOnTheMainThread(benchmark::State& state)
+{
+    const bool listProjects = state.range(0) == 1;
+    ManualMainQueue queue;
+    LibraryStore store(queue, std::vector<Project> {testdata::makeLargeProject()});
+    store.setFocusedProjectID(store.projects().front().id);
+    ToolRegistry registry(store);
+    MCPRouter router(listProjects
+            ? registry
+            : ToolRegistry(registry.kit(),
+                {Tool {
+                    .name = "noop",
+                    .readOnly = true,
+                    .handler = [](const ToolArguments&,
+                                   const ToolContext&) { return ToolResult::json(JSONValue::Array {}); },
+                }}),
+        "token", "1.0", {});
+    HTTPRequest initialize {"POST", "/mcp", "HTTP/1.1",
+        {{"host", "127.0.0.1"}, {"authorization", "Bearer token"}},
+        R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"};
+    HTTPRequest call = initialize;
+    call.headers["mcp-session-id"] = router.handle(initialize).headers["Mcp-Session-Id"];
+    call.headers["mcp-protocol-version"] = "2025-11-25";
+    call.body = std::string(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":")")
+        + (listProjects ? "list_projects" : "noop") + R"(","arguments":{}}})";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(router.handle(call));
+    state.SetLabel(listProjects ? "list_projects, 150,000 words" : "a tool that does nothing");
+}
+BENCHMARK(toolsCallOnTheMainThread)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ---- tools/call list_projects from 8 keep-alive clients ----
 

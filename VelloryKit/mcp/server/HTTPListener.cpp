@@ -11,6 +11,8 @@
 #include <charconv>
 #include <iostream>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace vellory {
 
@@ -20,6 +22,8 @@ namespace {
 // network thread does not spin.
 constexpr auto acceptRetryDelay = std::chrono::milliseconds(100);
 constexpr auto spinTime = std::chrono::microseconds(50);
+// How long answers made on the main queue are gathered before they go back to the network thread.
+constexpr auto answerGathering = std::chrono::microseconds(10);
 
 std::string decimal(std::uint16_t value)
 {
@@ -50,6 +54,20 @@ HTTPResponse answer(const HTTPListener::Handler& handler, const HTTPRequest& req
 // Everything of the listener that the network thread touches. The fields below `stopRequested`
 // are read and written on the network thread only.
 struct HTTPListener::State : std::enable_shared_from_this<State> {
+    struct Handoff {
+        std::weak_ptr<HTTPConnection> connection;
+        HTTPRequest request;
+    };
+    // Requests handed to the main queue together, answered one task after another.
+    struct Batch {
+        std::vector<Handoff> requests;
+        std::size_t next = 0;
+    };
+    struct Answer {
+        std::weak_ptr<HTTPConnection> connection;
+        HTTPResponse response;
+    };
+
     State(MainQueue& mainQueue, std::uint16_t port, Handler handler, EventCallback onEvent, Timing timing)
         : work(asio::make_work_guard(io))
         , acceptor(io)
@@ -66,6 +84,9 @@ struct HTTPListener::State : std::enable_shared_from_this<State> {
     void acceptNext();
     void adopt(asio::ip::tcp::socket socket);
     void dispatch(std::weak_ptr<HTTPConnection> connection, HTTPRequest request);
+    void handOff();
+    void answerNext(const std::shared_ptr<Batch>& batch);
+    void sendAnswers();
     void settle(Event event);
     void report(Event event);
     void shutDown();
@@ -82,10 +103,17 @@ struct HTTPListener::State : std::enable_shared_from_this<State> {
     const Handler handler;
     const EventCallback onEvent;
     const Timing timing;
+    // On the main thread only: answers made there, gathered to go back to the network thread
+    // together, and when the first of them was made.
+    std::vector<Answer> answers;
+    std::chrono::steady_clock::time_point answersSince {};
     // Set by stop from any thread: requests and events still on their way are dropped.
     std::atomic<bool> stopRequested = false;
 
     std::map<std::uint64_t, std::shared_ptr<HTTPConnection>> connections;
+    // Requests completed in the current pass of the network thread, handed to the main queue
+    // together at its end: one wake-up of the main thread for all of them.
+    std::vector<Handoff> completed;
     std::uint64_t nextConnectionID = 0;
     bool started = false;
     bool settled = false;
@@ -170,15 +198,57 @@ void HTTPListener::State::adopt(asio::ip::tcp::socket socket)
 
 void HTTPListener::State::dispatch(std::weak_ptr<HTTPConnection> connection, HTTPRequest request)
 {
-    mainQueue.post([weak = weak_from_this(), connection, request = std::move(request)] {
-        auto self = weak.lock();
-        if (!self || self->stopRequested)
-            return;
-        auto response = answer(self->handler, request);
-        asio::post(self->io, [connection, response = std::move(response)] {
-            if (auto open = connection.lock())
-                open->respond(response);
-        });
+    completed.push_back({std::move(connection), std::move(request)});
+}
+
+void HTTPListener::State::handOff()
+{
+    if (completed.empty())
+        return;
+    mainQueue.post([weak = weak_from_this(), batch = std::make_shared<Batch>(std::exchange(completed, {}))] {
+        if (auto self = weak.lock())
+            self->answerNext(batch);
+    });
+}
+
+void HTTPListener::State::answerNext(const std::shared_ptr<Batch>& batch)
+{
+    if (stopRequested)
+        return;
+    // Answers gathered earlier do not wait for a slow handler.
+    if (!answers.empty() && std::chrono::steady_clock::now() - answersSince >= answerGathering)
+        sendAnswers();
+    Handoff& item = batch->requests[batch->next++];
+    auto response = answer(handler, item.request);
+    // A handler may have stopped the listener.
+    if (stopRequested)
+        return;
+    auto now = std::chrono::steady_clock::now();
+    if (answers.empty())
+        answersSince = now;
+    answers.push_back({std::move(item.connection), std::move(response)});
+    if (batch->next == batch->requests.size()) {
+        sendAnswers();
+        return;
+    }
+    // Each request is a main-queue task of its own, so that what a tool changes forms an undo
+    // step of its own: the rest of the batch follows as the next task. Its answers go back
+    // together with this one, unless that keeps this one waiting too long.
+    mainQueue.post([weak = weak_from_this(), batch] {
+        if (auto self = weak.lock())
+            self->answerNext(batch);
+    });
+    if (now - answersSince >= answerGathering)
+        sendAnswers();
+}
+
+void HTTPListener::State::sendAnswers()
+{
+    asio::post(io, [gathered = std::exchange(answers, {})]() mutable {
+        for (Answer& item : gathered) {
+            if (auto open = item.connection.lock())
+                open->respond(std::move(item.response));
+        }
     });
 }
 
@@ -223,14 +293,16 @@ void HTTPListener::State::serve()
     // An answer usually comes back from the main queue within microseconds of its request, and
     // waking a thread asleep in the kernel costs more than that: after each piece of work the
     // thread keeps looking for the next one for a moment before it sleeps.
+    auto spinUntil = std::chrono::steady_clock::now() + spinTime;
     while (!io.stopped()) {
-        const auto spinUntil = std::chrono::steady_clock::now() + spinTime;
-        while (io.poll() == 0 && !io.stopped()) {
-            if (std::chrono::steady_clock::now() >= spinUntil) {
-                io.run_one();
-                break;
-            }
+        if (io.poll() == 0) {
+            if (std::chrono::steady_clock::now() < spinUntil)
+                continue;
+            io.run_one();
+            io.poll();
         }
+        handOff();
+        spinUntil = std::chrono::steady_clock::now() + spinTime;
     }
 }
 
