@@ -121,6 +121,9 @@ BENCHMARK(directOverASocket)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 void throughBridge(benchmark::State& state)
 {
     Server server;
+    // A desktop client finds a settings file written long before; one just written is read
+    // again for every request until its time stamps can tell a further change apart.
+    std::this_thread::sleep_for(2100ms);
     Child bridge = Child::spawn({VELLORY_MCP}, true, {"XDG_CONFIG_HOME=" + server.config.path().string()});
     bridge.writeLine(initialize);
     if (bridge.readLine().find("\"result\"") == std::string::npos)

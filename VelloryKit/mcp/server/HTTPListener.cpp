@@ -215,30 +215,28 @@ void HTTPListener::State::answerNext(const std::shared_ptr<Batch>& batch)
 {
     if (stopRequested)
         return;
-    // Answers gathered earlier do not wait for a slow handler.
-    if (!answers.empty() && std::chrono::steady_clock::now() - answersSince >= answerGathering)
-        sendAnswers();
     Handoff& item = batch->requests[batch->next++];
+    const auto start = std::chrono::steady_clock::now();
     auto response = answer(handler, item.request);
     // A handler may have stopped the listener.
     if (stopRequested)
         return;
-    auto now = std::chrono::steady_clock::now();
+    const auto now = std::chrono::steady_clock::now();
     if (answers.empty())
-        answersSince = now;
+        answersSince = start;
     answers.push_back({std::move(item.connection), std::move(response)});
-    if (batch->next == batch->requests.size()) {
-        sendAnswers();
-        return;
+    const bool last = batch->next == batch->requests.size();
+    if (!last) {
+        // Each request is a main-queue task of its own, so that what a tool changes forms an
+        // undo step of its own: the rest of the batch follows as the next task.
+        mainQueue.post([weak = weak_from_this(), batch] {
+            if (auto self = weak.lock())
+                self->answerNext(batch);
+        });
     }
-    // Each request is a main-queue task of its own, so that what a tool changes forms an undo
-    // step of its own: the rest of the batch follows as the next task. Its answers go back
-    // together with this one, unless that keeps this one waiting too long.
-    mainQueue.post([weak = weak_from_this(), batch] {
-        if (auto self = weak.lock())
-            self->answerNext(batch);
-    });
-    if (now - answersSince >= answerGathering)
+    // Answers go back together when the handlers are quick; none waits longer than that for the
+    // rest of its batch.
+    if (last || now - answersSince >= answerGathering)
         sendAnswers();
 }
 
