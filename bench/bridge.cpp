@@ -30,7 +30,7 @@ const std::string call
 const std::string initialize
     = R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-11-25",)"
       R"("capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})";
-std::map<std::string, double> seconds;
+Figures seconds;
 
 // A server on the main queue of a thread of its own, over the sample library, and the settings
 // file that tells vellory-mcp its port and token.
@@ -70,7 +70,7 @@ struct Server {
 
 void record(const benchmark::State& state, const std::string& name, std::chrono::steady_clock::duration spent)
 {
-    seconds[name] = std::chrono::duration<double>(spent).count() / static_cast<double>(state.iterations());
+    seconds.add(name, std::chrono::duration<double>(spent).count() / static_cast<double>(state.iterations()));
 }
 
 void directThroughLibcurl(benchmark::State& state)
@@ -167,15 +167,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    auto ratio = [](const std::string& a, const std::string& b) {
-        return seconds.contains(a) && seconds.contains(b) && seconds[b] > 0 ? seconds[a] / seconds[b] : 0.0;
-    };
-    std::cout << "\nthrough vellory-mcp / direct with libcurl: " << ratio("bridge", "libcurl") << "x\n"
-              << "through vellory-mcp / direct over a raw socket: " << ratio("bridge", "socket") << "x\n"
+    const double libcurl = seconds.median("libcurl");
+    std::cout << "\nthrough vellory-mcp / direct with libcurl: " << seconds.ratio("bridge", "libcurl")
+              << "x\n"
+              << "through vellory-mcp / direct over a raw socket: " << seconds.ratio("bridge", "socket")
+              << "x\n"
               << "(direct with libcurl + two process hops through pipes) / direct with libcurl: "
-              << (seconds.contains("libcurl") && seconds["libcurl"] > 0
-                         ? (seconds["libcurl"] + seconds["echo"]) / seconds["libcurl"]
-                         : 0.0)
-              << "x\n";
+              << (libcurl > 0 ? (libcurl + seconds.median("echo")) / libcurl : 0.0) << "x\n";
     return 0;
 }

@@ -34,7 +34,7 @@ using namespace vellory::bench;
 namespace {
 
 const std::filesystem::path sourceRoot = VELLORY_SOURCE_ROOT;
-std::map<std::string, double> figures;
+Figures figures;
 
 std::uint16_t listeningPort(Child& child)
 {
@@ -206,8 +206,8 @@ void report(benchmark::State& state, const std::string& name, const LoadFigures&
     state.counters["calls/s"] = load.callsPerSecond;
     state.counters["p50_us"] = load.p50;
     state.counters["p99_us"] = load.p99;
-    figures[name + " calls/s"] = load.callsPerSecond;
-    figures[name + " p99"] = load.p99;
+    figures.add(name + " calls/s", load.callsPerSecond);
+    figures.add(name + " p99", load.p99);
 }
 
 void listProjectsEightClients(benchmark::State& state)
@@ -328,21 +328,25 @@ void noOpListenerUnderWrk(benchmark::State& state)
             unpin();
         }
         state.counters["requests/s"] = rate;
-        figures[name] = rate;
+        figures.add(name, rate);
     }
     state.SetLabel(name);
 }
 BENCHMARK(noOpListenerUnderWrk)
-    ->ArgsProduct({{1, 8, 64}, {0, 1}})
+    // Each connection count beside nginx's right after it, so that both meet the same load.
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({8, 0})
+    ->Args({8, 1})
+    ->Args({64, 0})
+    ->Args({64, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
 void printRatios()
 {
-    auto ratio = [](const std::string& a, const std::string& b) {
-        return figures.contains(a) && figures.contains(b) && figures[b] > 0 ? figures[a] / figures[b] : 0.0;
-    };
+    auto ratio = [](const std::string& a, const std::string& b) { return figures.ratio(a, b); };
     std::cout << "\ntools/call list_projects, 8 clients: Vellory/SDK throughput "
               << ratio("vellory calls/s", "sdk calls/s") << "x, p99 " << ratio("vellory p99", "sdk p99")
               << " of the SDK's\n";
