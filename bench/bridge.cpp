@@ -7,6 +7,7 @@
 
 #include "PeerProcess.h"
 #include "bridge/CurlBridgeTransport.h"
+#include "bridge/StdioBridge.h"
 #include "mcp/server/BlockingClient.h"
 #include "mcp/server/MCPServer.h"
 #include "mcp/server/ServerTestSupport.h"
@@ -159,6 +160,22 @@ void echoedThroughPipes(benchmark::State& state)
     state.SetLabel("1,000 lines through cat's pipes");
 }
 BENCHMARK(echoedThroughPipes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// What looking at the settings costs each request: with a settings file written long before
+// (argument 1), and with one just written, which is read and parsed every time (argument 0).
+void settingsLookup(benchmark::State& state)
+{
+    TemporaryFolder config;
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    UserDefaults(UserDefaults::standardPath()).set("mcpPort", 9000);
+    if (state.range(0) == 1)
+        std::this_thread::sleep_for(2100ms);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StdioBridge::Target::current(std::nullopt, std::nullopt));
+    ::unsetenv("XDG_CONFIG_HOME");
+    state.SetLabel(state.range(0) == 1 ? "settled file" : "file just written");
+}
+BENCHMARK(settingsLookup)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
