@@ -9,8 +9,10 @@
 #include <asio/post.hpp>
 #include <atomic>
 #include <charconv>
+#include <deque>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -58,11 +60,6 @@ struct HTTPListener::State : std::enable_shared_from_this<State> {
         std::weak_ptr<HTTPConnection> connection;
         HTTPRequest request;
     };
-    // Requests handed to the main queue together, answered one task after another.
-    struct Batch {
-        std::vector<Handoff> requests;
-        std::size_t next = 0;
-    };
     struct Answer {
         std::weak_ptr<HTTPConnection> connection;
         HTTPResponse response;
@@ -85,7 +82,7 @@ struct HTTPListener::State : std::enable_shared_from_this<State> {
     void adopt(asio::ip::tcp::socket socket);
     void dispatch(std::weak_ptr<HTTPConnection> connection, HTTPRequest request);
     void handOff();
-    void answerNext(const std::shared_ptr<Batch>& batch);
+    void answerNext();
     void sendAnswers();
     void settle(Event event);
     void report(Event event);
@@ -103,6 +100,14 @@ struct HTTPListener::State : std::enable_shared_from_this<State> {
     const Handler handler;
     const EventCallback onEvent;
     const Timing timing;
+    // Complete requests waiting for the main queue, which takes them one task after another for
+    // as long as there are any: requests that come while it is at work join in at once, and one
+    // wake-up of the main thread serves them all.
+    std::mutex inboxMutex;
+    std::deque<Handoff> inbox;
+    // A task that takes the next request is on the main queue or running. Guarded, like the
+    // inbox, by inboxMutex.
+    bool inboxTaken = false;
     // On the main thread only: answers made there, gathered to go back to the network thread
     // together, and when the first of them was made.
     std::vector<Answer> answers;
@@ -111,9 +116,6 @@ struct HTTPListener::State : std::enable_shared_from_this<State> {
     std::atomic<bool> stopRequested = false;
 
     std::map<std::uint64_t, std::shared_ptr<HTTPConnection>> connections;
-    // Requests completed in the current pass of the network thread, handed to the main queue
-    // together at its end: one wake-up of the main thread for all of them.
-    std::vector<Handoff> completed;
     std::uint64_t nextConnectionID = 0;
     bool started = false;
     bool settled = false;
@@ -198,24 +200,40 @@ void HTTPListener::State::adopt(asio::ip::tcp::socket socket)
 
 void HTTPListener::State::dispatch(std::weak_ptr<HTTPConnection> connection, HTTPRequest request)
 {
-    completed.push_back({std::move(connection), std::move(request)});
+    std::lock_guard lock(inboxMutex);
+    inbox.push_back({std::move(connection), std::move(request)});
 }
 
 void HTTPListener::State::handOff()
 {
-    if (completed.empty())
-        return;
-    mainQueue.post([weak = weak_from_this(), batch = std::make_shared<Batch>(std::exchange(completed, {}))] {
+    // Once per pass of the network thread, so that the requests of one pass wake the main thread
+    // once.
+    {
+        std::lock_guard lock(inboxMutex);
+        if (inbox.empty() || inboxTaken)
+            return;
+        inboxTaken = true;
+    }
+    mainQueue.post([weak = weak_from_this()] {
         if (auto self = weak.lock())
-            self->answerNext(batch);
+            self->answerNext();
     });
 }
 
-void HTTPListener::State::answerNext(const std::shared_ptr<Batch>& batch)
+void HTTPListener::State::answerNext()
 {
     if (stopRequested)
         return;
-    Handoff& item = batch->requests[batch->next++];
+    Handoff item;
+    {
+        std::lock_guard lock(inboxMutex);
+        if (inbox.empty()) {
+            inboxTaken = false;
+            return;
+        }
+        item = std::move(inbox.front());
+        inbox.pop_front();
+    }
     const auto start = std::chrono::steady_clock::now();
     auto response = answer(handler, item.request);
     // A handler may have stopped the listener.
@@ -225,18 +243,23 @@ void HTTPListener::State::answerNext(const std::shared_ptr<Batch>& batch)
     if (answers.empty())
         answersSince = start;
     answers.push_back({std::move(item.connection), std::move(response)});
-    const bool last = batch->next == batch->requests.size();
-    if (!last) {
+    bool more = false;
+    {
+        std::lock_guard lock(inboxMutex);
+        more = !inbox.empty();
+        inboxTaken = more;
+    }
+    if (more) {
         // Each request is a main-queue task of its own, so that what a tool changes forms an
-        // undo step of its own: the rest of the batch follows as the next task.
-        mainQueue.post([weak = weak_from_this(), batch] {
+        // undo step of its own.
+        mainQueue.post([weak = weak_from_this()] {
             if (auto self = weak.lock())
-                self->answerNext(batch);
+                self->answerNext();
         });
     }
     // Answers go back together when the handlers are quick; none waits longer than that for the
-    // rest of its batch.
-    if (last || now - answersSince >= answerGathering)
+    // requests after it.
+    if (!more || now - answersSince >= answerGathering)
         sendAnswers();
 }
 
