@@ -1,27 +1,27 @@
 // The hosted assistant's biggest bodies (a section request written, a picture answer read, a picture
 // request with four reference pictures written), the prices the menus show, the context of a
 // request, a whole Review Section request made ready, and one reference picture read.
+#include "PeakMemory.h"
 #include "assistant/AssistantAnswers.h"
 #include "assistant/AssistantRequests.h"
 #include "assistant/AssistantService.h"
 #include "assistant/MemorySecretStore.h"
 #include "model/ImageSupport.h"
 #include "model/Mentions.h"
-#include "support/PictureFixtures.h"
 #include "platform/Base64.h"
 #include "platform/ManualMainQueue.h"
 #include "platform/TaskGroup.h"
 #include "store/LibraryStore.h"
+#include "support/PictureFixtures.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <random>
 
 using namespace vellory;
+using vellory::bench::peakGrowthMB;
 
 namespace {
 
@@ -268,27 +268,6 @@ void reviewSectionRequestOfFiveThousandWords(benchmark::State& state)
     state.counters["words"] = static_cast<double>(AssistantService::wordCount(project.sections[0]));
 }
 BENCHMARK(reviewSectionRequestOfFiveThousandWords)->Unit(benchmark::kMicrosecond);
-
-// The growth of the process's peak resident memory over what it holds now, while the work runs.
-double peakGrowthMB(const std::function<void()>& work)
-{
-    const auto status = [](std::string_view field) {
-        std::ifstream file("/proc/self/status");
-        std::string line;
-        while (std::getline(file, line)) {
-            if (line.starts_with(field))
-                return std::stod(line.substr(field.size())) / 1024.0;
-        }
-        return 0.0;
-    };
-    // Memory freed earlier but still resident would hide the growth: hand it back first. Then
-    // writing 5 resets the peak to what is resident now.
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const double before = status("VmRSS:");
-    work();
-    return status("VmHWM:") - before;
-}
 
 // A 24-megapixel photograph as a story-bible picture in a library's assets.
 struct PhotographAsset {

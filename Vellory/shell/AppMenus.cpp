@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/AppModel.h"
 #include "shell/EditorSettings.h"
+#include "shell/Updater.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -15,11 +16,10 @@ AppMenus::AppMenus(QMenuBar& bar, AppModel& model, QObject* parent)
     : QObject(parent)
     , model_(model)
 {
-    auto* application = bar.addMenu(QStringLiteral("Vellory"));
+    auto* application = applicationMenu_ = bar.addMenu(QStringLiteral("Vellory"));
     about_ = application->addAction(QStringLiteral("About Vellory"));
     about_->setMenuRole(QAction::AboutRole);
     connect(about_, &QAction::triggered, this, &AppMenus::aboutRequested);
-    // "Check for Updates…" goes here, right after About, in a build configured for updates.
     application->addSeparator();
     settings_ = application->addAction(QStringLiteral("Settings…"));
     settings_->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
@@ -58,6 +58,22 @@ AppMenus::AppMenus(QMenuBar& bar, AppModel& model, QObject* parent)
             updateStates();
     });
     updateStates();
+}
+
+void AppMenus::addCheckForUpdates(Updater& updater)
+{
+    if (!updater.isConfigured() || checkForUpdates_)
+        return;
+    auto* menu = applicationMenu_;
+    const auto actions = menu->actions();
+    const auto after = actions.indexOf(about_) + 1;
+    checkForUpdates_ = new QAction(QStringLiteral("Check for Updates\u2026"), menu);
+    checkForUpdates_->setMenuRole(QAction::ApplicationSpecificRole);
+    menu->insertAction(after < actions.size() ? actions[after] : nullptr, checkForUpdates_);
+    connect(checkForUpdates_, &QAction::triggered, &updater, &Updater::checkForUpdates);
+    auto follow = [this, &updater] { checkForUpdates_->setEnabled(updater.canCheck()); };
+    connect(&updater, &Updater::canCheckChanged, checkForUpdates_, follow);
+    follow();
 }
 
 void AppMenus::updateStates()

@@ -5,11 +5,13 @@
 #include <QObject>
 
 class QAction;
+class QMenu;
 class QMenuBar;
 
 namespace vellory::app {
 
 class AppModel;
+class Updater;
 
 // The menus of the main window: "Vellory" (about, settings, quit) and the View menu's editor
 // commands, whose states follow the preferences wherever they are changed.
@@ -19,7 +21,13 @@ class AppMenus : public QObject {
 public:
     AppMenus(QMenuBar& bar, AppModel& model, QObject* parent = nullptr);
 
+    // "Check for Updates…", right after "About Vellory", enabled while a check can start; only a
+    // build configured for updates has it.
+    void addCheckForUpdates(Updater& updater);
+
     QAction* about() const { return about_; }
+    // None in a build without updates.
+    QAction* checkForUpdates() const { return checkForUpdates_; }
     QAction* settings() const { return settings_; }
     QAction* quit() const { return quit_; }
     QAction* highlightNames() const { return highlightNames_; }
@@ -35,7 +43,9 @@ private:
     void updateStates();
 
     AppModel& model_;
+    QMenu* applicationMenu_;
     QAction* about_;
+    QAction* checkForUpdates_ = nullptr;
     QAction* settings_;
     QAction* quit_;
     QAction* highlightNames_;

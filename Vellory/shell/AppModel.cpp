@@ -55,6 +55,7 @@ AppModel::AppModel(MainQueue& queue, UserDefaults& defaults, QObject* parent)
 AppModel::AppModel(
     MainQueue& queue, UserDefaults& defaults, std::shared_ptr<SecretStore> secrets, QObject* parent)
     : QObject(parent)
+    , queue_(queue)
     , preferences_(defaults, [this](const std::string& message) { setActionError(message); })
     , store_(std::make_unique<LibraryStore>(queue, ProjectStorage(paths::libraryFolder(), backupLimit)))
     , registry_(std::make_unique<ToolRegistry>(*store_))

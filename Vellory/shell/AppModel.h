@@ -54,6 +54,8 @@ public:
         QObject* parent = nullptr);
     ~AppModel() override;
 
+    // The main thread's queue the model and its services run on.
+    MainQueue& queue() const { return queue_; }
     LibraryStore& store() const { return *store_; }
     // The MCP tools over the store, exporting into the library's own Exports folder.
     ToolRegistry& registry() const { return *registry_; }
@@ -148,6 +150,7 @@ private:
     void reportFailure(std::exception_ptr failure);
     std::optional<std::string> firstProjectID() const;
 
+    MainQueue& queue_;
     Preferences preferences_;
     std::unique_ptr<LibraryStore> store_;
     std::unique_ptr<ToolRegistry> registry_;

@@ -3,6 +3,7 @@
 #include "assistant/AssistantService.h"
 #include "shell/AppModel.h"
 #include "shell/Fonts.h"
+#include "shell/MCPIndicator.h"
 #include "shell/NavLabel.h"
 #include "shell/Palette.h"
 #include "shell/Wordmark.h"
@@ -20,6 +21,7 @@ HeaderBar::HeaderBar(AppModel& model, QWidget* parent)
     , overview_(new NavLabel(QStringLiteral("Overview"), this))
     , export_(new NavLabel(QStringLiteral("Export"), this))
     , inspector_(new NavLabel(inspectorTitle(model), this))
+    , mcp_(new MCPIndicator(model, model.queue(), this))
     , title_(new QLabel(this))
 {
     setFixedHeight(height);
@@ -30,6 +32,8 @@ HeaderBar::HeaderBar(AppModel& model, QWidget* parent)
     layout->addSpacerItem(new QSpacerItem(16, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     for (auto* button : {overview_, export_, inspector_})
         layout->addWidget(button, 0, Qt::AlignVCenter);
+    layout->addSpacing(mcpInset);
+    layout->addWidget(mcp_, 0, Qt::AlignVCenter);
 
     // An action, not the button's own shortcut, which would only flash the button and click later.
     exportShortcut_ = new QAction(this);
@@ -75,13 +79,6 @@ QString HeaderBar::inspectorTitle(const AppModel& model)
 QString HeaderBar::shownTitle() const
 {
     return fullTitle_;
-}
-
-void HeaderBar::addTrailingWidget(QWidget* widget, int leadingInset)
-{
-    auto* layout = static_cast<QHBoxLayout*>(this->layout());
-    layout->addSpacing(leadingInset);
-    layout->addWidget(widget, 0, Qt::AlignVCenter);
 }
 
 void HeaderBar::refresh()

@@ -10,17 +10,20 @@ class QLabel;
 namespace vellory::app {
 
 class AppModel;
+class MCPIndicator;
 class NavLabel;
 
 // The bar across the top of the main window: the wordmark, then the Overview, Export and
-// inspector buttons, with the open project's title over its centre. The window manager draws the
-// title bar above it, so it starts at the content's leading edge.
+// inspector buttons and the MCP indicator, with the open project's title over its centre. The window manager
+// draws the title bar above it, so it starts at the content's leading edge.
 class HeaderBar : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int height = 52;
     static constexpr int titleWidth = 260;
+    // Between the inspector button and the MCP indicator, besides the spacing.
+    static constexpr int mcpInset = 12;
 
     explicit HeaderBar(AppModel& model, QWidget* parent = nullptr);
 
@@ -30,8 +33,7 @@ public:
     // Empty while no project is open.
     QString shownTitle() const;
     QLabel* titleLabel() const { return title_; }
-    // Where the MCP status indicator goes, after the buttons.
-    void addTrailingWidget(QWidget* widget, int leadingInset);
+    MCPIndicator* mcpIndicator() const { return mcp_; }
 
     // "Assistant" when the assistant is ready, "Review" otherwise.
     static QString inspectorTitle(const AppModel& model);
@@ -47,6 +49,7 @@ private:
     NavLabel* overview_;
     NavLabel* export_;
     NavLabel* inspector_;
+    MCPIndicator* mcp_;
     QLabel* title_;
     QAction* exportShortcut_;
     QString fullTitle_;

@@ -2,21 +2,54 @@
 
 #include <QWidget>
 
+#include <filesystem>
+#include <optional>
+
+class QTabWidget;
+
+namespace vellory {
+class MainQueue;
+}
+
 namespace vellory::app {
 
-// The settings window, opened from "Settings…" and whenever the model asks for it. One per
-// application; closing it only hides it.
+class AppModel;
+class GeneralSettings;
+class MCPSettings;
+class PrivacySettings;
+class ToolSettings;
+class Updater;
+
+// The settings window, opened from "Settings…" and whenever the model asks for it: the General,
+// Assistant, MCP, Tools and Privacy tabs. One per application; closing it only hides it. Every
+// pane writes through at once, so closing loses nothing.
 class SettingsWindow : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int contentWidth = 620;
     static constexpr int contentHeight = 640;
+    enum Tab { general, assistant, mcp, tools, privacy };
 
-    explicit SettingsWindow(QWidget* parent = nullptr);
+    // `helper` is vellory-mcp's path, none when this installation lacks it.
+    SettingsWindow(AppModel& model, Updater& updater, MainQueue& queue,
+        std::optional<std::filesystem::path> helper, QWidget* parent = nullptr);
 
     // Shows the window, or brings it to the front when it is shown.
     void present();
+
+    QTabWidget* tabs() const { return tabs_; }
+    GeneralSettings* generalSettings() const { return general_; }
+    MCPSettings* mcpSettings() const { return mcp_; }
+    ToolSettings* toolSettings() const { return tools_; }
+    PrivacySettings* privacySettings() const { return privacy_; }
+
+private:
+    QTabWidget* tabs_;
+    GeneralSettings* general_;
+    MCPSettings* mcp_;
+    ToolSettings* tools_;
+    PrivacySettings* privacy_;
 };
 
 } // namespace vellory::app

@@ -5,8 +5,11 @@
 #include "shell/AppModel.h"
 #include "shell/ApplicationLook.h"
 #include "shell/Fonts.h"
+#include "shell/MCPStatus.h"
 #include "shell/MainWindow.h"
 #include "shell/SettingsWindow.h"
+#include "shell/UpdatePrompt.h"
+#include "shell/Updater.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -18,13 +21,17 @@ VelloryApp::VelloryApp(MainQueue& queue, const QStringList& openedURLs, QObject*
     , defaults_(UserDefaults::standardPath())
 {
     appDelegate_.openURLs(openedURLs);
-    // The updater is made here, before the model, in a build configured for updates.
+    // Before the model, which may take a while to load a large library: the first automatic check
+    // runs off the main thread meanwhile.
+    updater_ = std::make_unique<Updater>(queue, defaults_, Updater::buildConfiguration());
     registerAppFonts();
     applyApplicationLook();
     model_ = std::make_unique<AppModel>(queue, defaults_);
 
     mainWindow_ = std::make_unique<MainWindow>(*model_);
-    settingsWindow_ = std::make_unique<SettingsWindow>();
+    settingsWindow_ = std::make_unique<SettingsWindow>(*model_, *updater_, queue, MCPStatus::helperPath());
+    mainWindow_->menus().addCheckForUpdates(*updater_);
+    updatePrompt_ = new UpdatePrompt(*updater_, mainWindow_.get(), this);
     connect(&mainWindow_->menus(), &AppMenus::settingsRequested, this, &VelloryApp::openSettings);
     connect(&mainWindow_->menus(), &AppMenus::aboutRequested, this, &VelloryApp::showAbout);
     connect(model_.get(), &AppModel::settingsRequestChanged, this, &VelloryApp::openSettings);

@@ -1,5 +1,7 @@
 #include "model/ImageSupport.h"
 
+#include "model/internal/RowDecoding.h"
+#include "model/internal/ScaledJPEG.h"
 #include "platform/FileDescriptor.h"
 
 #include <fcntl.h>
@@ -98,7 +100,7 @@ struct Header {
     vips::VImage image; // header only; pixels are decoded on demand
 };
 
-std::optional<Header> acceptedHeader(PictureType type, vips::VImage image);
+std::optional<Header> acceptedHeader(PictureType type, vips::VImage image, const PictureByteReader& read);
 
 // Checks everything that can be known without decoding pixels.
 std::optional<Header> readHeader(std::span<const std::uint8_t> bytes)
@@ -109,15 +111,24 @@ std::optional<Header> readHeader(std::span<const std::uint8_t> bytes)
     const char* loader = vips_foreign_find_load_buffer(bytes.data(), bytes.size());
     if (loader == nullptr || std::strcmp(loader, decoderFor(*type).bufferLoader) != 0)
         return std::nullopt;
-    return acceptedHeader(*type, vips::VImage::new_from_buffer(bytes.data(), bytes.size(), ""));
+    return acceptedHeader(
+        *type, vips::VImage::new_from_buffer(bytes.data(), bytes.size(), ""), readerOf(bytes));
 }
 
-// The checks of a header that the loader of the sniffed type has read.
-std::optional<Header> acceptedHeader(PictureType type, vips::VImage image)
+bool isWithinLimits(PictureType type, std::int64_t width, std::int64_t height, const PictureByteReader& read)
 {
-    const std::int64_t width = image.width();
-    const std::int64_t height = image.height();
-    if (width < 1 || height < 1 || width * height > maxPixelCount)
+    if (width < 1 || height < 1)
+        return false;
+    if (width * height <= maxPixelCount)
+        return true;
+    return width <= maxPixelSide && height <= maxPixelSide && decodesInRows(type, read);
+}
+
+// The checks of a header that the loader of the sniffed type has read; read gives the file's bytes
+// for what vips does not tell from a header.
+std::optional<Header> acceptedHeader(PictureType type, vips::VImage image, const PictureByteReader& read)
+{
+    if (!isWithinLimits(type, image.width(), image.height(), read))
         return std::nullopt;
     // The HEIF decoder also opens AVIF and other codings that only claim to be HEIC.
     if (type == PictureType::heic
@@ -152,7 +163,10 @@ std::optional<Header> readFileHeader(int fd)
     vips::VImage image;
     vips::VImage::call(
         decoderFor(*type).sourceOperation, vips::VImage::option()->set("source", source)->set("out", &image));
-    return acceptedHeader(*type, image);
+    return acceptedHeader(*type, image, [fd](std::uint64_t offset, std::span<std::uint8_t> into) {
+        const ssize_t count = ::pread(fd, into.data(), into.size(), static_cast<off_t>(offset));
+        return count > 0 ? static_cast<std::size_t>(count) : std::size_t(0);
+    });
 }
 
 // Colour pictures become 8-bit sRGB, grey ones 8-bit grey, alpha kept.
@@ -172,20 +186,42 @@ struct BlobRelease {
     void operator()(VipsBlob* blob) const { vips_area_unref(VIPS_AREA(blob)); }
 };
 
+// Pixels decoded outside vips, carrying the header's colour profile and orientation so that the
+// thumbnail treats them as it would the file.
+vips::VImage imageOf(ScaledJPEG& scaled, const vips::VImage& header)
+{
+    vips::VImage image = vips::VImage::new_from_memory(scaled.pixels.data(), scaled.pixels.size(),
+        scaled.width, scaled.height, scaled.bands, VIPS_FORMAT_UCHAR)
+                             .copy(vips::VImage::option()->set("interpretation",
+                                 scaled.bands == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB));
+    for (const char* field : {VIPS_META_ICC_NAME, VIPS_META_ORIENTATION}) {
+        GValue value = G_VALUE_INIT;
+        if (vips_image_get(header.get_image(), field, &value) == 0) {
+            vips_image_set(image.get_image(), field, &value);
+            g_value_unset(&value);
+        }
+    }
+    return image;
+}
+
 // Scales and turns upright in one step, decoding no more than the scale needs; throws when the
 // pixels do not decode.
 vips::VImage makeUprightThumbnail(
     const Header& header, std::span<const std::uint8_t> bytes, std::int64_t maxSide)
 {
     const int side = static_cast<int>(std::min(maxSide, largestThumbnailSide));
-    const auto options = [side] {
-        return vips::VImage::option()
-            ->set("height", side)
-            ->set("size", VIPS_SIZE_DOWN)
-            ->set("export_profile", "srgb");
+    // A picture without a profile is taken as sRGB already; converting it to sRGB once more through
+    // the colour engine costs a fifth of a preview and tints its whites.
+    const bool hasProfile = header.image.get_typeof(VIPS_META_ICC_NAME) != 0;
+    const auto options = [side, hasProfile] {
+        vips::VOption* options = vips::VImage::option()->set("height", side)->set("size", VIPS_SIZE_DOWN);
+        return hasProfile ? options->set("export_profile", "srgb") : options;
     };
     vips::VImage thumbnail;
-    if (header.type == PictureType::heic) {
+    std::optional<ScaledJPEG> scaled;
+    if (header.type == PictureType::jpeg && (scaled = decodeScaledJPEG(bytes, side))) {
+        thumbnail = imageOf(*scaled, header.image).thumbnail_image(side, options());
+    } else if (header.type == PictureType::heic) {
         // Scaling the file itself would use the thumbnail embedded in it, which may not match the picture.
         const vips::VImage full
             = vips::VImage::new_from_buffer(bytes.data(), bytes.size(), "thumbnail=false,fail_on=error");
@@ -258,6 +294,45 @@ std::optional<Preview> previewOf(std::span<const std::uint8_t> bytes, std::int64
     return preview;
 }
 
+// The header alone proves little: a tiny thumbnail shows that the pixels decode too. Throws when
+// they do not.
+void requireDecodable(const Header& header, std::span<const std::uint8_t> bytes)
+{
+    makeUprightThumbnail(header, bytes, 16);
+}
+
+bool isUprightHeader(const Header& header)
+{
+    return header.image.get_typeof(VIPS_META_ORIENTATION) != G_TYPE_INT
+        || header.image.get_int(VIPS_META_ORIENTATION) == 1;
+}
+
+std::optional<Exportable> exportableOf(std::span<const std::uint8_t> bytes, std::int64_t maxPixelSize)
+{
+    const std::optional<Header> header = readHeader(bytes);
+    if (!header)
+        return std::nullopt;
+    const std::string& extension = extensionByType().at(header->type);
+    const std::int64_t width = header->image.width();
+    const std::int64_t height = header->image.height();
+    const auto passThrough = std::find_if(passThroughTypes.begin(), passThroughTypes.end(),
+        [&](const PassThroughType& type) { return type.fileExtension == extension; });
+    if (passThrough != passThroughTypes.end() && std::max(width, height) <= maxPixelSize
+        && isUprightHeader(*header)) {
+        requireDecodable(*header, bytes);
+        return Exportable {std::vector<std::uint8_t>(bytes.begin(), bytes.end()), extension,
+            std::string(passThrough->mimeType), width, height};
+    }
+    // Re-encoding decodes every pixel it needs and fails when they do not decode, so no test
+    // decode comes first: on a large picture that would double the work.
+    std::optional<Preview> preview = previewOf(bytes, maxPixelSize);
+    if (!preview)
+        return std::nullopt;
+    std::string exportedExtension = preview->mimeType == "image/png" ? "png" : "jpg";
+    return Exportable {std::move(preview->data), std::move(exportedExtension), std::move(preview->mimeType),
+        preview->width, preview->height};
+}
+
 } // namespace
 
 const std::map<PictureType, std::string>& extensionByType()
@@ -282,8 +357,7 @@ std::optional<Info> inspect(std::span<const std::uint8_t> bytes)
         const std::optional<Header> header = readHeader(bytes);
         if (!header)
             return std::nullopt;
-        // The header alone proves little: a tiny thumbnail shows that the pixels decode too.
-        makeUprightThumbnail(*header, bytes, 16);
+        requireDecodable(*header, bytes);
         return Info {extensionByType().at(header->type), header->image.width(), header->image.height()};
     } catch (const std::exception&) {
         return std::nullopt;
@@ -351,9 +425,7 @@ bool isUpright(std::span<const std::uint8_t> bytes)
         return true;
     try {
         const std::optional<Header> header = readHeader(bytes);
-        if (!header || header->image.get_typeof(VIPS_META_ORIENTATION) != G_TYPE_INT)
-            return true;
-        return header->image.get_int(VIPS_META_ORIENTATION) == 1;
+        return !header || isUprightHeader(*header);
     } catch (const std::exception&) {
         return true;
     }
@@ -361,21 +433,14 @@ bool isUpright(std::span<const std::uint8_t> bytes)
 
 std::optional<Exportable> makeExportable(std::span<const std::uint8_t> bytes, std::int64_t maxPixelSize)
 {
-    const std::optional<Info> info = inspect(bytes);
-    if (!info)
+    const VipsCall call;
+    if (!call.ready())
         return std::nullopt;
-    const auto passThrough = std::find_if(passThroughTypes.begin(), passThroughTypes.end(),
-        [&](const PassThroughType& type) { return type.fileExtension == info->fileExtension; });
-    if (passThrough != passThroughTypes.end() && std::max(info->width, info->height) <= maxPixelSize
-        && isUpright(bytes))
-        return Exportable {std::vector<std::uint8_t>(bytes.begin(), bytes.end()), info->fileExtension,
-            std::string(passThrough->mimeType), info->width, info->height};
-    std::optional<Preview> preview = makePreview(bytes, maxPixelSize);
-    if (!preview)
+    try {
+        return exportableOf(bytes, maxPixelSize);
+    } catch (const std::exception&) {
         return std::nullopt;
-    std::string extension = preview->mimeType == "image/png" ? "png" : "jpg";
-    return Exportable {std::move(preview->data), std::move(extension), std::move(preview->mimeType),
-        preview->width, preview->height};
+    }
 }
 
 } // namespace vellory::ImageSupport

@@ -22,8 +22,19 @@ namespace vellory::ImageSupport {
 inline constexpr std::int64_t previewMaxPixelSize = 1568;
 // The larger side of a picture in an export.
 inline constexpr std::int64_t exportMaxPixelSize = 2400;
-// Larger pictures are refused from their header, before any pixel is decoded.
+// The limits on a picture's stored size, checked from its header before any pixel is decoded.
+// A picture of up to maxPixelCount pixels is accepted whatever its shape, as it always was. A larger
+// one is accepted only when its decoder hands out rows as it reads (a sequential JPEG, or a PNG that
+// is not interlaced) and neither side passes maxPixelSide. Its decode never holds the picture at its
+// full size: vips shrinks it on load and reads it in sequence, a band of rows at a time, or a JPEG is
+// decoded at 3/8 of its size to at most 4096 pixels a side. Measured (bench/pictures.cpp) as the
+// peak growth of resident memory beyond the file's bytes, to a preview or an export picture: at
+// most 45 MB for a 16384 × 16384 JPEG, 100 MB for a PNG that size (135 MB in the worst of several
+// runs) and 75 MB for a 12000 × 9000 JPEG or PNG. Pictures
+// decoded whole (progressive JPEG, interlaced PNG, GIF, HEIC, WebP, TIFF) stay within maxPixelCount,
+// where a whole frame takes up to 8 bytes a pixel, as before.
 inline constexpr std::int64_t maxPixelCount = 100'000'000;
+inline constexpr std::int64_t maxPixelSide = 16384;
 
 // The accepted picture types and the extension each is stored under.
 const std::map<PictureType, std::string>& extensionByType();

@@ -3,6 +3,12 @@
 #ifndef VELLORY_SERVICE_URL
 #define VELLORY_SERVICE_URL ""
 #endif
+#ifndef VELLORY_UPDATE_FEED_URL
+#define VELLORY_UPDATE_FEED_URL ""
+#endif
+#ifndef VELLORY_UPDATE_PUBLIC_KEY
+#define VELLORY_UPDATE_PUBLIC_KEY ""
+#endif
 
 namespace vellory {
 
@@ -19,6 +25,16 @@ std::string AppInfo::build()
 std::string AppInfo::serviceURL()
 {
     return VELLORY_SERVICE_URL;
+}
+
+std::string AppInfo::updateFeedURL()
+{
+    return VELLORY_UPDATE_FEED_URL;
+}
+
+std::string AppInfo::updatePublicKey()
+{
+    return VELLORY_UPDATE_PUBLIC_KEY;
 }
 
 } // namespace vellory

@@ -77,6 +77,7 @@ struct CurlTransport::Transfer {
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
+    bool tooLarge = false;
 };
 
 class CurlTransport::Engine {
@@ -181,7 +182,12 @@ void CurlTransport::Engine::run()
             auto& transfer = *active_.at(easy);
             long status = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-            if (result != CURLE_OK) {
+            if (transfer.tooLarge) {
+                end(easy,
+                    HTTPFailure(HTTPFailure::Kind::badServerResponse,
+                        "The server's answer was larger than " + std::to_string(*transfer.request.maxBodySize)
+                            + " bytes."));
+            } else if (result != CURLE_OK) {
                 std::string text = transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(result);
                 end(easy, HTTPFailure(HTTPFailure::kindOfCurlCode(result), std::move(text)));
             } else if (status < 100) {
@@ -293,7 +299,14 @@ void CurlTransport::Engine::configure(Transfer& transfer)
 
 std::size_t CurlTransport::Engine::onBody(char* data, std::size_t size, std::size_t count, void* transfer)
 {
-    static_cast<Transfer*>(transfer)->response.body.append(data, size * count);
+    auto& receiving = *static_cast<Transfer*>(transfer);
+    const auto limit = receiving.request.maxBodySize;
+    if (limit && receiving.response.body.size() + size * count > *limit) {
+        // Returning less than was given ends the transfer.
+        receiving.tooLarge = true;
+        return 0;
+    }
+    receiving.response.body.append(data, size * count);
     return size * count;
 }
 

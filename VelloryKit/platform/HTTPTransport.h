@@ -3,6 +3,7 @@
 #include "platform/Task.h"
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ struct HTTPClientRequest {
     std::optional<std::string> body {};
     // How long the connection may stay idle, connecting included, before the request times out.
     std::chrono::seconds timeout {60};
+    // An answer whose body grows past this many bytes is abandoned as a bad server response.
+    std::optional<std::size_t> maxBodySize {};
 
     bool operator==(const HTTPClientRequest&) const = default;
 };

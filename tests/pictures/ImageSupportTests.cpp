@@ -1,3 +1,4 @@
+#include "export/writers/ZipWriter.h"
 #include "model/ImageSupport.h"
 #include "support/PictureFixtures.h"
 
@@ -73,8 +74,8 @@ protected:
             f.write(std::string("truncated-") + name, bytes);
         }
 
-        // Decodable, but over the pixel limit: refused from its header alone.
-        f.run({"vips", "black", "huge.png", "10001", "10000"});
+        // Decodable, but over the pixel limit for a picture decoded whole: refused from its header alone.
+        f.run({"vips", "black", "huge.png[interlace]", "10001", "10000"});
 
         // An AVIF that claims to be HEIC in its brands.
         std::vector<std::uint8_t> disguised = f.read("small.avif");
@@ -130,7 +131,7 @@ TEST_F(ImageSupportTest, inspectRefusesWhatIsNoAcceptedPictureOrDoesNotDecode)
                     "height=\"10\"/></svg>")},
         {"AVIF", read("small.avif")},
         {"AVIF with HEIC brands", read("disguised.heic")},
-        {"over 100 megapixels", read("huge.png")},
+        {"interlaced, over 100 megapixels", read("huge.png")},
         {"PNG signature alone", bytesOf("\x89PNG\r\n\x1a\n")},
     };
     for (const auto& c : cases) {
@@ -156,15 +157,21 @@ TEST_F(ImageSupportTest, previewOfASidewaysPhotoIsAnUprightJPEGWithoutMetadata)
 
 TEST_F(ImageSupportTest, thumbnailTurnsThePictureUpright)
 {
-    const auto thumbnail = ImageSupport::makeThumbnail(PictureSource::fromBytes(read("rotated.jpg")), 100);
-    ASSERT_TRUE(thumbnail);
-    EXPECT_EQ(thumbnail->width, 75);
-    EXPECT_EQ(thumbnail->height, 100);
-    ASSERT_FALSE(thumbnail->hasAlpha);
-    ASSERT_EQ(thumbnail->pixels.size(), std::size_t(75 * 100 * 3));
-    const auto pixel = [&](int x, int y) { return thumbnail->pixels.begin() + (y * 75 + x) * 3; };
-    EXPECT_GT(*pixel(37, 10), 200) << "the red half belongs at the top";
-    EXPECT_LT(*pixel(37, 90), 50) << "the dark half belongs at the bottom";
+    // Decoded at 1/8, at 3/8 and whole.
+    for (const int height : {100, 1024, 2400}) {
+        const auto thumbnail
+            = ImageSupport::makeThumbnail(PictureSource::fromBytes(read("rotated.jpg")), height);
+        ASSERT_TRUE(thumbnail);
+        const int width = height * 3 / 4;
+        EXPECT_EQ(thumbnail->width, width);
+        EXPECT_EQ(thumbnail->height, height);
+        ASSERT_FALSE(thumbnail->hasAlpha);
+        ASSERT_EQ(thumbnail->pixels.size(), std::size_t(width * height * 3));
+        const auto pixel = [&](int x, int y) { return thumbnail->pixels.begin() + (y * width + x) * 3; };
+        EXPECT_GT(*pixel(width / 2, height / 10), 200) << "the red half belongs at the top, at " << height;
+        EXPECT_LT(*pixel(width / 2, height * 9 / 10), 50)
+            << "the dark half belongs at the bottom, at " << height;
+    }
 }
 
 TEST_F(ImageSupportTest, fileThumbnailKeepsAlphaAndNeverEnlarges)
@@ -197,6 +204,38 @@ TEST_F(ImageSupportTest, previewFormatFollowsTheAlphaChannel)
     ASSERT_TRUE(deep);
     EXPECT_EQ(deep->mimeType, "image/jpeg");
     EXPECT_EQ(ImageSupport::inspect(deep->data), (ImageSupport::Info {"jpg", 100, 67}));
+}
+
+TEST_F(ImageSupportTest, thumbnailsKeepTheColoursWithOrWithoutAnEmbeddedProfile)
+{
+    // The same orange stored as Display P3 and as CMYK numbers with their profiles embedded, plain
+    // white and a grey picture of one band.
+    const PictureFixtures& f = *fixtures;
+    f.makeSolid("orange.v", 4000, 3000, {200, 100, 50});
+    f.run({"vips", "icc_transform", "orange.v", "display-p3.jpg", "p3", "--input-profile", "srgb"});
+    f.run({"vips", "icc_transform", "orange.v", "cmyk.jpg", "cmyk", "--input-profile", "srgb"});
+    f.makeSolid("white.jpg", 4000, 3000, {255, 255, 255});
+    f.makeSolid("grey.jpg", 4000, 3000, {128});
+    const struct {
+        const char* file;
+        std::vector<int> colour;
+        int tolerance; // CMYK goes through a print profile and back
+    } cases[] = {
+        {"display-p3.jpg", {200, 100, 50}, 3},
+        {"cmyk.jpg", {200, 100, 50}, 6},
+        {"white.jpg", {255, 255, 255}, 2},
+        {"grey.jpg", {128, 128, 128}, 2},
+    };
+    // At 100 pixels the JPEG is decoded at 1/8, at 1024 at 3/8, at 2400 whole.
+    for (const auto& c : cases) {
+        for (const std::int64_t size :
+            {std::int64_t(100), std::int64_t(1024), ImageSupport::exportMaxPixelSize}) {
+            const auto thumbnail = ImageSupport::makeThumbnail(PictureSource::fromBytes(read(c.file)), size);
+            ASSERT_TRUE(thumbnail) << c.file;
+            for (std::size_t band = 0; band < 3; ++band)
+                EXPECT_NEAR(thumbnail->pixels[band], c.colour[band], c.tolerance) << c.file << " at " << size;
+        }
+    }
 }
 
 TEST_F(ImageSupportTest, smallUprightPNGJPEGAndGIFAreExportedByteForByte)
@@ -281,6 +320,113 @@ TEST_F(ImageSupportTest, operationsRunOnSeveralThreadsAtOnce)
 std::string bigEndian32(std::size_t value)
 {
     return {char(value >> 24), char(value >> 16 & 0xff), char(value >> 8 & 0xff), char(value & 0xff)};
+}
+
+std::string bigEndian16(int value)
+{
+    return {char(value >> 8 & 0xff), char(value & 0xff)};
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+std::string pngChunk(std::string_view type, std::string_view body)
+{
+    const std::string typed = std::string(type) + std::string(body);
+    return bigEndian32(body.size()) + typed + bigEndian32(ZipWriter::crc32(typed));
+}
+
+// A PNG that declares its size and holds no pixels at all (the loader wants a data chunk, even an
+// empty one): only its header can be read.
+std::vector<std::uint8_t> pngHeaderAlone(std::size_t width, std::size_t height, bool interlaced)
+{
+    const std::string header
+        = bigEndian32(width) + bigEndian32(height) + std::string {8, 2, 0, 0} + char(interlaced ? 1 : 0);
+    return bytesOf(
+        "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", "") + pngChunk("IEND", ""));
+}
+
+// A JPEG of three components that declares its frame and first scan and holds no coded data.
+std::vector<std::uint8_t> jpegHeaderAlone(char frameMarker, int width, int height, int componentsInFirstScan)
+{
+    const std::string frame = std::string {8} + bigEndian16(height) + bigEndian16(width) + std::string {3}
+        + std::string {1, 0x22, 0, 2, 0x11, 0, 3, 0x11, 0};
+    std::string scan(1, char(componentsInFirstScan));
+    for (int component = 1; component <= componentsInFirstScan; ++component)
+        scan += std::string {char(component), 0};
+    scan += std::string {0, 63, 0};
+    const auto segment = [](char marker, const std::string& body) {
+        return std::string {'\xff', marker} + bigEndian16(int(body.size()) + 2) + body;
+    };
+    return bytesOf("\xff\xd8" + segment(frameMarker, frame) + segment('\xda', scan) + "\xff\xd9");
+}
+
+TEST_F(ImageSupportTest, largePicturesAreRefusedFromTheirHeaderUnlessDecodedInRows)
+{
+    const char baseline = '\xc0', progressive = '\xc2';
+    const struct {
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+        bool accepted;
+    } cases[] = {
+        {"largest.png", pngHeaderAlone(16384, 16384, false), true},
+        {"too-wide.png", pngHeaderAlone(16385, 16384, false), false},
+        {"too-high.png", pngHeaderAlone(16384, 16385, false), false},
+        {"interlaced.png", pngHeaderAlone(12000, 9000, true), false},
+        {"interlaced-panorama.png", pngHeaderAlone(40000, 2500, true), true},
+        {"largest.jpg", jpegHeaderAlone(baseline, 16384, 16384, 3), true},
+        {"too-wide.jpg", jpegHeaderAlone(baseline, 16385, 16384, 3), false},
+        {"too-high.jpg", jpegHeaderAlone(baseline, 16384, 16385, 3), false},
+        {"progressive.jpg", jpegHeaderAlone(progressive, 12000, 9000, 1), false},
+        {"one-scan-per-component.jpg", jpegHeaderAlone(baseline, 12000, 9000, 1), false},
+        {"panorama.jpg", jpegHeaderAlone(baseline, 40000, 2500, 1), true},
+    };
+    for (const auto& c : cases) {
+        fixtures->write(c.file, c.bytes);
+        const auto info = ImageSupport::inspectFileHeader(fixtures->path(c.file));
+        EXPECT_EQ(info.has_value(), c.accepted) << c.file;
+        // No pixel data: the whole-picture check refuses them all, accepted header or not.
+        EXPECT_EQ(ImageSupport::inspect(c.bytes), std::nullopt) << c.file;
+    }
+}
+
+TEST_F(ImageSupportTest, picturesUpToTheLargestSideArePreviewedAndExported)
+{
+    // Black pictures: vips makes and compresses them in moments, and they decode like any other.
+    const PictureFixtures& f = *fixtures;
+    f.run({"vips", "black", "phone.jpg", "12000", "9000", "--bands", "3"});
+    f.run({"exiftool", "-q", "-overwrite_original", "-Orientation#=6", "phone.jpg"});
+    f.run({"vips", "black", "phone.png[compression=1]", "12000", "9000", "--bands", "3"});
+    f.run({"vips", "black", "largest.jpg", "16384", "16384", "--bands", "3"});
+    f.run({"vips", "black", "largest.png[compression=1]", "16384", "16384"});
+    const struct {
+        const char* file;
+        ImageSupport::Info info;
+        std::int64_t previewWidth, previewHeight;
+        bool exported;
+    } cases[] = {
+        {"phone.jpg", {"jpg", 12000, 9000}, 1176, 1568, true},
+        {"phone.png", {"png", 12000, 9000}, 1568, 1176, true},
+        {"largest.jpg", {"jpg", 16384, 16384}, 1568, 1568, false},
+        {"largest.png", {"png", 16384, 16384}, 1568, 1568, false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::uint8_t> bytes = read(c.file);
+        EXPECT_EQ(ImageSupport::inspect(bytes), c.info) << c.file;
+        const auto preview = ImageSupport::makePreview(bytes, ImageSupport::previewMaxPixelSize);
+        ASSERT_TRUE(preview) << c.file;
+        EXPECT_EQ(preview->mimeType, "image/jpeg") << c.file;
+        EXPECT_EQ(std::pair(preview->width, preview->height), std::pair(c.previewWidth, c.previewHeight))
+            << c.file;
+        if (!c.exported)
+            continue;
+        const auto exportable = ImageSupport::makeExportable(bytes, ImageSupport::exportMaxPixelSize);
+        ASSERT_TRUE(exportable) << c.file;
+        EXPECT_EQ(exportable->fileExtension, "jpg") << c.file;
+        EXPECT_EQ(std::max(exportable->width, exportable->height), 2400) << c.file;
+    }
 }
 
 std::string box(std::string_view type, std::string_view body)

@@ -215,6 +215,12 @@ const std::vector<ShotView>& shotViews()
         {"editor-rows-20", {900, 700}, editorRowsAtSize20},
         {"editor-kinds", {900, 1000}, editorKinds},
         {"editor-skeleton", {900, 700}, editorSkeleton},
+        {"settings-general", {620, 640}, settingsGeneral, configureUpdates},
+        {"settings-mcp", {620, 640}, settingsMCP, fixMCPPort},
+        {"settings-tools", {620, 640}, settingsTools},
+        {"settings-privacy", {620, 640}, settingsPrivacy},
+        {"mcp-popover", {1200, 760}, mcpPopover, fixPopoverPort},
+        {"update-available", {1200, 760}, updateAvailable, configureUpdates},
     };
     return views;
 }

@@ -46,6 +46,19 @@ Shot editorRowsAtSize20(app::VelloryApp& app);
 Shot editorKinds(app::VelloryApp& app);
 Shot editorSkeleton(app::VelloryApp& app);
 
+// The settings window's tabs, the MCP popover over three clients, and a newer version offered.
+// configureUpdates prepares a build that checks for updates; the fix…Port functions give the MCP
+// views ports of their own, so that their pictures are the same on every run.
+void configureUpdates(const std::filesystem::path& library);
+void fixMCPPort(const std::filesystem::path& library);
+void fixPopoverPort(const std::filesystem::path& library);
+Shot settingsGeneral(app::VelloryApp& app);
+Shot settingsMCP(app::VelloryApp& app);
+Shot settingsTools(app::VelloryApp& app);
+Shot settingsPrivacy(app::VelloryApp& app);
+Shot mcpPopover(app::VelloryApp& app);
+Shot updateAvailable(app::VelloryApp& app);
+
 // The shared views, the palette, the section-art styles, the faces and the symbols on one page.
 std::unique_ptr<QWidget> makeGallery();
 

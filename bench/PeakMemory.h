@@ -1,0 +1,33 @@
+#pragma once
+
+#include <malloc.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vellory::bench {
+
+// The growth of the process's peak resident memory over what it holds now, while the work runs.
+inline double peakGrowthMB(const std::function<void()>& work)
+{
+    const auto status = [](std::string_view field) {
+        std::ifstream file("/proc/self/status");
+        std::string line;
+        while (std::getline(file, line)) {
+            if (line.starts_with(field))
+                return std::stod(line.substr(field.size())) / 1024.0;
+        }
+        return 0.0;
+    };
+    // Memory freed earlier but still resident would hide the growth: hand it back first. Then
+    // writing 5 resets the peak to what is resident now.
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = status("VmRSS:");
+    work();
+    return status("VmHWM:") - before;
+}
+
+} // namespace vellory::bench
