@@ -166,10 +166,13 @@ HTTPResponse MCPRouter::handlePost(const HTTPRequest& request)
         return errorResponse(400, invalidRequest, "The request ID must be a string or an integer.");
 
     Message message {*id, *method->stringValue(), {}};
-    if (const JSONValue* params = body.find("params"); params && !params->isNull()) {
-        if (!params->objectValue())
+    if (auto params = body.objectValue()->find("params");
+        params != body.objectValue()->end() && !params->second.isNull()) {
+        JSONValue::Object* given = params->second.objectValue();
+        if (!given)
             return errorResponse(400, invalidParams, "params must be an object.", std::nullopt, id);
-        message.params = *params->objectValue();
+        // Taken rather than copied: the arguments of a tool can be large.
+        message.params = std::move(*given);
     }
     return route(request, message);
 }
