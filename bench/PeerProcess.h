@@ -7,11 +7,14 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +27,32 @@ extern char** environ;
 namespace vellory::bench {
 
 using namespace std::chrono_literals;
+
+// The figures of a run, kept for every repetition (--benchmark_repetitions), so that ratios are
+// taken between medians and one disturbed repetition on a shared machine does not decide them.
+class Figures {
+public:
+    void add(const std::string& name, double value) { values_[name].push_back(value); }
+
+    // 0 when there is none.
+    double median(const std::string& name) const
+    {
+        auto found = values_.find(name);
+        if (found == values_.end() || found->second.empty())
+            return 0;
+        auto values = found->second;
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+    double ratio(const std::string& a, const std::string& b) const
+    {
+        double below = median(b);
+        return below > 0 ? median(a) / below : 0.0;
+    }
+
+private:
+    std::map<std::string, std::vector<double>> values_;
+};
 
 // A main queue run by a thread of its own, as the application's event loop runs it.
 class PumpedQueue {
@@ -145,16 +174,22 @@ struct Child {
         }
     }
 
-    void stop()
+    // Ends the child; returns the processor time it used (user and system).
+    std::chrono::microseconds stop()
     {
         if (input >= 0)
             ::close(std::exchange(input, -1));
+        std::chrono::microseconds used {};
         if (pid > 0) {
             ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
+            rusage usage {};
+            ::wait4(pid, nullptr, 0, &usage);
             ::close(output);
             pid = -1;
+            used = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                + std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
         }
+        return used;
     }
 };
 

@@ -1,16 +1,23 @@
-// vellory-mcp's overhead: 1,000 sequential tools/call round trips through the bridge's pipes,
-// beside the same calls made straight to the server over one keep-alive HTTP connection.
+// vellory-mcp's overhead: 1,000 sequential tools/call round trips through the bridge, started once
+// and finding the application through the settings file as a desktop client leaves it to, beside
+// the same calls made straight to the server over one keep-alive connection. Like with like: the
+// direct calls go through the bridge's own libcurl transport with the headers the bridge sends;
+// the same calls over a raw socket, and lines only echoed by `cat` through the same kind of pipes,
+// show the floor and what the two extra process hops alone cost.
 
 #include "PeerProcess.h"
+#include "bridge/CurlBridgeTransport.h"
+#include "bridge/StdioBridge.h"
 #include "mcp/server/BlockingClient.h"
 #include "mcp/server/MCPServer.h"
 #include "mcp/server/ServerTestSupport.h"
+#include "platform/UserDefaults.h"
+#include "support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <iostream>
 #include <map>
-#include <regex>
 
 using namespace vellory;
 using namespace vellory::bench;
@@ -21,9 +28,13 @@ namespace {
 constexpr int calls = 1000;
 const std::string call
     = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_projects","arguments":{}}})";
-std::map<std::string, double> seconds;
+const std::string initialize
+    = R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-11-25",)"
+      R"("capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})";
+Figures seconds;
 
-// A server on the main queue of a thread of its own, over the sample library.
+// A server on the main queue of a thread of its own, over the sample library, and the settings
+// file that tells vellory-mcp its port and token.
 struct Server {
     Server()
     {
@@ -35,6 +46,9 @@ struct Server {
         });
         while (!server->isRunning())
             std::this_thread::sleep_for(1ms);
+        UserDefaults settings(config / "vellory" / "app.vellory.Vellory.json");
+        settings.set("mcpPort", port());
+        settings.set("mcpToken", token());
     }
     ~Server()
     {
@@ -45,29 +59,54 @@ struct Server {
         });
     }
     std::uint16_t port() const { return server->state().port; }
+    const std::string& token() const { return server->token(); }
+    std::string endpoint() const { return server->endpoint(); }
 
     PumpedQueue main;
     std::unique_ptr<LibraryStore> store;
     std::unique_ptr<ToolRegistry> registry;
     std::unique_ptr<MCPServer> server;
+    TemporaryFolder config;
 };
 
 void record(const benchmark::State& state, const std::string& name, std::chrono::steady_clock::duration spent)
 {
-    seconds[name] = std::chrono::duration<double>(spent).count() / static_cast<double>(state.iterations());
+    seconds.add(name, std::chrono::duration<double>(spent).count() / static_cast<double>(state.iterations()));
 }
 
-void direct(benchmark::State& state)
+void directThroughLibcurl(benchmark::State& state)
+{
+    Server server;
+    CurlBridgeTransport transport;
+    HTTPClientRequest request {.method = "POST",
+        .url = server.endpoint(),
+        .headers = {{"Content-Type", "application/json"}, {"Accept", "application/json, text/event-stream"},
+            {"Authorization", "Bearer " + server.token()}},
+        .body = initialize};
+    auto opened = transport.send(request);
+    request.headers.emplace_back("Mcp-Session-Id", opened.header("Mcp-Session-Id").value_or(""));
+    request.headers.emplace_back("MCP-Protocol-Version", "2025-11-25");
+    request.body = call;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (int i = 0; i < calls; ++i)
+            benchmark::DoNotOptimize(transport.send(request));
+    }
+    record(state, "libcurl", std::chrono::steady_clock::now() - start);
+    state.SetLabel("1,000 calls over HTTP with keep-alive, libcurl");
+}
+BENCHMARK(directThroughLibcurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void directOverASocket(benchmark::State& state)
 {
     Server server;
     BlockingClient client(server.port());
     auto post = [&](std::string_view body, const std::string& headers) {
-        return "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + server.server->token()
+        return "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + server.token()
             + "\r\nContent-Type: application/json\r\nAccept: application/json, text/event-stream\r\n"
             + headers + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
     };
-    std::string opened
-        = client.exchange(post(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{}})", ""));
+    std::string opened = client.exchange(post(initialize, ""));
     std::string request
         = post(call, "Mcp-Session-Id: " + opened.substr(opened.find("Mcp-Session-Id: ") + 16, 36) + "\r\n");
     auto start = std::chrono::steady_clock::now();
@@ -75,18 +114,19 @@ void direct(benchmark::State& state)
         for (int i = 0; i < calls; ++i)
             benchmark::DoNotOptimize(client.exchange(request));
     }
-    record(state, "direct", std::chrono::steady_clock::now() - start);
-    state.SetLabel("1,000 calls over HTTP with keep-alive");
+    record(state, "socket", std::chrono::steady_clock::now() - start);
+    state.SetLabel("1,000 calls over HTTP with keep-alive, raw socket");
 }
-BENCHMARK(direct)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(directOverASocket)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void throughBridge(benchmark::State& state)
 {
     Server server;
-    Child bridge
-        = Child::spawn({VELLORY_MCP, "--url", "http://127.0.0.1:" + std::to_string(server.port()) + "/mcp"},
-            true, {"VELLORY_MCP_TOKEN=" + server.server->token()});
-    bridge.writeLine(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{}})");
+    // A desktop client finds a settings file written long before; one just written is read
+    // again for every request until its time stamps can tell a further change apart.
+    std::this_thread::sleep_for(2100ms);
+    Child bridge = Child::spawn({VELLORY_MCP}, true, {"XDG_CONFIG_HOME=" + server.config.path().string()});
+    bridge.writeLine(initialize);
     if (bridge.readLine().find("\"result\"") == std::string::npos)
         state.SkipWithError("the bridge did not open a session");
     auto start = std::chrono::steady_clock::now();
@@ -97,10 +137,45 @@ void throughBridge(benchmark::State& state)
         }
     }
     record(state, "bridge", std::chrono::steady_clock::now() - start);
-    bridge.stop();
+    auto used = bridge.stop();
+    // Its start and the session's opening included: a bound on its processor time per call.
+    state.counters["bridge_cpu_us_per_call"] = std::chrono::duration<double, std::micro>(used).count()
+        / static_cast<double>(state.iterations() * calls);
     state.SetLabel("1,000 calls through vellory-mcp");
 }
 BENCHMARK(throughBridge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void echoedThroughPipes(benchmark::State& state)
+{
+    Child echo = Child::spawn({"cat"}, true);
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (int i = 0; i < calls; ++i) {
+            echo.writeLine(call);
+            benchmark::DoNotOptimize(echo.readLine());
+        }
+    }
+    record(state, "echo", std::chrono::steady_clock::now() - start);
+    echo.stop();
+    state.SetLabel("1,000 lines through cat's pipes");
+}
+BENCHMARK(echoedThroughPipes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// What looking at the settings costs each request: with a settings file written long before
+// (argument 1), and with one just written, which is read and parsed every time (argument 0).
+void settingsLookup(benchmark::State& state)
+{
+    TemporaryFolder config;
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    UserDefaults(UserDefaults::standardPath()).set("mcpPort", 9000);
+    if (state.range(0) == 1)
+        std::this_thread::sleep_for(2100ms);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StdioBridge::Target::current(std::nullopt, std::nullopt));
+    ::unsetenv("XDG_CONFIG_HOME");
+    state.SetLabel(state.range(0) == 1 ? "settled file" : "file just written");
+}
+BENCHMARK(settingsLookup)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -109,7 +184,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (seconds.contains("direct") && seconds.contains("bridge") && seconds["direct"] > 0)
-        std::cout << "\nthrough vellory-mcp / direct: " << seconds["bridge"] / seconds["direct"] << "x\n";
+    const double libcurl = seconds.median("libcurl");
+    std::cout << "\nthrough vellory-mcp / direct with libcurl: " << seconds.ratio("bridge", "libcurl")
+              << "x\n"
+              << "through vellory-mcp / direct over a raw socket: " << seconds.ratio("bridge", "socket")
+              << "x\n"
+              << "(direct with libcurl + two process hops through pipes) / direct with libcurl: "
+              << (libcurl > 0 ? (libcurl + seconds.median("echo")) / libcurl : 0.0) << "x\n";
     return 0;
 }

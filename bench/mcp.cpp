@@ -11,8 +11,8 @@
 #include "model/ProjectFile.h"
 #include "platform/ManualMainQueue.h"
 #include "store/LibraryStore.h"
-#include "support/TemporaryFolder.h"
 #include "support/LargeProject.h"
+#include "support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -34,7 +34,7 @@ using namespace vellory::bench;
 namespace {
 
 const std::filesystem::path sourceRoot = VELLORY_SOURCE_ROOT;
-std::map<std::string, double> figures;
+Figures figures;
 
 std::uint16_t listeningPort(Child& child)
 {
@@ -93,6 +93,40 @@ void toolsListBody(benchmark::State& state)
         std::to_string(router.registry().tools().size()) + " tools, " + std::to_string(bytes) + " bytes");
 }
 BENCHMARK(toolsListBody)->Unit(benchmark::kMicrosecond);
+
+// What one tools/call list_projects costs the main thread, from the parsed request to the answer's
+// body: the router (gate, JSON-RPC intake, session), the registry's dispatch with its activity
+// entry, and the tool's own work (argument 1) or a tool that does nothing (argument 0).
+void toolsCallOnTheMainThread(benchmark::State& state)
+{
+    const bool listProjects = state.range(0) == 1;
+    ManualMainQueue queue;
+    LibraryStore store(queue, std::vector<Project> {testdata::makeLargeProject()});
+    store.setFocusedProjectID(store.projects().front().id);
+    ToolRegistry registry(store);
+    MCPRouter router(listProjects
+            ? registry
+            : ToolRegistry(registry.kit(),
+                {Tool {
+                    .name = "noop",
+                    .readOnly = true,
+                    .handler = [](const ToolArguments&,
+                                   const ToolContext&) { return ToolResult::json(JSONValue::Array {}); },
+                }}),
+        "token", "1.0", {});
+    HTTPRequest initialize {"POST", "/mcp", "HTTP/1.1",
+        {{"host", "127.0.0.1"}, {"authorization", "Bearer token"}},
+        R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"};
+    HTTPRequest call = initialize;
+    call.headers["mcp-session-id"] = router.handle(initialize).headers["Mcp-Session-Id"];
+    call.headers["mcp-protocol-version"] = "2025-11-25";
+    call.body = std::string(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":")")
+        + (listProjects ? "list_projects" : "noop") + R"(","arguments":{}}})";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(router.handle(call));
+    state.SetLabel(listProjects ? "list_projects, 150,000 words" : "a tool that does nothing");
+}
+BENCHMARK(toolsCallOnTheMainThread)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ---- tools/call list_projects from 8 keep-alive clients ----
 
@@ -172,8 +206,8 @@ void report(benchmark::State& state, const std::string& name, const LoadFigures&
     state.counters["calls/s"] = load.callsPerSecond;
     state.counters["p50_us"] = load.p50;
     state.counters["p99_us"] = load.p99;
-    figures[name + " calls/s"] = load.callsPerSecond;
-    figures[name + " p99"] = load.p99;
+    figures.add(name + " calls/s", load.callsPerSecond);
+    figures.add(name + " p99", load.p99);
 }
 
 void listProjectsEightClients(benchmark::State& state)
@@ -294,21 +328,25 @@ void noOpListenerUnderWrk(benchmark::State& state)
             unpin();
         }
         state.counters["requests/s"] = rate;
-        figures[name] = rate;
+        figures.add(name, rate);
     }
     state.SetLabel(name);
 }
 BENCHMARK(noOpListenerUnderWrk)
-    ->ArgsProduct({{1, 8, 64}, {0, 1}})
+    // Each connection count beside nginx's right after it, so that both meet the same load.
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({8, 0})
+    ->Args({8, 1})
+    ->Args({64, 0})
+    ->Args({64, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
 void printRatios()
 {
-    auto ratio = [](const std::string& a, const std::string& b) {
-        return figures.contains(a) && figures.contains(b) && figures[b] > 0 ? figures[a] / figures[b] : 0.0;
-    };
+    auto ratio = [](const std::string& a, const std::string& b) { return figures.ratio(a, b); };
     std::cout << "\ntools/call list_projects, 8 clients: Vellory/SDK throughput "
               << ratio("vellory calls/s", "sdk calls/s") << "x, p99 " << ratio("vellory p99", "sdk p99")
               << " of the SDK's\n";

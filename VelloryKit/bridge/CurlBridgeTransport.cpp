@@ -56,13 +56,42 @@ int onProgress(void* exchange, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return static_cast<Exchange*>(exchange)->stop.stop_requested() ? 1 : 0;
 }
 
-// The calling thread's handle: made on first use, kept (with its connection) until the thread ends.
-CURL* threadHandle()
+// The calling thread's handle and its error text: made on first use with everything that is the
+// same for every request, and kept (with its connection) until the thread ends.
+struct ThreadHandle {
+    ThreadHandle()
+        : easy(curl_easy_init())
+    {
+        if (!easy)
+            return;
+        CURL* handle = easy.get();
+        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+        // The application is on this computer: a proxy the environment names must not see its token.
+        curl_easy_setopt(handle, CURLOPT_PROXY, "");
+        curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
+        curl_easy_setopt(handle, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
+        curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L);
+        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &onBody);
+        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &onHeader);
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    }
+
+    std::unique_ptr<CURL, EasyFree> easy;
+    char errorText[CURL_ERROR_SIZE] = {};
+};
+
+ThreadHandle& threadHandle()
 {
-    thread_local std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
-    if (!easy)
+    thread_local ThreadHandle handle;
+    if (!handle.easy)
         throw HTTPFailure(HTTPFailure::Kind::other, "The HTTP library could not start a transfer.");
-    return easy.get();
+    return handle;
 }
 
 } // namespace
@@ -78,29 +107,22 @@ CurlBridgeTransport::CurlBridgeTransport()
 
 HTTPClientResponse CurlBridgeTransport::send(const HTTPClientRequest& request, std::stop_token stop)
 {
-    CURL* easy = threadHandle();
-    curl_easy_reset(easy);
+    ThreadHandle& handle = threadHandle();
+    CURL* easy = handle.easy.get();
     Exchange exchange {{}, std::move(stop)};
-    char errorText[CURL_ERROR_SIZE] = {};
+    handle.errorText[0] = '\0';
 
+    // Only what differs between requests is set here; the rest was set once with the handle.
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    // The application is on this computer: a proxy the environment names must not see its token.
-    curl_easy_setopt(easy, CURLOPT_PROXY, "");
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_VERBOSE, 0L);
-    curl_easy_setopt(easy, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count() * 1000));
-    curl_easy_setopt(
-        easy, CURLOPT_CUSTOMREQUEST, request.method == "POST" ? nullptr : request.method.c_str());
     if (request.body) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body->data());
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
+    curl_easy_setopt(
+        easy, CURLOPT_CUSTOMREQUEST, request.method == "POST" ? nullptr : request.method.c_str());
     std::unique_ptr<curl_slist, ListFree> headers;
     auto add = [&headers](const std::string& line) {
         curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
@@ -114,19 +136,14 @@ HTTPClientResponse CurlBridgeTransport::send(const HTTPClientRequest& request, s
     // libcurl would otherwise ask for "100-continue" before a large message.
     add("Expect:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange);
 
     CURLcode result = curl_easy_perform(easy);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
     if (result != CURLE_OK) {
-        std::string description = errorText[0] ? errorText : curl_easy_strerror(result);
+        std::string description = handle.errorText[0] ? handle.errorText : curl_easy_strerror(result);
         throw HTTPFailure(HTTPFailure::kindOfCurlCode(result), std::move(description));
     }
     long status = 0;

@@ -104,9 +104,12 @@ void StdioBridge::handleLine(std::string_view line)
     if (!method || !method->stringValue())
         return;
 
-    JSONValue::Object params;
-    if (const JSONValue* given = message.find("params"); given && given->objectValue())
-        params = *given->objectValue();
+    // Looked at where it is: the arguments of a tool can be large.
+    static const JSONValue::Object noParams;
+    const JSONValue::Object* given = nullptr;
+    if (const JSONValue* found = message.find("params"))
+        given = found->objectValue();
+    const JSONValue::Object& params = given ? *given : noParams;
     std::optional<std::string> version;
     if (const JSONValue* meta = member(params, "_meta"); meta && meta->objectValue()) {
         if (const JSONValue* v = meta->find("io.modelcontextprotocol/protocolVersion"); v && v->stringValue())

@@ -36,8 +36,8 @@ public:
         // The application's MCP server is switched on.
         bool enabled = true;
 
-        // From the application's settings file, re-read now; an override URL or token wins. The
-        // stored token goes only to a loopback endpoint.
+        // From the application's settings file as it is now (parsed again whenever it changed); an
+        // override URL or token wins. The stored token goes only to a loopback endpoint.
         static Target current(
             const std::optional<URL>& urlOverride, const std::optional<std::string>& tokenOverride);
 

@@ -372,6 +372,24 @@ TEST(BridgeTarget, theSettingsAreReadForEveryRequestWithTheirFallbacks)
         << "the stored token never leaves this computer";
 }
 
+TEST(BridgeTarget, aChangeToSettingsLeftAloneForAWhileIsSeenAtOnce)
+{
+    // Settings the bridge has trusted by their file's time stamps, changed to a value of the same
+    // size, and then the file taken away.
+    TemporaryFolder home;
+    vellory::testing::EnvironmentOverride environment;
+    environment.set("XDG_CONFIG_HOME", (home / "config").string());
+    UserDefaults(UserDefaults::standardPath()).set("mcpPort", 9000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    using Target = StdioBridge::Target;
+    EXPECT_EQ(Target::current(std::nullopt, std::nullopt).url, "http://127.0.0.1:9000/mcp");
+    EXPECT_EQ(Target::current(std::nullopt, std::nullopt).url, "http://127.0.0.1:9000/mcp");
+    UserDefaults(UserDefaults::standardPath()).set("mcpPort", 9001);
+    EXPECT_EQ(Target::current(std::nullopt, std::nullopt).url, "http://127.0.0.1:9001/mcp");
+    std::filesystem::remove(UserDefaults::standardPath());
+    EXPECT_EQ(Target::current(std::nullopt, std::nullopt).url, "http://127.0.0.1:8417/mcp");
+}
+
 TEST(BridgeTarget, theSettingsAreFoundWithOnlyAHomeFolder)
 {
     TemporaryFolder home;

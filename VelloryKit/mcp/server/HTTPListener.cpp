@@ -9,8 +9,12 @@
 #include <asio/post.hpp>
 #include <atomic>
 #include <charconv>
+#include <deque>
 #include <iostream>
 #include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace vellory {
 
@@ -20,6 +24,8 @@ namespace {
 // network thread does not spin.
 constexpr auto acceptRetryDelay = std::chrono::milliseconds(100);
 constexpr auto spinTime = std::chrono::microseconds(50);
+// How long answers made on the main queue are gathered before they go back to the network thread.
+constexpr auto answerGathering = std::chrono::microseconds(10);
 
 std::string decimal(std::uint16_t value)
 {
@@ -50,6 +56,15 @@ HTTPResponse answer(const HTTPListener::Handler& handler, const HTTPRequest& req
 // Everything of the listener that the network thread touches. The fields below `stopRequested`
 // are read and written on the network thread only.
 struct HTTPListener::State : std::enable_shared_from_this<State> {
+    struct Handoff {
+        std::weak_ptr<HTTPConnection> connection;
+        HTTPRequest request;
+    };
+    struct Answer {
+        std::weak_ptr<HTTPConnection> connection;
+        HTTPResponse response;
+    };
+
     State(MainQueue& mainQueue, std::uint16_t port, Handler handler, EventCallback onEvent, Timing timing)
         : work(asio::make_work_guard(io))
         , acceptor(io)
@@ -66,6 +81,9 @@ struct HTTPListener::State : std::enable_shared_from_this<State> {
     void acceptNext();
     void adopt(asio::ip::tcp::socket socket);
     void dispatch(std::weak_ptr<HTTPConnection> connection, HTTPRequest request);
+    void handOff();
+    void answerNext();
+    void sendAnswers();
     void settle(Event event);
     void report(Event event);
     void shutDown();
@@ -82,6 +100,18 @@ struct HTTPListener::State : std::enable_shared_from_this<State> {
     const Handler handler;
     const EventCallback onEvent;
     const Timing timing;
+    // Complete requests waiting for the main queue, which takes them one task after another for
+    // as long as there are any: requests that come while it is at work join in at once, and one
+    // wake-up of the main thread serves them all.
+    std::mutex inboxMutex;
+    std::deque<Handoff> inbox;
+    // A task that takes the next request is on the main queue or running. Guarded, like the
+    // inbox, by inboxMutex.
+    bool inboxTaken = false;
+    // On the main thread only: answers made there, gathered to go back to the network thread
+    // together, and when the first of them was made.
+    std::vector<Answer> answers;
+    std::chrono::steady_clock::time_point answersSince {};
     // Set by stop from any thread: requests and events still on their way are dropped.
     std::atomic<bool> stopRequested = false;
 
@@ -170,15 +200,76 @@ void HTTPListener::State::adopt(asio::ip::tcp::socket socket)
 
 void HTTPListener::State::dispatch(std::weak_ptr<HTTPConnection> connection, HTTPRequest request)
 {
-    mainQueue.post([weak = weak_from_this(), connection, request = std::move(request)] {
-        auto self = weak.lock();
-        if (!self || self->stopRequested)
+    std::lock_guard lock(inboxMutex);
+    inbox.push_back({std::move(connection), std::move(request)});
+}
+
+void HTTPListener::State::handOff()
+{
+    // Once per pass of the network thread, so that the requests of one pass wake the main thread
+    // once.
+    {
+        std::lock_guard lock(inboxMutex);
+        if (inbox.empty() || inboxTaken)
             return;
-        auto response = answer(self->handler, request);
-        asio::post(self->io, [connection, response = std::move(response)] {
-            if (auto open = connection.lock())
-                open->respond(response);
+        inboxTaken = true;
+    }
+    mainQueue.post([weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->answerNext();
+    });
+}
+
+void HTTPListener::State::answerNext()
+{
+    if (stopRequested)
+        return;
+    Handoff item;
+    {
+        std::lock_guard lock(inboxMutex);
+        if (inbox.empty()) {
+            inboxTaken = false;
+            return;
+        }
+        item = std::move(inbox.front());
+        inbox.pop_front();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    auto response = answer(handler, item.request);
+    // A handler may have stopped the listener.
+    if (stopRequested)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (answers.empty())
+        answersSince = start;
+    answers.push_back({std::move(item.connection), std::move(response)});
+    bool more = false;
+    {
+        std::lock_guard lock(inboxMutex);
+        more = !inbox.empty();
+        inboxTaken = more;
+    }
+    if (more) {
+        // Each request is a main-queue task of its own, so that what a tool changes forms an
+        // undo step of its own.
+        mainQueue.post([weak = weak_from_this()] {
+            if (auto self = weak.lock())
+                self->answerNext();
         });
+    }
+    // Answers go back together when the handlers are quick; none waits longer than that for the
+    // requests after it.
+    if (!more || now - answersSince >= answerGathering)
+        sendAnswers();
+}
+
+void HTTPListener::State::sendAnswers()
+{
+    asio::post(io, [gathered = std::exchange(answers, {})]() mutable {
+        for (Answer& item : gathered) {
+            if (auto open = item.connection.lock())
+                open->respond(std::move(item.response));
+        }
     });
 }
 
@@ -223,14 +314,16 @@ void HTTPListener::State::serve()
     // An answer usually comes back from the main queue within microseconds of its request, and
     // waking a thread asleep in the kernel costs more than that: after each piece of work the
     // thread keeps looking for the next one for a moment before it sleeps.
+    auto spinUntil = std::chrono::steady_clock::now() + spinTime;
     while (!io.stopped()) {
-        const auto spinUntil = std::chrono::steady_clock::now() + spinTime;
-        while (io.poll() == 0 && !io.stopped()) {
-            if (std::chrono::steady_clock::now() >= spinUntil) {
-                io.run_one();
-                break;
-            }
+        if (io.poll() == 0) {
+            if (std::chrono::steady_clock::now() < spinUntil)
+                continue;
+            io.run_one();
+            io.poll();
         }
+        handOff();
+        spinUntil = std::chrono::steady_clock::now() + spinTime;
     }
 }
 

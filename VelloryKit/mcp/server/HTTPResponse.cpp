@@ -16,32 +16,68 @@ std::string decimal(long long value)
 // A value must never break the head into extra lines, whoever built it.
 void appendOnOneLine(std::string& out, std::string_view value)
 {
-    for (char c : value)
-        out += (c == '\r' || c == '\n') ? ' ' : c;
+    for (auto at = value.find_first_of("\r\n"); at != std::string_view::npos;
+         at = value.find_first_of("\r\n")) {
+        out += value.substr(0, at);
+        out += ' ';
+        value.remove_prefix(at + 1);
+    }
+    out += value;
 }
 
 } // namespace
 
 std::string HTTPResponse::serialized(bool closing) const
 {
-    auto fields = headers;
-    fields["Content-Length"] = decimal(static_cast<long long>(body.size()));
-    fields["Connection"] = closing ? "close" : "keep-alive";
+    std::string out = head(closing);
+    out += body;
+    return out;
+}
 
-    std::string out = "HTTP/1.1 ";
+std::string HTTPResponse::head(bool closing) const
+{
+    char lengthDigits[24];
+    const std::string_view length(
+        lengthDigits, std::to_chars(lengthDigits, lengthDigits + sizeof lengthDigits, body.size()).ptr);
+    // The fields every response carries, in byte order; they take the place of given ones of the
+    // same name.
+    const std::pair<std::string_view, std::string_view> own[]
+        = {{"Connection", closing ? "close" : "keep-alive"}, {"Content-Length", length}};
+
+    std::size_t size = 32;
+    for (const auto& [name, value] : headers)
+        size += name.size() + value.size() + 4;
+    std::string out;
+    out.reserve(size + 48);
+    out += "HTTP/1.1 ";
     out += decimal(status);
     out += ' ';
     out += reasonPhrase(status);
     out += "\r\n";
-    // std::map orders names by bytes, which is code-point order for UTF-8.
-    for (const auto& [name, value] : fields) {
+    auto field = [&out](std::string_view name, std::string_view value) {
         out += name;
         out += ": ";
         appendOnOneLine(out, value);
         out += "\r\n";
+    };
+    // std::map orders names by bytes, which is code-point order for UTF-8; the own fields are
+    // merged into that order.
+    const auto* next = std::begin(own);
+    for (const auto& [name, value] : headers) {
+        while (next != std::end(own) && next->first < name) {
+            field(next->first, next->second);
+            ++next;
+        }
+        if (next != std::end(own) && next->first == name) {
+            field(next->first, next->second);
+            ++next;
+            continue;
+        }
+        field(name, value);
     }
+    for (; next != std::end(own); ++next)
+        field(next->first, next->second);
     out += "\r\n";
-    out += body;
     return out;
 }
 

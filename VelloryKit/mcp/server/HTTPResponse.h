@@ -15,6 +15,9 @@ struct HTTPResponse {
     // The wire bytes. Content-Length is always the body's size; Connection says whether the
     // connection closes after this response.
     std::string serialized(bool closing) const;
+    // The status line and the fields with the empty line after them: the wire bytes before the
+    // body, which a connection sends beside the body without copying it.
+    std::string head(bool closing) const;
 
     // A plain-text response: the message and a line feed, as UTF-8 text.
     static HTTPResponse text(

@@ -105,7 +105,8 @@ bool MCPRouter::isAuthorized(const HTTPRequest& request) const
     // A scheme followed by nothing but spaces is one part, not two.
     if (credentials.find_first_not_of(' ') == std::string_view::npos)
         return false;
-    return text::asciiLowercased(scheme) == "bearer" && constantTimeEquals(trimSpacesAndTabs(credentials), token_);
+    return text::asciiLowercased(scheme) == "bearer"
+        && constantTimeEquals(trimSpacesAndTabs(credentials), token_);
 }
 
 bool MCPRouter::constantTimeEquals(std::string_view given, std::string_view expected)
@@ -165,10 +166,13 @@ HTTPResponse MCPRouter::handlePost(const HTTPRequest& request)
         return errorResponse(400, invalidRequest, "The request ID must be a string or an integer.");
 
     Message message {*id, *method->stringValue(), {}};
-    if (const JSONValue* params = body.find("params"); params && !params->isNull()) {
-        if (!params->objectValue())
+    if (auto params = body.objectValue()->find("params");
+        params != body.objectValue()->end() && !params->second.isNull()) {
+        JSONValue::Object* given = params->second.objectValue();
+        if (!given)
             return errorResponse(400, invalidParams, "params must be an object.", std::nullopt, id);
-        message.params = *params->objectValue();
+        // Taken rather than copied: the arguments of a tool can be large.
+        message.params = std::move(*given);
     }
     return route(request, message);
 }
@@ -203,8 +207,13 @@ HTTPResponse MCPRouter::route(const HTTPRequest& request, const Message& message
 
 HTTPResponse MCPRouter::resultResponse(const JSONValue& id, JSONValue result)
 {
-    JSONValue body = JSONValue::Object {{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}};
-    return HTTPResponse {200, {{"Content-Type", "application/json"}}, body.compactText()};
+    // Built member by member: an initializer list would copy the result, which can be large.
+    JSONValue::Object body;
+    body.emplace("jsonrpc", "2.0");
+    body.emplace("id", id);
+    body.emplace("result", std::move(result));
+    return HTTPResponse {
+        200, {{"Content-Type", "application/json"}}, JSONValue(std::move(body)).compactText()};
 }
 
 HTTPResponse MCPRouter::errorResponse(

@@ -73,6 +73,8 @@ public:
     static const std::string& instructions();
     // The descriptors of the tools that are switched on, in the registry's order.
     JSONValue::Array toolDescriptors() const;
+    // {"tools": the descriptors}.
+    JSONValue::Object toolList() const;
 
     // The JSON-RPC answers every part of the server builds.
     static HTTPResponse resultResponse(const JSONValue& id, JSONValue result);

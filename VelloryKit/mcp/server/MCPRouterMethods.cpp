@@ -20,7 +20,11 @@ constexpr std::int64_t cacheMilliseconds = 300000;
 
 JSONValue toolResult(JSONValue::Array content, bool isError)
 {
-    return JSONValue::Object {{"content", std::move(content)}, {"isError", isError}};
+    // Built member by member: an initializer list would copy the content, which can be large.
+    JSONValue::Object result;
+    result.emplace("content", std::move(content));
+    result.emplace("isError", isError);
+    return result;
 }
 
 // The Mcp-Name header as a client means it: either the name itself or "=?base64?…?=" around the
@@ -99,19 +103,29 @@ const std::string& MCPRouter::instructions()
 JSONValue::Array MCPRouter::toolDescriptors() const
 {
     JSONValue::Array descriptors;
+    descriptors.reserve(registry_.tools().size());
     for (const Tool& tool : registry_.tools()) {
         if (disabledTools_.contains(tool.name))
             continue;
-        descriptors.push_back(JSONValue::Object {
-            {"name", tool.name},
-            {"description", tool.effectiveDescription()},
-            {"inputSchema", tool.inputSchema()},
-            {"annotations",
-                JSONValue::Object {{"readOnlyHint", tool.readOnly}, {"destructiveHint", tool.destructive},
-                    {"openWorldHint", false}}},
-        });
+        // Built member by member: an initializer list would copy the description and the schema.
+        JSONValue::Object descriptor;
+        descriptor.emplace("name", tool.name);
+        descriptor.emplace("description", tool.effectiveDescription());
+        descriptor.emplace("inputSchema", tool.inputSchema());
+        descriptor.emplace("annotations",
+            JSONValue::Object {{"readOnlyHint", tool.readOnly}, {"destructiveHint", tool.destructive},
+                {"openWorldHint", false}});
+        descriptors.push_back(std::move(descriptor));
     }
     return descriptors;
+}
+
+JSONValue::Object MCPRouter::toolList() const
+{
+    // Not from an initializer list, which would copy the whole list of tools.
+    JSONValue::Object result;
+    result.emplace("tools", toolDescriptors());
+    return result;
 }
 
 void MCPRouter::served(const std::string& client) const
@@ -128,7 +142,7 @@ HTTPResponse MCPRouter::handleInSession(const Message& message, const Session& s
     if (message.method == "tools/list") {
         if (auto refused = checkCursor(message, 200))
             return *refused;
-        return resultResponse(message.id, JSONValue::Object {{"tools", toolDescriptors()}});
+        return resultResponse(message.id, toolList());
     }
     if (message.method == "tools/call")
         return callTool(message, session.clientName, false);
@@ -154,9 +168,10 @@ HTTPResponse MCPRouter::runPerRequest(
         if (auto refused = checkCursor(message, 400))
             return *refused;
         served(client);
-        return resultResponse(message.id,
-            completeResult(
-                {{"tools", toolDescriptors()}, {"ttlMs", cacheMilliseconds}, {"cacheScope", "public"}}));
+        JSONValue::Object result = toolList();
+        result.emplace("ttlMs", cacheMilliseconds);
+        result.emplace("cacheScope", "public");
+        return resultResponse(message.id, completeResult(std::move(result)));
     }
     if (message.method == "tools/call") {
         if (const JSONValue* name = member(message.params, "name"); name && name->stringValue()) {
@@ -200,12 +215,13 @@ HTTPResponse MCPRouter::callTool(const Message& message, const std::string& clie
         return errorResponse(errorStatus, invalidParams, "tools/call needs the tool's name in params.name.",
             std::nullopt, &message.id);
     const std::string& toolName = *name->stringValue();
-    JSONValue arguments = JSONValue::Object {};
+    static const JSONValue noArguments = JSONValue::Object {};
+    const JSONValue* arguments = &noArguments;
     if (const JSONValue* given = member(message.params, "arguments"); given && !given->isNull()) {
         if (!given->objectValue())
             return errorResponse(
                 errorStatus, invalidParams, "params.arguments must be an object.", std::nullopt, &message.id);
-        arguments = *given;
+        arguments = given;
     }
 
     JSONValue result;
@@ -217,7 +233,7 @@ HTTPResponse MCPRouter::callTool(const Message& message, const std::string& clie
                 true);
     } else {
         try {
-            result = toolResult(registry_.call(toolName, arguments, client).content(), false);
+            result = toolResult(registry_.call(toolName, *arguments, client).content(), false);
         } catch (const ToolError& error) {
             if (error.kind() == ToolError::Kind::unknownTool)
                 return errorResponse(

@@ -123,6 +123,34 @@ TEST_F(HTTPListenerTest, answersPipelinedRequestsInOrderOneAtATime)
     EXPECT_EQ(sentBeforeSecond, 2u);
 }
 
+TEST_F(HTTPListenerTest, requestsWaitingTogetherAreEachATaskOfTheirOwnAndAllAreAnswered)
+{
+    // What a tool changes closes its undo step at the end of its task, so two requests must never
+    // share one, even when they wait on the main queue together.
+    auto port = startReady();
+    int tasksEnded = 0;
+    std::vector<int> endedBeforeEach;
+    respond = [&](const HTTPRequest& request) {
+        endedBeforeEach.push_back(tasksEnded);
+        queue.atEndOfTask([&] { ++tasksEnded; });
+        return HTTPResponse {200, {}, request.target};
+    };
+    constexpr int clients = 6;
+    std::vector<std::unique_ptr<Client>> connections;
+    for (int i = 0; i < clients; ++i) {
+        connections.push_back(std::make_unique<Client>(port));
+        connections.back()->send("GET /" + std::to_string(i) + " HTTP/1.1\r\n\r\n");
+    }
+    // Nothing runs the main queue meanwhile, so the requests wait there together.
+    std::this_thread::sleep_for(200ms);
+
+    for (int i = 0; i < clients; ++i) {
+        ASSERT_TRUE(connections[i]->receiveResponses(queue.inner, 1));
+        EXPECT_EQ(completeResponses(connections[i]->received()).front().body, "/" + std::to_string(i));
+    }
+    EXPECT_EQ(endedBeforeEach, (std::vector<int> {0, 1, 2, 3, 4, 5}));
+}
+
 TEST_F(HTTPListenerTest, closesAfterTheResponseWhenTheRequestAsks)
 {
     auto port = startReady();

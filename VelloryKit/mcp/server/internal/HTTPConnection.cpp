@@ -2,6 +2,7 @@
 
 #include "mcp/server/HTTPParseError.h"
 
+#include <array>
 #include <asio/write.hpp>
 
 namespace vellory {
@@ -17,13 +18,13 @@ constexpr std::string_view continueInterim = "HTTP/1.1 100 Continue\r\n\r\n";
 
 HTTPConnection::HTTPConnection(asio::ip::tcp::socket socket, HTTPListener::Timing timing, Dispatch dispatch,
     std::function<void()> onClose)
-    : socket_(std::move(socket))
+    : readBuffer_(readSize)
+    , socket_(std::move(socket))
     , idleTimer_(socket_.get_executor())
     , lingerTimer_(socket_.get_executor())
     , timing_(timing)
     , dispatch_(std::move(dispatch))
     , onClose_(std::move(onClose))
-    , readBuffer_(std::make_shared<std::vector<char>>(readSize))
 {
 }
 
@@ -34,9 +35,9 @@ void HTTPConnection::start()
 
 void HTTPConnection::receive()
 {
-    armIdleTimer();
-    socket_.async_read_some(asio::buffer(*readBuffer_),
-        [weak = weak_from_this(), buffer = readBuffer_](std::error_code error, std::size_t count) {
+    waitForInput();
+    socket_.async_read_some(
+        asio::buffer(readBuffer_), [weak = weak_from_this()](std::error_code error, std::size_t count) {
             if (auto self = weak.lock())
                 self->didReceive(error, count);
         });
@@ -46,11 +47,11 @@ void HTTPConnection::didReceive(std::error_code error, std::size_t count)
 {
     if (closed_)
         return;
-    cancelIdleTimer();
+    waitingForInput_ = false;
     if (error)
         peerFinished_ = true;
     if (count > 0) {
-        parser_.append(std::string_view(readBuffer_->data(), count));
+        parser_.append(std::string_view(readBuffer_.data(), count));
         process();
         return;
     }
@@ -68,10 +69,10 @@ void HTTPConnection::process()
     try {
         request = parser_.next();
     } catch (const HTTPParseError& error) {
-        send(error.response().serialized(true), AfterSend::linger);
+        send(error.response(), true, AfterSend::linger);
         return;
     } catch (const std::exception&) {
-        send(HTTPResponse::text(400, "Malformed request.").serialized(true), AfterSend::linger);
+        send(HTTPResponse::text(400, "Malformed request."), true, AfterSend::linger);
         return;
     }
 
@@ -83,7 +84,7 @@ void HTTPConnection::process()
     }
     if (parser_.continueOwed()) {
         parser_.clearContinueOwed();
-        send(std::string(continueInterim), AfterSend::nothing);
+        queue({std::string(continueInterim), {}, AfterSend::nothing});
     }
     if (peerFinished_)
         close();
@@ -91,18 +92,22 @@ void HTTPConnection::process()
         receive();
 }
 
-void HTTPConnection::respond(const HTTPResponse& response)
+void HTTPConnection::respond(HTTPResponse response)
 {
-    if (closed_)
-        return;
-    send(response.serialized(closeAfterResponse_), AfterSend::nextRequest);
+    send(std::move(response), closeAfterResponse_, AfterSend::nextRequest);
 }
 
-void HTTPConnection::send(std::string bytes, AfterSend after)
+void HTTPConnection::send(HTTPResponse response, bool closing, AfterSend after)
+{
+    std::string head = response.head(closing);
+    queue({std::move(head), std::move(response.body), after});
+}
+
+void HTTPConnection::queue(Outgoing outgoing)
 {
     if (closed_)
         return;
-    outgoing_.push_back({std::make_shared<const std::string>(std::move(bytes)), after});
+    outgoing_.push_back(std::move(outgoing));
     writeNext();
 }
 
@@ -111,12 +116,13 @@ void HTTPConnection::writeNext()
     if (writing_ || outgoing_.empty())
         return;
     writing_ = true;
-    auto bytes = outgoing_.front().bytes;
-    asio::async_write(
-        socket_, asio::buffer(*bytes), [weak = weak_from_this(), bytes](std::error_code error, std::size_t) {
-            if (auto self = weak.lock())
-                self->didWrite(error);
-        });
+    // Growing the queue at its back leaves its front where it is while the write goes on.
+    const Outgoing& next = outgoing_.front();
+    const std::array<asio::const_buffer, 2> buffers {asio::buffer(next.head), asio::buffer(next.body)};
+    asio::async_write(socket_, buffers, [weak = weak_from_this()](std::error_code error, std::size_t) {
+        if (auto self = weak.lock())
+            self->didWrite(error);
+    });
 }
 
 void HTTPConnection::didWrite(std::error_code error)
@@ -164,8 +170,8 @@ void HTTPConnection::linger()
 
 void HTTPConnection::drain(std::int64_t budget)
 {
-    socket_.async_read_some(asio::buffer(*readBuffer_),
-        [weak = weak_from_this(), buffer = readBuffer_, budget](std::error_code error, std::size_t count) {
+    socket_.async_read_some(asio::buffer(readBuffer_),
+        [weak = weak_from_this(), budget](std::error_code error, std::size_t count) {
             auto self = weak.lock();
             if (!self || self->closed_)
                 return;
@@ -178,23 +184,36 @@ void HTTPConnection::drain(std::int64_t budget)
         });
 }
 
-void HTTPConnection::armIdleTimer()
+void HTTPConnection::waitForInput()
 {
-    auto generation = ++idleTimerGeneration_;
-    idleTimer_.expires_after(timing_.idleTimeout);
-    idleTimer_.async_wait([weak = weak_from_this(), generation](std::error_code error) {
+    waitingForInput_ = true;
+    waitingSince_ = std::chrono::steady_clock::now();
+    if (!idleTimerArmed_)
+        armIdleTimer(timing_.idleTimeout);
+}
+
+void HTTPConnection::armIdleTimer(std::chrono::steady_clock::duration after)
+{
+    idleTimerArmed_ = true;
+    idleTimer_.expires_after(after);
+    idleTimer_.async_wait([weak = weak_from_this()](std::error_code error) {
         if (error)
             return;
-        auto self = weak.lock();
-        if (self && self->idleTimerGeneration_ == generation)
-            self->close();
+        if (auto self = weak.lock())
+            self->idleTimerFired();
     });
 }
 
-void HTTPConnection::cancelIdleTimer()
+void HTTPConnection::idleTimerFired()
 {
-    ++idleTimerGeneration_;
-    idleTimer_.cancel();
+    idleTimerArmed_ = false;
+    if (closed_ || !waitingForInput_)
+        return;
+    auto waited = std::chrono::steady_clock::now() - waitingSince_;
+    if (waited >= timing_.idleTimeout)
+        close();
+    else
+        armIdleTimer(timing_.idleTimeout - waited);
 }
 
 void HTTPConnection::close()
@@ -202,7 +221,7 @@ void HTTPConnection::close()
     if (closed_)
         return;
     closed_ = true;
-    cancelIdleTimer();
+    idleTimer_.cancel();
     lingerTimer_.cancel();
     std::error_code ignored;
     socket_.close(ignored);

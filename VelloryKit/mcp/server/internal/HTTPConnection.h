@@ -26,28 +26,35 @@ public:
 
     void start();
     // The answer to the request last dispatched; dropped when the connection closed meanwhile.
-    void respond(const HTTPResponse& response);
+    void respond(HTTPResponse response);
     // Idempotent; nothing is read or sent afterwards.
     void close();
 
 private:
     enum class AfterSend { nothing, linger, nextRequest };
+    // Head and body go out in one gathered write, so the body is never copied.
     struct Outgoing {
-        std::shared_ptr<const std::string> bytes;
+        std::string head;
+        std::string body;
         AfterSend after;
     };
 
     void receive();
     void didReceive(std::error_code error, std::size_t count);
     void process();
-    void send(std::string bytes, AfterSend after);
+    void send(HTTPResponse response, bool closing, AfterSend after);
+    void queue(Outgoing outgoing);
     void writeNext();
     void didWrite(std::error_code error);
     void linger();
     void drain(std::int64_t budget);
-    void armIdleTimer();
-    void cancelIdleTimer();
+    void waitForInput();
+    void armIdleTimer(std::chrono::steady_clock::duration after);
+    void idleTimerFired();
 
+    // Declared before the socket, so that the buffers of a read or write in flight outlive it.
+    std::vector<char> readBuffer_;
+    std::deque<Outgoing> outgoing_;
     asio::ip::tcp::socket socket_;
     asio::steady_timer idleTimer_;
     asio::steady_timer lingerTimer_;
@@ -56,15 +63,16 @@ private:
     std::function<void()> onClose_;
     HTTPRequestParser parser_ {
         HTTPRequestParser::connectionMaxHeaderBytes, HTTPRequestParser::connectionMaxBodyBytes};
-    // Shared with the read in flight, which may outlive the connection.
-    std::shared_ptr<std::vector<char>> readBuffer_;
-    std::deque<Outgoing> outgoing_;
     bool writing_ = false;
     bool peerFinished_ = false;
     bool closed_ = false;
     bool closeAfterResponse_ = false;
-    // Tells a timer that fired just before it was re-armed or cancelled that it is stale.
-    std::uint64_t idleTimerGeneration_ = 0;
+    // The idle timeout counts only while the connection waits for input. The timer is armed once
+    // and, when it fires early, again for the rest, rather than re-armed for every read: most
+    // reads come long before it is due.
+    bool waitingForInput_ = false;
+    bool idleTimerArmed_ = false;
+    std::chrono::steady_clock::time_point waitingSince_ {};
 };
 
 } // namespace vellory
