@@ -182,13 +182,3 @@ void indicatorUnderLoad(benchmark::State& state)
 BENCHMARK(indicatorUnderLoad)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    app::VelloryApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
