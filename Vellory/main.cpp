@@ -1,8 +1,8 @@
-#include "shell/AppDelegate.h"
-#include "shell/QuitSignals.h"
-#include "shell/SingleInstance.h"
-#include "shell/VelloryApp.h"
-#include "shell/VelloryApplication.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/app/QuitSignals.h"
+#include "shell/app/SingleInstance.h"
+#include "shell/app/VelloryApp.h"
+#include "shell/app/VelloryApplication.h"
 
 #include <cstdio>
 

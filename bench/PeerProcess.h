@@ -3,7 +3,7 @@
 // What the server benchmarks share: a main queue run by a thread of its own, and peers (servers,
 // load generators, vellory-mcp) run as child processes with their standard output on a pipe.
 
-#include "platform/ManualMainQueue.h"
+#include "platform/tasks/ManualMainQueue.h"
 
 #include <signal.h>
 #include <spawn.h>

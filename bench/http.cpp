@@ -3,7 +3,7 @@
 
 #include "mcp/server/HTTPListener.h"
 #include "mcp/server/HTTPRequestParser.h"
-#include "platform/ManualMainQueue.h"
+#include "platform/tasks/ManualMainQueue.h"
 
 #include <benchmark/benchmark.h>
 #include <poll.h>

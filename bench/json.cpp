@@ -1,6 +1,6 @@
 // Reading and writing a large JSON document with JSONValue, against simdjson's bare DOM parse of
 // the same bytes (the floor under JSONValue::parse, which builds its tree from that DOM).
-#include "platform/JSONValue.h"
+#include "platform/json/JSONValue.h"
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>

@@ -7,12 +7,12 @@
 // how many pulse timers were ever waiting at once (one); and its repaints a second, beside the
 // screen's refresh rate.
 
-#include "shell/MCPIndicator.h"
+#include "shell/mcp/MCPIndicator.h"
 
 #include "mcp/server/MCPServer.h"
 #include "platform/UserDefaults.h"
-#include "shell/AppModel.h"
-#include "shell/VelloryApplication.h"
+#include "shell/app/AppModel.h"
+#include "shell/app/VelloryApplication.h"
 #include "support/EnvironmentOverride.h"
 #include "support/TemporaryFolder.h"
 

@@ -2,7 +2,7 @@
 // writing the file, the copy and comparison of every edit (target: a keystroke under 1 ms), and the
 // word count the views read after every change, from fresh texts and from remembered counts.
 
-#include "model/ProjectFile.h"
+#include "model/file/ProjectFile.h"
 #include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>

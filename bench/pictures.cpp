@@ -1,7 +1,7 @@
 // Pictures: inspecting and previewing a camera photograph beside vipsthumbnail on the same file, and
 // the peak memory of previewing and exporting the largest pictures accepted.
 #include "PeakMemory.h"
-#include "model/ImageSupport.h"
+#include "pictures/ImageSupport.h"
 #include "support/PictureFixtures.h"
 
 #include <benchmark/benchmark.h>

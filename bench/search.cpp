@@ -2,11 +2,11 @@
 // 50 ms, a diff of 2,000 × 2,000 tokens under 100 ms, the mentions of 300 entries in a 5,000-word
 // section under 10 ms, and the unlinked mentions of the whole project under 300 ms.
 
-#include "model/Search.h"
+#include "model/search/Search.h"
 
-#include "model/Mentions.h"
-#include "model/ProjectTree.h"
-#include "model/TextDiff.h"
+#include "model/search/Mentions.h"
+#include "model/tree/ProjectTree.h"
+#include "model/search/TextDiff.h"
 #include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>

@@ -7,10 +7,10 @@
 // Targets: under 2 s with the 100 projects and under 250 ms above their bare load; under 300 ms
 // empty; resident memory after the paint under 250 MB, empty under 100 MB.
 
-#include "platform/ManualMainQueue.h"
-#include "shell/MainWindow.h"
-#include "shell/VelloryApp.h"
-#include "shell/VelloryApplication.h"
+#include "platform/tasks/ManualMainQueue.h"
+#include "shell/app/MainWindow.h"
+#include "shell/app/VelloryApp.h"
+#include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
 #include "support/EnvironmentOverride.h"

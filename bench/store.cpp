@@ -3,9 +3,9 @@
 // thread, and what an undo step keeps. Each anchor (the disk's plain write, simdjson's parse, the
 // same call in a small library) is measured in the same run and the ratio printed.
 
-#include "model/IDGen.h"
-#include "model/ProjectFile.h"
-#include "platform/ManualMainQueue.h"
+#include "model/records/IDGen.h"
+#include "model/file/ProjectFile.h"
+#include "platform/tasks/ManualMainQueue.h"
 #include "platform/UndoManager.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"

@@ -1,7 +1,7 @@
 // Text helpers on the hot paths: word counts of a whole 150,000-word project (recounted per block) and
 // UTF-16 offset conversion on a long paragraph (every split, join and mention range).
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // the store makes it (copy the project twice, find the block, change it in place through the tree,
 // compare old and new, put the new one back).
 
-#include "model/ProjectTree.h"
+#include "model/tree/ProjectTree.h"
 #include "model/tree/BlockEdits.h"
 #include "support/LargeProject.h"
 

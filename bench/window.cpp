@@ -5,10 +5,10 @@
 // Target: the relayout of the panes under 0.1 ms.
 
 #include "platform/UserDefaults.h"
-#include "shell/AppModel.h"
-#include "shell/MainWindow.h"
-#include "shell/RootView.h"
-#include "shell/VelloryApplication.h"
+#include "shell/app/AppModel.h"
+#include "shell/app/MainWindow.h"
+#include "shell/app/RootView.h"
+#include "shell/app/VelloryApplication.h"
 #include "store/ProjectStorage.h"
 #include "store/SampleData.h"
 #include "support/EnvironmentOverride.h"

@@ -1,7 +1,7 @@
 #include "book/ExportSheet.h"
 
-#include "shell/AppModel.h"
-#include "shell/Fonts.h"
+#include "shell/app/AppModel.h"
+#include "shell/widgets/Fonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Project.h"
-#include "shell/SidebarItem.h"
+#include "model/records/Project.h"
+#include "shell/sidebar/SidebarItem.h"
 
 #include <QWidget>
 

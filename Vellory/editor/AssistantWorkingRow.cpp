@@ -2,10 +2,10 @@
 
 #include "assistant/AssistantService.h"
 #include "editor/ReduceMotion.h"
-#include "shell/Fonts.h"
-#include "shell/Palette.h"
-#include "shell/PillButton.h"
-#include "shell/ViewModifiers.h"
+#include "shell/widgets/Fonts.h"
+#include "shell/widgets/Palette.h"
+#include "shell/widgets/PillButton.h"
+#include "shell/widgets/ViewModifiers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "editor/BlockEditorController.h"
 
 #include "editor/BlockTextEdit.h"
-#include "model/ProjectTree.h"
-#include "platform/Text.h"
-#include "shell/AppModel.h"
-#include "shell/EditorSettings.h"
+#include "model/tree/ProjectTree.h"
+#include "platform/text/Text.h"
+#include "shell/app/AppModel.h"
+#include "shell/settings/EditorSettings.h"
 #include "store/LibraryStore.h"
 #include "store/TypingPath.h"
 

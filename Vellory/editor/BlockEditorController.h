@@ -2,11 +2,11 @@
 
 #include "editor/Caret.h"
 #include "editor/EditorFocus.h"
-#include "model/Block.h"
-#include "model/BlockPlacement.h"
-#include "model/CowList.h"
-#include "model/Project.h"
-#include "platform/MainQueue.h"
+#include "model/records/Block.h"
+#include "model/tree/BlockPlacement.h"
+#include "model/records/CowList.h"
+#include "model/records/Project.h"
+#include "platform/tasks/MainQueue.h"
 
 #include <QObject>
 #include <QString>

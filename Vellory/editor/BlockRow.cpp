@@ -6,9 +6,9 @@
 #include "editor/BlockTextEdit.h"
 #include "editor/NameHighlighter.h"
 #include "editor/SceneBreak.h"
-#include "shell/AppModel.h"
-#include "shell/CapsLabel.h"
-#include "shell/Palette.h"
+#include "shell/app/AppModel.h"
+#include "shell/widgets/CapsLabel.h"
+#include "shell/widgets/Palette.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Block.h"
-#include "model/Project.h"
+#include "model/records/Block.h"
+#include "model/records/Project.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "editor/BlockStyle.h"
 
-#include "shell/Fonts.h"
-#include "shell/Palette.h"
+#include "shell/widgets/Fonts.h"
+#include "shell/widgets/Palette.h"
 
 namespace vellory::app {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ManuscriptKinds.h"
+#include "model/records/ManuscriptKinds.h"
 
 #include <QColor>
 #include <QFont>

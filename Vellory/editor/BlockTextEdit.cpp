@@ -2,8 +2,8 @@
 
 #include "editor/BlockEditorController.h"
 #include "editor/BlockStyle.h"
-#include "platform/Text.h"
-#include "shell/Palette.h"
+#include "platform/text/Text.h"
+#include "shell/widgets/Palette.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>

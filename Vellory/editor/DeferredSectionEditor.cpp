@@ -1,9 +1,9 @@
 #include "editor/DeferredSectionEditor.h"
 
-#include "model/ProjectTree.h"
-#include "shell/AppModel.h"
-#include "shell/Fonts.h"
-#include "shell/Palette.h"
+#include "model/tree/ProjectTree.h"
+#include "shell/app/AppModel.h"
+#include "shell/widgets/Fonts.h"
+#include "shell/widgets/Palette.h"
 #include "store/LibraryStore.h"
 
 #include <QLabel>

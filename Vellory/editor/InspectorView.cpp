@@ -1,7 +1,7 @@
 #include "editor/InspectorView.h"
 
-#include "shell/CapsLabel.h"
-#include "shell/Palette.h"
+#include "shell/widgets/CapsLabel.h"
+#include "shell/widgets/Palette.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 #include "editor/NameHighlighter.h"
 
-#include "model/Mentions.h"
-#include "shell/Palette.h"
+#include "model/search/Mentions.h"
+#include "shell/widgets/Palette.h"
 
 #include <QTextBlock>
 

@@ -2,8 +2,8 @@
 
 #include "editor/EditorFocus.h"
 #include "editor/HeightIndex.h"
-#include "model/Block.h"
-#include "model/Project.h"
+#include "model/records/Block.h"
+#include "model/records/Project.h"
 #include "platform/Subscription.h"
 
 #include <QAbstractScrollArea>

@@ -1,9 +1,9 @@
 #include "editor/SectionSkeleton.h"
 
 #include "editor/ReduceMotion.h"
-#include "shell/EditorWidth.h"
-#include "shell/Fonts.h"
-#include "shell/Palette.h"
+#include "shell/settings/EditorWidth.h"
+#include "shell/widgets/Fonts.h"
+#include "shell/widgets/Palette.h"
 
 #include <QEasingCurve>
 #include <QFontMetrics>

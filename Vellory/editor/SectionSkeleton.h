@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Section.h"
+#include "model/records/Section.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,10 +1,10 @@
 #include "overview/EntryView.h"
 
-#include "model/ProjectTree.h"
-#include "shell/AppModel.h"
-#include "shell/CapsLabel.h"
-#include "shell/Fonts.h"
-#include "shell/Palette.h"
+#include "model/tree/ProjectTree.h"
+#include "shell/app/AppModel.h"
+#include "shell/widgets/CapsLabel.h"
+#include "shell/widgets/Fonts.h"
+#include "shell/widgets/Palette.h"
 #include "store/LibraryStore.h"
 
 #include <QLabel>

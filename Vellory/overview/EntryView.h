@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/CodexEntry.h"
-#include "model/Project.h"
+#include "model/records/CodexEntry.h"
+#include "model/records/Project.h"
 #include "platform/Subscription.h"
 
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "overview/OverviewView.h"
 
-#include "shell/AppModel.h"
-#include "shell/CapsLabel.h"
-#include "shell/Fonts.h"
-#include "shell/Palette.h"
+#include "shell/app/AppModel.h"
+#include "shell/widgets/CapsLabel.h"
+#include "shell/widgets/Fonts.h"
+#include "shell/widgets/Palette.h"
 #include "store/LibraryStore.h"
 
 #include <QLabel>

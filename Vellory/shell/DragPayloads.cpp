@@ -1,6 +1,6 @@
 #include "shell/DragPayloads.h"
 
-#include "platform/JSONValue.h"
+#include "platform/json/JSONValue.h"
 
 #include <QMimeData>
 

@@ -4,12 +4,12 @@
 #include "assistant/AssistantAnswers.h"
 #include "assistant/AssistantCatalog.h"
 #include "assistant/AssistantRequests.h"
-#include "model/JSONRecordError.h"
-#include "model/RecordReader.h"
-#include "platform/CurlTransport.h"
-#include "platform/Delay.h"
-#include "platform/HTTPFailure.h"
-#include "platform/Text.h"
+#include "model/file/JSONRecordError.h"
+#include "model/file/RecordReader.h"
+#include "platform/http/CurlTransport.h"
+#include "platform/tasks/Delay.h"
+#include "platform/http/HTTPFailure.h"
+#include "platform/text/Text.h"
 
 #include <functional>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "assistant/AssistantError.h"
-#include "platform/HTTPTransport.h"
-#include "platform/MainQueue.h"
-#include "platform/Task.h"
-#include "platform/URL.h"
+#include "platform/http/HTTPTransport.h"
+#include "platform/tasks/MainQueue.h"
+#include "platform/tasks/Task.h"
+#include "platform/http/URL.h"
 
 #include <chrono>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "assistant/AssistantAPI.h"
-#include "model/JSONRecordError.h"
-#include "model/RecordReader.h"
-#include "platform/DecimalText.h"
-#include "platform/Text.h"
+#include "model/file/JSONRecordError.h"
+#include "model/file/RecordReader.h"
+#include "platform/text/DecimalText.h"
+#include "platform/text/Text.h"
 
 #include <charconv>
 

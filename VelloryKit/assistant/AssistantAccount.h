@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Instant.h"
-#include "platform/JSONValue.h"
+#include "model/time/Instant.h"
+#include "platform/json/JSONValue.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "assistant/AssistantAPI.h"
-#include "platform/JSONValue.h"
+#include "platform/json/JSONValue.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "assistant/AssistantService.h"
 #include "assistant/internal/AnswerText.h"
 #include "assistant/internal/WorkGuards.h"
-#include "platform/NextTurn.h"
-#include "platform/Text.h"
+#include "platform/tasks/NextTurn.h"
+#include "platform/text/Text.h"
 #include "platform/UUID.h"
 #include "store/LibraryStore.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/JSONValue.h"
-#include "platform/URL.h"
+#include "platform/json/JSONValue.h"
+#include "platform/http/URL.h"
 
 #include <cstdint>
 #include <optional>

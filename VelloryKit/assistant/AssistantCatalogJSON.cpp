@@ -1,7 +1,7 @@
 #include "assistant/AssistantCatalog.h"
 #include "assistant/internal/RecordFields.h"
-#include "model/JSONRecordError.h"
-#include "model/RecordReader.h"
+#include "model/file/JSONRecordError.h"
+#include "model/file/RecordReader.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "assistant/AssistantService.h"
 #include "assistant/internal/ReadableBlocks.h"
-#include "model/Graphemes.h"
-#include "model/Mentions.h"
-#include "model/TextFinder.h"
-#include "platform/Text.h"
+#include "platform/text/Graphemes.h"
+#include "model/search/Mentions.h"
+#include "platform/text/TextFinder.h"
+#include "platform/text/Text.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>

@@ -1,7 +1,7 @@
 #include "assistant/AssistantService.h"
 #include "assistant/internal/WorkGuards.h"
-#include "platform/DecimalText.h"
-#include "platform/TaskStop.h"
+#include "platform/text/DecimalText.h"
+#include "platform/tasks/TaskStop.h"
 
 // Every picture a section is missing, drawn one after another, each as a picture of its own that the
 // author can stop alone (by its block) or with the batch (by the section).

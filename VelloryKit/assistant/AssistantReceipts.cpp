@@ -1,6 +1,6 @@
 #include "assistant/AssistantService.h"
-#include "platform/DecimalText.h"
-#include "platform/TaskStop.h"
+#include "platform/text/DecimalText.h"
+#include "platform/tasks/TaskStop.h"
 #include "platform/UUID.h"
 
 // The record of assistant work since the application started, and how failures are booked.

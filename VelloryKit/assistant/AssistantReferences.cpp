@@ -1,6 +1,6 @@
 #include "assistant/AssistantService.h"
-#include "export/PictureLoader.h"
-#include "model/ImageSupport.h"
+#include "pictures/PictureLoader.h"
+#include "pictures/ImageSupport.h"
 #include "platform/Base64.h"
 
 // Reading the story-bible pictures that go with a picture request: each scaled down, upright and

@@ -1,9 +1,9 @@
 #include "assistant/AssistantService.h"
 
-#include "model/JSONRecordError.h"
-#include "platform/FileError.h"
-#include "platform/OpenInBrowser.h"
-#include "platform/Text.h"
+#include "model/file/JSONRecordError.h"
+#include "platform/files/FileError.h"
+#include "platform/http/OpenInBrowser.h"
+#include "platform/text/Text.h"
 #include "platform/UserDefaults.h"
 
 #include <utility>

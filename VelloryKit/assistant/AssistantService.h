@@ -6,15 +6,15 @@
 #include "assistant/AssistantCatalog.h"
 #include "assistant/AssistantRequests.h"
 #include "assistant/SecretStore.h"
-#include "model/ArtDirection.h"
-#include "model/Block.h"
-#include "model/Instant.h"
-#include "model/Project.h"
-#include "model/Section.h"
+#include "model/records/ArtDirection.h"
+#include "model/records/Block.h"
+#include "model/time/Instant.h"
+#include "model/records/Project.h"
+#include "model/records/Section.h"
 #include "platform/Observers.h"
-#include "platform/TaskGroup.h"
-#include "platform/URL.h"
-#include "platform/WorkerThreads.h"
+#include "platform/tasks/TaskGroup.h"
+#include "platform/http/URL.h"
+#include "platform/tasks/WorkerThreads.h"
 
 #include <chrono>
 #include <cstdint>

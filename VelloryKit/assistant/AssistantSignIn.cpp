@@ -1,10 +1,10 @@
 #include "assistant/AssistantAnswers.h"
 #include "assistant/AssistantService.h"
-#include "model/JSONRecordError.h"
-#include "model/RecordReader.h"
+#include "model/file/JSONRecordError.h"
+#include "model/file/RecordReader.h"
 #include "platform/Base64.h"
 #include "platform/Crypto.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "assistant/AssistantService.h"
 #include "assistant/internal/ReadableBlocks.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <unicode/utf8.h>
 

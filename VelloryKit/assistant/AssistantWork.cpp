@@ -1,5 +1,5 @@
 #include "assistant/AssistantService.h"
-#include "model/ProjectTree.h"
+#include "model/tree/ProjectTree.h"
 #include "store/LibraryStore.h"
 
 // The runner of the paid work: at most one piece of work per block or section, started at once and

@@ -1,6 +1,6 @@
 #include "assistant/KeychainStore.h"
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace vellory {
 

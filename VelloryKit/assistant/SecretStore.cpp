@@ -1,6 +1,6 @@
 #include "assistant/SecretStore.h"
 
-#include "platform/DecimalText.h"
+#include "platform/text/DecimalText.h"
 
 #include <utility>
 

@@ -2,9 +2,9 @@
 
 #include "bridge/StdioBridge.h"
 #include "mcp/server/MCPServer.h"
-#include "platform/DecimalText.h"
-#include "platform/HTTPFailure.h"
-#include "platform/Text.h"
+#include "platform/text/DecimalText.h"
+#include "platform/http/HTTPFailure.h"
+#include "platform/text/Text.h"
 #include "platform/UserDefaults.h"
 
 #include <sys/stat.h>

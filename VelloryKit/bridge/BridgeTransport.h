@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HTTPTransport.h"
+#include "platform/http/HTTPTransport.h"
 
 #include <stop_token>
 

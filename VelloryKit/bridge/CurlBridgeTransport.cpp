@@ -1,6 +1,6 @@
 #include "bridge/CurlBridgeTransport.h"
 
-#include "platform/HTTPFailure.h"
+#include "platform/http/HTTPFailure.h"
 
 #include <curl/curl.h>
 

@@ -4,7 +4,7 @@
 #include "bridge/StdioBridge.h"
 
 #include "platform/Base64.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <unistd.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bridge/BridgeTransport.h"
-#include "platform/JSONValue.h"
-#include "platform/URL.h"
+#include "platform/json/JSONValue.h"
+#include "platform/http/URL.h"
 
 #include <chrono>
 #include <condition_variable>

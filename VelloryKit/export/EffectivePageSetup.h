@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/PageSetup.h"
-#include "model/Project.h"
+#include "model/records/PageSetup.h"
+#include "model/records/Project.h"
 
 namespace vellory {
 

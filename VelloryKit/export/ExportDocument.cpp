@@ -2,11 +2,11 @@
 
 #include "export/ExportError.h"
 #include "export/InlineRun.h"
-#include "model/ImageSupport.h"
-#include "model/NumberText.h"
-#include "model/ProjectTree.h"
-#include "model/SectionLayouts.h"
-#include "platform/Text.h"
+#include "pictures/ImageSupport.h"
+#include "model/records/NumberText.h"
+#include "model/tree/ProjectTree.h"
+#include "model/records/SectionLayouts.h"
+#include "platform/text/Text.h"
 
 #include <unicode/utf8.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "export/ExportOptions.h"
-#include "export/PictureLoader.h"
-#include "model/ManuscriptKinds.h"
-#include "model/Project.h"
-#include "model/SectionLayout.h"
+#include "pictures/PictureLoader.h"
+#include "model/records/ManuscriptKinds.h"
+#include "model/records/Project.h"
+#include "model/records/SectionLayout.h"
 
 #include <cstdint>
 #include <map>

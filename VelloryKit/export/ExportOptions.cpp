@@ -1,9 +1,9 @@
 #include "export/ExportOptions.h"
 
 #include "export/sheets/SheetOptionsJSON.h"
-#include "model/JSONRecordError.h"
-#include "model/RecordReader.h"
-#include "platform/FileError.h"
+#include "model/file/JSONRecordError.h"
+#include "model/file/RecordReader.h"
+#include "platform/files/FileError.h"
 #include "platform/UserDefaults.h"
 
 #include <cmath>

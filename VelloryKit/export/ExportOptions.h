@@ -8,9 +8,9 @@
 #include "export/PageSize.h"
 #include "export/sheets/PrintAs.h"
 #include "export/sheets/SheetOptions.h"
-#include "model/ClosedRange.h"
-#include "platform/JSONValue.h"
-#include "model/ManuscriptKinds.h"
+#include "model/records/ClosedRange.h"
+#include "platform/json/JSONValue.h"
+#include "model/records/ManuscriptKinds.h"
 
 #include <cstdint>
 #include <optional>

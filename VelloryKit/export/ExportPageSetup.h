@@ -2,7 +2,7 @@
 
 #include "export/ExportOptions.h"
 #include "export/PageSize.h"
-#include "model/PageSetup.h"
+#include "model/records/PageSetup.h"
 
 #include <optional>
 

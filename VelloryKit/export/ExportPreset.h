@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/ManuscriptKinds.h"
-#include "model/RawValue.h"
+#include "model/records/ManuscriptKinds.h"
+#include "model/file/RawValue.h"
 
 #include <array>
 #include <string_view>

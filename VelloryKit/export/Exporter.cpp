@@ -8,8 +8,8 @@
 #include "export/writers/HTMLRenderer.h"
 #include "export/writers/MarkdownRenderer.h"
 #include "export/writers/PlainTextRenderer.h"
-#include "model/ProjectTree.h"
-#include "platform/AtomicFile.h"
+#include "model/tree/ProjectTree.h"
+#include "platform/files/AtomicFile.h"
 
 #include <algorithm>
 

@@ -4,14 +4,14 @@
 #include "export/ExportFormat.h"
 #include "export/ExportOptions.h"
 #include "export/ExportProgress.h"
-#include "export/PictureLoader.h"
+#include "pictures/PictureLoader.h"
 #include "export/pdf/Imposition.h"
 #include "export/pdf/PDFRenderer.h"
 #include "export/sheets/PagePlan.h"
 #include "export/sheets/SheetPlan.h"
-#include "model/Instant.h"
-#include "model/PageSetup.h"
-#include "model/Project.h"
+#include "model/time/Instant.h"
+#include "model/records/PageSetup.h"
+#include "model/records/Project.h"
 
 #include <chrono>
 #include <cstdint>

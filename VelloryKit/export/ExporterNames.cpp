@@ -1,7 +1,7 @@
 #include "export/Exporter.h"
-#include "model/Graphemes.h"
-#include "model/ProjectTree.h"
-#include "platform/Text.h"
+#include "platform/text/Graphemes.h"
+#include "model/tree/ProjectTree.h"
+#include "platform/text/Text.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>

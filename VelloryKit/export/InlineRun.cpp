@@ -1,7 +1,7 @@
 #include "export/InlineRun.h"
 
-#include "model/Graphemes.h"
-#include "platform/Text.h"
+#include "platform/text/Graphemes.h"
+#include "platform/text/Text.h"
 
 #include <unicode/utf8.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Dimensions.h"
-#include "model/RawValue.h"
+#include "model/records/Dimensions.h"
+#include "model/file/RawValue.h"
 
 #include <array>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MainQueue.h"
+#include "platform/tasks/MainQueue.h"
 #include "platform/Observers.h"
 
 #include <cstddef>

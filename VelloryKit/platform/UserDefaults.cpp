@@ -1,9 +1,9 @@
 #include "platform/UserDefaults.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/FileError.h"
-#include "platform/Paths.h"
-#include "platform/RegularFile.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileError.h"
+#include "platform/files/Paths.h"
+#include "platform/files/RegularFile.h"
 
 #include <system_error>
 

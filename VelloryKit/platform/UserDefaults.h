@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/JSONValue.h"
+#include "platform/json/JSONValue.h"
 #include "platform/Observers.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Instant.h"
+#include "model/time/Instant.h"
 
 #include <optional>
 #include <string>

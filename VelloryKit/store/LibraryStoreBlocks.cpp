@@ -1,6 +1,6 @@
-#include "model/ImageSupport.h"
+#include "pictures/ImageSupport.h"
 #include "model/tree/BlockEdits.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
 #include "store/internal/StoreLookups.h"

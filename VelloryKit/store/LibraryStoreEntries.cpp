@@ -1,5 +1,5 @@
-#include "model/IDGen.h"
-#include "model/ProjectTree.h"
+#include "model/records/IDGen.h"
+#include "model/tree/ProjectTree.h"
 #include "model/tree/SectionTreeEdits.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"

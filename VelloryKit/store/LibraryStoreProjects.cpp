@@ -1,5 +1,5 @@
 #include "export/EffectivePageSetup.h"
-#include "model/PageSetupRules.h"
+#include "model/records/PageSetupRules.h"
 #include "model/tree/SectionTreeEdits.h"
 #include "store/LibraryStore.h"
 #include "store/SampleData.h"

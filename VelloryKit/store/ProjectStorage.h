@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/Instant.h"
-#include "model/Project.h"
-#include "platform/FileIdentity.h"
+#include "model/time/Instant.h"
+#include "model/records/Project.h"
+#include "platform/files/FileIdentity.h"
 
 #include <cstdint>
 #include <filesystem>

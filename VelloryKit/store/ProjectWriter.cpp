@@ -1,7 +1,7 @@
 #include "store/ProjectWriter.h"
 
-#include "model/JSONRecordError.h"
-#include "platform/FileError.h"
+#include "model/file/JSONRecordError.h"
+#include "platform/files/FileError.h"
 #include "store/ProjectStorage.h"
 
 #include <exception>

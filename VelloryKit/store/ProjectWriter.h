@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Project.h"
+#include "model/records/Project.h"
 #include "store/ProjectStorage.h"
 
 #include <condition_variable>

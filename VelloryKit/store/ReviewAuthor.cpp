@@ -1,7 +1,7 @@
 #include "store/ReviewAuthor.h"
 
-#include "model/Graphemes.h"
-#include "platform/Text.h"
+#include "platform/text/Graphemes.h"
+#include "platform/text/Text.h"
 
 namespace vellory {
 

@@ -1,6 +1,6 @@
 #include "store/SampleData.h"
 
-#include "model/IDGen.h"
+#include "model/records/IDGen.h"
 
 #include <chrono>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Project.h"
+#include "model/records/Project.h"
 
 // The built-in sample: a short novel that shows the main kinds of content together, offered to an
 // author whose library is empty.

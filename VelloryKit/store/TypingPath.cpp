@@ -2,7 +2,7 @@
 
 #include "model/tree/BlockEdits.h"
 #include "model/tree/TreePath.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "platform/UndoManager.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"

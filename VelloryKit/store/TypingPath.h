@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Project.h"
-#include "platform/MainQueue.h"
+#include "model/records/Project.h"
+#include "platform/tasks/MainQueue.h"
 #include "platform/Subscription.h"
 #include "store/StoreChange.h"
 

@@ -2,7 +2,7 @@
 #include "assistant/AssistantService.h"
 #include "mcp/server/MCPServer.h"
 #include "mcp/tools/ToolRegistry.h"
-#include "model/ProjectTree.h"
+#include "model/tree/ProjectTree.h"
 #include "store/LibraryStore.h"
 #include "store/SampleData.h"
 

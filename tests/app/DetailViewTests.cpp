@@ -1,12 +1,12 @@
 #include "app/WindowTestSupport.h"
 #include "editor/DeferredSectionEditor.h"
-#include "shell/DetailView.h"
-#include "shell/FileReveal.h"
-#include "shell/Fonts.h"
-#include "shell/PillButton.h"
-#include "shell/RootView.h"
-#include "shell/StorageBanner.h"
-#include "shell/WelcomeView.h"
+#include "shell/app/DetailView.h"
+#include "shell/app/FileReveal.h"
+#include "shell/widgets/Fonts.h"
+#include "shell/widgets/PillButton.h"
+#include "shell/app/RootView.h"
+#include "shell/app/StorageBanner.h"
+#include "shell/app/WelcomeView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "app/AppTestSupport.h"
-#include "shell/EditorFont.h"
-#include "shell/EditorSettings.h"
-#include "shell/EditorWidth.h"
-#include "shell/Fonts.h"
+#include "shell/settings/EditorFont.h"
+#include "shell/settings/EditorSettings.h"
+#include "shell/settings/EditorWidth.h"
+#include "shell/widgets/Fonts.h"
 
 #include <gtest/gtest.h>
 

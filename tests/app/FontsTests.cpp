@@ -1,4 +1,4 @@
-#include "shell/Fonts.h"
+#include "shell/widgets/Fonts.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

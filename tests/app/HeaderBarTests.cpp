@@ -1,10 +1,10 @@
 #include "app/WindowTestSupport.h"
-#include "shell/ColumnDivider.h"
-#include "shell/HeaderBar.h"
-#include "shell/NavLabel.h"
-#include "shell/RootView.h"
-#include "shell/SettingsWindow.h"
-#include "shell/VelloryApp.h"
+#include "shell/app/ColumnDivider.h"
+#include "shell/app/HeaderBar.h"
+#include "shell/sidebar/NavLabel.h"
+#include "shell/app/RootView.h"
+#include "shell/settings/SettingsWindow.h"
+#include "shell/app/VelloryApp.h"
 
 #include <gtest/gtest.h>
 

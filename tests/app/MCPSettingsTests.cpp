@@ -1,14 +1,14 @@
 #include "app/CurlMCPClient.h"
 #include "app/WindowTestSupport.h"
 #include "mcp/server/MCPServer.h"
-#include "platform/ManualMainQueue.h"
-#include "shell/MCPIndicator.h"
-#include "shell/MCPPopover.h"
-#include "shell/MCPSettings.h"
-#include "shell/MCPStatus.h"
-#include "shell/Palette.h"
-#include "shell/PillButton.h"
-#include "shell/Toggle.h"
+#include "platform/tasks/ManualMainQueue.h"
+#include "shell/mcp/MCPIndicator.h"
+#include "shell/mcp/MCPPopover.h"
+#include "shell/mcp/MCPSettings.h"
+#include "shell/mcp/MCPStatus.h"
+#include "shell/widgets/Palette.h"
+#include "shell/widgets/PillButton.h"
+#include "shell/widgets/Toggle.h"
 
 #include <gtest/gtest.h>
 

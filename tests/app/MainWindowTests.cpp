@@ -1,7 +1,7 @@
 #include "app/AppTestSupport.h"
-#include "shell/AppMenus.h"
-#include "shell/EditorSettings.h"
-#include "shell/MainWindow.h"
+#include "shell/app/AppMenus.h"
+#include "shell/settings/EditorSettings.h"
+#include "shell/app/MainWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "app/WindowTestSupport.h"
-#include "model/ProjectTree.h"
+#include "model/tree/ProjectTree.h"
 #include "platform/UndoManager.h"
-#include "shell/EditorSettings.h"
-#include "shell/LanguageOptions.h"
-#include "shell/NewProjectSheet.h"
+#include "shell/settings/EditorSettings.h"
+#include "shell/app/LanguageOptions.h"
+#include "shell/app/NewProjectSheet.h"
 
 #include <gtest/gtest.h>
 

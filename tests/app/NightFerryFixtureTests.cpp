@@ -1,4 +1,4 @@
-#include "model/ProjectFile.h"
+#include "model/file/ProjectFile.h"
 #include "store/SampleData.h"
 #include "support/FileContents.h"
 #include "support/LargeProject.h"

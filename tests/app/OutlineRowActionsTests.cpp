@@ -1,8 +1,8 @@
 #include "app/SidebarTestSupport.h"
 #include "platform/UndoManager.h"
-#include "shell/Alert.h"
-#include "shell/OutlineRowActions.h"
-#include "shell/RenameDialog.h"
+#include "shell/app/Alert.h"
+#include "shell/sidebar/OutlineRowActions.h"
+#include "shell/sidebar/RenameDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "app/WindowTestSupport.h"
-#include "shell/ColumnDivider.h"
-#include "shell/PaneFrame.h"
-#include "shell/PaneLayout.h"
-#include "shell/RootView.h"
+#include "shell/app/ColumnDivider.h"
+#include "shell/app/PaneFrame.h"
+#include "shell/app/PaneLayout.h"
+#include "shell/app/RootView.h"
 
 #include <gtest/gtest.h>
 

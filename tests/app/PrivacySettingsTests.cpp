@@ -1,4 +1,4 @@
-#include "shell/PrivacySettings.h"
+#include "shell/settings/PrivacySettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "app/SidebarTestSupport.h"
 #include "platform/UndoManager.h"
-#include "shell/Alert.h"
-#include "shell/ProjectSwitcher.h"
-#include "shell/SidebarAddBar.h"
+#include "shell/app/Alert.h"
+#include "shell/sidebar/ProjectSwitcher.h"
+#include "shell/sidebar/SidebarAddBar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "shell/CapsLabel.h"
-#include "shell/Palette.h"
-#include "shell/PillButton.h"
-#include "shell/SectionArt.h"
-#include "shell/SegmentedTabs.h"
-#include "shell/Symbols.h"
-#include "shell/Tile.h"
+#include "shell/widgets/CapsLabel.h"
+#include "shell/widgets/Palette.h"
+#include "shell/widgets/PillButton.h"
+#include "shell/widgets/SectionArt.h"
+#include "shell/widgets/SegmentedTabs.h"
+#include "shell/widgets/Symbols.h"
+#include "shell/widgets/Tile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/WindowTestSupport.h"
-#include "model/ProjectTree.h"
-#include "shell/OutlineView.h"
-#include "shell/PaneFrame.h"
-#include "shell/RootView.h"
-#include "shell/SidebarView.h"
+#include "model/tree/ProjectTree.h"
+#include "shell/sidebar/OutlineView.h"
+#include "shell/app/PaneFrame.h"
+#include "shell/app/RootView.h"
+#include "shell/sidebar/SidebarView.h"
 #include "support/LargeProject.h"
 #include "support/TreeBuilders.h"
 

@@ -1,7 +1,7 @@
 #include "app/SidebarTestSupport.h"
-#include "shell/Alert.h"
-#include "shell/SidebarDelegate.h"
-#include "shell/SidebarRows.h"
+#include "shell/app/Alert.h"
+#include "shell/sidebar/SidebarDelegate.h"
+#include "shell/sidebar/SidebarRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "app/AppTestSupport.h"
-#include "shell/AppDelegate.h"
-#include "shell/MainWindow.h"
-#include "shell/SettingsWindow.h"
-#include "shell/SingleInstance.h"
-#include "shell/VelloryApp.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/app/MainWindow.h"
+#include "shell/settings/SettingsWindow.h"
+#include "shell/app/SingleInstance.h"
+#include "shell/app/VelloryApp.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

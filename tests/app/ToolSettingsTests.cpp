@@ -2,8 +2,8 @@
 #include "app/WindowTestSupport.h"
 #include "mcp/server/MCPServer.h"
 #include "mcp/tools/ToolRegistry.h"
-#include "shell/Toggle.h"
-#include "shell/ToolSettings.h"
+#include "shell/widgets/Toggle.h"
+#include "shell/settings/ToolSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/ManualMainQueue.h"
+#include "platform/tasks/ManualMainQueue.h"
 #include "platform/UserDefaults.h"
-#include "shell/UpdateFeed.h"
-#include "shell/Updater.h"
+#include "shell/update/UpdateFeed.h"
+#include "shell/update/Updater.h"
 #include "support/FakeAssistantService.h"
 #include "support/TemporaryFolder.h"
 

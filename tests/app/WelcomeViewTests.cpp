@@ -1,10 +1,10 @@
 #include "app/WindowTestSupport.h"
-#include "model/ProjectTree.h"
-#include "shell/DetailView.h"
-#include "shell/NewProjectSheet.h"
-#include "shell/PillButton.h"
-#include "shell/RootView.h"
-#include "shell/WelcomeView.h"
+#include "model/tree/ProjectTree.h"
+#include "shell/app/DetailView.h"
+#include "shell/app/NewProjectSheet.h"
+#include "shell/widgets/PillButton.h"
+#include "shell/app/RootView.h"
+#include "shell/app/WelcomeView.h"
 
 #include <gtest/gtest.h>
 

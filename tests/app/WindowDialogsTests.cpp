@@ -1,6 +1,6 @@
 #include "app/WindowTestSupport.h"
-#include "model/ProjectTree.h"
-#include "shell/Alert.h"
+#include "model/tree/ProjectTree.h"
+#include "shell/app/Alert.h"
 #include "store/StoreError.h"
 
 #include <gtest/gtest.h>

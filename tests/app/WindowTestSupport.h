@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppTestSupport.h"
-#include "shell/MainWindow.h"
+#include "shell/app/MainWindow.h"
 #include "store/LibraryStore.h"
 #include "store/SampleData.h"
 

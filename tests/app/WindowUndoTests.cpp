@@ -1,8 +1,8 @@
 #include "app/WindowTestSupport.h"
 #include "platform/UndoManager.h"
-#include "shell/DetailView.h"
-#include "shell/EditMenu.h"
-#include "shell/RootView.h"
+#include "shell/app/DetailView.h"
+#include "shell/app/EditMenu.h"
+#include "shell/app/RootView.h"
 
 #include <gtest/gtest.h>
 

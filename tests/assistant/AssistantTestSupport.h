@@ -1,11 +1,11 @@
 #pragma once
 
 #include "assistant/AssistantError.h"
-#include "platform/Delay.h"
-#include "platform/HTTPFailure.h"
-#include "platform/HTTPTransport.h"
-#include "platform/ManualMainQueue.h"
-#include "platform/TaskGroup.h"
+#include "platform/tasks/Delay.h"
+#include "platform/http/HTTPFailure.h"
+#include "platform/http/HTTPTransport.h"
+#include "platform/tasks/ManualMainQueue.h"
+#include "platform/tasks/TaskGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "assistant/AssistantCatalog.h"
-#include "model/JSONRecordError.h"
+#include "model/file/JSONRecordError.h"
 
 #include <gtest/gtest.h>
 

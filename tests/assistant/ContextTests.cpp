@@ -1,7 +1,7 @@
 #include "assistant/AssistantRequests.h"
 #include "assistant/AssistantService.h"
 #include "support/TreeBuilders.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "assistant/WorkFixture.h"
-#include "model/ImageSupport.h"
+#include "pictures/ImageSupport.h"
 #include "support/PictureFixtures.h"
 #include "platform/Base64.h"
-#include "platform/JSONValue.h"
+#include "platform/json/JSONValue.h"
 
 #include <filesystem>
 #include <mutex>

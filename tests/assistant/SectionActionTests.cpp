@@ -1,5 +1,5 @@
 #include "assistant/WorkFixture.h"
-#include "platform/JSONValue.h"
+#include "platform/json/JSONValue.h"
 #include "support/EnvironmentOverride.h"
 
 using namespace vellory;

@@ -5,7 +5,7 @@
 #include "assistant/AssistantRequests.h"
 #include "assistant/AssistantTestSupport.h"
 #include "assistant/ObservedTransport.h"
-#include "platform/CurlTransport.h"
+#include "platform/http/CurlTransport.h"
 #include "support/FakeAssistantService.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "assistant/AssistantTestSupport.h"
-#include "platform/CurlTransport.h"
+#include "platform/http/CurlTransport.h"
 #include "support/EnvironmentOverride.h"
 #include "support/FakeAssistantService.h"
 

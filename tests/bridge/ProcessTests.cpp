@@ -2,8 +2,8 @@
 // server in this process.
 
 #include "mcp/server/HTTPListener.h"
-#include "platform/JSONValue.h"
-#include "platform/ManualMainQueue.h"
+#include "platform/json/JSONValue.h"
+#include "platform/tasks/ManualMainQueue.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

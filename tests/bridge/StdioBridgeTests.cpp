@@ -1,7 +1,7 @@
 // The bridge's relay, its own answers and its watcher, over a transport the tests script.
 
 #include "bridge/StdioBridge.h"
-#include "platform/HTTPFailure.h"
+#include "platform/http/HTTPFailure.h"
 #include "platform/UserDefaults.h"
 #include "support/EnvironmentOverride.h"
 #include "support/TemporaryFolder.h"

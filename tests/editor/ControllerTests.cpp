@@ -1,7 +1,7 @@
 #include "editor/kit/EditorTest.h"
 #include "editor/kit/Projects.h"
 #include "editor/kit/TestColumn.h"
-#include "model/ProjectTree.h"
+#include "model/tree/ProjectTree.h"
 
 #include <QSignalSpy>
 

@@ -3,8 +3,8 @@
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
 #include "shell/DragPayloads.h"
-#include "shell/EditorSettings.h"
-#include "shell/Palette.h"
+#include "shell/settings/EditorSettings.h"
+#include "shell/widgets/Palette.h"
 
 using namespace editortest;
 

@@ -2,8 +2,8 @@
 #include "editor/SectionSkeleton.h"
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
-#include "shell/EditorSettings.h"
-#include "shell/Palette.h"
+#include "shell/settings/EditorSettings.h"
+#include "shell/widgets/Palette.h"
 
 using namespace editortest;
 

@@ -1,6 +1,6 @@
-#include "shell/ApplicationLook.h"
-#include "shell/Fonts.h"
-#include "shell/VelloryApplication.h"
+#include "shell/app/ApplicationLook.h"
+#include "shell/widgets/Fonts.h"
+#include "shell/app/VelloryApplication.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "export/ExportDocument.h"
 #include "export/ExportError.h"
 #include "export/InlineRun.h"
-#include "model/ProjectFile.h"
+#include "model/file/ProjectFile.h"
 #include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 #include "support/TreeBuilders.h"

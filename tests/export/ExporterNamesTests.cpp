@@ -1,6 +1,6 @@
 #include "export/Exporter.h"
-#include "model/Graphemes.h"
-#include "platform/Text.h"
+#include "platform/text/Graphemes.h"
+#include "platform/text/Text.h"
 
 #include <gtest/gtest.h>
 

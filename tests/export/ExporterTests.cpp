@@ -1,7 +1,7 @@
 #include "export/ExportError.h"
 #include "export/Exporter.h"
 #include "export/writers/WriterFixtures.h"
-#include "platform/FileError.h"
+#include "platform/files/FileError.h"
 #include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 

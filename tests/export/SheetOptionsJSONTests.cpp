@@ -1,5 +1,5 @@
 #include "export/sheets/SheetOptionsJSON.h"
-#include "model/JSONRecordError.h"
+#include "model/file/JSONRecordError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "export/ExportError.h"
 #include "export/sheets/SheetPlan.h"
-#include "model/TrimSizeText.h"
+#include "model/records/TrimSizeText.h"
 
 #include <gtest/gtest.h>
 

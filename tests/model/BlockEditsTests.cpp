@@ -1,7 +1,7 @@
-#include "model/ProjectTree.h"
+#include "model/tree/ProjectTree.h"
 #include "model/tree/BlockEdits.h"
 #include "model/tree/SectionWalker.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "support/TreeBuilders.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "model/CalendarDayArithmetic.h"
+#include "model/time/CalendarDayArithmetic.h"
 
 #include <gtest/gtest.h>
 

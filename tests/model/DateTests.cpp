@@ -1,5 +1,5 @@
-#include "model/CalendarDay.h"
-#include "model/Instant.h"
+#include "model/time/CalendarDay.h"
+#include "model/time/Instant.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/Project.h"
+#include "model/records/Project.h"
 #include "support/TreeBuilders.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "model/IDGen.h"
+#include "model/records/IDGen.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

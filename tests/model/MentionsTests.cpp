@@ -1,4 +1,4 @@
-#include "model/Mentions.h"
+#include "model/search/Mentions.h"
 
 #include <gtest/gtest.h>
 

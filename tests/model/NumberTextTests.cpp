@@ -1,4 +1,4 @@
-#include "model/NumberText.h"
+#include "model/records/NumberText.h"
 #include "support/ScopedLocale.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "model/PageSetupRules.h"
-#include "model/PageSide.h"
-#include "model/TrimSizeText.h"
+#include "model/records/PageSetupRules.h"
+#include "model/records/PageSide.h"
+#include "model/records/TrimSizeText.h"
 
 #include <gtest/gtest.h>
 

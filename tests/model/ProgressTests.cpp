@@ -1,6 +1,6 @@
-#include "model/CalendarDayArithmetic.h"
-#include "model/ProgressRecording.h"
-#include "model/ProgressReport.h"
+#include "model/time/CalendarDayArithmetic.h"
+#include "model/time/ProgressRecording.h"
+#include "model/time/ProgressReport.h"
 
 #include <gtest/gtest.h>
 

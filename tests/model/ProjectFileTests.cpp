@@ -1,6 +1,6 @@
-#include "model/IDGen.h"
-#include "model/JSONRecordError.h"
-#include "model/ProjectFile.h"
+#include "model/records/IDGen.h"
+#include "model/file/JSONRecordError.h"
+#include "model/file/ProjectFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/ProjectTemplate.h"
+#include "model/records/ProjectTemplate.h"
 
 #include <gtest/gtest.h>
 

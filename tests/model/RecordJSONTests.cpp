@@ -1,5 +1,5 @@
-#include "model/JSONRecordError.h"
-#include "model/RecordJSON.h"
+#include "model/file/JSONRecordError.h"
+#include "model/file/RecordJSON.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/ProjectTree.h"
+#include "model/tree/ProjectTree.h"
 #include "model/tree/BlockEdits.h"
 #include "support/TreeBuilders.h"
 

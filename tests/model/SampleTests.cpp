@@ -1,5 +1,5 @@
-#include "model/IDGen.h"
-#include "model/ProjectFile.h"
+#include "model/records/IDGen.h"
+#include "model/file/ProjectFile.h"
 #include "support/LargeProject.h"
 
 #include <gtest/gtest.h>

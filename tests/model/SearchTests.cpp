@@ -1,5 +1,5 @@
-#include "model/Search.h"
-#include "model/TextFinder.h"
+#include "model/search/Search.h"
+#include "platform/text/TextFinder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/SectionLayouts.h"
+#include "model/records/SectionLayouts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/TextDiff.h"
+#include "model/search/TextDiff.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/ProjectTree.h"
+#include "model/tree/ProjectTree.h"
 #include "model/tree/BlockEdits.h"
 #include "model/tree/SectionTreeEdits.h"
 

@@ -1,5 +1,5 @@
 #include "export/writers/ZipWriter.h"
-#include "model/ImageSupport.h"
+#include "pictures/ImageSupport.h"
 #include "support/PictureFixtures.h"
 
 #include <gtest/gtest.h>

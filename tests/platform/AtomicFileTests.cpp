@@ -1,5 +1,5 @@
-#include "platform/AtomicFile.h"
-#include "platform/FileError.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileError.h"
 #include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 

@@ -1,4 +1,4 @@
-#include "platform/JSONValue.h"
+#include "platform/json/JSONValue.h"
 
 #include <gtest/gtest.h>
 

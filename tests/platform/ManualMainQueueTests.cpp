@@ -1,4 +1,4 @@
-#include "platform/ManualMainQueue.h"
+#include "platform/tasks/ManualMainQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/OpenInBrowser.h"
+#include "platform/http/OpenInBrowser.h"
 #include "support/StandInBrowser.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/FileError.h"
-#include "platform/RegularFile.h"
+#include "platform/files/FileError.h"
+#include "platform/files/RegularFile.h"
 #include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 

@@ -1,6 +1,6 @@
-#include "platform/Delay.h"
-#include "platform/ManualMainQueue.h"
-#include "platform/TaskGroup.h"
+#include "platform/tasks/Delay.h"
+#include "platform/tasks/ManualMainQueue.h"
+#include "platform/tasks/TaskGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/URL.h"
+#include "platform/http/URL.h"
 
 #include <gtest/gtest.h>
 

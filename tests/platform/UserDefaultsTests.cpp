@@ -1,4 +1,4 @@
-#include "platform/FileError.h"
+#include "platform/files/FileError.h"
 #include "platform/UserDefaults.h"
 #include "support/EnvironmentOverride.h"
 #include "support/FileContents.h"

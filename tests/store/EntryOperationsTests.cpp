@@ -1,6 +1,6 @@
-#include "model/ProjectFile.h"
-#include "model/ProjectTree.h"
-#include "platform/FileError.h"
+#include "model/file/ProjectFile.h"
+#include "model/tree/ProjectTree.h"
+#include "platform/files/FileError.h"
 #include "store/OperationsFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "model/CalendarDayArithmetic.h"
-#include "model/ProjectFile.h"
+#include "model/time/CalendarDayArithmetic.h"
+#include "model/file/ProjectFile.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
 #include "store/StoreTestSupport.h"

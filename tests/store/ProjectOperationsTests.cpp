@@ -1,7 +1,7 @@
-#include "model/PageSetupRules.h"
-#include "model/ProjectFile.h"
-#include "model/ProjectTree.h"
-#include "platform/FileError.h"
+#include "model/records/PageSetupRules.h"
+#include "model/file/ProjectFile.h"
+#include "model/tree/ProjectTree.h"
+#include "platform/files/FileError.h"
 #include "platform/UserDefaults.h"
 #include "store/OperationsFixture.h"
 

@@ -1,5 +1,5 @@
-#include "model/ProjectFile.h"
-#include "platform/FileError.h"
+#include "model/file/ProjectFile.h"
+#include "platform/files/FileError.h"
 #include "store/ProjectStorage.h"
 #include "store/StoreError.h"
 #include "store/StoreTestSupport.h"

@@ -1,4 +1,4 @@
-#include "model/ProjectTree.h"
+#include "model/tree/ProjectTree.h"
 #include "store/OperationsFixture.h"
 #include "store/ReviewAuthor.h"
 

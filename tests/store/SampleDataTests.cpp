@@ -1,5 +1,5 @@
-#include "model/ProjectFile.h"
-#include "model/ProjectTree.h"
+#include "model/file/ProjectFile.h"
+#include "model/tree/ProjectTree.h"
 #include "store/SampleData.h"
 #include "store/StoreTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "model/ProjectFile.h"
+#include "model/file/ProjectFile.h"
 #include "store/LibraryStore.h"
 #include "store/StoreTestSupport.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/IDGen.h"
-#include "model/Project.h"
-#include "platform/ManualMainQueue.h"
+#include "model/records/IDGen.h"
+#include "model/records/Project.h"
+#include "platform/tasks/ManualMainQueue.h"
 #include "platform/Subscription.h"
 #include "store/LibraryStore.h"
 #include "store/StoreChange.h"

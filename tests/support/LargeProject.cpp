@@ -1,6 +1,6 @@
 #include "support/LargeProject.h"
 
-#include "model/IDGen.h"
+#include "model/records/IDGen.h"
 #include "store/ProjectStorage.h"
 
 #include <array>

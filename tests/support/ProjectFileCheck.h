@@ -1,10 +1,10 @@
 #pragma once
 
-#include "model/IDGen.h"
-#include "model/JSONRecordError.h"
-#include "model/ProjectFile.h"
-#include "model/RecordJSON.h"
-#include "platform/JSONValue.h"
+#include "model/records/IDGen.h"
+#include "model/file/JSONRecordError.h"
+#include "model/file/ProjectFile.h"
+#include "model/file/RecordJSON.h"
+#include "platform/json/JSONValue.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/Block.h"
-#include "model/Project.h"
-#include "model/Section.h"
+#include "model/records/Block.h"
+#include "model/records/Project.h"
+#include "model/records/Section.h"
 
 #include <optional>
 #include <string>

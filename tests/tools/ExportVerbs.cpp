@@ -2,8 +2,8 @@
 #include "export/ExportDocument.h"
 #include "export/ExportError.h"
 #include "export/ExportOptions.h"
-#include "model/IDGen.h"
-#include "model/RecordJSON.h"
+#include "model/records/IDGen.h"
+#include "model/file/RecordJSON.h"
 #include "platform/UserDefaults.h"
 #include "tools/Devtool.h"
 

@@ -2,9 +2,9 @@
 // that no section links, each with the UTF-16 ranges of the names in their blocks, as JSON on standard
 // output.
 
-#include "platform/JSONValue.h"
-#include "model/Mentions.h"
-#include "model/ProjectTree.h"
+#include "platform/json/JSONValue.h"
+#include "model/search/Mentions.h"
+#include "model/tree/ProjectTree.h"
 #include "tools/Devtool.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "VerbArguments.h"
-#include "model/ImageSupport.h"
-#include "platform/JSONValue.h"
+#include "pictures/ImageSupport.h"
+#include "platform/json/JSONValue.h"
 #include "tools/Devtool.h"
 
 #include <fstream>

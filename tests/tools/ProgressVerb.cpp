@@ -1,9 +1,9 @@
 #include "tools/Devtool.h"
 #include "VerbArguments.h"
-#include "model/JSONRecordError.h"
-#include "model/ProgressReport.h"
-#include "model/ProjectFile.h"
-#include "model/RecordJSON.h"
+#include "model/file/JSONRecordError.h"
+#include "model/time/ProgressReport.h"
+#include "model/file/ProjectFile.h"
+#include "model/file/RecordJSON.h"
 
 #include <fstream>
 #include <iostream>

@@ -1,9 +1,9 @@
 // The devtool's search and diff verbs: the full-text search of a project file and the word diff of two
 // texts, as JSON on standard output.
 
-#include "platform/JSONValue.h"
-#include "model/Search.h"
-#include "model/TextDiff.h"
+#include "platform/json/JSONValue.h"
+#include "model/search/Search.h"
+#include "model/search/TextDiff.h"
 #include "tools/Devtool.h"
 
 #include <charconv>

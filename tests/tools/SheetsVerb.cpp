@@ -3,8 +3,8 @@
 #include "export/ExportError.h"
 #include "export/sheets/SheetOptionsJSON.h"
 #include "export/sheets/SheetPlan.h"
-#include "model/JSONRecordError.h"
-#include "model/PageSetupRules.h"
+#include "model/file/JSONRecordError.h"
+#include "model/records/PageSetupRules.h"
 
 #include <charconv>
 #include <iostream>

@@ -7,12 +7,12 @@
 // can use the identifiers the store makes: {"op": "addComment", "block": "$2.0.id", …}.
 
 #include "VerbArguments.h"
-#include "model/ArgumentReader.h"
-#include "model/JSONRecordError.h"
-#include "model/RecordJSON.h"
-#include "platform/FileError.h"
-#include "platform/JSONValue.h"
-#include "platform/ManualMainQueue.h"
+#include "model/file/ArgumentReader.h"
+#include "model/file/JSONRecordError.h"
+#include "model/file/RecordJSON.h"
+#include "platform/files/FileError.h"
+#include "platform/json/JSONValue.h"
+#include "platform/tasks/ManualMainQueue.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "store/LibraryStore.h"

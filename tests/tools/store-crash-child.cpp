@@ -13,11 +13,11 @@
 //
 // Prints one line of figures and exits 0, or prints the first problem and exits 1.
 
-#include "model/JSONRecordError.h"
-#include "model/Project.h"
-#include "model/ProjectFile.h"
+#include "model/file/JSONRecordError.h"
+#include "model/records/Project.h"
+#include "model/file/ProjectFile.h"
 #include "platform/Crypto.h"
-#include "platform/ManualMainQueue.h"
+#include "platform/tasks/ManualMainQueue.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
 #include "support/LargeProject.h"

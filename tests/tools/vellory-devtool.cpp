@@ -1,8 +1,8 @@
 // vellory-devtool: a command-line helper for tests and for checking the library's file forms by
 // hand. Not installed. Each verb is one row of the table in main.
 
-#include "model/JSONRecordError.h"
-#include "model/ProjectFile.h"
+#include "model/file/JSONRecordError.h"
+#include "model/file/ProjectFile.h"
 #include "tools/Devtool.h"
 
 #include <cerrno>

@@ -11,7 +11,7 @@
 
 #include "mcp/server/MCPServer.h"
 #include "mcp/tools/ToolRegistry.h"
-#include "platform/ManualMainQueue.h"
+#include "platform/tasks/ManualMainQueue.h"
 #include "platform/UserDefaults.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"

@@ -1,6 +1,6 @@
 #include "assistant/internal/AuthorNumbers.h"
 
-#include "platform/DecimalText.h"
+#include "platform/text/DecimalText.h"
 
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>

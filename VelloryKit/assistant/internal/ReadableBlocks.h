@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Block.h"
-#include "platform/Text.h"
+#include "model/records/Block.h"
+#include "platform/text/Text.h"
 
 #include <string_view>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/JSONRecordError.h"
-#include "model/KeyPath.h"
-#include "model/RecordReader.h"
-#include "platform/JSONValue.h"
+#include "model/file/JSONRecordError.h"
+#include "model/file/KeyPath.h"
+#include "model/file/RecordReader.h"
+#include "platform/json/JSONValue.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 #include "export/internal/PictureFolderDraft.h"
 
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/Crypto.h"
-#include "platform/FileDescriptor.h"
-#include "platform/FileError.h"
+#include "platform/files/FileDescriptor.h"
+#include "platform/files/FileError.h"
 
 #include <fcntl.h>
 #include <stdio.h>

@@ -3,7 +3,7 @@
 #include "export/ExportDocument.h"
 #include "export/pdf/Look.h"
 #include "export/pdf/StyledText.h"
-#include "model/SectionLayout.h"
+#include "model/records/SectionLayout.h"
 
 #include <cstddef>
 #include <cstdint>

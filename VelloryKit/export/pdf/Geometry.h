@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/Dimensions.h"
-#include "model/PageSetup.h"
-#include "model/PageSide.h"
+#include "model/records/Dimensions.h"
+#include "model/records/PageSetup.h"
+#include "model/records/PageSide.h"
 
 namespace vellory::PDFRenderer {
 

@@ -7,8 +7,8 @@
 #include "export/pdf/internal/SpreadLayout.h"
 #include "export/pdf/internal/TextEngine.h"
 #include "export/pdf/internal/TypesetText.h"
-#include "model/NumberText.h"
-#include "model/PageSetupRules.h"
+#include "model/records/NumberText.h"
+#include "model/records/PageSetupRules.h"
 
 #include <algorithm>
 

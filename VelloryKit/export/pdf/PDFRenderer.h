@@ -5,8 +5,8 @@
 #include "export/pdf/Geometry.h"
 #include "export/pdf/TextFrame.h"
 #include "export/sheets/PagePlan.h"
-#include "model/PageSetup.h"
-#include "model/SectionLayout.h"
+#include "model/records/PageSetup.h"
+#include "model/records/SectionLayout.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include "export/pdf/internal/BookJoin.h"
 #include "export/pdf/internal/LayoutState.h"
 #include "export/pdf/internal/PageDrawing.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 #include <algorithm>
 #include <deque>

@@ -5,7 +5,7 @@
 #include "export/pdf/internal/SpreadLayout.h"
 #include "export/pdf/internal/TextEngine.h"
 #include "export/pdf/internal/TypesetText.h"
-#include "model/NumberText.h"
+#include "model/records/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

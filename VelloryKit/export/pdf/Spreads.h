@@ -4,7 +4,7 @@
 #include "export/pdf/Chunks.h"
 #include "export/pdf/Look.h"
 #include "export/pdf/StyledText.h"
-#include "model/SectionLayout.h"
+#include "model/records/SectionLayout.h"
 
 #include <optional>
 #include <utility>

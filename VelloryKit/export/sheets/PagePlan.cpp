@@ -1,7 +1,7 @@
 #include "export/sheets/PagePlan.h"
 
-#include "model/NumberText.h"
-#include "model/TrimSizeText.h"
+#include "model/records/NumberText.h"
+#include "model/records/TrimSizeText.h"
 
 #include <algorithm>
 

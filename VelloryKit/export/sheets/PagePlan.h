@@ -1,9 +1,9 @@
 #pragma once
 
 #include "export/sheets/SheetPlan.h"
-#include "model/PageSetup.h"
-#include "model/PageSide.h"
-#include "model/RawValue.h"
+#include "model/records/PageSetup.h"
+#include "model/records/PageSide.h"
+#include "model/file/RawValue.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/RawValue.h"
+#include "model/file/RawValue.h"
 
 #include <array>
 #include <optional>

@@ -4,7 +4,7 @@
 #include "export/sheets/DuplexMode.h"
 #include "export/sheets/LastSignature.h"
 #include "export/sheets/SheetSize.h"
-#include "model/ClosedRange.h"
+#include "model/records/ClosedRange.h"
 
 #include <cstdint>
 #include <optional>

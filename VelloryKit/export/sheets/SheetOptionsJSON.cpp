@@ -1,7 +1,7 @@
 #include "export/sheets/SheetOptionsJSON.h"
 
-#include "model/JSONRecordError.h"
-#include "model/KeyPath.h"
+#include "model/file/JSONRecordError.h"
+#include "model/file/KeyPath.h"
 
 namespace vellory {
 namespace {

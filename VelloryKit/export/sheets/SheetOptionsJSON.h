@@ -1,7 +1,7 @@
 #pragma once
 
 #include "export/sheets/SheetOptions.h"
-#include "model/RecordJSON.h"
+#include "model/file/RecordJSON.h"
 
 namespace vellory {
 

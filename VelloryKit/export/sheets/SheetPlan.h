@@ -4,7 +4,7 @@
 #include "export/sheets/DuplexMode.h"
 #include "export/sheets/SheetOptions.h"
 #include "export/sheets/SheetSize.h"
-#include "model/PageSetup.h"
+#include "model/records/PageSetup.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "export/ExportError.h"
 #include "export/sheets/SheetPlan.h"
-#include "model/PageSetupRules.h"
-#include "model/TrimSizeText.h"
+#include "model/records/PageSetupRules.h"
+#include "model/records/TrimSizeText.h"
 
 #include <algorithm>
 

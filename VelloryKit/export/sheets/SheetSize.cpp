@@ -1,6 +1,6 @@
 #include "export/sheets/SheetSize.h"
 
-#include "model/TrimSizeText.h"
+#include "model/records/TrimSizeText.h"
 
 namespace vellory {
 

@@ -8,8 +8,8 @@
 #include "export/writers/internal/Escaping.h"
 #include "export/writers/internal/ExportDate.h"
 #include "export/writers/internal/XHTMLBodyWriter.h"
-#include "model/PageSetupRules.h"
-#include "model/TrimSizeText.h"
+#include "model/records/PageSetupRules.h"
+#include "model/records/TrimSizeText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "export/ExportDocument.h"
 #include "export/ExportOptions.h"
-#include "model/Instant.h"
-#include "model/PageSetup.h"
+#include "model/time/Instant.h"
+#include "model/records/PageSetup.h"
 
 #include <optional>
 #include <string>

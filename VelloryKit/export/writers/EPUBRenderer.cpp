@@ -6,7 +6,7 @@
 #include "export/writers/ZipWriter.h"
 #include "export/writers/internal/ExportDate.h"
 #include "export/writers/internal/XHTMLBodyWriter.h"
-#include "model/NumberText.h"
+#include "model/records/NumberText.h"
 
 #include <algorithm>
 

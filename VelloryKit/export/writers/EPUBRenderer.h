@@ -2,7 +2,7 @@
 
 #include "export/ExportDocument.h"
 #include "export/ExportOptions.h"
-#include "model/Instant.h"
+#include "model/time/Instant.h"
 
 #include <cstdint>
 #include <string>

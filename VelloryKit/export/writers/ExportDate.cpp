@@ -1,6 +1,6 @@
 #include "export/writers/internal/ExportDate.h"
 
-#include "model/NumberText.h"
+#include "model/records/NumberText.h"
 
 #include <cmath>
 

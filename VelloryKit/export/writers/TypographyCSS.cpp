@@ -1,6 +1,6 @@
 #include "export/writers/TypographyCSS.h"
 
-#include "model/NumberText.h"
+#include "model/records/NumberText.h"
 
 namespace vellory {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "export/ExportFormat.h"
-#include "model/Instant.h"
+#include "model/time/Instant.h"
 
 #include <cstdint>
 #include <optional>

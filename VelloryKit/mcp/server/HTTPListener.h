@@ -2,7 +2,7 @@
 
 #include "mcp/server/HTTPRequest.h"
 #include "mcp/server/HTTPResponse.h"
-#include "platform/MainQueue.h"
+#include "platform/tasks/MainQueue.h"
 
 #include <chrono>
 #include <cstdint>

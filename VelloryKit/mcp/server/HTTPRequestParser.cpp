@@ -2,7 +2,7 @@
 
 #include "mcp/server/HTTPParseError.h"
 #include "mcp/server/internal/HTTPText.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,8 +1,8 @@
 #include "mcp/server/MCPRouter.h"
 
 #include "mcp/server/internal/RouterHelpers.h"
-#include "platform/Text.h"
-#include "platform/URL.h"
+#include "platform/text/Text.h"
+#include "platform/http/URL.h"
 
 #include <algorithm>
 

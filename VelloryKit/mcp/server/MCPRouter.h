@@ -3,7 +3,7 @@
 #include "mcp/server/HTTPRequest.h"
 #include "mcp/server/HTTPResponse.h"
 #include "mcp/tools/ToolRegistry.h"
-#include "platform/JSONValue.h"
+#include "platform/json/JSONValue.h"
 
 #include <array>
 #include <chrono>

@@ -6,7 +6,7 @@
 #include "mcp/server/internal/RouterHelpers.h"
 #include "mcp/tools/ToolError.h"
 #include "platform/Base64.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "store/StoreError.h"
 
 namespace vellory {

@@ -3,7 +3,7 @@
 
 #include "mcp/server/MCPRouter.h"
 #include "mcp/server/internal/RouterHelpers.h"
-#include "model/Graphemes.h"
+#include "platform/text/Graphemes.h"
 #include "platform/UUID.h"
 
 #include <algorithm>

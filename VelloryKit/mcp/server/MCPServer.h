@@ -2,7 +2,7 @@
 
 #include "mcp/server/HTTPListener.h"
 #include "mcp/server/MCPRouter.h"
-#include "platform/MainQueue.h"
+#include "platform/tasks/MainQueue.h"
 #include "platform/Observers.h"
 
 #include <array>

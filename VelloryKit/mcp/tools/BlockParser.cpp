@@ -1,6 +1,6 @@
 #include "mcp/tools/BlockParser.h"
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <unicode/utf8.h>
 

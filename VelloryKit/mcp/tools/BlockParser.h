@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Block.h"
+#include "model/records/Block.h"
 
 #include <optional>
 #include <string>

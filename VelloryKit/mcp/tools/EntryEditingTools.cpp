@@ -1,7 +1,7 @@
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
-#include "model/ProjectTree.h"
-#include "platform/Text.h"
+#include "model/tree/ProjectTree.h"
+#include "platform/text/Text.h"
 #include "store/LibraryStore.h"
 
 #include <unicode/uchar.h>

@@ -1,7 +1,7 @@
 #include "export/ExportPageSetup.h"
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
-#include "model/PageSetupRules.h"
+#include "model/records/PageSetupRules.h"
 
 namespace vellory {
 

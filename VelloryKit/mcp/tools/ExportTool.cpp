@@ -1,7 +1,7 @@
 #include "export/Exporter.h"
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
-#include "platform/FileError.h"
+#include "platform/files/FileError.h"
 #include "store/LibraryStore.h"
 
 #include <chrono>

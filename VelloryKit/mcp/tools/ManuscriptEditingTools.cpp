@@ -1,7 +1,7 @@
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
-#include "model/ProjectTree.h"
-#include "model/SectionLayouts.h"
+#include "model/tree/ProjectTree.h"
+#include "model/records/SectionLayouts.h"
 #include "store/LibraryStore.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "export/Exporter.h"
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
-#include "model/ProjectTree.h"
+#include "model/tree/ProjectTree.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #include "mcp/tools/ToolKit.h"
-#include "model/TrimSizeText.h"
+#include "model/records/TrimSizeText.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "export/Exporter.h"
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
-#include "model/PageSetupRules.h"
-#include "model/TrimSizeText.h"
+#include "model/records/PageSetupRules.h"
+#include "model/records/TrimSizeText.h"
 #include "platform/UserDefaults.h"
 #include "store/LibraryStore.h"
 

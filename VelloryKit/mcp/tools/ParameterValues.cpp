@@ -6,8 +6,8 @@
 #include "export/sheets/DuplexMode.h"
 #include "export/sheets/SheetSize.h"
 #include "mcp/tools/ToolKit.h"
-#include "model/ManuscriptKinds.h"
-#include "model/SectionLayout.h"
+#include "model/records/ManuscriptKinds.h"
+#include "model/records/SectionLayout.h"
 
 namespace vellory {
 

@@ -2,10 +2,10 @@
 #include "mcp/tools/ToolKit.h"
 #include "mcp/tools/internal/BoundedFile.h"
 #include "mcp/tools/internal/ExactText.h"
-#include "model/NumberText.h"
+#include "model/records/NumberText.h"
 #include "platform/Base64.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 #include <cstring>

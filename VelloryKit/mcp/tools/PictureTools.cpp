@@ -1,9 +1,9 @@
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
 #include "mcp/tools/internal/BoundedFile.h"
-#include "model/ImageSupport.h"
-#include "model/ProjectTree.h"
-#include "platform/Text.h"
+#include "pictures/ImageSupport.h"
+#include "model/tree/ProjectTree.h"
+#include "platform/text/Text.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
 

@@ -1,8 +1,8 @@
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
-#include "model/ProjectTemplate.h"
-#include "model/ProjectTree.h"
-#include "platform/Text.h"
+#include "model/records/ProjectTemplate.h"
+#include "model/tree/ProjectTree.h"
+#include "platform/text/Text.h"
 #include "store/LibraryStore.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
 #include "mcp/tools/internal/ExactText.h"
-#include "model/Graphemes.h"
-#include "model/NumberText.h"
-#include "model/ProjectTree.h"
-#include "platform/Text.h"
+#include "platform/text/Graphemes.h"
+#include "model/records/NumberText.h"
+#include "model/tree/ProjectTree.h"
+#include "platform/text/Text.h"
 #include "store/LibraryStore.h"
 
 #include <limits>

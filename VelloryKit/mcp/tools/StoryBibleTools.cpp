@@ -1,7 +1,7 @@
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
-#include "model/Mentions.h"
-#include "model/ProjectTree.h"
+#include "model/search/Mentions.h"
+#include "model/tree/ProjectTree.h"
 #include "store/LibraryStore.h"
 
 #include <algorithm>

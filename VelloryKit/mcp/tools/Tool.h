@@ -4,8 +4,8 @@
 #include "mcp/tools/ToolArguments.h"
 #include "mcp/tools/ToolContext.h"
 #include "mcp/tools/ToolResult.h"
-#include "model/RawValue.h"
-#include "platform/JSONValue.h"
+#include "model/file/RawValue.h"
+#include "platform/json/JSONValue.h"
 
 #include <functional>
 #include <string>

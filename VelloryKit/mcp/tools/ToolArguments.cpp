@@ -1,8 +1,8 @@
 #include "mcp/tools/ToolArguments.h"
 
 #include "mcp/tools/ToolError.h"
-#include "model/NumberText.h"
-#include "platform/Text.h"
+#include "model/records/NumberText.h"
+#include "platform/text/Text.h"
 
 #include <cmath>
 

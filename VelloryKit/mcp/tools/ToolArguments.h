@@ -1,9 +1,9 @@
 #pragma once
 
 #include "mcp/tools/Param.h"
-#include "model/ClosedRange.h"
-#include "model/RawValue.h"
-#include "platform/JSONValue.h"
+#include "model/records/ClosedRange.h"
+#include "model/file/RawValue.h"
+#include "platform/json/JSONValue.h"
 
 #include <cstdint>
 #include <optional>

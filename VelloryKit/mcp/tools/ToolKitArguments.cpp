@@ -1,8 +1,8 @@
 #include "mcp/tools/BlockParser.h"
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
-#include "model/IDGen.h"
-#include "platform/Text.h"
+#include "model/records/IDGen.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
-#include "model/ProjectTree.h"
+#include "model/tree/ProjectTree.h"
 #include "store/LibraryStore.h"
 
 #include <utility>

@@ -3,7 +3,7 @@
 #include "mcp/tools/Tool.h"
 #include "mcp/tools/ToolKit.h"
 #include "mcp/tools/ToolResult.h"
-#include "platform/JSONValue.h"
+#include "platform/json/JSONValue.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/JSONValue.h"
+#include "platform/json/JSONValue.h"
 
 #include <cstdint>
 #include <string>

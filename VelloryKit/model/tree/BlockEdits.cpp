@@ -1,8 +1,8 @@
 #include "model/tree/BlockEdits.h"
 
-#include "model/TextCut.h"
+#include "platform/text/TextCut.h"
 #include "model/tree/SectionWalker.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 #include <utility>

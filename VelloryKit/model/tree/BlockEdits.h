@@ -1,14 +1,14 @@
 #pragma once
 
-#include "model/Block.h"
-#include "model/BlockPlacement.h"
-#include "model/Comment.h"
-#include "model/CowList.h"
-#include "model/JoinPoint.h"
-#include "model/ManuscriptKinds.h"
-#include "model/Section.h"
-#include "model/SharedText.h"
-#include "model/Suggestion.h"
+#include "model/records/Block.h"
+#include "model/tree/BlockPlacement.h"
+#include "model/records/Comment.h"
+#include "model/records/CowList.h"
+#include "model/tree/JoinPoint.h"
+#include "model/records/ManuscriptKinds.h"
+#include "model/records/Section.h"
+#include "model/records/SharedText.h"
+#include "model/records/Suggestion.h"
 #include "model/tree/EditOutcome.h"
 #include "model/tree/TreePath.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/CowList.h"
-#include "model/ManuscriptKinds.h"
-#include "model/Section.h"
-#include "model/SectionLayout.h"
+#include "model/records/CowList.h"
+#include "model/records/ManuscriptKinds.h"
+#include "model/records/Section.h"
+#include "model/records/SectionLayout.h"
 #include "model/tree/EditOutcome.h"
 #include "model/tree/TreePath.h"
 

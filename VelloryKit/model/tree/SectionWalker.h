@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/Block.h"
-#include "model/CowList.h"
-#include "model/Project.h"
-#include "model/Section.h"
+#include "model/records/Block.h"
+#include "model/records/CowList.h"
+#include "model/records/Project.h"
+#include "model/records/Section.h"
 #include "model/tree/EditOutcome.h"
 #include "model/tree/TreePath.h"
 

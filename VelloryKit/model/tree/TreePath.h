@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/CowList.h"
-#include "model/Section.h"
+#include "model/records/CowList.h"
+#include "model/records/Section.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Project.h"
+#include "model/records/Project.h"
 #include "model/tree/TreePath.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 #include "editor/BlockTextEdit.h"
 #include "editor/SectionPage.h"
 #include "editor/kit/EditorTest.h"
-#include "model/ProjectFile.h"
+#include "model/file/ProjectFile.h"
 
 #include <QDropEvent>
 #include <QImage>

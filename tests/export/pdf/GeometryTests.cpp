@@ -1,5 +1,5 @@
 #include "export/pdf/Geometry.h"
-#include "model/PageSetupRules.h"
+#include "model/records/PageSetupRules.h"
 
 #include <gtest/gtest.h>
 

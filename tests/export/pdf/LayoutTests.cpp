@@ -1,7 +1,7 @@
 #include "export/pdf/PDFRenderer.h"
 #include "export/pdf/PDFTestSupport.h"
 #include "export/pdf/internal/TypesetText.h"
-#include "model/PageSetupRules.h"
+#include "model/records/PageSetupRules.h"
 
 #include <gtest/gtest.h>
 

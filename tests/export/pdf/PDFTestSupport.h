@@ -3,7 +3,7 @@
 #include "export/ExportDocument.h"
 #include "export/pdf/StyledText.h"
 #include "support/ToolRun.h"
-#include "model/NumberText.h"
+#include "model/records/NumberText.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -1,9 +1,9 @@
 #include "export/ExportError.h"
 #include "export/pdf/PDFRenderer.h"
 #include "export/pdf/PDFTestSupport.h"
-#include "model/ImageSupport.h"
+#include "pictures/ImageSupport.h"
 #include "support/PictureFixtures.h"
-#include "platform/FileError.h"
+#include "platform/files/FileError.h"
 #include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 

@@ -2,7 +2,7 @@
 #include "export/pdf/PDFTestSupport.h"
 #include "export/pdf/Spreads.h"
 #include "export/pdf/internal/TypesetText.h"
-#include "model/ImageSupport.h"
+#include "pictures/ImageSupport.h"
 #include "support/PictureFixtures.h"
 #include "support/TemporaryFolder.h"
 

@@ -1,6 +1,6 @@
 #include "export/writers/WriterFixtures.h"
 
-#include "model/ProjectFile.h"
+#include "model/file/ProjectFile.h"
 #include "store/SampleData.h"
 #include "support/FileContents.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "export/ExportDocument.h"
-#include "model/Project.h"
+#include "model/records/Project.h"
 
 #include <string>
 #include <string_view>

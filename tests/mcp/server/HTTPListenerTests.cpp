@@ -1,6 +1,6 @@
 #include "mcp/server/HTTPListener.h"
 #include "mcp/server/LoopbackClient.h"
-#include "platform/ManualMainQueue.h"
+#include "platform/tasks/ManualMainQueue.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

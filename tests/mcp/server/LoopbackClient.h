@@ -3,7 +3,7 @@
 // A raw HTTP client for tests on the thread that is also the main thread: while it waits for
 // bytes it keeps running the main queue, so the server's requests get handled.
 
-#include "platform/ManualMainQueue.h"
+#include "platform/tasks/ManualMainQueue.h"
 
 #include <poll.h>
 

@@ -6,8 +6,8 @@
 #include "mcp/server/LoopbackClient.h"
 #include "mcp/server/MCPServer.h"
 #include "mcp/tools/ToolRegistry.h"
-#include "model/ProjectFile.h"
-#include "platform/ManualMainQueue.h"
+#include "model/file/ProjectFile.h"
+#include "platform/tasks/ManualMainQueue.h"
 #include "store/LibraryStore.h"
 #include "support/FileContents.h"
 

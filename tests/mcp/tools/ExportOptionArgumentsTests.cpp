@@ -1,6 +1,6 @@
 #include "ToolsTestSupport.h"
 #include "export/ExportPageSetup.h"
-#include "model/PageSetupRules.h"
+#include "model/records/PageSetupRules.h"
 
 namespace toolstest {
 namespace {

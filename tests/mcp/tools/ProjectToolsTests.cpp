@@ -1,6 +1,6 @@
 #include "ToolsTestSupport.h"
-#include "model/ProjectTemplate.h"
-#include "model/ProjectTree.h"
+#include "model/records/ProjectTemplate.h"
+#include "model/tree/ProjectTree.h"
 
 namespace toolstest {
 namespace {

@@ -1,6 +1,6 @@
 #include "ToolsTestSupport.h"
 #include "mcp/tools/ToolKit.h"
-#include "model/ProjectTree.h"
+#include "model/tree/ProjectTree.h"
 
 namespace toolstest {
 namespace {

@@ -1,5 +1,5 @@
 #include "ToolsTestSupport.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace toolstest {
 namespace {

@@ -1,5 +1,5 @@
 #include "ToolsTestSupport.h"
-#include "model/ProjectTree.h"
+#include "model/tree/ProjectTree.h"
 
 namespace toolstest {
 namespace {

@@ -1,6 +1,6 @@
 #include "ToolsTestSupport.h"
-#include "model/PageSetupRules.h"
-#include "model/ProjectTree.h"
+#include "model/records/PageSetupRules.h"
+#include "model/tree/ProjectTree.h"
 #include "support/ToolRun.h"
 
 namespace toolstest {

@@ -4,11 +4,11 @@
 // folders, with the library holding "The Night Ferry" of tests/fixtures/night-ferry.json, a fixed
 // clock, the light palette and the MCP server (when it runs) on a port of the system's choosing.
 
-#include "model/Instant.h"
-#include "model/ProjectFile.h"
-#include "shell/AppModel.h"
-#include "shell/VelloryApp.h"
-#include "shell/VelloryApplication.h"
+#include "model/time/Instant.h"
+#include "model/file/ProjectFile.h"
+#include "shell/app/AppModel.h"
+#include "shell/app/VelloryApp.h"
+#include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
 #include "tools/vellory-shot/ShotViews.h"

@@ -1,7 +1,7 @@
 #include "export/pdf/internal/MarginLine.h"
 
 #include "export/pdf/internal/ParagraphSetter.h"
-#include "model/Graphemes.h"
+#include "platform/text/Graphemes.h"
 
 namespace vellory::PDFRenderer {
 

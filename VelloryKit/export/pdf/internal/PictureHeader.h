@@ -1,7 +1,7 @@
 #pragma once
 
 #include "export/ExportDocument.h"
-#include "model/PictureType.h"
+#include "pictures/PictureType.h"
 
 namespace vellory::PDFRenderer {
 

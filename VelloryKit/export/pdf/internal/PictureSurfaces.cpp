@@ -1,6 +1,6 @@
 #include "export/pdf/internal/PictureSurfaces.h"
 
-#include "model/ImageSupport.h"
+#include "pictures/ImageSupport.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Instant.h"
+#include "model/time/Instant.h"
 
 #include <chrono>
 #include <string>

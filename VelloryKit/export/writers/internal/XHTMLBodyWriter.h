@@ -53,7 +53,7 @@ void appendDecimal(std::string& out, std::int64_t value);
 
 } // namespace vellory::writers
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 template<class Visit> void vellory::writers::forEachQuoteLine(std::string_view text, Visit visit)
 {

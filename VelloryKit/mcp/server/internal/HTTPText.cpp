@@ -1,6 +1,6 @@
 #include "mcp/server/internal/HTTPText.h"
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mcp/server/HTTPRequest.h"
-#include "platform/JSONValue.h"
+#include "platform/json/JSONValue.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "mcp/tools/internal/BoundedFile.h"
 
-#include "platform/FileDescriptor.h"
+#include "platform/files/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #include "mcp/tools/internal/ExactText.h"
 
-#include "model/Graphemes.h"
-#include "platform/Text.h"
+#include "platform/text/Graphemes.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TextFinder.h"
+#include "platform/text/TextFinder.h"
 
 #include <cstddef>
 #include <string_view>

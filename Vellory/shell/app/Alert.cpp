@@ -1,0 +1,48 @@
+#include "shell/app/Alert.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace vellory::app::Alert {
+
+namespace {
+
+constexpr int minimumWidth = 340;
+
+} // namespace
+
+QMessageBox* make(QWidget* window, const QString& title, const QString& message)
+{
+    auto* box = new QMessageBox(window);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIcon(QMessageBox::NoIcon);
+    box->setWindowTitle(title);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(title);
+    QFont bold = box->font();
+    bold.setWeight(QFont::DemiBold);
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setFont(bold);
+    setMessage(*box, message);
+    // QMessageBox sizes itself to its title; a message of a sentence or two reads better wider.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(minimumWidth, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
+void setMessage(QMessageBox& box, const QString& message)
+{
+    box.setInformativeText(message);
+    // QMessageBox guesses the format of its informative text; a message is never markup.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+}
+
+QString message(const QMessageBox& box)
+{
+    return box.informativeText();
+}
+
+} // namespace vellory::app::Alert

@@ -1,0 +1,124 @@
+#include "shell/app/DetailView.h"
+
+#include "editor/DeferredSectionEditor.h"
+#include "model/tree/ProjectTree.h"
+#include "overview/EntryView.h"
+#include "overview/OverviewView.h"
+#include "shell/app/AppModel.h"
+#include "shell/widgets/Fonts.h"
+#include "shell/widgets/Palette.h"
+#include "shell/app/StorageBanner.h"
+#include "shell/widgets/Symbols.h"
+#include "shell/app/WelcomeView.h"
+#include "store/LibraryStore.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vellory::app {
+
+namespace {
+
+// The empty pane of a selection that names nothing the project holds.
+QWidget* nothingSelected()
+{
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("nothingSelected"));
+    auto* symbol = new QLabel(view);
+    symbol->setPixmap(Symbols::pixmap(
+        QStringLiteral("doc"), 40, Palette::muted(), QFont::Normal, view->devicePixelRatioF()));
+    symbol->setAlignment(Qt::AlignCenter);
+    auto* title = new QLabel(QStringLiteral("Nothing selected"), view);
+    title->setFont(sansFont(17, QFont::DemiBold));
+    title->setAlignment(Qt::AlignCenter);
+    Palette::setTextColor(*title, Palette::muted());
+    auto* layout = new QVBoxLayout(view);
+    layout->addStretch(1);
+    layout->addWidget(symbol);
+    layout->addSpacing(10);
+    layout->addWidget(title);
+    layout->addStretch(1);
+    return view;
+}
+
+} // namespace
+
+DetailView::DetailView(AppModel& model, QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
+    , banner_(new StorageBanner(model, this))
+    , layout_(new QVBoxLayout(this))
+{
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    layout_->addWidget(banner_);
+
+    connect(&model_, &AppModel::projectIDChanged, this, &DetailView::reroute);
+    connect(&model_, &AppModel::selectionChanged, this, &DetailView::reroute);
+    storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) {
+        if (change.property == StoreChange::Property::projects && change.projectID == model_.projectID())
+            reroute();
+    });
+    route_ = wantedRoute();
+    content_ = makeContent(route_);
+    layout_->addWidget(content_, 1);
+}
+
+DetailView::Route DetailView::wantedRoute() const
+{
+    using Kind = Route::Kind;
+    const auto project = model_.store().findProject(model_.projectID());
+    if (!project)
+        return {Kind::welcome};
+    const auto& selection = model_.selection();
+    if (!selection || selection->kind == SidebarItem::Kind::overview)
+        return {Kind::overview, project->id};
+    if (selection->isSection())
+        return {findSection(*project, selection->id) ? Kind::section : Kind::nothingSelected, project->id,
+            selection->id};
+    return {
+        findEntry(*project, selection->id) ? Kind::entry : Kind::nothingSelected, project->id, selection->id};
+}
+
+void DetailView::reroute()
+{
+    auto wanted = wantedRoute();
+    if (wanted == route_)
+        return;
+    route_ = std::move(wanted);
+    auto* replaced = content_;
+    content_ = makeContent(route_);
+    delete layout_->replaceWidget(replaced, content_);
+    replaced->hide();
+    replaced->deleteLater();
+    content_->show();
+}
+
+QWidget* DetailView::makeContent(const Route& route)
+{
+    using Kind = Route::Kind;
+    QWidget* content = nullptr;
+    switch (route.kind) {
+    case Kind::welcome:
+        content = new WelcomeView(model_);
+        break;
+    case Kind::section:
+        content = new DeferredSectionEditor(model_, route.id);
+        break;
+    case Kind::entry: {
+        const auto project = model_.store().findProject(route.projectID);
+        content = new EntryView(model_, *project, *findEntry(*project, route.id));
+        break;
+    }
+    case Kind::overview:
+        content = new OverviewView(model_, *model_.store().findProject(route.projectID));
+        break;
+    case Kind::nothingSelected:
+        content = nothingSelected();
+        break;
+    }
+    content->setParent(this);
+    return content;
+}
+
+} // namespace vellory::app

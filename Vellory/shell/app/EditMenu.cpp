@@ -1,0 +1,128 @@
+#include "shell/app/EditMenu.h"
+
+#include "platform/UndoManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace vellory::app {
+
+namespace {
+
+const QKeySequence undoKeys(Qt::CTRL | Qt::Key_Z);
+const QKeySequence redoKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+
+// Whether the widget is a text field with a step of its own to undo (or redo).
+bool hasOwnStep(QObject* widget, bool undoing)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        return !line->isReadOnly() && (undoing ? line->isUndoAvailable() : line->isRedoAvailable());
+    QTextDocument* document = nullptr;
+    bool readOnly = true;
+    if (auto* text = qobject_cast<QTextEdit*>(widget)) {
+        document = text->document();
+        readOnly = text->isReadOnly();
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+        document = plain->document();
+        readOnly = plain->isReadOnly();
+    }
+    return document && !readOnly && (undoing ? document->isUndoAvailable() : document->isRedoAvailable());
+}
+
+} // namespace
+
+EditMenu::EditMenu(QMenuBar& bar, QWidget& window, QObject* parent)
+    : QObject(parent)
+    , window_(window)
+    , menu_(new QMenu(QStringLiteral("Edit"), &bar))
+    , update_(*this, [this] { update(); })
+{
+    QAction* before = nullptr;
+    for (auto* action : bar.actions()) {
+        if (action->menu() && action->menu()->title() == QLatin1String("View"))
+            before = action;
+    }
+    bar.insertMenu(before, menu_);
+    undo_ = menu_->addAction(QStringLiteral("Undo"));
+    undo_->setShortcut(undoKeys);
+    redo_ = menu_->addAction(QStringLiteral("Redo"));
+    redo_->setShortcut(redoKeys);
+    connect(undo_, &QAction::triggered, this, [this] { perform(true); });
+    connect(redo_, &QAction::triggered, this, [this] { perform(false); });
+    // The menu also offers a focused text field's own steps, so it looks again when opened.
+    connect(menu_, &QMenu::aboutToShow, this, &EditMenu::update);
+    qApp->installEventFilter(this);
+    update();
+}
+
+void EditMenu::setUndoManager(std::shared_ptr<UndoManager> undoManager)
+{
+    undoManager_ = std::move(undoManager);
+    // Later, once for many notices: the manager tells while a step is being built, and the menu's
+    // own changes must not run inside that.
+    undoSubscription_
+        = undoManager_ ? undoManager_->subscribe([this] { update_.schedule(); }) : Subscription();
+    update();
+}
+
+void EditMenu::update()
+{
+    const bool canUndo = undoManager_ && undoManager_->canUndo();
+    const bool canRedo = undoManager_ && undoManager_->canRedo();
+    auto title = [](const char* verb, bool can, const std::string& name) {
+        QString text = QString::fromLatin1(verb);
+        if (can && !name.empty())
+            text += QLatin1Char(' ') + QString::fromStdString(name);
+        // An action name is the store's or a view's, but keep "&" an ampersand in any case.
+        return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    };
+    undo_->setText(title("Undo", canUndo, canUndo ? undoManager_->undoActionName() : std::string()));
+    redo_->setText(title("Redo", canRedo, canRedo ? undoManager_->redoActionName() : std::string()));
+    auto* focused = QApplication::focusWidget();
+    const bool inWindow = focused && focused->window() == &window_;
+    undo_->setEnabled(canUndo || (inWindow && hasOwnStep(focused, true)));
+    redo_->setEnabled(canRedo || (inWindow && hasOwnStep(focused, false)));
+}
+
+void EditMenu::perform(bool undoing)
+{
+    auto* focused = QApplication::focusWidget();
+    if (focused && focused->window() == &window_ && hasOwnStep(focused, undoing)) {
+        if (auto* line = qobject_cast<QLineEdit*>(focused))
+            undoing ? line->undo() : line->redo();
+        else if (auto* text = qobject_cast<QTextEdit*>(focused))
+            undoing ? text->undo() : text->redo();
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(focused))
+            undoing ? plain->undo() : plain->redo();
+        return;
+    }
+    if (!undoManager_)
+        return;
+    if (undoing && undoManager_->canUndo())
+        undoManager_->undo();
+    else if (!undoing && undoManager_->canRedo())
+        undoManager_->redo();
+}
+
+bool EditMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType()
+        || static_cast<QWidget*>(watched)->window() != &window_)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    const bool undoing = pressed == undoKeys;
+    if (!undoing && pressed != redoKeys)
+        return false;
+    // A text field claims these keys whether or not it has anything to undo; only one that has
+    // keeps them, the others leave them to the window's Undo and Redo.
+    return !hasOwnStep(watched, undoing);
+}
+
+} // namespace vellory::app

@@ -1,0 +1,184 @@
+#include "shell/app/MainWindow.h"
+
+#include "assistant/AssistantService.h"
+#include "book/ExportSheet.h"
+#include "editor/InspectorView.h"
+#include "platform/UndoManager.h"
+#include "shell/app/Alert.h"
+#include "shell/app/AppMenus.h"
+#include "shell/app/AppModel.h"
+#include "shell/app/EditMenu.h"
+#include "shell/app/NewProjectSheet.h"
+#include "shell/widgets/Palette.h"
+#include "shell/app/RootView.h"
+#include "shell/sidebar/SidebarView.h"
+#include "shell/app/VelloryApplication.h"
+#include "store/LibraryStore.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vellory::app {
+
+MainWindow::MainWindow(AppModel& model, QWidget* parent)
+    : QMainWindow(parent)
+    , model_(model)
+    , menus_(new AppMenus(*menuBar(), model, this))
+    , editMenu_(new EditMenu(*menuBar(), *this, this))
+    , root_(new RootView(model, new SidebarView(model), new InspectorView))
+    , undoManager_(std::make_shared<UndoManager>(VelloryApplication::instance()->mainQueue()))
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QStringLiteral("Vellory"));
+    setMinimumSize(minimumWidth, minimumHeight);
+    setAttribute(Qt::WA_QuitOnClose, true);
+    resize(1200, 760);
+    setCentralWidget(root_);
+    editMenu_->setUndoManager(undoManager_);
+
+    connect(&model_, &AppModel::actionErrorChanged, this, &MainWindow::showActionError);
+    connect(&model_, &AppModel::staleSuggestionToConfirmChanged, this, &MainWindow::showStaleConfirmation);
+    connect(&model_, &AppModel::showingNewProjectChanged, this, &MainWindow::presentNewProject);
+    connect(&model_, &AppModel::showingExportChanged, this, &MainWindow::presentExport);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            refreshWhenActivated(model_.assistant(), refresh_);
+    });
+}
+
+MainWindow::~MainWindow()
+{
+    refresh_.cancel();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    handUndoManager();
+    if (shownBefore_)
+        return;
+    shownBefore_ = true;
+    refresh_ = model_.assistant().refresh();
+}
+
+bool MainWindow::refreshWhenActivated(AssistantService& assistant, TaskHandle& handle)
+{
+    if (!assistant.isSignedIn() || assistant.isReady())
+        return false;
+    handle = assistant.refresh();
+    return true;
+}
+
+void MainWindow::setUndoManager(std::shared_ptr<UndoManager> undoManager)
+{
+    undoManager_ = std::move(undoManager);
+    editMenu_->setUndoManager(undoManager_);
+    handUndoManager();
+}
+
+void MainWindow::handUndoManager()
+{
+    model_.store().setUndoManager(undoManager_);
+}
+
+void MainWindow::showActionError()
+{
+    const auto& error = model_.actionError();
+    if (!error) {
+        if (alert_)
+            alert_->close();
+        return;
+    }
+    const QString message = QString::fromStdString(*error);
+    if (alert_) {
+        Alert::setMessage(*alert_, message);
+        return;
+    }
+    alert_ = Alert::make(this, QStringLiteral("That didn't work"), message);
+    alert_->setStandardButtons(QMessageBox::Ok);
+    connect(alert_, &QMessageBox::finished, this, [this] {
+        alert_.clear();
+        model_.setActionError(std::nullopt);
+    });
+    alert_->open();
+}
+
+void MainWindow::showStaleConfirmation()
+{
+    const auto& suggestionID = model_.staleSuggestionToConfirm();
+    if (!suggestionID) {
+        if (staleConfirmation_)
+            staleConfirmation_->close();
+        return;
+    }
+    if (staleConfirmation_)
+        return;
+    staleConfirmation_ = Alert::make(this, QStringLiteral("Accept a stale suggestion?"),
+        QStringLiteral("The block changed after this suggestion was written. Accepting replaces the "
+                       "block's current text, including those changes."));
+    auto* accept
+        = staleConfirmation_->addButton(QStringLiteral("Accept Anyway"), QMessageBox::DestructiveRole);
+    staleConfirmation_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    connect(staleConfirmation_, &QMessageBox::finished, this, [this, accept] {
+        const bool accepted = staleConfirmation_ && staleConfirmation_->clickedButton() == accept;
+        staleConfirmation_.clear();
+        // Whatever the confirmation named when it was answered.
+        if (const auto id = model_.staleSuggestionToConfirm(); accepted && id)
+            model_.perform([&] { model_.store().acceptSuggestion(*id, true); });
+        model_.setStaleSuggestionToConfirm(std::nullopt);
+    });
+    staleConfirmation_->open();
+}
+
+QDialog* MainWindow::presentSheet(QWidget* content, QPointer<QDialog>& slot, std::function<void()> clearFlag)
+{
+    auto* sheet = new QDialog(this);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    Palette::setFill(*sheet, Palette::panel());
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(content);
+    slot = sheet;
+    connect(sheet, &QDialog::finished, this, [target = &slot, clearFlag = std::move(clearFlag)] {
+        target->clear();
+        clearFlag();
+    });
+    sheet->open();
+    return sheet;
+}
+
+void MainWindow::presentNewProject()
+{
+    if (!model_.showingNewProject()) {
+        if (newProjectSheet_)
+            newProjectSheet_->close();
+        return;
+    }
+    if (!newProjectSheet_)
+        presentSheet(
+            new NewProjectSheet(model_), newProjectSheet_, [this] { model_.setShowingNewProject(false); });
+}
+
+void MainWindow::presentExport()
+{
+    if (!model_.showingExport()) {
+        if (exportSheet_)
+            exportSheet_->close();
+        return;
+    }
+    if (exportSheet_)
+        return;
+    QWidget* content = nullptr;
+    if (const auto project = model_.store().findProject(model_.projectID()))
+        content = new ExportSheet(model_, *project, model_.selection());
+    else
+        content = new QWidget;
+    presentSheet(content, exportSheet_, [this] { model_.setShowingExport(false); });
+}
+
+} // namespace vellory::app

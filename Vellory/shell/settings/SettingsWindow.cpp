@@ -1,0 +1,72 @@
+#include "shell/settings/SettingsWindow.h"
+
+#include "shell/widgets/Fonts.h"
+#include "shell/settings/GeneralSettings.h"
+#include "shell/mcp/MCPSettings.h"
+#include "shell/widgets/Palette.h"
+#include "shell/settings/PrivacySettings.h"
+#include "shell/settings/SettingsForm.h"
+#include "shell/widgets/Symbols.h"
+#include "shell/settings/ToolSettings.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace vellory::app {
+
+namespace {
+
+// Stands in for the assistant's own pane until the assistant's screens exist.
+QWidget* assistantPlaceholder()
+{
+    auto* form = new SettingsForm;
+    form->addSection()->addWideRow(
+        formText(QStringLiteral("The Vellory assistant is not available in this build."), true));
+    return form;
+}
+
+QIcon tabIcon(const QString& symbol)
+{
+    return QIcon(Symbols::pixmap(symbol, 16, Palette::ink(), QFont::Normal, 2));
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(AppModel& model, Updater& updater, MainQueue& queue,
+    std::optional<std::filesystem::path> helper, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , tabs_(new QTabWidget(this))
+    , general_(new GeneralSettings(model, updater))
+    , mcp_(new MCPSettings(model, queue, std::move(helper)))
+    , tools_(new ToolSettings(model))
+    , privacy_(new PrivacySettings)
+{
+    setObjectName(QStringLiteral("settings"));
+    setWindowTitle(QStringLiteral("Settings"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFixedSize(contentWidth, contentHeight);
+    Palette::setFill(*this, Palette::panel());
+
+    tabs_->setDocumentMode(true);
+    tabs_->setIconSize(QSize(16, 16));
+    tabs_->addTab(general_, tabIcon(QStringLiteral("gearshape")), QStringLiteral("General"));
+    tabs_->addTab(assistantPlaceholder(), tabIcon(QStringLiteral("sparkles")), QStringLiteral("Assistant"));
+    tabs_->addTab(
+        mcp_, tabIcon(QStringLiteral("point.3.connected.trianglepath.dotted")), QStringLiteral("MCP"));
+    tabs_->addTab(tools_, tabIcon(QStringLiteral("wrench.and.screwdriver")), QStringLiteral("Tools"));
+    tabs_->addTab(privacy_, tabIcon(QStringLiteral("hand.raised")), QStringLiteral("Privacy"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 6, 0, 0);
+    layout->addWidget(tabs_);
+}
+
+void SettingsWindow::present()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+} // namespace vellory::app

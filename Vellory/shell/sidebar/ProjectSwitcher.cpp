@@ -1,0 +1,138 @@
+#include "shell/sidebar/ProjectSwitcher.h"
+
+#include "shell/app/Alert.h"
+#include "shell/app/AppModel.h"
+#include "shell/widgets/CapsLabel.h"
+#include "shell/widgets/Fonts.h"
+#include "shell/widgets/Palette.h"
+#include "shell/widgets/Symbols.h"
+#include "store/LibraryStore.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vellory::app {
+
+namespace {
+
+// Titles come from anywhere: in a menu an "&" is an ampersand, never a mnemonic.
+QString menuText(const std::string& title)
+{
+    return QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+ProjectSwitcher::ProjectSwitcher(AppModel& model, QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
+    , title_(new QLabel(this))
+    , button_(new QToolButton(this))
+    , menu_(new QMenu(this))
+{
+    auto* caption = new CapsLabel(QStringLiteral("Project"), 9, this);
+    Palette::setTextColor(*caption, Palette::muted());
+    title_->setTextFormat(Qt::PlainText);
+    title_->setFont(sansFont(13, QFont::Medium));
+    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    button_->setIcon(QIcon(Symbols::pixmap(
+        QStringLiteral("chevron.up.chevron.down"), 14, Palette::ink(), QFont::Normal, devicePixelRatioF())));
+    button_->setAutoRaise(true);
+    button_->setPopupMode(QToolButton::InstantPopup);
+    button_->setMenu(menu_);
+    button_->setToolTip(QStringLiteral("Switch, create or delete projects"));
+    button_->setAccessibleName(QStringLiteral("Project menu"));
+    button_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    names->addWidget(caption);
+    names->addWidget(title_);
+    auto* row = new QHBoxLayout(this);
+    // 8 around the box, then 10 and 8 inside its rounded rectangle.
+    row->setContentsMargins(8 + 10, 8 + 8, 8 + 10, 8);
+    row->setSpacing(8);
+    row->addLayout(names, 1);
+    row->addSpacing(4);
+    row->addWidget(button_, 0, Qt::AlignVCenter);
+    refresh();
+}
+
+QString ProjectSwitcher::shownTitle() const
+{
+    return title_->text();
+}
+
+void ProjectSwitcher::refresh()
+{
+    const auto& store = model_.store();
+    const auto open = store.findProject(model_.projectID());
+    title_->setText(open ? QString::fromStdString(open->displayTitle()) : QStringLiteral("No project"));
+
+    menu_->clear();
+    for (const auto& project : store.projects()) {
+        auto* action = menu_->addAction(menuText(project.displayTitle()));
+        // Only the open project's item is checkable, so that only it shows a mark.
+        const bool isOpen = open && project.id == open->id;
+        action->setCheckable(isOpen);
+        action->setChecked(isOpen);
+        // After the menu has closed: the switch rebuilds what the menu hangs from.
+        connect(action, &QAction::triggered, this, [this, id = project.id] {
+            QMetaObject::invokeMethod(
+                this, [this, id] { model_.setProjectID(id); }, Qt::QueuedConnection);
+        });
+    }
+    menu_->addSeparator();
+    connect(menu_->addAction(QStringLiteral("New Project\u2026")), &QAction::triggered, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { model_.setShowingNewProject(true); }, Qt::QueuedConnection);
+    });
+    auto* remove = menu_->addAction(QStringLiteral("Delete Project\u2026"));
+    remove->setEnabled(open.has_value());
+    connect(remove, &QAction::triggered, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { confirmDelete(); }, Qt::QueuedConnection);
+    });
+}
+
+QMessageBox* ProjectSwitcher::confirmDelete()
+{
+    const auto open = model_.store().findProject(model_.projectID());
+    const QString title = open ? QString::fromStdString(open->displayTitle()) : QString();
+    confirmation_ = Alert::make(window(), QStringLiteral("Delete \u201c%1\u201d?").arg(title),
+        QStringLiteral(
+            "The project is removed from the library. Its file is kept in the Backups folder, and Undo "
+            "brings it back."));
+    auto* remove = confirmation_->addButton(QStringLiteral("Delete Project"), QMessageBox::DestructiveRole);
+    confirmation_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    connect(confirmation_, &QMessageBox::finished, this, [this, remove] {
+        const bool confirmed = confirmation_->clickedButton() == remove;
+        confirmation_ = nullptr;
+        if (const auto id = model_.projectID(); confirmed && id)
+            model_.deleteProject(*id);
+    });
+    confirmation_->open();
+    return confirmation_;
+}
+
+void ProjectSwitcher::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Palette::panel());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(8, 8, -8, 0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Palette::paper());
+    painter.drawRoundedRect(box, 8, 8);
+    painter.setPen(QPen(Palette::line(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+}
+
+} // namespace vellory::app

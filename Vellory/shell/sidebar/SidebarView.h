@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/Subscription.h"
+#include "shell/widgets/CoalescedCall.h"
+#include "shell/sidebar/SidebarModel.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <set>
+#include <string>
+
+class QMenu;
+class QMessageBox;
+
+namespace vellory::app {
+
+class AppModel;
+class OutlineRowActions;
+class OutlineView;
+class ProjectSwitcher;
+class SidebarAddBar;
+
+// The left-hand pane: the project switcher, the list of the open project (the Overview, the
+// manuscript outline with disclosure, status and review counts, the story bible by kind) and the
+// add bar. Choosing a row sets AppModel.selection.
+//
+// The list follows the store's notices, coalesced into one rebuild per pass of the event loop
+// (MCP clients may change the store many times a second); the selection, the scroll position and
+// the collapsed sections survive a rebuild. Collapsed sections are the view's own and never saved.
+class SidebarView : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Move { up, down, left, right };
+
+    explicit SidebarView(AppModel& model, QWidget* parent = nullptr);
+    ~SidebarView() override;
+
+    ProjectSwitcher* switcher() const { return switcher_; }
+    OutlineView* outline() const { return outline_; }
+    SidebarAddBar* addBar() const { return addBar_; }
+    SidebarModel& rows() const { return *rows_; }
+    OutlineRowActions& rowActions() const { return *rowActions_; }
+    const std::set<std::string>& collapsed() const { return collapsed_; }
+    int rebuildCount() const { return rebuildCount_; }
+
+    // Collapses the section, or expands it when collapsed. Collapsing an ancestor of the selected
+    // section selects that ancestor, so the selection never hides.
+    void toggle(const std::string& sectionID);
+    void expand(const std::string& sectionID);
+    void select(const SidebarItem& item);
+    // The arrow keys, while a project is open.
+    void moveSelection(Move move);
+
+    // The row's context menu (a section's actions, an entry's delete), built from the project now.
+    QMenu* makeRowMenu(int row, QWidget* parent);
+    void showRowMenu(int row, QPoint globalPosition);
+    QMessageBox* confirmEntryDelete(const std::string& entryID);
+
+    // Drops, run on the next turn of the event loop with the identifiers they were given.
+    void dropSection(const std::string& targetID, SidebarModel::Zone zone, const std::string& droppedID);
+    void dropBlock(const std::string& targetID, const std::string& blockID);
+    void dropOnManuscript(const std::string& droppedID);
+
+    // What a pending rebuild would do, now.
+    void rebuildNow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void selectionChanged();
+    // Runs the change on the next turn of the event loop, its failure in AppModel.actionError.
+    void queue(std::function<void()> change);
+
+    AppModel& model_;
+    SidebarModel* rows_;
+    ProjectSwitcher* switcher_;
+    OutlineView* outline_;
+    SidebarAddBar* addBar_;
+    OutlineRowActions* rowActions_;
+    std::set<std::string> collapsed_;
+    CoalescedCall rebuild_;
+    int rebuildCount_ = 0;
+    bool shownBefore_ = false;
+    Subscription storeSubscription_;
+};
+
+} // namespace vellory::app

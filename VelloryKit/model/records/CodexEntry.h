@@ -1,0 +1,70 @@
+#pragma once
+
+#include "model/records/ManuscriptKinds.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellory {
+
+// One fact of a story-bible entry; keys may repeat within an entry.
+struct EntryAttribute {
+    std::string id {}; // prefix "atr"
+    std::string key {};
+    std::string value {};
+
+    friend bool operator==(const EntryAttribute& a, const EntryAttribute& b);
+};
+
+// One beat of a plotline, optionally tied to the section in which it happens.
+struct PlotBeat {
+    std::string id {}; // prefix "bt"
+    std::string text {};
+    std::optional<std::string> sectionID {};
+
+    friend bool operator==(const PlotBeat& a, const PlotBeat& b);
+};
+
+// A reference picture of an entry, stored among the library's picture assets.
+struct EntryImage {
+    std::string id {}; // prefix "img"
+    std::string file {};
+    std::string caption {};
+
+    friend bool operator==(const EntryImage& a, const EntryImage& b);
+};
+
+// A labelled, directed relation from the entry that holds it to another entry.
+struct EntryRelation {
+    std::string id {}; // prefix "rel"
+    std::string targetID {};
+    std::string label {};
+
+    friend bool operator==(const EntryRelation& a, const EntryRelation& b);
+};
+
+// One story-bible entry: a character, place, plotline, object, theme, source, contributor or note.
+struct CodexEntry {
+    std::string id {}; // prefix "ent"
+    EntryKind kind = EntryKind::note;
+    std::string name {};
+    std::vector<std::string> aliases {};
+    std::string summary {};
+    std::vector<EntryAttribute> attributes {};
+    std::string body {};
+    std::vector<PlotBeat> beats {};
+    std::vector<EntryRelation> relations {};
+    std::vector<EntryImage> images {};
+
+    // The name, or "Untitled character" and the like when it is empty.
+    std::string displayName() const;
+
+    // The value of the first attribute whose key matches without regard to letter case.
+    std::optional<std::string> attributeValue(std::string_view key) const;
+
+    friend bool operator==(const CodexEntry& a, const CodexEntry& b);
+};
+
+} // namespace vellory

@@ -1,0 +1,163 @@
+#include "platform/json/JSONValue.h"
+
+#include "platform/text/Text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace vellory {
+
+namespace {
+
+bool isASCII(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The members are sorted by the bytes of their keys, so equivalent spellings of a key need not sit
+// at the same place in both objects: pair them up in the order of their NFC forms instead.
+bool keysCanonicallyEqual(const JSONValue::Object& lhs, const JSONValue::Object& rhs)
+{
+    using Member = std::pair<std::string, const JSONValue*>;
+    auto normalized = [](const JSONValue::Object& object) {
+        std::vector<Member> members;
+        members.reserve(object.size());
+        for (const auto& [key, value] : object)
+            members.emplace_back(text::nfc(key), &value);
+        std::sort(members.begin(), members.end(),
+            [](const Member& a, const Member& b) { return a.first < b.first; });
+        return members;
+    };
+    auto left = normalized(lhs);
+    auto right = normalized(rhs);
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+        [](const Member& a, const Member& b) { return a.first == b.first && *a.second == *b.second; });
+}
+
+bool objectsEqual(const JSONValue::Object& lhs, const JSONValue::Object& rhs)
+{
+    if (lhs.size() != rhs.size())
+        return false;
+    bool sameKeys = true;
+    for (auto l = lhs.begin(), r = rhs.begin(); l != lhs.end(); ++l, ++r) {
+        if (l->first != r->first) {
+            sameKeys = false;
+            break;
+        }
+        if (!(l->second == r->second))
+            return false;
+    }
+    return sameKeys || keysCanonicallyEqual(lhs, rhs);
+}
+
+void appendPadded(std::string& out, long value, int width)
+{
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value).ptr;
+    if (value < 0)
+        out += '-';
+    out.append(std::max(0, width - static_cast<int>(end - digits)), '0');
+    out.append(digits, end);
+}
+
+} // namespace
+
+JSONValue JSONValue::stringArray(const std::vector<std::string>& strings)
+{
+    return Array(strings.begin(), strings.end());
+}
+
+JSONValue JSONValue::optionalString(const std::optional<std::string>& string)
+{
+    return string ? JSONValue(*string) : JSONValue();
+}
+
+JSONValue JSONValue::date(std::chrono::system_clock::time_point time)
+{
+    using namespace std::chrono;
+    const auto seconds = floor<std::chrono::seconds>(time);
+    const auto day = floor<days>(seconds);
+    const year_month_day ymd(day);
+    const hh_mm_ss clock(seconds - day);
+    std::string text;
+    text.reserve(20);
+    appendPadded(text, static_cast<int>(ymd.year()), 4);
+    text += '-';
+    appendPadded(text, static_cast<unsigned>(ymd.month()), 2);
+    text += '-';
+    appendPadded(text, static_cast<unsigned>(ymd.day()), 2);
+    text += 'T';
+    appendPadded(text, clock.hours().count(), 2);
+    text += ':';
+    appendPadded(text, clock.minutes().count(), 2);
+    text += ':';
+    appendPadded(text, clock.seconds().count(), 2);
+    text += 'Z';
+    return text;
+}
+
+std::optional<bool> JSONValue::boolValue() const
+{
+    if (const bool* value = std::get_if<bool>(&storage_))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<double> JSONValue::doubleValue() const
+{
+    if (const double* value = std::get_if<double>(&storage_))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> JSONValue::intValue() const
+{
+    const double* value = std::get_if<double>(&storage_);
+    if (value && std::fabs(*value) < 9e15 && std::trunc(*value) == *value)
+        return static_cast<std::int64_t>(*value);
+    return std::nullopt;
+}
+
+const JSONValue* JSONValue::find(std::string_view key) const
+{
+    const Object* object = objectValue();
+    if (!object)
+        return nullptr;
+    if (auto it = object->find(key); it != object->end())
+        return &it->second;
+    const bool keyIsASCII = isASCII(key);
+    for (const auto& [candidate, value] : *object) {
+        if ((!keyIsASCII || !isASCII(candidate)) && text::canonicallyEqual(candidate, key))
+            return &value;
+    }
+    return nullptr;
+}
+
+bool operator==(const JSONValue& lhs, const JSONValue& rhs)
+{
+    if (lhs.kind() != rhs.kind())
+        return false;
+    switch (lhs.kind()) {
+    case JSONValue::Kind::boolean:
+        return *lhs.boolValue() == *rhs.boolValue();
+    case JSONValue::Kind::number:
+        return *lhs.doubleValue() == *rhs.doubleValue();
+    case JSONValue::Kind::string:
+        return text::canonicallyEqual(*lhs.stringValue(), *rhs.stringValue());
+    case JSONValue::Kind::array:
+        return *lhs.arrayValue() == *rhs.arrayValue();
+    case JSONValue::Kind::object:
+        return objectsEqual(*lhs.objectValue(), *rhs.objectValue());
+    case JSONValue::Kind::null:
+        return true;
+    }
+    return false;
+}
+
+JSONValue::ParseError::ParseError(std::string detail)
+    : detail_(std::move(detail))
+{
+}
+
+} // namespace vellory

@@ -1,0 +1,142 @@
+#include "platform/text/TextFinder.h"
+
+#include "platform/text/Graphemes.h"
+#include "platform/text/Text.h"
+#include "platform/text/internal/TextICU.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace vellory {
+
+namespace {
+
+const icu::Normalizer2& decomposition()
+{
+    static const icu::Normalizer2& instance = []() -> const icu::Normalizer2& {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+        text::throwIfFailed(status, "load the canonical decomposition");
+        return *nfd;
+    }();
+    return instance;
+}
+
+bool isDroppedMark(UChar32 c)
+{
+    return u_charType(c) == U_NON_SPACING_MARK && u_hasBinaryProperty(c, UCHAR_DIACRITIC);
+}
+
+std::string foldedCodePoint(UChar32 c)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2& nfd = decomposition();
+    icu::UnicodeString folded = nfd.normalize(icu::UnicodeString(c), status);
+    folded.foldCase(U_FOLD_CASE_DEFAULT);
+    // Case folding can itself produce a decomposable letter or a combining mark (İ folds to i and a
+    // dot above), so the result is decomposed again before the marks go.
+    folded = nfd.normalize(folded, status);
+    text::throwIfFailed(status, "fold a character");
+    std::string result;
+    for (std::int32_t i = 0; i < folded.length();) {
+        const UChar32 d = folded.char32At(i);
+        i += U16_LENGTH(d);
+        if (isDroppedMark(d))
+            continue;
+        char bytes[U8_MAX_LENGTH];
+        std::int32_t length = 0;
+        U8_APPEND_UNSAFE(bytes, length, d);
+        result.append(bytes, static_cast<std::size_t>(length));
+    }
+    return result;
+}
+
+// Folding is per code point, so each thread remembers the code points outside ASCII it has seen.
+const std::string& folded(UChar32 c)
+{
+    thread_local std::unordered_map<UChar32, std::string> cache;
+    auto it = cache.find(c);
+    if (it == cache.end())
+        it = cache.emplace(c, foldedCodePoint(c)).first;
+    return it->second;
+}
+
+char asciiFolded(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool isASCII(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The folded text, and for each of its bytes the byte index in the original text of the code point
+// it came from (absent when the text is ASCII, whose folding keeps every index).
+struct FoldedText {
+    std::string text;
+    std::vector<std::size_t> origins;
+};
+
+void fold(std::string_view text, FoldedText& out)
+{
+    out.text.clear();
+    out.origins.clear();
+    if (isASCII(text)) {
+        out.text.resize(text.size());
+        std::transform(text.begin(), text.end(), out.text.begin(), asciiFolded);
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        UChar32 c;
+        U8_NEXT_OR_FFFD(bytes, i, text.size(), c);
+        if (c < 0x80) {
+            out.text.push_back(asciiFolded(static_cast<char>(c)));
+            out.origins.push_back(start);
+            continue;
+        }
+        const std::string& piece = folded(c);
+        out.text += piece;
+        out.origins.insert(out.origins.end(), piece.size(), start);
+    }
+}
+
+} // namespace
+
+TextFinder::TextFinder(std::string_view query)
+{
+    FoldedText folded;
+    fold(query, folded);
+    foldedQuery_ = std::move(folded.text);
+}
+
+std::optional<TextOccurrence> TextFinder::find(std::string_view text) const
+{
+    if (foldedQuery_.empty() || text.empty())
+        return std::nullopt;
+    thread_local FoldedText folded;
+    fold(text, folded);
+    const std::size_t at = folded.text.find(foldedQuery_);
+    if (at == std::string::npos)
+        return std::nullopt;
+    const std::size_t last = at + foldedQuery_.size() - 1;
+    std::size_t start = at, end = last + 1;
+    if (!folded.origins.empty()) {
+        start = folded.origins[at];
+        end = folded.origins[last];
+        UChar32 c;
+        U8_NEXT_OR_FFFD(reinterpret_cast<const std::uint8_t*>(text.data()), end, text.size(), c);
+    }
+    return TextOccurrence {
+        graphemes::boundaryAtOrBefore(text, start), graphemes::boundaryAtOrAfter(text, end)};
+}
+
+} // namespace vellory
