@@ -43,6 +43,24 @@ TEST(Instant, readsBothFormsAndWhatItWritesBackExactly)
         EXPECT_EQ(isoText(*parseISOInstant(text)), text);
 }
 
+// The file's dates are held to the millisecond it writes, later digits cut towards the past, so
+// that none of them reads as a time the writer cannot hold.
+TEST(Instant, readsTheFileFormToTheMillisecondCutTowardsThePast)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"9999-12-31T23:59:59.9999999Z", "9999-12-31T23:59:59.999Z"},
+        {"9999-12-31T23:59:59.9995Z", "9999-12-31T23:59:59.999Z"},
+        {"1970-01-01T00:00:00.0009Z", "1970-01-01T00:00:00.000Z"},
+        {"1969-12-31T23:59:59.9999Z", "1969-12-31T23:59:59.999Z"},
+        {"0000-01-01T00:00:00.00001Z", "0000-01-01T00:00:00.000Z"},
+        {"2025-03-09T10:00:00.5Z", "2025-03-09T10:00:00.500Z"},
+        {"2025-03-09T10:00:00Z", "2025-03-09T10:00:00.000Z"},
+    };
+    for (const auto& [text, held] : cases)
+        EXPECT_EQ(isoText(*parseFileInstant(text)), held) << text;
+    EXPECT_FALSE(parseFileInstant("2025-03-09T10:00:00+01:00"));
+}
+
 TEST(Instant, refusesOtherForms)
 {
     for (const char* text : {"2025-03-09", "2025-03-09T10:00:00", "2025-03-09T10:00:00+01:00",

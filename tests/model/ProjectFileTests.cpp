@@ -6,6 +6,8 @@
 
 #include <limits>
 #include <regex>
+#include <utility>
+#include <vector>
 
 namespace vellory {
 namespace {
@@ -256,17 +258,36 @@ TEST(ProjectFile, readsDatesWithAndWithoutFractionAndRefusesOthers)
         "sections[0].blocks[0].comments[0].createdAt: Expected a string, found a number.");
 }
 
-// Whatever is read can be written: a date in the last half millisecond of the year 9999, on the
-// project, a comment and a suggestion, is saved as its last millisecond, never refused.
+// Whatever is read can be written: every date field of every record, at the first and the last
+// millisecond the file can hold, with fractions of one to nine digits, is held to the millisecond
+// cut towards the past, written, and read back the same.
 TEST(ProjectFile, writesEveryDateItReads)
 {
-    const std::string last = R"("9999-12-31T23:59:59.9995Z")";
-    const auto project = read(R"({"id":"prj_a","createdAt":)" + last
-        + R"(,"sections":[{"id":"sec_a","blocks":[{"id":"blk_a","comments":[{"id":"cmt_a","createdAt":)"
-        + last + R"(}],"suggestions":[{"id":"sug_a","createdAt":)" + last + "}]}]}]}");
-    const auto written = ProjectFile::write(project);
-    EXPECT_NE(written.find("9999-12-31T23:59:59.999Z"), std::string::npos);
-    EXPECT_EQ(ProjectFile::write(ProjectFile::read(written)), written);
+    const auto withDate = [](const std::string& date) {
+        return R"({"id":"prj_a","createdAt":)" + date + R"(,"updatedAt":)" + date
+            + R"(,"sections":[{"id":"sec_a","blocks":[{"id":"blk_a","comments":[{"id":"cmt_a","createdAt":)"
+            + date + R"(}],"suggestions":[{"id":"sug_a","createdAt":)" + date + "}]}]}]}";
+    };
+    const auto dates = [](const Project& project) {
+        const auto& block = project.sections[0].blocks[0];
+        return std::vector {project.createdAt, project.updatedAt, block.comments[0].createdAt,
+            block.suggestions[0].createdAt};
+    };
+    for (int digits = 1; digits <= 9; ++digits) {
+        for (const char digit : {'0', '5', '9'}) {
+            const std::string fraction(static_cast<std::size_t>(digits), digit);
+            const std::string millisecond = (fraction + "00").substr(0, 3);
+            for (const auto& [second, written] :
+                {std::pair {"0000-01-01T00:00:00." + fraction + "Z", "0000-01-01T00:00:00." + millisecond + "Z"},
+                    std::pair {"9999-12-31T23:59:59.999" + fraction + "Z", std::string("9999-12-31T23:59:59.999Z")},
+                    std::pair {"9999-12-31T23:59:59." + fraction + "Z", "9999-12-31T23:59:59." + millisecond + "Z"}}) {
+                const auto project = read(withDate('"' + second + '"'));
+                const auto file = ProjectFile::write(project);
+                EXPECT_EQ(file, ProjectFile::write(read(withDate('"' + written + '"')))) << second;
+                EXPECT_EQ(dates(ProjectFile::read(file)), dates(project)) << second;
+            }
+        }
+    }
 }
 
 // Recursion over the tree follows the file's nesting, so hostile nesting is refused outright.

@@ -55,11 +55,4 @@ void failNotADate(std::string_view text, const KeyPath& path)
     throw JSONRecordError(path.describe("Not an ISO 8601 date: " + std::string(text)));
 }
 
-std::optional<Instant> fileInstant(std::string_view text)
-{
-    if (const auto instant = parseISOInstant(text))
-        return roundedToMilliseconds(*instant);
-    return std::nullopt;
-}
-
 } // namespace vellory::recordreading

@@ -61,8 +61,6 @@ namespace recordreading {
 [[noreturn]] void failRequired(const KeyPath& path);
 [[noreturn]] void failNotWhole(const KeyPath& path);
 [[noreturn]] void failNotADate(std::string_view text, const KeyPath& path);
-// A date and time of the file's form, to the millisecond the file holds (isoText's rounding).
-std::optional<Instant> fileInstant(std::string_view text);
 
 // Integral numbers below 9e15 in magnitude only; beyond that a double no longer holds every
 // integer exactly.
@@ -263,7 +261,7 @@ public:
     static Instant instantOf(const Node& value, const KeyPath& path)
     {
         const auto text = stringOf(value, path);
-        if (auto instant = recordreading::fileInstant(text))
+        if (auto instant = parseFileInstant(text))
             return *instant;
         recordreading::failNotADate(text, path);
     }

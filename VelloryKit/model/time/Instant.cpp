@@ -39,11 +39,6 @@ double roundedMilliseconds(Instant instant)
 
 } // namespace
 
-Instant roundedToMilliseconds(Instant instant)
-{
-    return instantFromSeconds(roundedMilliseconds(instant) / 1000.0);
-}
-
 std::optional<ISOChars> isoChars(Instant instant)
 {
     const double milliseconds = roundedMilliseconds(instant);
@@ -85,7 +80,17 @@ std::optional<std::string> isoText(Instant instant)
     return std::nullopt;
 }
 
-std::optional<Instant> parseISOInstant(std::string_view text, ZoneForms zones)
+namespace {
+
+// The fields of YYYY-MM-DDTHH:MM:SS[.fff…](Z|±HH:MM): the whole milliseconds since 1970 and the
+// fraction of a millisecond beyond them, kept in digits so that nothing is lost to a double.
+struct ISOFields {
+    std::int64_t wholeMilliseconds = 0;
+    std::int64_t subMillisecondDigits = 0; // the fraction's digits after the third
+    double subMillisecondScale = 1;        // 10 to the power of their count
+};
+
+std::optional<ISOFields> parseISOFields(std::string_view text, ZoneForms zones)
 {
     // YYYY-MM-DDTHH:MM:SS, then an optional fraction, then Z or an offset from UTC (+HH:MM, -HH:MM).
     if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':'
@@ -117,39 +122,56 @@ std::optional<Instant> parseISOInstant(std::string_view text, ZoneForms zones)
     if (!date.ok() || *hour > 23 || *minute > 59 || *second > 59)
         return std::nullopt;
 
-    // The fraction is kept in whole digits so that three of them give the exact millisecond.
-    std::int64_t fraction = 0;
-    int fractionDigits = 0;
+    // The first three digits of the fraction are the millisecond; digits beyond a nanosecond say
+    // nothing a double of seconds could keep.
+    std::int64_t milliseconds = 0;
+    ISOFields fields;
     const auto fractionText = text.substr(19, text.size() - 19 - zoneLength);
     if (!fractionText.empty()) {
         if (fractionText.size() < 2 || fractionText.front() != '.')
             return std::nullopt;
+        int digits = 0;
         for (char c : fractionText.substr(1)) {
             if (c < '0' || c > '9')
                 return std::nullopt;
-            // Digits beyond a nanosecond say nothing a double of seconds could keep.
-            if (fractionDigits < 9) {
-                fraction = fraction * 10 + (c - '0');
-                ++fractionDigits;
+            if (digits < 3) {
+                milliseconds = milliseconds * 10 + (c - '0');
+            } else if (digits < 9) {
+                fields.subMillisecondDigits = fields.subMillisecondDigits * 10 + (c - '0');
+                fields.subMillisecondScale *= 10;
             }
+            ++digits;
         }
+        for (int i = digits; i < 3; ++i)
+            milliseconds *= 10;
     }
     // A time at an offset ahead of UTC is that much earlier in UTC.
     const auto wholeSeconds
         = sys_days(date).time_since_epoch() + hours(*hour) + minutes(*minute) + seconds(*second) - offset;
-    const auto wholeMilliseconds = duration_cast<std::chrono::milliseconds>(wholeSeconds).count();
-    double milliseconds;
-    if (fractionDigits <= 3) {
-        for (int i = fractionDigits; i < 3; ++i)
-            fraction *= 10;
-        milliseconds = static_cast<double>(wholeMilliseconds + fraction);
-    } else {
-        double scale = 1;
-        for (int i = 3; i < fractionDigits; ++i)
-            scale *= 10;
-        milliseconds = static_cast<double>(wholeMilliseconds) + static_cast<double>(fraction) / scale;
-    }
+    fields.wholeMilliseconds = duration_cast<std::chrono::milliseconds>(wholeSeconds).count() + milliseconds;
+    return fields;
+}
+
+} // namespace
+
+std::optional<Instant> parseISOInstant(std::string_view text, ZoneForms zones)
+{
+    const auto fields = parseISOFields(text, zones);
+    if (!fields)
+        return std::nullopt;
+    const double milliseconds = static_cast<double>(fields->wholeMilliseconds)
+        + static_cast<double>(fields->subMillisecondDigits) / fields->subMillisecondScale;
     return instantFromSeconds(milliseconds / 1000.0);
+}
+
+std::optional<Instant> parseFileInstant(std::string_view text)
+{
+    // The fraction is never negative, so dropping its digits after the millisecond cuts towards
+    // the past: a time in the last millisecond of the year 9999 stays in it.
+    const auto fields = parseISOFields(text, ZoneForms::utcOnly);
+    if (!fields)
+        return std::nullopt;
+    return instantFromSeconds(static_cast<double>(fields->wholeMilliseconds) / 1000.0);
 }
 
 } // namespace vellory

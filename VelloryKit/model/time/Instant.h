@@ -17,10 +17,6 @@ constexpr Instant instantFromSeconds(double secondsSince1970)
     return Instant(std::chrono::duration<double>(secondsSince1970));
 }
 
-// The instant to the millisecond, as isoText rounds it: halves away from zero, but never past
-// 9999-12-31T23:59:59.999Z for an instant within the year 9999. What a file holds of an instant.
-Instant roundedToMilliseconds(Instant instant);
-
 // YYYY-MM-DDTHH:MM:SS.mmmZ in UTC, rounded to the nearest millisecond (halves away from zero),
 // but never past 9999-12-31T23:59:59.999Z for an instant within the year 9999. Nothing when the
 // instant is not finite or falls outside the years 0000 to 9999, which the form cannot hold.
@@ -36,5 +32,9 @@ enum class ZoneForms { utcOnly, utcOrOffset };
 // Reads YYYY-MM-DDTHH:MM:SS.fffZ (one or more fraction digits) or YYYY-MM-DDTHH:MM:SSZ in UTC, and,
 // with `utcOrOffset`, either form with an offset from UTC in place of the Z (+02:00, -05:30).
 std::optional<Instant> parseISOInstant(std::string_view text, ZoneForms zones = ZoneForms::utcOnly);
+
+// What the project file holds of a date: the UTC form read to the millisecond it writes, with any
+// further fraction digits cut towards the past, so that every date it reads can be written back.
+std::optional<Instant> parseFileInstant(std::string_view text);
 
 } // namespace vellory
