@@ -48,16 +48,15 @@ std::string ToolKit::loadPictureFile(const std::string& path)
     if (!expanded.starts_with('/'))
         throw ToolError::invalidArguments(
             "'" + path + "' is not an absolute path. Give the full path of the image file.");
-    BoundedFile file = BoundedFile::read(expanded, fileLimitMB * megabyte);
+    // Any absolute path may be read by design, so a link is followed to what it leads to (authors
+    // keep linked picture folders); that must still be a regular file within the limit.
+    BoundedFile file = BoundedFile::read(expanded, fileLimitMB * megabyte, FileLinks::follow);
     switch (file.status) {
     case BoundedFile::Status::read:
         return std::move(file.bytes);
     case BoundedFile::Status::notAFile:
-        throw ToolError::invalidArguments("There is no file at " + expanded + ".");
     case BoundedFile::Status::link:
-        // Read through a link, a path checked by the client could end in a file it never meant.
-        throw ToolError::invalidArguments(
-            expanded + " is a symbolic link. Give the path of the image file itself.");
+        throw ToolError::invalidArguments("There is no file at " + expanded + ".");
     case BoundedFile::Status::tooLarge:
         throw ToolError::invalidArguments("The file is "
             + whole(static_cast<std::size_t>(file.size) / megabyte) + " MB; the limit is "
