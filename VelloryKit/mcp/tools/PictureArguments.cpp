@@ -35,6 +35,15 @@ std::string expandedTilde(const std::string& path)
     }
 }
 
+// The path as the sentence names it: a NUL written as the JSON escape the client sent.
+std::string visibleNULs(const std::string& path)
+{
+    std::string text;
+    for (const char c : path)
+        text += c == '\0' ? std::string("\\u0000") : std::string(1, c);
+    return text;
+}
+
 bool isBase64Character(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
@@ -44,6 +53,9 @@ bool isBase64Character(char c)
 
 std::string ToolKit::loadPictureFile(const std::string& path)
 {
+    // The system would end the path at a NUL and open the file named before it.
+    if (path.find('\0') != std::string::npos)
+        throw ToolError::invalidArguments("There is no file at " + visibleNULs(expandedTilde(path)) + ".");
     const std::string expanded = expandedTilde(path);
     if (!expanded.starts_with('/'))
         throw ToolError::invalidArguments(

@@ -65,6 +65,11 @@ TEST(PictureArguments, AFileNamedByAClientIsReadWithinItsLimitsOrRefusedInWords)
         {file("loop.png"), "There is no file at " + file("loop.png") + "."},
         {file("large.png"), "The file is 25 MB; the limit is 25 MB."},
         {file("large-link.png"), "The file is 25 MB; the limit is 25 MB."},
+        // A NUL would end the path early, so the file named before it is never opened.
+        {std::string("/etc/passwd\0.png", 16), "There is no file at /etc/passwd\\u0000.png."},
+        {file("small.png") + std::string("\0", 1), "There is no file at " + file("small.png") + "\\u0000."},
+        {std::string("~/small.png\0", 12), "There is no file at " + file("small.png") + "\\u0000."},
+        {std::string("cat\0.png", 8), "There is no file at cat\\u0000.png."},
         {"~/small.png", "accepted"},
         {"~/missing.png", "There is no file at " + file("missing.png") + "."},
     };
