@@ -143,8 +143,9 @@ PangoAttrList* ParagraphSetter::newAttributes(
     PangoAttrList* attributes = pango_attr_list_new();
     // A word too long for its line breaks between characters without a hyphen; only a soft hyphen
     // where the line breaks shows as one, and keeps its own text so that the word reads whole.
+    const std::string_view range = std::string_view(text).substr(0, end);
     std::size_t plain = start;
-    for (std::size_t soft = text.find(softHyphen, start); plain < end; soft = text.find(softHyphen, soft + 1)) {
+    for (std::size_t soft = range.find(softHyphen, start); plain < end; soft = range.find(softHyphen, soft + 1)) {
         const std::size_t stop = std::min(soft, end);
         if (stop > plain) {
             PangoAttribute* noHyphens = pango_attr_insert_hyphens_new(FALSE);
@@ -181,6 +182,13 @@ PangoAttrList* ParagraphSetter::newAttributes(
         offset = runEnd;
     }
     return attributes;
+}
+
+AttributesOf ParagraphSetter::attributesOf(const StyledParagraph& paragraph, const std::string& text)
+{
+    return [this, &paragraph, &text](std::size_t start, std::size_t end) {
+        return newAttributes(paragraph, text, start, end);
+    };
 }
 
 void ParagraphSetter::setPiece(TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph,
@@ -233,10 +241,10 @@ void ParagraphSetter::setPiece(TypesetText::Paragraph& result, SetLines& set, co
 }
 
 void ParagraphSetter::setWordLine(TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph,
-    PangoAttrList* attributes, std::size_t start, std::size_t end, const LineWidths& widths)
+    std::size_t start, std::size_t end, const LineWidths& widths)
 {
     const ParagraphStyle& style = paragraph.style;
-    GSList* runs = shapeLine(context_.get(), set.text, attributes, start, end);
+    GSList* runs = shapeLine(context_.get(), set.text, attributesOf(paragraph, set.text), start, end);
     set.pieceRuns.push_back(runs);
     int width = 0;
     for (GSList* node = runs; node != nullptr; node = node->next) {
@@ -246,7 +254,7 @@ void ParagraphSetter::setWordLine(TypesetText::Paragraph& result, SetLines& set,
             const PangoGlyph glyph = run->glyphs->glyphs[i].glyph;
             if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 || glyph == PANGO_GLYPH_EMPTY)
                 continue;
-            const auto offset = static_cast<std::size_t>(run->item->offset + run->glyphs->log_clusters[i]);
+            const auto offset = start + static_cast<std::size_t>(run->item->offset + run->glyphs->log_clusters[i]);
             const char* character = set.text.c_str() + offset;
             result.missing.push_back(
                 {offset, std::string(character, static_cast<const char*>(g_utf8_next_char(character)))});
@@ -254,7 +262,8 @@ void ParagraphSetter::setWordLine(TypesetText::Paragraph& result, SetLines& set,
     }
     TypesetLine typeset;
     typeset.runs = runs;
-    typeset.text = set.text.c_str();
+    typeset.text = set.text.c_str() + start;
+    typeset.textStart = start;
     typeset.opensParagraph = result.lines.empty();
     const int room = typeset.opensParagraph ? widths.first : widths.other;
     const double indent = typeset.opensParagraph ? style.firstLineIndent : style.leftIndent;
@@ -299,20 +308,18 @@ TypesetText::Paragraph ParagraphSetter::setParagraph(
     widths.first = std::max(1, widths.other - pangoUnits(style.firstLineIndent - style.leftIndent));
 
     TypesetText::Paragraph result;
-    PangoAttrList* attributes = newAttributes(paragraph, text, 0, text.size());
     std::size_t pieceStart = 0;
-    for (const OverlongWord& word :
-        findOverlongWords(context_.get(), text, attributes, widths, smallest == 0 ? base.size : smallest)) {
+    for (const OverlongWord& word : findOverlongWords(
+             context_.get(), text, attributesOf(paragraph, text), widths, smallest == 0 ? base.size : smallest)) {
         if (word.start > pieceStart)
             setPiece(result, *set, paragraph, {pieceStart, word.start, widths, base});
         std::size_t lineStart = word.start;
         for (const std::size_t cut : word.cuts) {
-            setWordLine(result, *set, paragraph, attributes, lineStart, cut, widths);
+            setWordLine(result, *set, paragraph, lineStart, cut, widths);
             lineStart = cut;
         }
         pieceStart = lineStart;
     }
-    pango_attr_list_unref(attributes);
     setPiece(result, *set, paragraph, {pieceStart, text.size(), widths, base});
 
     // Each font's cairo face is made here, on the thread that owns the font; drawing on another
