@@ -30,28 +30,30 @@ struct RunExtent {
     double leading;
 };
 
-std::vector<MissingGlyph> missingGlyphs(PangoLayout* layout, const char* text)
+// The characters of the run that no face has; offsets from the text's, plus base.
+void addMissing(const PangoGlyphItem& run, const char* text, std::size_t base, std::vector<MissingGlyph>& missing)
 {
-    std::vector<MissingGlyph> missing;
+    for (int i = 0; i < run.glyphs->num_glyphs; ++i) {
+        const PangoGlyph glyph = run.glyphs->glyphs[i].glyph;
+        if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 || glyph == PANGO_GLYPH_EMPTY)
+            continue;
+        const auto offset = static_cast<std::size_t>(run.item->offset + run.glyphs->log_clusters[i]);
+        const char* character = text + offset;
+        missing.push_back(
+            {base + offset, std::string(character, static_cast<const char*>(g_utf8_next_char(character)))});
+    }
+}
+
+void addMissing(PangoLayout* layout, std::size_t base, std::vector<MissingGlyph>& missing)
+{
     if (pango_layout_get_unknown_glyphs_count(layout) == 0)
-        return missing;
+        return;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
-        const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
-        if (run == nullptr)
-            continue;
-        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
-            const PangoGlyph glyph = run->glyphs->glyphs[i].glyph;
-            if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 || glyph == PANGO_GLYPH_EMPTY)
-                continue;
-            const auto offset = static_cast<std::size_t>(run->item->offset + run->glyphs->log_clusters[i]);
-            const char* character = text + offset;
-            missing.push_back(
-                {offset, std::string(character, static_cast<const char*>(g_utf8_next_char(character)))});
-        }
+        if (const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter))
+            addMissing(*run, pango_layout_get_text(layout), base, missing);
     } while (pango_layout_iter_next_run(iter));
     pango_layout_iter_free(iter);
-    return missing;
 }
 
 } // namespace
@@ -218,10 +220,7 @@ void ParagraphSetter::setPiece(TypesetText::Paragraph& result, SetLines& set, co
     pango_layout_set_justify_last_line(
         layout, style.alignment == TextAlignment::justified && piece.end < text.size());
 
-    for (MissingGlyph glyph : missingGlyphs(layout, pango_layout_get_text(layout))) {
-        glyph.offset += piece.start;
-        result.missing.push_back(std::move(glyph));
-    }
+    addMissing(layout, piece.start, result.missing);
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
@@ -250,15 +249,7 @@ void ParagraphSetter::setWordLine(TypesetText::Paragraph& result, SetLines& set,
     for (GSList* node = runs; node != nullptr; node = node->next) {
         const auto* run = static_cast<const PangoGlyphItem*>(node->data);
         width += pango_glyph_string_get_width(run->glyphs);
-        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
-            const PangoGlyph glyph = run->glyphs->glyphs[i].glyph;
-            if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 || glyph == PANGO_GLYPH_EMPTY)
-                continue;
-            const auto offset = start + static_cast<std::size_t>(run->item->offset + run->glyphs->log_clusters[i]);
-            const char* character = set.text.c_str() + offset;
-            result.missing.push_back(
-                {offset, std::string(character, static_cast<const char*>(g_utf8_next_char(character)))});
-        }
+        addMissing(*run, set.text.c_str() + start, start, result.missing);
     }
     TypesetLine typeset;
     typeset.runs = runs;
