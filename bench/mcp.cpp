@@ -128,7 +128,7 @@ void toolsCallOnTheMainThread(benchmark::State& state)
 }
 BENCHMARK(toolsCallOnTheMainThread)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// ---- tools/call list_projects from 8 keep-alive clients ----
+// ---- tools/call list_projects from 4 to 25 keep-alive clients ----
 
 struct LoadFigures {
     double callsPerSecond = 0;
@@ -153,9 +153,9 @@ std::string sessionOf(const std::string& answer)
     return match[1];
 }
 
-LoadFigures callsFromEightClients(std::uint16_t port, const std::string& token, std::chrono::seconds duration)
+LoadFigures callsFromClients(
+    int clients, std::uint16_t port, const std::string& token, std::chrono::seconds duration)
 {
-    constexpr int clients = 8;
     std::mutex mutex;
     std::vector<double> latencies;
     std::atomic<bool> failed = false;
@@ -210,9 +210,11 @@ void report(benchmark::State& state, const std::string& name, const LoadFigures&
     figures.add(name + " p99", load.p99);
 }
 
-void listProjectsEightClients(benchmark::State& state)
+void listProjectsFromClients(benchmark::State& state)
 {
     const bool sdk = state.range(0) == 1;
+    const int clients = static_cast<int>(state.range(1));
+    const std::string load = " load " + std::to_string(clients);
     TemporaryFolder folder;
     Project project = testdata::makeLargeProject();
     for (auto _ : state) {
@@ -222,7 +224,7 @@ void listProjectsEightClients(benchmark::State& state)
                 = Child::spawn({"node", (sourceRoot / "bench" / "sdk-reference-server.mjs").string(),
                     (folder / "project.json").string()});
             auto port = listeningPort(reference);
-            report(state, "sdk", callsFromEightClients(port, "none", 5s));
+            report(state, "sdk" + load, callsFromClients(clients, port, "none", 5s));
             reference.stop();
         } else {
             PumpedQueue main;
@@ -238,7 +240,7 @@ void listProjectsEightClients(benchmark::State& state)
             });
             while (!server->isRunning())
                 std::this_thread::sleep_for(1ms);
-            report(state, "vellory", callsFromEightClients(server->state().port, server->token(), 5s));
+            report(state, "vellory" + load, callsFromClients(clients, server->state().port, server->token(), 5s));
             main.onMain([&] {
                 server.reset();
                 registry.reset();
@@ -246,9 +248,111 @@ void listProjectsEightClients(benchmark::State& state)
             });
         }
     }
-    state.SetLabel(sdk ? "official SDK server (node)" : "Vellory");
+    state.SetLabel((sdk ? "official SDK server (node)" : "Vellory") + load);
 }
-BENCHMARK(listProjectsEightClients)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Each load beside the SDK's right after it.
+BENCHMARK(listProjectsFromClients)
+    ->ArgsProduct({{0, 1}, {4, 8, 10, 25}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// ---- list_projects and the main queue while another client exports the book as PDF ----
+
+// One client exports the 150,000-word book as PDF; meanwhile another calls list_projects over and
+// over, and a task posted to the main queue every 5 ms, standing for the author's window, notes
+// how long it waited to run.
+void listProjectsBesideAnExport(benchmark::State& state)
+{
+    Project project = testdata::makeLargeProject();
+    for (auto _ : state) {
+        TemporaryFolder exports;
+        std::atomic<double> worstWait = 0;
+        PumpedQueue main;
+        std::unique_ptr<LibraryStore> store;
+        std::unique_ptr<ToolRegistry> registry;
+        std::unique_ptr<MCPServer> server;
+        main.onMain([&] {
+            store = std::make_unique<LibraryStore>(main.queue, std::vector<Project> {project});
+            store->setFocusedProjectID(project.id);
+            registry = std::make_unique<ToolRegistry>(*store, exports.path());
+            server = std::make_unique<MCPServer>(main.queue, *registry, nullptr, std::uint16_t(0), "1.0");
+            server->start();
+        });
+        while (!server->isRunning())
+            std::this_thread::sleep_for(1ms);
+        const auto port = server->state().port;
+        const std::string token = server->token();
+        auto open = [&](BlockingClient& client) {
+            std::string session = sessionOf(client.exchange(post(port, token,
+                R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
+                R"("capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})",
+                "")));
+            return "Mcp-Session-Id: " + session + "\r\nMCP-Protocol-Version: 2025-06-18\r\n";
+        };
+
+        BlockingClient lister(port);
+        const std::string listCall = post(port, token,
+            R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_projects","arguments":{}}})",
+            open(lister));
+        std::atomic<bool> exporting = true;
+        std::string exported;
+        double exportSeconds = 0;
+        std::thread exporter([&] {
+            BlockingClient client(port);
+            const std::string headers = open(client);
+            const auto start = std::chrono::steady_clock::now();
+            exported = client.exchange(post(port, token,
+                R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"export_project",)"
+                R"("arguments":{"format":"pdf"}}})",
+                headers));
+            exportSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            exporting = false;
+        });
+        std::thread ticker([&] {
+            while (exporting) {
+                const auto posted = std::chrono::steady_clock::now();
+                main.queue.post([&worstWait, posted] {
+                    const double waited
+                        = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - posted)
+                              .count();
+                    if (waited > worstWait)
+                        worstWait = waited;
+                });
+                std::this_thread::sleep_for(5ms);
+            }
+        });
+        std::vector<double> latencies;
+        while (exporting) {
+            const auto start = std::chrono::steady_clock::now();
+            std::string answer = lister.exchange(listCall);
+            latencies.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            if (answer.find("\\\"words\\\":") == std::string::npos)
+                state.SkipWithError("list_projects failed");
+        }
+        exporter.join();
+        ticker.join();
+        main.onMain([] {});
+        if (exported.find("\\\"path\\\":") == std::string::npos)
+            state.SkipWithError(("the export failed: " + exported.substr(0, 400)).c_str());
+        std::sort(latencies.begin(), latencies.end());
+        const double p99 = latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100];
+        state.counters["export_s"] = exportSeconds;
+        state.counters["list_calls"] = static_cast<double>(latencies.size());
+        state.counters["list_p99_us"] = p99;
+        state.counters["main_wait_max_us"] = worstWait.load();
+        figures.add("beside export p99", p99);
+        figures.add("timer lateness max", worstWait.load());
+        main.onMain([&] {
+            server.reset();
+            registry.reset();
+            store.reset();
+        });
+    }
+    state.SetLabel("PDF export of 150,000 words beside list_projects");
+}
+BENCHMARK(listProjectsBesideAnExport)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // ---- the listener with a handler that does nothing, under wrk, beside nginx ----
 
@@ -341,15 +445,22 @@ BENCHMARK(noOpListenerUnderWrk)
     ->Args({64, 0})
     ->Args({64, 1})
     ->Iterations(1)
+    ->Repetitions(5)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
 void printRatios()
 {
     auto ratio = [](const std::string& a, const std::string& b) { return figures.ratio(a, b); };
-    std::cout << "\ntools/call list_projects, 8 clients: Vellory/SDK throughput "
-              << ratio("vellory calls/s", "sdk calls/s") << "x, p99 " << ratio("vellory p99", "sdk p99")
-              << " of the SDK's\n";
+    for (int clients : {4, 8, 10, 25}) {
+        auto load = " load " + std::to_string(clients);
+        std::cout << "tools/call list_projects, " << clients << " clients: Vellory/SDK throughput "
+                  << ratio("vellory" + load + " calls/s", "sdk" + load + " calls/s") << "x, p99 "
+                  << ratio("vellory" + load + " p99", "sdk" + load + " p99") << " of the SDK's\n";
+    }
+    std::cout << "while a PDF export runs: list_projects p99 " << figures.median("beside export p99")
+              << " us, main-queue timer late by at most " << figures.median("timer lateness max")
+              << " us\n";
     for (int connections : {1, 8, 64}) {
         auto c = " c" + std::to_string(connections);
         std::cout << "no-op listener / nginx at " << connections

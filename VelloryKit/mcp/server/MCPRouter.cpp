@@ -43,6 +43,17 @@ MCPRouter::MCPRouter(ToolRegistry registry, std::string token, std::string serve
 {
 }
 
+std::optional<HTTPResponse> MCPRouter::handle(const HTTPRequest& request, const HTTPReply& reply)
+{
+    Deferral deferral {reply};
+    deferral_ = &deferral;
+    HTTPResponse response = handle(request);
+    deferral_ = nullptr;
+    if (deferral.deferred)
+        return std::nullopt;
+    return response;
+}
+
 HTTPResponse MCPRouter::handle(const HTTPRequest& request)
 {
     const std::string* host = header(request, "host");
