@@ -201,6 +201,38 @@ LoadFigures callsFromClients(
         latencies[latencies.size() / 2], latencies[latencies.size() * 99 / 100]};
 }
 
+// The server over a library in memory holding the project, on a main queue run by a thread of its
+// own, as the application runs it.
+struct ServedLibrary {
+    explicit ServedLibrary(const Project& project, std::optional<std::filesystem::path> exports = {})
+    {
+        main.onMain([&] {
+            store = std::make_unique<LibraryStore>(main.queue, std::vector<Project> {project});
+            store->setFocusedProjectID(project.id);
+            registry = std::make_unique<ToolRegistry>(*store, exports);
+            server = std::make_unique<MCPServer>(main.queue, *registry, nullptr, std::uint16_t(0), "1.0");
+            server->start();
+        });
+        while (!server->isRunning())
+            std::this_thread::sleep_for(1ms);
+    }
+    ~ServedLibrary()
+    {
+        main.onMain([&] {
+            server.reset();
+            registry.reset();
+            store.reset();
+        });
+    }
+    std::uint16_t port() const { return server->state().port; }
+    const std::string& token() const { return server->token(); }
+
+    PumpedQueue main;
+    std::unique_ptr<LibraryStore> store;
+    std::unique_ptr<ToolRegistry> registry;
+    std::unique_ptr<MCPServer> server;
+};
+
 void report(benchmark::State& state, const std::string& name, const LoadFigures& load)
 {
     state.counters["calls/s"] = load.callsPerSecond;
@@ -227,25 +259,8 @@ void listProjectsFromClients(benchmark::State& state)
             report(state, "sdk" + load, callsFromClients(clients, port, "none", 5s));
             reference.stop();
         } else {
-            PumpedQueue main;
-            std::unique_ptr<LibraryStore> store;
-            std::unique_ptr<ToolRegistry> registry;
-            std::unique_ptr<MCPServer> server;
-            main.onMain([&] {
-                store = std::make_unique<LibraryStore>(main.queue, std::vector<Project> {project});
-                store->setFocusedProjectID(project.id);
-                registry = std::make_unique<ToolRegistry>(*store);
-                server = std::make_unique<MCPServer>(main.queue, *registry, nullptr, std::uint16_t(0), "1.0");
-                server->start();
-            });
-            while (!server->isRunning())
-                std::this_thread::sleep_for(1ms);
-            report(state, "vellory" + load, callsFromClients(clients, server->state().port, server->token(), 5s));
-            main.onMain([&] {
-                server.reset();
-                registry.reset();
-                store.reset();
-            });
+            ServedLibrary served(project);
+            report(state, "vellory" + load, callsFromClients(clients, served.port(), served.token(), 5s));
         }
     }
     state.SetLabel((sdk ? "official SDK server (node)" : "Vellory") + load);
@@ -268,21 +283,10 @@ void listProjectsBesideAnExport(benchmark::State& state)
     for (auto _ : state) {
         TemporaryFolder exports;
         std::atomic<double> worstWait = 0;
-        PumpedQueue main;
-        std::unique_ptr<LibraryStore> store;
-        std::unique_ptr<ToolRegistry> registry;
-        std::unique_ptr<MCPServer> server;
-        main.onMain([&] {
-            store = std::make_unique<LibraryStore>(main.queue, std::vector<Project> {project});
-            store->setFocusedProjectID(project.id);
-            registry = std::make_unique<ToolRegistry>(*store, exports.path());
-            server = std::make_unique<MCPServer>(main.queue, *registry, nullptr, std::uint16_t(0), "1.0");
-            server->start();
-        });
-        while (!server->isRunning())
-            std::this_thread::sleep_for(1ms);
-        const auto port = server->state().port;
-        const std::string token = server->token();
+        ServedLibrary served(project, exports.path());
+        PumpedQueue& main = served.main;
+        const auto port = served.port();
+        const std::string token = served.token();
         auto open = [&](BlockingClient& client) {
             std::string session = sessionOf(client.exchange(post(port, token,
                 R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
@@ -344,11 +348,6 @@ void listProjectsBesideAnExport(benchmark::State& state)
         state.counters["main_wait_max_us"] = worstWait.load();
         figures.add("beside export p99", p99);
         figures.add("timer lateness max", worstWait.load());
-        main.onMain([&] {
-            server.reset();
-            registry.reset();
-            store.reset();
-        });
     }
     state.SetLabel("PDF export of 150,000 words beside list_projects");
 }
