@@ -122,7 +122,8 @@ TEST(EditorTypography, theSystemTypefacesAreAlwaysOfferedAndMissingFamiliesAreNo
     EXPECT_TRUE(has(EditorFont::newYork));
     EXPECT_TRUE(has(EditorFont::sanFrancisco));
     EXPECT_TRUE(has(EditorFont::mono));
-    // This machine has none of the named families (only DejaVu and the application's Geist).
+    // The tests' own fonts (tests/fonts: the faces scripts/setup installs and Geist) hold none of
+    // the named families, whatever the machine has installed.
     EXPECT_EQ(offered.size(), 3u);
     EXPECT_EQ(displayName(EditorFont::newYork), QStringLiteral("System Serif"));
     EXPECT_EQ(displayName(EditorFont::charter), QStringLiteral("Charter"));

@@ -1,11 +1,13 @@
 #include "shell/app/ApplicationLook.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/app/VelloryApplication.h"
+#include "support/TestFonts.h"
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
+    vellory::testing::useTestFonts();
     vellory::app::VelloryApplication application(argc, argv);
     vellory::app::registerAppFonts();
     vellory::app::applyApplicationLook();

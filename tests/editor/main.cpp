@@ -1,6 +1,7 @@
 #include "shell/app/ApplicationLook.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/app/VelloryApplication.h"
+#include "support/TestFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    vellory::testing::useTestFonts();
     // Offscreen with the bundled faces at a fixed 96 DPI: pixel measurements are the same on every
     // machine, with or without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

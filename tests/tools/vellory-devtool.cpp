@@ -3,6 +3,7 @@
 
 #include "model/file/JSONRecordError.h"
 #include "model/file/ProjectFile.h"
+#include "support/TestFonts.h"
 #include "tools/Devtool.h"
 
 #include <cerrno>
@@ -98,6 +99,7 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    vellory::testing::useTestFonts();
     if (argc < 2)
         return usage();
     const std::string_view name = argv[1];

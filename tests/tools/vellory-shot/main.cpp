@@ -11,6 +11,7 @@
 #include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
+#include "support/TestFonts.h"
 #include "tools/vellory-shot/ShotViews.h"
 
 #include <QImage>
@@ -135,6 +136,8 @@ void drawOverlay(QImage& image, QWidget& overlay, const std::function<QPoint()>&
 
 int main(int argc, char** argv)
 {
+    // The same picture on every machine: the tests' own fonts, not the machine's.
+    vellory::testing::useTestFonts();
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     if (arguments.size() == 1 && arguments[0] == "--list") {
         std::fputs(viewList().c_str(), stdout);

@@ -49,7 +49,14 @@ std::string aliasConfiguration()
         xml += face.generic;
         xml += "</string></edit></match>\n";
     }
-    xml += "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n</fontconfig>\n";
+    // The configuration the rest of the process uses: the system's, or the one FONTCONFIG_FILE
+    // names (the tests name their own).
+    xml += "<include ignore_missing=\"yes\">";
+    FcChar8* file = FcConfigGetFilename(nullptr, nullptr);
+    for (const char* c = file ? reinterpret_cast<const char*>(file) : "/etc/fonts/fonts.conf"; *c; ++c)
+        xml += *c == '&' ? std::string("&amp;") : *c == '<' ? std::string("&lt;") : std::string(1, *c);
+    FcStrFree(file);
+    xml += "</include>\n</fontconfig>\n";
     return xml;
 }
 
