@@ -201,6 +201,38 @@ LoadFigures callsFromClients(
         latencies[latencies.size() / 2], latencies[latencies.size() * 99 / 100]};
 }
 
+// The server over a library in memory holding the project, on a main queue run by a thread of its
+// own, as the application runs it.
+struct ServedLibrary {
+    explicit ServedLibrary(const Project& project, std::optional<std::filesystem::path> exports = {})
+    {
+        main.onMain([&] {
+            store = std::make_unique<LibraryStore>(main.queue, std::vector<Project> {project});
+            store->setFocusedProjectID(project.id);
+            registry = std::make_unique<ToolRegistry>(*store, exports);
+            server = std::make_unique<MCPServer>(main.queue, *registry, nullptr, std::uint16_t(0), "1.0");
+            server->start();
+        });
+        while (!server->isRunning())
+            std::this_thread::sleep_for(1ms);
+    }
+    ~ServedLibrary()
+    {
+        main.onMain([&] {
+            server.reset();
+            registry.reset();
+            store.reset();
+        });
+    }
+    std::uint16_t port() const { return server->state().port; }
+    const std::string& token() const { return server->token(); }
+
+    PumpedQueue main;
+    std::unique_ptr<LibraryStore> store;
+    std::unique_ptr<ToolRegistry> registry;
+    std::unique_ptr<MCPServer> server;
+};
+
 void report(benchmark::State& state, const std::string& name, const LoadFigures& load)
 {
     state.counters["calls/s"] = load.callsPerSecond;
@@ -227,25 +259,8 @@ void listProjectsFromClients(benchmark::State& state)
             report(state, "sdk" + load, callsFromClients(clients, port, "none", 5s));
             reference.stop();
         } else {
-            PumpedQueue main;
-            std::unique_ptr<LibraryStore> store;
-            std::unique_ptr<ToolRegistry> registry;
-            std::unique_ptr<MCPServer> server;
-            main.onMain([&] {
-                store = std::make_unique<LibraryStore>(main.queue, std::vector<Project> {project});
-                store->setFocusedProjectID(project.id);
-                registry = std::make_unique<ToolRegistry>(*store);
-                server = std::make_unique<MCPServer>(main.queue, *registry, nullptr, std::uint16_t(0), "1.0");
-                server->start();
-            });
-            while (!server->isRunning())
-                std::this_thread::sleep_for(1ms);
-            report(state, "vellory" + load, callsFromClients(clients, server->state().port, server->token(), 5s));
-            main.onMain([&] {
-                server.reset();
-                registry.reset();
-                store.reset();
-            });
+            ServedLibrary served(project);
+            report(state, "vellory" + load, callsFromClients(clients, served.port(), served.token(), 5s));
         }
     }
     state.SetLabel((sdk ? "official SDK server (node)" : "Vellory") + load);
@@ -261,28 +276,16 @@ BENCHMARK(listProjectsFromClients)
 
 // One client exports the 150,000-word book as PDF; meanwhile another calls list_projects over and
 // over, and a task posted to the main queue every 5 ms, standing for the author's window, notes
-// how long it waited to run.
+// how long it waited to run. The same for 2 s without the export first, for the machine's floor.
 void listProjectsBesideAnExport(benchmark::State& state)
 {
     Project project = testdata::makeLargeProject();
     for (auto _ : state) {
         TemporaryFolder exports;
-        std::atomic<double> worstWait = 0;
-        PumpedQueue main;
-        std::unique_ptr<LibraryStore> store;
-        std::unique_ptr<ToolRegistry> registry;
-        std::unique_ptr<MCPServer> server;
-        main.onMain([&] {
-            store = std::make_unique<LibraryStore>(main.queue, std::vector<Project> {project});
-            store->setFocusedProjectID(project.id);
-            registry = std::make_unique<ToolRegistry>(*store, exports.path());
-            server = std::make_unique<MCPServer>(main.queue, *registry, nullptr, std::uint16_t(0), "1.0");
-            server->start();
-        });
-        while (!server->isRunning())
-            std::this_thread::sleep_for(1ms);
-        const auto port = server->state().port;
-        const std::string token = server->token();
+        ServedLibrary served(project, exports.path());
+        PumpedQueue& main = served.main;
+        const auto port = served.port();
+        const std::string token = served.token();
         auto open = [&](BlockingClient& client) {
             std::string session = sessionOf(client.exchange(post(port, token,
                 R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
@@ -295,10 +298,49 @@ void listProjectsBesideAnExport(benchmark::State& state)
         const std::string listCall = post(port, token,
             R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_projects","arguments":{}}})",
             open(lister));
-        std::atomic<bool> exporting = true;
+        // Calls list_projects and ticks the main queue until `work` ends; the calls' p99 and the
+        // longest wait of a tick, in microseconds.
+        auto measure = [&](const std::function<void()>& work) {
+            std::atomic<bool> working = true;
+            std::atomic<double> worstWait = 0;
+            std::thread worker([&] {
+                work();
+                working = false;
+            });
+            std::thread ticker([&] {
+                while (working) {
+                    const auto posted = std::chrono::steady_clock::now();
+                    main.queue.post([&worstWait, posted] {
+                        const double waited
+                            = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - posted)
+                                  .count();
+                        if (waited > worstWait)
+                            worstWait = waited;
+                    });
+                    std::this_thread::sleep_for(5ms);
+                }
+            });
+            std::vector<double> latencies;
+            while (working) {
+                const auto start = std::chrono::steady_clock::now();
+                std::string answer = lister.exchange(listCall);
+                latencies.push_back(
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+                if (answer.find("\\\"words\\\":") == std::string::npos)
+                    state.SkipWithError("list_projects failed");
+            }
+            worker.join();
+            ticker.join();
+            main.onMain([] {});
+            std::sort(latencies.begin(), latencies.end());
+            return std::pair {latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100], worstWait.load()};
+        };
+
+        // The same without the export first: what this machine gives when nothing else runs.
+        const auto [quietP99, quietWait] = measure([] { std::this_thread::sleep_for(2s); });
         std::string exported;
         double exportSeconds = 0;
-        std::thread exporter([&] {
+        const auto [p99, worstWait] = measure([&] {
             BlockingClient client(port);
             const std::string headers = open(client);
             const auto start = std::chrono::steady_clock::now();
@@ -307,48 +349,18 @@ void listProjectsBesideAnExport(benchmark::State& state)
                 R"("arguments":{"format":"pdf"}}})",
                 headers));
             exportSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            exporting = false;
         });
-        std::thread ticker([&] {
-            while (exporting) {
-                const auto posted = std::chrono::steady_clock::now();
-                main.queue.post([&worstWait, posted] {
-                    const double waited
-                        = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - posted)
-                              .count();
-                    if (waited > worstWait)
-                        worstWait = waited;
-                });
-                std::this_thread::sleep_for(5ms);
-            }
-        });
-        std::vector<double> latencies;
-        while (exporting) {
-            const auto start = std::chrono::steady_clock::now();
-            std::string answer = lister.exchange(listCall);
-            latencies.push_back(
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-            if (answer.find("\\\"words\\\":") == std::string::npos)
-                state.SkipWithError("list_projects failed");
-        }
-        exporter.join();
-        ticker.join();
-        main.onMain([] {});
         if (exported.find("\\\"path\\\":") == std::string::npos)
             state.SkipWithError(("the export failed: " + exported.substr(0, 400)).c_str());
-        std::sort(latencies.begin(), latencies.end());
-        const double p99 = latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100];
+        state.counters["quiet_list_p99_us"] = quietP99;
+        state.counters["quiet_main_wait_max_us"] = quietWait;
         state.counters["export_s"] = exportSeconds;
-        state.counters["list_calls"] = static_cast<double>(latencies.size());
         state.counters["list_p99_us"] = p99;
-        state.counters["main_wait_max_us"] = worstWait.load();
+        state.counters["main_wait_max_us"] = worstWait;
         figures.add("beside export p99", p99);
-        figures.add("timer lateness max", worstWait.load());
-        main.onMain([&] {
-            server.reset();
-            registry.reset();
-            store.reset();
-        });
+        figures.add("timer lateness max", worstWait);
+        figures.add("quiet p99", quietP99);
+        figures.add("quiet timer lateness max", quietWait);
     }
     state.SetLabel("PDF export of 150,000 words beside list_projects");
 }
@@ -460,7 +472,8 @@ void printRatios()
     }
     std::cout << "while a PDF export runs: list_projects p99 " << figures.median("beside export p99")
               << " us, main-queue timer late by at most " << figures.median("timer lateness max")
-              << " us\n";
+              << " us (without the export: " << figures.median("quiet p99") << " us and "
+              << figures.median("quiet timer lateness max") << " us)\n";
     for (int connections : {1, 8, 64}) {
         auto c = " c" + std::to_string(connections);
         std::cout << "no-op listener / nginx at " << connections

@@ -60,7 +60,12 @@ Tile::FittedValue Tile::fitValue(const QString& value, int valueSize, int width)
     while (size > smallest && QFontMetrics(valueFont(size)).horizontalAdvance(value) > width)
         --size;
     QFont font = valueFont(size);
-    return {font, QFontMetrics(font).elidedText(value, Qt::ElideRight, width)};
+    const QFontMetrics metrics(font);
+    // Eliding measures the text its own way, which can come out a fraction wider than the advance
+    // that was just found to fit: a value that fits is never cut.
+    if (metrics.horizontalAdvance(value) <= width)
+        return {font, value};
+    return {font, metrics.elidedText(value, Qt::ElideRight, width)};
 }
 
 QSize Tile::sizeHint() const

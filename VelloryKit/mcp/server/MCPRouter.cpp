@@ -47,8 +47,12 @@ std::optional<HTTPResponse> MCPRouter::handle(const HTTPRequest& request, const 
 {
     Deferral deferral {reply};
     deferral_ = &deferral;
+    // Cleared however handle ends.
+    struct During {
+        Deferral*& slot;
+        ~During() { slot = nullptr; }
+    } during {deferral_};
     HTTPResponse response = handle(request);
-    deferral_ = nullptr;
     if (deferral.deferred)
         return std::nullopt;
     return response;

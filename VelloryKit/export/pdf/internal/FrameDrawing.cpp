@@ -1,5 +1,6 @@
 #include "export/pdf/internal/FrameDrawing.h"
 
+#include "export/pdf/internal/ColourGlyphs.h"
 #include "export/pdf/internal/ExportFaces.h"
 #include "export/pdf/internal/TypesetText.h"
 
@@ -167,13 +168,13 @@ private:
         }
     }
 
-    // Colour glyphs (emoji) reach the PDF as pictures, which carry no text. Each is shown, then
+    // Colour glyphs (emoji) reach the PDF as pictures, which carry no text. Each is drawn, then
     // the text it stands for is laid under it in glyphs that draw nothing visible and span its
     // advance at the run's size, so that it reads in its place in the line.
     void showColourGlyphs(cairo_scaled_font_t* font)
     {
         for (const Cluster& cluster : clusters_)
-            cairo_show_glyphs(cr_, cluster.glyphs.data(), static_cast<int>(cluster.glyphs.size()));
+            drawColourGlyphs(cr_, run_.item->analysis.font, font, cluster.glyphs);
         const TextLayerGlyph& layer = textLayerGlyph();
         if (layer.face == nullptr || layer.advance <= 0)
             return;

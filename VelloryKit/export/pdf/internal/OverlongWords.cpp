@@ -38,31 +38,47 @@ void freeItems(GList* items)
     g_list_free_full(items, [](gpointer item) { pango_item_free(static_cast<PangoItem*>(item)); });
 }
 
-PangoGlyphString* shaped(const std::string& text, std::size_t start, std::size_t length, PangoItem* item)
+// Pango counts an item's characters from the start of the text it itemizes: each stretch is
+// itemized and shaped as a text of its own, so that the work does not grow with where it begins.
+struct Stretch {
+    const char* text;
+    std::size_t length;
+};
+
+GList* itemized(PangoContext* context, Stretch stretch, const AttributesOf& attributes, std::size_t start)
+{
+    PangoAttrList* list = attributes(start, start + stretch.length);
+    GList* items = pango_itemize(context, stretch.text, 0, static_cast<int>(stretch.length), list, nullptr);
+    pango_attr_list_unref(list);
+    return items;
+}
+
+PangoGlyphString* shaped(Stretch stretch, std::size_t offset, std::size_t length, PangoItem* item)
 {
     PangoGlyphString* glyphs = pango_glyph_string_new();
-    pango_shape_with_flags(text.data() + start, static_cast<int>(length), text.data(),
-        static_cast<int>(text.size()), &item->analysis, glyphs, PANGO_SHAPE_NONE);
+    pango_shape_with_flags(stretch.text + offset, static_cast<int>(length), stretch.text,
+        static_cast<int>(stretch.length), &item->analysis, glyphs, PANGO_SHAPE_NONE);
     return glyphs;
 }
 
 // The advance of every byte of text[start, end) that starts a glyph cluster; 0 for the others.
 std::vector<std::int64_t> byteAdvances(PangoContext* context, const std::string& text,
-    PangoAttrList* attributes, std::size_t start, std::size_t end, const std::vector<std::size_t>& clusters)
+    const AttributesOf& attributes, std::size_t start, std::size_t end, const std::vector<std::size_t>& clusters)
 {
     std::vector<std::int64_t> advances(end - start, 0);
-    GList* items = pango_itemize(context, text.data(), static_cast<int>(start), static_cast<int>(end - start),
-        attributes, nullptr);
+    const Stretch stretch {text.data() + start, end - start};
+    GList* items = itemized(context, stretch, attributes, start);
     for (GList* node = items; node != nullptr; node = node->next) {
         auto* item = static_cast<PangoItem*>(node->data);
         const auto itemEnd = static_cast<std::size_t>(item->offset + item->length);
         auto pieceStart = static_cast<std::size_t>(item->offset);
         while (pieceStart < itemEnd) {
-            const auto boundary = std::lower_bound(clusters.begin(), clusters.end(), pieceStart + shapingPiece);
-            const std::size_t pieceEnd = boundary == clusters.end() ? itemEnd : std::min(itemEnd, *boundary);
-            PangoGlyphString* glyphs = shaped(text, pieceStart, pieceEnd - pieceStart, item);
+            const auto boundary
+                = std::lower_bound(clusters.begin(), clusters.end(), start + pieceStart + shapingPiece);
+            const std::size_t pieceEnd = boundary == clusters.end() ? itemEnd : std::min(itemEnd, *boundary - start);
+            PangoGlyphString* glyphs = shaped(stretch, pieceStart, pieceEnd - pieceStart, item);
             for (int i = 0; i < glyphs->num_glyphs; ++i)
-                advances[pieceStart - start + static_cast<std::size_t>(glyphs->log_clusters[i])]
+                advances[pieceStart + static_cast<std::size_t>(glyphs->log_clusters[i])]
                     += glyphs->glyphs[i].geometry.width;
             pango_glyph_string_free(glyphs);
             pieceStart = pieceEnd;
@@ -74,7 +90,7 @@ std::vector<std::int64_t> byteAdvances(PangoContext* context, const std::string&
 
 // Cuts the stretch text[start, end) whose clusters begin at `clusters` into full lines; no cuts when
 // it fits its first line.
-OverlongWord cutWord(PangoContext* context, const std::string& text, PangoAttrList* attributes,
+OverlongWord cutWord(PangoContext* context, const std::string& text, const AttributesOf& attributes,
     std::size_t start, std::size_t end, const std::vector<std::size_t>& clusters, LineWidths widths)
 {
     OverlongWord word {start, {}};
@@ -101,7 +117,7 @@ OverlongWord cutWord(PangoContext* context, const std::string& text, PangoAttrLi
 } // namespace
 
 std::vector<OverlongWord> findOverlongWords(PangoContext* context, const std::string& text,
-    PangoAttrList* attributes, LineWidths widths, double minimumSize)
+    const AttributesOf& attributes, LineWidths widths, double minimumSize)
 {
     std::vector<OverlongWord> words;
     // Most paragraphs have no stretch long enough to fill a line: they are told by their bytes alone.
@@ -148,17 +164,18 @@ std::vector<OverlongWord> findOverlongWords(PangoContext* context, const std::st
     return words;
 }
 
-GSList* shapeLine(PangoContext* context, const std::string& text, PangoAttrList* attributes,
+GSList* shapeLine(PangoContext* context, const std::string& text, const AttributesOf& attributes,
     std::size_t start, std::size_t end)
 {
     std::vector<PangoGlyphItem*> runs;
-    GList* items = pango_itemize(context, text.data(), static_cast<int>(start), static_cast<int>(end - start),
-        attributes, nullptr);
+    const Stretch stretch {text.data() + start, end - start};
+    GList* items = itemized(context, stretch, attributes, start);
     for (GList* node = items; node != nullptr; node = node->next) {
         auto* item = static_cast<PangoItem*>(node->data);
         PangoGlyphItem run {};
         run.item = item;
-        run.glyphs = shaped(text, static_cast<std::size_t>(item->offset), static_cast<std::size_t>(item->length), item);
+        run.glyphs
+            = shaped(stretch, static_cast<std::size_t>(item->offset), static_cast<std::size_t>(item->length), item);
         // The copy is allocated as pango frees it.
         runs.push_back(pango_glyph_item_copy(&run));
         pango_glyph_string_free(run.glyphs);

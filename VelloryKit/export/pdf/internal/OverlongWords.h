@@ -3,6 +3,7 @@
 #include <pango/pango.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,16 +24,20 @@ struct LineWidths {
     int other = 0;
 };
 
+// The paragraph's attributes (fonts, pictures) over text[start, end), offsets counted from start; the
+// caller unrefs the list.
+using AttributesOf = std::function<PangoAttrList*(std::size_t start, std::size_t end)>;
+
 // The over-long words of a paragraph, in text order. Each word is shaped once, in pieces, and cut by
 // the running sum of its clusters' advances, so setting a word takes time linear in its length,
 // however long it is. minimumSize is the smallest font size in the text: words too short to fill
 // a line even in the widest characters are not looked at (pango breaks them, should they overflow).
 std::vector<OverlongWord> findOverlongWords(PangoContext* context, const std::string& text,
-    PangoAttrList* attributes, LineWidths widths, double minimumSize);
+    const AttributesOf& attributes, LineWidths widths, double minimumSize);
 
-// The glyph runs of text[start, end) set on one line, left to right as shown. The caller owns the
-// list and its PangoGlyphItems.
-GSList* shapeLine(PangoContext* context, const std::string& text, PangoAttrList* attributes,
+// The glyph runs of text[start, end) set on one line, left to right as shown, their items' offsets
+// counted from start. The caller owns the list and its PangoGlyphItems.
+GSList* shapeLine(PangoContext* context, const std::string& text, const AttributesOf& attributes,
     std::size_t start, std::size_t end);
 
 } // namespace vellory::PDFRenderer

@@ -30,28 +30,30 @@ struct RunExtent {
     double leading;
 };
 
-std::vector<MissingGlyph> missingGlyphs(PangoLayout* layout, const char* text)
+// The characters of the run that no face has; offsets from the text's, plus base.
+void addMissing(const PangoGlyphItem& run, const char* text, std::size_t base, std::vector<MissingGlyph>& missing)
 {
-    std::vector<MissingGlyph> missing;
+    for (int i = 0; i < run.glyphs->num_glyphs; ++i) {
+        const PangoGlyph glyph = run.glyphs->glyphs[i].glyph;
+        if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 || glyph == PANGO_GLYPH_EMPTY)
+            continue;
+        const auto offset = static_cast<std::size_t>(run.item->offset + run.glyphs->log_clusters[i]);
+        const char* character = text + offset;
+        missing.push_back(
+            {base + offset, std::string(character, static_cast<const char*>(g_utf8_next_char(character)))});
+    }
+}
+
+void addMissing(PangoLayout* layout, std::size_t base, std::vector<MissingGlyph>& missing)
+{
     if (pango_layout_get_unknown_glyphs_count(layout) == 0)
-        return missing;
+        return;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
-        const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
-        if (run == nullptr)
-            continue;
-        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
-            const PangoGlyph glyph = run->glyphs->glyphs[i].glyph;
-            if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 || glyph == PANGO_GLYPH_EMPTY)
-                continue;
-            const auto offset = static_cast<std::size_t>(run->item->offset + run->glyphs->log_clusters[i]);
-            const char* character = text + offset;
-            missing.push_back(
-                {offset, std::string(character, static_cast<const char*>(g_utf8_next_char(character)))});
-        }
+        if (const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter))
+            addMissing(*run, pango_layout_get_text(layout), base, missing);
     } while (pango_layout_iter_next_run(iter));
     pango_layout_iter_free(iter);
-    return missing;
 }
 
 } // namespace
@@ -143,8 +145,9 @@ PangoAttrList* ParagraphSetter::newAttributes(
     PangoAttrList* attributes = pango_attr_list_new();
     // A word too long for its line breaks between characters without a hyphen; only a soft hyphen
     // where the line breaks shows as one, and keeps its own text so that the word reads whole.
+    const std::string_view range = std::string_view(text).substr(0, end);
     std::size_t plain = start;
-    for (std::size_t soft = text.find(softHyphen, start); plain < end; soft = text.find(softHyphen, soft + 1)) {
+    for (std::size_t soft = range.find(softHyphen, start); plain < end; soft = range.find(softHyphen, soft + 1)) {
         const std::size_t stop = std::min(soft, end);
         if (stop > plain) {
             PangoAttribute* noHyphens = pango_attr_insert_hyphens_new(FALSE);
@@ -183,6 +186,13 @@ PangoAttrList* ParagraphSetter::newAttributes(
     return attributes;
 }
 
+AttributesOf ParagraphSetter::attributesOf(const StyledParagraph& paragraph, const std::string& text)
+{
+    return [this, &paragraph, &text](std::size_t start, std::size_t end) {
+        return newAttributes(paragraph, text, start, end);
+    };
+}
+
 void ParagraphSetter::setPiece(TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph,
     const Piece& piece)
 {
@@ -210,10 +220,7 @@ void ParagraphSetter::setPiece(TypesetText::Paragraph& result, SetLines& set, co
     pango_layout_set_justify_last_line(
         layout, style.alignment == TextAlignment::justified && piece.end < text.size());
 
-    for (MissingGlyph glyph : missingGlyphs(layout, pango_layout_get_text(layout))) {
-        glyph.offset += piece.start;
-        result.missing.push_back(std::move(glyph));
-    }
+    addMissing(layout, piece.start, result.missing);
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
@@ -233,28 +240,21 @@ void ParagraphSetter::setPiece(TypesetText::Paragraph& result, SetLines& set, co
 }
 
 void ParagraphSetter::setWordLine(TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph,
-    PangoAttrList* attributes, std::size_t start, std::size_t end, const LineWidths& widths)
+    std::size_t start, std::size_t end, const LineWidths& widths)
 {
     const ParagraphStyle& style = paragraph.style;
-    GSList* runs = shapeLine(context_.get(), set.text, attributes, start, end);
+    GSList* runs = shapeLine(context_.get(), set.text, attributesOf(paragraph, set.text), start, end);
     set.pieceRuns.push_back(runs);
     int width = 0;
     for (GSList* node = runs; node != nullptr; node = node->next) {
         const auto* run = static_cast<const PangoGlyphItem*>(node->data);
         width += pango_glyph_string_get_width(run->glyphs);
-        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
-            const PangoGlyph glyph = run->glyphs->glyphs[i].glyph;
-            if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 || glyph == PANGO_GLYPH_EMPTY)
-                continue;
-            const auto offset = static_cast<std::size_t>(run->item->offset + run->glyphs->log_clusters[i]);
-            const char* character = set.text.c_str() + offset;
-            result.missing.push_back(
-                {offset, std::string(character, static_cast<const char*>(g_utf8_next_char(character)))});
-        }
+        addMissing(*run, set.text.c_str() + start, start, result.missing);
     }
     TypesetLine typeset;
     typeset.runs = runs;
-    typeset.text = set.text.c_str();
+    typeset.text = set.text.c_str() + start;
+    typeset.textStart = start;
     typeset.opensParagraph = result.lines.empty();
     const int room = typeset.opensParagraph ? widths.first : widths.other;
     const double indent = typeset.opensParagraph ? style.firstLineIndent : style.leftIndent;
@@ -299,20 +299,18 @@ TypesetText::Paragraph ParagraphSetter::setParagraph(
     widths.first = std::max(1, widths.other - pangoUnits(style.firstLineIndent - style.leftIndent));
 
     TypesetText::Paragraph result;
-    PangoAttrList* attributes = newAttributes(paragraph, text, 0, text.size());
     std::size_t pieceStart = 0;
-    for (const OverlongWord& word :
-        findOverlongWords(context_.get(), text, attributes, widths, smallest == 0 ? base.size : smallest)) {
+    for (const OverlongWord& word : findOverlongWords(
+             context_.get(), text, attributesOf(paragraph, text), widths, smallest == 0 ? base.size : smallest)) {
         if (word.start > pieceStart)
             setPiece(result, *set, paragraph, {pieceStart, word.start, widths, base});
         std::size_t lineStart = word.start;
         for (const std::size_t cut : word.cuts) {
-            setWordLine(result, *set, paragraph, attributes, lineStart, cut, widths);
+            setWordLine(result, *set, paragraph, lineStart, cut, widths);
             lineStart = cut;
         }
         pieceStart = lineStart;
     }
-    pango_attr_list_unref(attributes);
     setPiece(result, *set, paragraph, {pieceStart, text.size(), widths, base});
 
     // Each font's cairo face is made here, on the thread that owns the font; drawing on another

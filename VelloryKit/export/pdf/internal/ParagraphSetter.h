@@ -43,11 +43,12 @@ private:
     // The paragraph's fonts, pictures and hyphenation over text[start, end), offsets from start.
     PangoAttrList* newAttributes(
         const StyledParagraph& paragraph, const std::string& text, std::size_t start, std::size_t end);
+    AttributesOf attributesOf(const StyledParagraph& paragraph, const std::string& text);
     void setPiece(TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph,
         const Piece& piece);
     // One full line of an over-long word.
     void setWordLine(TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph,
-        PangoAttrList* attributes, std::size_t start, std::size_t end, const LineWidths& widths);
+        std::size_t start, std::size_t end, const LineWidths& widths);
     std::pair<bool, bool> availableTraits(const std::string& family, bool bold, bool italic);
 
     GObjectRef<PangoFontMap> fontMap_;
