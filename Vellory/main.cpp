@@ -5,10 +5,13 @@
 #include "shell/app/VelloryApplication.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace vellory::app;
 
-int main(int argc, char** argv)
+namespace {
+
+int run(int argc, char** argv)
 {
     VelloryApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellory"));
@@ -41,4 +44,17 @@ int main(int argc, char** argv)
     QObject::connect(&instance, &SingleInstance::activationRequested, &app, &VelloryApp::activate);
     app.activate();
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Everything is put away by the time run() returns: the author's changes written as the
+    // application quit, the windows, threads and connections closed, the instance's files removed
+    // and the clipboard handed to the desktop. What is left is freeing the process's memory piece
+    // by piece, and in builds with checks a walk through all of it, which the system does at once.
+    const int status = run(argc, argv);
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

@@ -28,6 +28,18 @@ namespace {
 constexpr int calls = 1000;
 const std::string call
     = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_projects","arguments":{}}})";
+// The longest answer the server gives every client (about 51 KB).
+const std::string listTools = R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})";
+
+// Argument 0: tools/call list_projects; 1: tools/list.
+const std::string& message(const benchmark::State& state)
+{
+    return state.range(0) == 1 ? listTools : call;
+}
+std::string suffix(const benchmark::State& state)
+{
+    return state.range(0) == 1 ? " tools/list" : " list_projects";
+}
 const std::string initialize
     = R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-11-25",)"
       R"("capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})";
@@ -86,16 +98,16 @@ void directThroughLibcurl(benchmark::State& state)
     auto opened = transport.send(request);
     request.headers.emplace_back("Mcp-Session-Id", opened.header("Mcp-Session-Id").value_or(""));
     request.headers.emplace_back("MCP-Protocol-Version", "2025-11-25");
-    request.body = call;
+    request.body = message(state);
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (int i = 0; i < calls; ++i)
             benchmark::DoNotOptimize(transport.send(request));
     }
-    record(state, "libcurl", std::chrono::steady_clock::now() - start);
-    state.SetLabel("1,000 calls over HTTP with keep-alive, libcurl");
+    record(state, "libcurl" + suffix(state), std::chrono::steady_clock::now() - start);
+    state.SetLabel("1,000 calls over HTTP with keep-alive, libcurl," + suffix(state));
 }
-BENCHMARK(directThroughLibcurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(directThroughLibcurl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void directOverASocket(benchmark::State& state)
 {
@@ -114,7 +126,7 @@ void directOverASocket(benchmark::State& state)
         for (int i = 0; i < calls; ++i)
             benchmark::DoNotOptimize(client.exchange(request));
     }
-    record(state, "socket", std::chrono::steady_clock::now() - start);
+    record(state, "socket list_projects", std::chrono::steady_clock::now() - start);
     state.SetLabel("1,000 calls over HTTP with keep-alive, raw socket");
 }
 BENCHMARK(directOverASocket)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -132,34 +144,55 @@ void throughBridge(benchmark::State& state)
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (int i = 0; i < calls; ++i) {
-            bridge.writeLine(call);
+            bridge.writeLine(message(state));
             benchmark::DoNotOptimize(bridge.readLine());
         }
     }
-    record(state, "bridge", std::chrono::steady_clock::now() - start);
+    record(state, "bridge" + suffix(state), std::chrono::steady_clock::now() - start);
     auto used = bridge.stop();
     // Its start and the session's opening included: a bound on its processor time per call.
     state.counters["bridge_cpu_us_per_call"] = std::chrono::duration<double, std::micro>(used).count()
         / static_cast<double>(state.iterations() * calls);
-    state.SetLabel("1,000 calls through vellory-mcp");
+    state.SetLabel("1,000 calls through vellory-mcp," + suffix(state));
 }
-BENCHMARK(throughBridge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(throughBridge)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// The pipes' share of a relay that only copies lines: the request's line one way and, for the
+// answer's way back, a line as long as the answer.
 void echoedThroughPipes(benchmark::State& state)
 {
     Child echo = Child::spawn({"cat"}, true);
+    Child back = Child::spawn({"cat"}, true);
+    std::string answer;
+    {
+        Server server;
+        CurlBridgeTransport transport;
+        HTTPClientRequest request {.method = "POST",
+            .url = server.endpoint(),
+            .headers = {{"Content-Type", "application/json"},
+                {"Accept", "application/json, text/event-stream"}, {"Authorization", "Bearer " + server.token()}},
+            .body = initialize};
+        auto opened = transport.send(request);
+        request.headers.emplace_back("Mcp-Session-Id", opened.header("Mcp-Session-Id").value_or(""));
+        request.headers.emplace_back("MCP-Protocol-Version", "2025-11-25");
+        request.body = message(state);
+        answer = transport.send(request).body;
+    }
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (int i = 0; i < calls; ++i) {
-            echo.writeLine(call);
+            echo.writeLine(message(state));
             benchmark::DoNotOptimize(echo.readLine());
+            back.writeLine(answer);
+            benchmark::DoNotOptimize(back.readLine());
         }
     }
-    record(state, "echo", std::chrono::steady_clock::now() - start);
+    record(state, "echo" + suffix(state), std::chrono::steady_clock::now() - start);
+    back.stop();
     echo.stop();
-    state.SetLabel("1,000 lines through cat's pipes");
+    state.SetLabel("1,000 request and answer lines through cat's pipes," + suffix(state));
 }
-BENCHMARK(echoedThroughPipes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(echoedThroughPipes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // What looking at the settings costs each request: with a settings file written long before
 // (argument 1), and with one just written, which is read and parsed every time (argument 0).
@@ -184,12 +217,16 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double libcurl = seconds.median("libcurl");
-    std::cout << "\nthrough vellory-mcp / direct with libcurl: " << seconds.ratio("bridge", "libcurl")
-              << "x\n"
-              << "through vellory-mcp / direct over a raw socket: " << seconds.ratio("bridge", "socket")
-              << "x\n"
-              << "(direct with libcurl + two process hops through pipes) / direct with libcurl: "
-              << (libcurl > 0 ? (libcurl + seconds.median("echo")) / libcurl : 0.0) << "x\n";
+    for (const std::string method : {" list_projects", " tools/list"}) {
+        const double libcurl = seconds.median("libcurl" + method);
+        const double relay = libcurl + seconds.median("echo" + method);
+        std::cout << "\n" << method.substr(1) << ": through vellory-mcp / direct with libcurl: "
+                  << seconds.ratio("bridge" + method, "libcurl" + method) << "x\n"
+                  << method.substr(1) << ": through vellory-mcp / a relay that only copies lines "
+                  << "(direct with libcurl + the same lines through pipes): "
+                  << (relay > 0 ? seconds.median("bridge" + method) / relay : 0.0) << "x\n";
+    }
+    std::cout << "list_projects: through vellory-mcp / direct over a raw socket: "
+              << seconds.ratio("bridge list_projects", "socket list_projects") << "x\n";
     return 0;
 }

@@ -128,7 +128,7 @@ void toolsCallOnTheMainThread(benchmark::State& state)
 }
 BENCHMARK(toolsCallOnTheMainThread)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// ---- tools/call list_projects from 8 keep-alive clients ----
+// ---- tools/call list_projects from 4 to 25 keep-alive clients ----
 
 struct LoadFigures {
     double callsPerSecond = 0;
@@ -153,9 +153,9 @@ std::string sessionOf(const std::string& answer)
     return match[1];
 }
 
-LoadFigures callsFromEightClients(std::uint16_t port, const std::string& token, std::chrono::seconds duration)
+LoadFigures callsFromClients(
+    int clients, std::uint16_t port, const std::string& token, std::chrono::seconds duration)
 {
-    constexpr int clients = 8;
     std::mutex mutex;
     std::vector<double> latencies;
     std::atomic<bool> failed = false;
@@ -201,6 +201,38 @@ LoadFigures callsFromEightClients(std::uint16_t port, const std::string& token, 
         latencies[latencies.size() / 2], latencies[latencies.size() * 99 / 100]};
 }
 
+// The server over a library in memory holding the project, on a main queue run by a thread of its
+// own, as the application runs it.
+struct ServedLibrary {
+    explicit ServedLibrary(const Project& project, std::optional<std::filesystem::path> exports = {})
+    {
+        main.onMain([&] {
+            store = std::make_unique<LibraryStore>(main.queue, std::vector<Project> {project});
+            store->setFocusedProjectID(project.id);
+            registry = std::make_unique<ToolRegistry>(*store, exports);
+            server = std::make_unique<MCPServer>(main.queue, *registry, nullptr, std::uint16_t(0), "1.0");
+            server->start();
+        });
+        while (!server->isRunning())
+            std::this_thread::sleep_for(1ms);
+    }
+    ~ServedLibrary()
+    {
+        main.onMain([&] {
+            server.reset();
+            registry.reset();
+            store.reset();
+        });
+    }
+    std::uint16_t port() const { return server->state().port; }
+    const std::string& token() const { return server->token(); }
+
+    PumpedQueue main;
+    std::unique_ptr<LibraryStore> store;
+    std::unique_ptr<ToolRegistry> registry;
+    std::unique_ptr<MCPServer> server;
+};
+
 void report(benchmark::State& state, const std::string& name, const LoadFigures& load)
 {
     state.counters["calls/s"] = load.callsPerSecond;
@@ -210,9 +242,11 @@ void report(benchmark::State& state, const std::string& name, const LoadFigures&
     figures.add(name + " p99", load.p99);
 }
 
-void listProjectsEightClients(benchmark::State& state)
+void listProjectsFromClients(benchmark::State& state)
 {
     const bool sdk = state.range(0) == 1;
+    const int clients = static_cast<int>(state.range(1));
+    const std::string load = " load " + std::to_string(clients);
     TemporaryFolder folder;
     Project project = testdata::makeLargeProject();
     for (auto _ : state) {
@@ -222,33 +256,115 @@ void listProjectsEightClients(benchmark::State& state)
                 = Child::spawn({"node", (sourceRoot / "bench" / "sdk-reference-server.mjs").string(),
                     (folder / "project.json").string()});
             auto port = listeningPort(reference);
-            report(state, "sdk", callsFromEightClients(port, "none", 5s));
+            report(state, "sdk" + load, callsFromClients(clients, port, "none", 5s));
             reference.stop();
         } else {
-            PumpedQueue main;
-            std::unique_ptr<LibraryStore> store;
-            std::unique_ptr<ToolRegistry> registry;
-            std::unique_ptr<MCPServer> server;
-            main.onMain([&] {
-                store = std::make_unique<LibraryStore>(main.queue, std::vector<Project> {project});
-                store->setFocusedProjectID(project.id);
-                registry = std::make_unique<ToolRegistry>(*store);
-                server = std::make_unique<MCPServer>(main.queue, *registry, nullptr, std::uint16_t(0), "1.0");
-                server->start();
-            });
-            while (!server->isRunning())
-                std::this_thread::sleep_for(1ms);
-            report(state, "vellory", callsFromEightClients(server->state().port, server->token(), 5s));
-            main.onMain([&] {
-                server.reset();
-                registry.reset();
-                store.reset();
-            });
+            ServedLibrary served(project);
+            report(state, "vellory" + load, callsFromClients(clients, served.port(), served.token(), 5s));
         }
     }
-    state.SetLabel(sdk ? "official SDK server (node)" : "Vellory");
+    state.SetLabel((sdk ? "official SDK server (node)" : "Vellory") + load);
 }
-BENCHMARK(listProjectsEightClients)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Each load beside the SDK's right after it.
+BENCHMARK(listProjectsFromClients)
+    ->ArgsProduct({{0, 1}, {4, 8, 10, 25}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// ---- list_projects and the main queue while another client exports the book as PDF ----
+
+// One client exports the 150,000-word book as PDF; meanwhile another calls list_projects over and
+// over, and a task posted to the main queue every 5 ms, standing for the author's window, notes
+// how long it waited to run. The same for 2 s without the export first, for the machine's floor.
+void listProjectsBesideAnExport(benchmark::State& state)
+{
+    Project project = testdata::makeLargeProject();
+    for (auto _ : state) {
+        TemporaryFolder exports;
+        ServedLibrary served(project, exports.path());
+        PumpedQueue& main = served.main;
+        const auto port = served.port();
+        const std::string token = served.token();
+        auto open = [&](BlockingClient& client) {
+            std::string session = sessionOf(client.exchange(post(port, token,
+                R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
+                R"("capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})",
+                "")));
+            return "Mcp-Session-Id: " + session + "\r\nMCP-Protocol-Version: 2025-06-18\r\n";
+        };
+
+        BlockingClient lister(port);
+        const std::string listCall = post(port, token,
+            R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_projects","arguments":{}}})",
+            open(lister));
+        // Calls list_projects and ticks the main queue until `work` ends; the calls' p99 and the
+        // longest wait of a tick, in microseconds.
+        auto measure = [&](const std::function<void()>& work) {
+            std::atomic<bool> working = true;
+            std::atomic<double> worstWait = 0;
+            std::thread worker([&] {
+                work();
+                working = false;
+            });
+            std::thread ticker([&] {
+                while (working) {
+                    const auto posted = std::chrono::steady_clock::now();
+                    main.queue.post([&worstWait, posted] {
+                        const double waited
+                            = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - posted)
+                                  .count();
+                        if (waited > worstWait)
+                            worstWait = waited;
+                    });
+                    std::this_thread::sleep_for(5ms);
+                }
+            });
+            std::vector<double> latencies;
+            while (working) {
+                const auto start = std::chrono::steady_clock::now();
+                std::string answer = lister.exchange(listCall);
+                latencies.push_back(
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+                if (answer.find("\\\"words\\\":") == std::string::npos)
+                    state.SkipWithError("list_projects failed");
+            }
+            worker.join();
+            ticker.join();
+            main.onMain([] {});
+            std::sort(latencies.begin(), latencies.end());
+            return std::pair {latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100], worstWait.load()};
+        };
+
+        // The same without the export first: what this machine gives when nothing else runs.
+        const auto [quietP99, quietWait] = measure([] { std::this_thread::sleep_for(2s); });
+        std::string exported;
+        double exportSeconds = 0;
+        const auto [p99, worstWait] = measure([&] {
+            BlockingClient client(port);
+            const std::string headers = open(client);
+            const auto start = std::chrono::steady_clock::now();
+            exported = client.exchange(post(port, token,
+                R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"export_project",)"
+                R"("arguments":{"format":"pdf"}}})",
+                headers));
+            exportSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+        if (exported.find("\\\"path\\\":") == std::string::npos)
+            state.SkipWithError(("the export failed: " + exported.substr(0, 400)).c_str());
+        state.counters["quiet_list_p99_us"] = quietP99;
+        state.counters["quiet_main_wait_max_us"] = quietWait;
+        state.counters["export_s"] = exportSeconds;
+        state.counters["list_p99_us"] = p99;
+        state.counters["main_wait_max_us"] = worstWait;
+        figures.add("beside export p99", p99);
+        figures.add("timer lateness max", worstWait);
+        figures.add("quiet p99", quietP99);
+        figures.add("quiet timer lateness max", quietWait);
+    }
+    state.SetLabel("PDF export of 150,000 words beside list_projects");
+}
+BENCHMARK(listProjectsBesideAnExport)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // ---- the listener with a handler that does nothing, under wrk, beside nginx ----
 
@@ -341,15 +457,23 @@ BENCHMARK(noOpListenerUnderWrk)
     ->Args({64, 0})
     ->Args({64, 1})
     ->Iterations(1)
+    ->Repetitions(5)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
 void printRatios()
 {
     auto ratio = [](const std::string& a, const std::string& b) { return figures.ratio(a, b); };
-    std::cout << "\ntools/call list_projects, 8 clients: Vellory/SDK throughput "
-              << ratio("vellory calls/s", "sdk calls/s") << "x, p99 " << ratio("vellory p99", "sdk p99")
-              << " of the SDK's\n";
+    for (int clients : {4, 8, 10, 25}) {
+        auto load = " load " + std::to_string(clients);
+        std::cout << "tools/call list_projects, " << clients << " clients: Vellory/SDK throughput "
+                  << ratio("vellory" + load + " calls/s", "sdk" + load + " calls/s") << "x, p99 "
+                  << ratio("vellory" + load + " p99", "sdk" + load + " p99") << " of the SDK's\n";
+    }
+    std::cout << "while a PDF export runs: list_projects p99 " << figures.median("beside export p99")
+              << " us, main-queue timer late by at most " << figures.median("timer lateness max")
+              << " us (without the export: " << figures.median("quiet p99") << " us and "
+              << figures.median("quiet timer lateness max") << " us)\n";
     for (int connections : {1, 8, 64}) {
         auto c = " c" + std::to_string(connections);
         std::cout << "no-op listener / nginx at " << connections

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 extern char** environ;
 
@@ -98,6 +99,54 @@ void novelPDF(benchmark::State& state)
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(novelPDF)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One paragraph of the given number of characters with no space or other break opportunity in it
+// (a legal text): its lines must be set in time linear in its length.
+const ExportDocument& unbrokenParagraph(std::int64_t characters)
+{
+    static std::map<std::int64_t, ExportDocument> made;
+    if (const auto found = made.find(characters); found != made.end())
+        return found->second;
+    constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyz";
+    std::string text;
+    text.reserve(static_cast<std::size_t>(characters));
+    for (std::int64_t i = 0; i < characters; ++i)
+        text += letters[static_cast<std::size_t>(i) % letters.size()];
+    Section chapter {.id = "sec_unbroken", .title = "Unbroken", .kind = SectionKind::chapter};
+    chapter.blocks.push_back(Block {.id = "blk_unbroken", .kind = BlockKind::paragraph, .text = std::move(text)});
+    Project project {.id = "prj_unbroken", .title = "Unbroken"};
+    project.sections.push_back(std::move(chapter));
+    return made.emplace(characters, ExportDocument::build(project, pdfOptions())).first->second;
+}
+
+void perThousandCharacters(benchmark::State& state)
+{
+    state.counters["time_per_1000_chars"] = benchmark::Counter(static_cast<double>(state.iterations())
+            * static_cast<double>(state.range(0)) / 1000,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+
+void unbrokenParagraphPagePlan(benchmark::State& state)
+{
+    const ExportDocument& document = unbrokenParagraph(state.range(0));
+    std::int64_t pages = 0;
+    for (auto _ : state)
+        pages = PDFRenderer::layout(document, pdfOptions(), PageSetup {}).plan.pageCount();
+    state.counters["pages"] = static_cast<double>(pages);
+    perThousandCharacters(state);
+}
+BENCHMARK(unbrokenParagraphPagePlan)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void unbrokenParagraphPDF(benchmark::State& state)
+{
+    const ExportDocument& document = unbrokenParagraph(state.range(0));
+    std::size_t bytes = 0;
+    for (auto _ : state)
+        bytes = PDFRenderer::render(document, pdfOptions(), PageSetup {}).bytes.size();
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    perThousandCharacters(state);
+}
+BENCHMARK(unbrokenParagraphPDF)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- The peer: LibreOffice converting the same book's DOCX to PDF, in the same run. ---
 

@@ -4,6 +4,7 @@
 #include "bridge/StdioBridge.h"
 #include "platform/AppInfo.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,6 +93,11 @@ int bridgeMain(int argc, char** argv)
     }
 
     std::signal(SIGPIPE, SIG_IGN);
+    // Each answer passes through buffers of its size that are freed right after. Kept in the heap
+    // and not handed back to the system after every answer, they cost no page faults and no
+    // flushes of the address translation caches; the heap stays at about the largest answer.
+    ::mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     std::mutex outputLock;
     StdioBridge bridge([url, token] { return StdioBridge::Target::current(url, token); },
         std::make_shared<CurlBridgeTransport>(), AppInfo::version(), std::chrono::seconds(2),

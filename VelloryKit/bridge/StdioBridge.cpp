@@ -4,6 +4,7 @@
 #include "bridge/StdioBridge.h"
 
 #include "platform/Base64.h"
+#include "platform/json/JSONDocument.h"
 #include "platform/text/Text.h"
 
 #include <unistd.h>
@@ -17,10 +18,61 @@ namespace {
 
 constexpr std::chrono::seconds postTimeout {60};
 
+enum class AnswerKind { result, toolList, error };
+
 const JSONValue* member(const JSONValue::Object& object, std::string_view key)
 {
     auto found = object.find(key);
     return found == object.end() ? nullptr : &found->second;
+}
+
+// No line feed, carriage return, U+0085, U+2028 or U+2029, which some readers take for line
+// ends. Answers hold much prose, so the rare bytes that can start one are looked for, not every
+// byte judged.
+bool isOneLine(std::string_view text)
+{
+    const char* begin = text.data();
+    const std::size_t size = text.size();
+    if (std::memchr(begin, '\n', size) || std::memchr(begin, '\r', size))
+        return false;
+    auto escapes = [&](char lead, auto follows) {
+        for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, lead, size - (at - begin))));
+             ++at) {
+            if (follows(std::string_view(at + 1, static_cast<std::size_t>(begin + size - at - 1))))
+                return true;
+        }
+        return false;
+    };
+    return !escapes('\xC2', [](std::string_view rest) { return rest.starts_with('\x85'); })
+        && !escapes('\xE2', [](std::string_view rest) {
+               return rest.starts_with("\x80\xA8") || rest.starts_with("\x80\xA9");
+           });
+}
+
+// What the compact answer is: a JSON-RPC result (a tool list among them) or error; none for
+// anything else. Checked on the parsed document, without building values from it.
+std::optional<AnswerKind> answerKind(std::string_view line)
+{
+    try {
+        const JSONDocument document(line);
+        simdjson::dom::object object;
+        if (document.root().get_object().get(object) != simdjson::SUCCESS)
+            return std::nullopt;
+        simdjson::dom::element result;
+        if (object["result"].get(result) == simdjson::SUCCESS) {
+            simdjson::dom::object members;
+            simdjson::dom::element tools;
+            if (result.get_object().get(members) == simdjson::SUCCESS
+                && members["tools"].get(tools) == simdjson::SUCCESS)
+                return AnswerKind::toolList;
+            return AnswerKind::result;
+        }
+        simdjson::dom::element error;
+        if (object["error"].get(error) == simdjson::SUCCESS)
+            return AnswerKind::error;
+    } catch (const JSONValue::ParseError&) {
+    }
+    return std::nullopt;
 }
 
 // The name as a client may send it in a header: plain printable ASCII as it stands, anything else
@@ -198,28 +250,38 @@ JSONValue::Object StdioBridge::openSession(std::stop_token stop)
 
 void StdioBridge::deliver(const std::string& method, const HTTPClientResponse& response)
 {
+    // Most answers are already one compact line: once checked to be a JSON-RPC answer, it goes out
+    // as it came, neither parsed into values nor written again.
+    std::string_view line = text::trimWhitespaceAndNewlines(response.body);
+    if (isOneLine(line) && text::isValidUTF8(line)) {
+        if (auto kind = answerKind(line)) {
+            if (method == "tools/list" && *kind == AnswerKind::toolList) {
+                std::lock_guard lock(mutex_);
+                knownToolsAnswer_.assign(line);
+            }
+            write_(std::string(line));
+            return;
+        }
+    }
+
     auto answer = parseBody(response.body);
     if (!answer || (!answer->find("result") && !answer->find("error")))
         throw Unreachable(httpFailureMessage(response.status, response.body));
     if (method == "tools/list") {
         if (const JSONValue* result = answer->find("result"); result && result->objectValue()) {
-            if (const JSONValue* tools = result->find("tools")) {
+            if (result->find("tools")) {
                 std::lock_guard lock(mutex_);
-                knownTools_ = *tools;
+                knownToolsAnswer_ = answer->compactText();
             }
         }
     }
     std::string text
         = text::isValidUTF8(response.body) ? response.body : text::toUTF8(text::toUTF16(response.body));
     std::string_view trimmed = text::trimWhitespaceAndNewlines(text);
-    bool breaks = trimmed.find_first_of("\n\v\f\r") != std::string_view::npos
-        || trimmed.find("\xC2\x85") != std::string_view::npos
-        || trimmed.find("\xE2\x80\xA8") != std::string_view::npos
-        || trimmed.find("\xE2\x80\xA9") != std::string_view::npos;
-    if (breaks)
-        writeJSON(*answer);
-    else
+    if (isOneLine(trimmed))
         write_(std::string(trimmed));
+    else
+        writeJSON(*answer);
 }
 
 void StdioBridge::relayInSession(const JSONValue& message, const JSONValue& id, const std::string& method)

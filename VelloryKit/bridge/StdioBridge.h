@@ -120,7 +120,9 @@ private:
     std::optional<JSONValue> handshake_;
     std::optional<std::string> sessionID_;
     std::optional<std::string> sessionVersion_;
-    std::optional<JSONValue> knownTools_;
+    // The last answer to tools/list that held a tool list, as its text: read only when the
+    // application is away.
+    std::string knownToolsAnswer_;
     bool watching_ = false;
     std::jthread watcher_;
 };

@@ -74,8 +74,16 @@ void StdioBridge::answerOffline(
     const bool perRequest = form == Form::perRequest;
     JSONValue::Object result;
     if (method == "tools/list") {
-        std::lock_guard lock(mutex_);
-        result["tools"] = knownTools_ ? *knownTools_ : JSONValue(JSONValue::Array {});
+        std::string known;
+        {
+            std::lock_guard lock(mutex_);
+            known = knownToolsAnswer_;
+        }
+        result["tools"] = JSONValue::Array {};
+        if (auto answer = known.empty() ? std::nullopt : parseBody(known)) {
+            if (const JSONValue* listed = answer->find("result"); listed && listed->find("tools"))
+                result["tools"] = *listed->find("tools");
+        }
         if (perRequest) {
             result["ttlMs"] = 0;
             result["cacheScope"] = "public";

@@ -3,6 +3,8 @@
 #include "export/ExportError.h"
 #include "export/InlineRun.h"
 #include "pictures/ImageSupport.h"
+#include "model/records/DisplayText.h"
+#include "model/records/ManuscriptKinds.h"
 #include "model/records/NumberText.h"
 #include "model/tree/ProjectTree.h"
 #include "model/records/SectionLayouts.h"
@@ -125,7 +127,9 @@ public:
         document_.identifier = project_.id;
         document_.titlePage = options_.titlePage;
         for (const Section& root : roots) {
-            document_.parts.push_back({root.id, root.displayTitle(), {}});
+            // A title of blanks alone names nothing: such a part is untitled, as an empty one is.
+            document_.parts.push_back(
+                {root.id, trimmed(root.title).empty() ? untitled(label(root.kind)) : root.displayTitle(), {}});
             items_ = &document_.parts.back().items;
             walk(root, 1, false);
         }

@@ -10,5 +10,8 @@ enum class LetterCase { lower, upper };
 // (8-4-4-4-12 hexadecimal digits): MCP sessions and the activity log write it in lower case, the
 // assistant's request_id in upper case.
 std::string randomUUID(LetterCase letterCase);
+// The same from this thread's batched pool of secure random bytes (RandomPool), for identifiers
+// made often, such as one for every tool call's activity entry.
+std::string pooledRandomUUID(LetterCase letterCase);
 
 } // namespace vellory

@@ -6,7 +6,7 @@ namespace vellory {
 
 std::string ActivityEntry::makeID()
 {
-    return randomUUID(LetterCase::lower);
+    return pooledRandomUUID(LetterCase::lower);
 }
 
 } // namespace vellory

@@ -81,6 +81,25 @@ LibraryStore::LibraryStore(MainQueue& queue, std::vector<Project> initialProject
         focusedProjectID_ = projects_.front().id;
 }
 
+LibraryStore::LibraryStore(MainQueue& queue, Snapshot snapshot)
+    : queue_(queue)
+    , projects_(std::move(snapshot.projects))
+    , focusedProjectID_(std::move(snapshot.focusedProjectID))
+    , focusedSectionID_(std::move(snapshot.focusedSectionID))
+    , focusedEntryID_(std::move(snapshot.focusedEntryID))
+    , storage_(std::move(snapshot.storage))
+    , clock_(systemNow)
+    , scheduler_(queue, [this] { saveInBackground(); })
+    , isSnapshot_(true)
+{
+    index_ = std::make_unique<ObjectIndex>(projects_);
+}
+
+LibraryStore::Snapshot LibraryStore::snapshot() const
+{
+    return {projects_, focusedProjectID_, focusedSectionID_, focusedEntryID_, storage_};
+}
+
 LibraryStore::~LibraryStore() = default;
 
 void LibraryStore::open(std::vector<Project> initialProjects)
@@ -227,6 +246,8 @@ std::size_t LibraryStore::indexForEdit(std::string_view projectID) const
     auto index = indexOf(projectID);
     if (!index)
         throw StoreError::notFound("project " + std::string(projectID));
+    if (isSnapshot_)
+        throw StoreError::invalidArgument("A copy of the library taken for reading cannot be changed.");
     if (projects_[*index].isNewerFormat()) {
         throw StoreError::invalidArgument(
             "This project was written by a newer version of Vellory. Update Vellory to change it.");

@@ -58,6 +58,20 @@ public:
     LibraryStore(MainQueue& queue, ProjectStorage storage, std::vector<Project> initialProjects = {});
     // A library in memory: nothing is ever written.
     LibraryStore(MainQueue& queue, std::vector<Project> initialProjects);
+
+    // The library as it is now, for reading on another thread: the projects (copy-on-write
+    // values, so taking it is cheap), the focus, and where the pictures lie.
+    struct Snapshot {
+        std::vector<Project> projects;
+        std::optional<std::string> focusedProjectID;
+        std::optional<std::string> focusedSectionID;
+        std::optional<std::string> focusedEntryID;
+        std::optional<ProjectStorage> storage;
+    };
+    Snapshot snapshot() const;
+    // A store that reads a snapshot: made, read and dropped on one thread, any thread. It
+    // writes nothing and refuses every change of a project.
+    LibraryStore(MainQueue& queue, Snapshot snapshot);
     LibraryStore(const LibraryStore&) = delete;
     LibraryStore& operator=(const LibraryStore&) = delete;
     // Finishes the writes already handed over; changes still waiting for their save are not
@@ -396,6 +410,8 @@ private:
         std::filesystem::path original;
     };
     std::map<std::string, DeletedFile> deletedFiles_;
+    // Reads a snapshot: changes are refused.
+    bool isSnapshot_ = false;
     std::uint64_t nextWriteSerial_ = 1;
     Observers<const StoreChange&> observers_;
     // Undo steps and queued tasks may outlive the store; they check this first.

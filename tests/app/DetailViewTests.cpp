@@ -48,19 +48,22 @@ TEST(DetailView, showsWhatTheSelectionNamesAndRebuildsOnlyWhenThatChanges)
     opened.store().addSampleProject();
     EXPECT_EQ(view.content(), editor) << "the same section keeps its editor";
 
-    // An MCP client deletes the selected section: the selection stays, the pane says so.
+    // An MCP client deletes the selected section: the selection moves to its neighbour.
+    const auto neighbour = opened.part().children[1].id;
     opened.store().deleteSection(opened.crossing().id);
+    EXPECT_EQ(opened.model->selection(), SidebarItem::section(neighbour));
+    ASSERT_EQ(view.route().kind, Kind::section);
+    EXPECT_EQ(view.route().id, neighbour);
+
+    // A selection of nothing there.
+    opened.model->setSelection(SidebarItem::entry("ent_gonegone"));
     EXPECT_EQ(view.route().kind, Kind::nothingSelected);
-    EXPECT_EQ(opened.model->selection(), SidebarItem::section(opened.crossing().id));
     settle();
     EXPECT_EQ(view.content()->objectName(), QStringLiteral("nothingSelected"));
     QStringList texts;
     for (auto* label : view.content()->findChildren<QLabel*>())
         texts << label->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("Nothing selected")));
-
-    opened.model->setSelection(SidebarItem::entry("ent_gonegone"));
-    EXPECT_EQ(view.route().kind, Kind::nothingSelected);
 
     opened.model->setProjectID(std::nullopt);
     EXPECT_EQ(view.route().kind, Kind::welcome);

@@ -1,7 +1,10 @@
 #include "app/CurlMCPClient.h"
 #include "app/WindowTestSupport.h"
 #include "mcp/server/MCPServer.h"
+#include "platform/json/JSONValue.h"
 #include "platform/tasks/ManualMainQueue.h"
+#include "shell/app/HeaderBar.h"
+#include "shell/app/RootView.h"
 #include "shell/mcp/MCPIndicator.h"
 #include "shell/mcp/MCPPopover.h"
 #include "shell/mcp/MCPSettings.h"
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTcpServer>
 
 #include <fstream>
@@ -247,12 +251,19 @@ TEST(MCPSettings, theDesktopClientsEntryNamesTheHelperAndNothingElse)
 {
     EXPECT_EQ(MCPStatus::desktopClientConfig("/opt/Vellory Apps/bin/vellory-mcp").toStdString(),
         "{\n"
-        "  \"mcpServers\" : {\n"
-        "    \"vellory\" : {\n"
-        "      \"command\" : \"/opt/Vellory Apps/bin/vellory-mcp\"\n"
+        "  \"mcpServers\": {\n"
+        "    \"vellory\": {\n"
+        "      \"command\": \"/opt/Vellory Apps/bin/vellory-mcp\"\n"
         "    }\n"
         "  }\n"
         "}");
+    // A path with a quotation mark and a backslash still makes an entry that reads back as the path.
+    const std::string odd = "/opt/\"quoted\" \\ apps/vellory-mcp";
+    const auto entry = JSONValue::parse(MCPStatus::desktopClientConfig(odd).toStdString());
+    const auto* command = entry.find("mcpServers")->find("vellory")->find("command");
+    ASSERT_NE(command, nullptr);
+    ASSERT_NE(command->stringValue(), nullptr);
+    EXPECT_EQ(*command->stringValue(), odd);
 
     MCPTab without;
     EXPECT_EQ(without.settings->desktopSection(), nullptr);
@@ -399,4 +410,48 @@ TEST(MCPIndicator, anIndicatorThatGoesWhileLitLeavesNoTimerBehind)
     ASSERT_TRUE(indicator->isActive());
     indicator.reset();
     tab.timers.advance(std::chrono::seconds(2));
+}
+
+TEST(MCPIndicator, thePopoverHangsUnderTheIndicatorInsideTheWindowAndOnTheScreen)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const QSize popover(300, 240);
+    struct Case {
+        const char* name;
+        QRect indicator;
+        QRect window;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"room either side: centred", {500, 13, 120, 26}, {0, 0, 1200, 760}, {410, 43}},
+        {"at the window's right edge: right edges aligned", {1066, 13, 120, 26}, {0, 0, 1200, 760}, {886, 43}},
+        {"the window at the screen's right edge", {1466, 13, 120, 26}, {400, 0, 1200, 760}, {1286, 43}},
+        {"the window past the screen's right edge: on the screen", {1566, 13, 120, 26}, {500, 0, 1200, 760},
+            {1300, 43}},
+        {"no room below: above it", {1066, 900, 120, 26}, {0, 300, 1200, 640}, {886, 656}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MCPIndicator::popoverPlace(c.indicator, popover, c.window, screen), c.expected);
+    }
+}
+
+TEST(MCPIndicator, inTheWindowThePopoverStaysWithinItsRightEdge)
+{
+    OpenWindow opened;
+    auto* indicator = opened.window->rootView().header()->mcpIndicator();
+    indicator->showDetails();
+    auto* popover = indicator->popover();
+    ASSERT_TRUE(popover && popover->isVisible());
+    const QRect window(opened.window->mapToGlobal(QPoint()), opened.window->size());
+    const QRect screen = indicator->screen()->availableGeometry();
+    const QPoint place = MCPIndicator::popoverPlace(
+        QRect(indicator->mapToGlobal(QPoint()), QSize(indicator->width(), indicator->sizeHint().height())),
+        popover->size(), window, screen);
+    const QRect placed(place, popover->size());
+    EXPECT_LE(placed.right(), std::min(window.right(), screen.right()));
+    EXPECT_GE(placed.left(), screen.left());
+    // The offscreen platform adds a frame of its own of 2 pixels.
+    EXPECT_LE((popover->pos() - place).manhattanLength(), 4);
+    popover->hide();
 }

@@ -60,7 +60,6 @@ TEST(ProjectSwitcher, listsTheLibraryAndSwitchesCreatesAndDeletes)
             QStringLiteral("A && B"), QStringLiteral("-"), QStringLiteral("New Project\u2026"),
             QStringLiteral("Delete Project\u2026")}));
     EXPECT_EQ(switcher.menuButton()->toolTip(), QStringLiteral("Switch, create or delete projects"));
-    EXPECT_EQ(switcher.menuButton()->popupMode(), QToolButton::InstantPopup);
 
     const auto third = opened.store().projects()[2].id;
     item(menu, QStringLiteral("A && B"))->trigger();
@@ -87,6 +86,37 @@ TEST(ProjectSwitcher, listsTheLibraryAndSwitchesCreatesAndDeletes)
     item(menu, QStringLiteral("New Project\u2026"))->trigger();
     settle();
     EXPECT_TRUE(opened.model->showingNewProject());
+}
+
+TEST(ProjectSwitcher, aClickAnywhereOnTheBoxOpensTheMenuAndLeavesNoFocusBehind)
+{
+    SidebarWindow opened;
+    auto& switcher = *opened.sidebar->switcher();
+    auto* chevron = switcher.menuButton();
+    EXPECT_EQ(chevron->focusPolicy(), Qt::NoFocus);
+    struct Case {
+        const char* name;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"the caption", QPoint(24, 20)},
+        {"the title", QPoint(60, switcher.height() - 14)},
+        {"the empty middle", QPoint(switcher.width() / 2 + 30, switcher.height() / 2)},
+        {"the chevron", chevron->geometry().center()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(&switcher, Qt::LeftButton, {}, c.at);
+        EXPECT_TRUE(waitFor([&] { return switcher.menu()->isVisible(); }));
+        EXPECT_GE(switcher.menu()->pos().y(), switcher.mapToGlobal(QPoint(0, switcher.height())).y())
+            << "under the box";
+        switcher.menu()->close();
+        settle();
+        EXPECT_FALSE(chevron->hasFocus());
+    }
+    QTest::mouseClick(&switcher, Qt::LeftButton, {}, QPoint(3, switcher.height() / 2));
+    settle();
+    EXPECT_FALSE(switcher.menu()->isVisible()) << "the margin outside the box";
 }
 
 TEST(ProjectSwitcher, deletingTheOnlyProjectLeavesNoProjectAndUndoBringsItBack)

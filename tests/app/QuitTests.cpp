@@ -166,6 +166,9 @@ TEST(Quit, anEditThroughMCPIsSavedWhenASignalEndsTheApplicationAtOnce)
         ASSERT_TRUE(vellory.waitForFinished(20000));
         EXPECT_EQ(vellory.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(vellory.exitCode(), 0);
+        // The process ends without freeing its memory piece by piece, but it still puts its own
+        // things away: the next start finds no instance's lock or socket.
+        EXPECT_TRUE(std::filesystem::is_empty(home.path() / "runtime" / "vellory"));
         const auto saved = ProjectFile::read(
             vellory::testing::readFile(ProjectStorage(home.library()).projectURL(sample.id)));
         const auto& suggestions = saved.sections[0].children[0].blocks[0].suggestions;

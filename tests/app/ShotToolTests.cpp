@@ -15,9 +15,10 @@ struct Run {
     QString errors;
 };
 
-Run shot(const QStringList& arguments)
+Run shot(const QStringList& arguments, const QString& workingFolder = {})
 {
     QProcess process;
+    process.setWorkingDirectory(workingFolder);
     process.start(QStringLiteral(VELLORY_SHOT), arguments);
     process.waitForFinished(60000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -80,4 +81,21 @@ TEST(VelloryShot, refusesUnknownViewsAndBadArguments)
                   .exitCode,
         1)
         << "the main window cannot be smaller than its minimum";
+}
+
+TEST(VelloryShot, aRelativePathIsWrittenInTheCurrentFolderOrRefusedWithAMessage)
+{
+    QTemporaryDir folder;
+    // storage-banner moves the current folder while it brings its library up.
+    for (const auto* view : {"main-window", "storage-banner"}) {
+        SCOPED_TRACE(view);
+        const auto name = QString::fromUtf8(view) + QStringLiteral(".png");
+        const auto run = shot({QString::fromUtf8(view), name}, folder.path());
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_FALSE(QImage(folder.filePath(name)).isNull());
+    }
+    const auto missing = shot({QStringLiteral("storage-banner"), QStringLiteral("no-such-folder/out.png")},
+        folder.path());
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_TRUE(missing.errors.contains(QStringLiteral("cannot write"))) << missing.errors.toStdString();
 }

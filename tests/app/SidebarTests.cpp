@@ -2,6 +2,7 @@
 #include "shell/app/Alert.h"
 #include "shell/sidebar/SidebarDelegate.h"
 #include "shell/sidebar/SidebarRows.h"
+#include "shell/widgets/Palette.h"
 
 #include <gtest/gtest.h>
 
@@ -242,4 +243,79 @@ TEST(SidebarOutline, aClickSelectsARowAndItsChevronTogglesIt)
     QTest::mouseClick(viewport, Qt::LeftButton, {},
         opened.sidebar->outline()->visualRect(opened.sidebar->rows().index(header)).center());
     EXPECT_EQ(opened.model->selection(), SidebarItem::section(sec(2))) << "headers select nothing";
+}
+
+namespace {
+
+// The box around the pixels of the rectangle that stand out from its background (its top left
+// pixel), and the darkest of them.
+struct Mark {
+    QRect box;
+    QColor darkest = Qt::white;
+};
+
+Mark markIn(const QImage& image, const QRect& area)
+{
+    const QColor background = image.pixelColor(area.topLeft());
+    Mark mark;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.lightness() - background.lightness()) < 40)
+                continue;
+            mark.box |= QRect(x, y, 1, 1);
+            if (pixel.lightness() < mark.darkest.lightness())
+                mark.darkest = pixel;
+        }
+    }
+    return mark;
+}
+
+} // namespace
+
+TEST(SidebarOutline, chevronsAreEightPointMarksInTheSecondaryColourWithARowHighTarget)
+{
+    SidebarWindow opened;
+    opened.sidebar->toggle(sec(32));
+    settle();
+    const QImage image = opened.sidebar->outline()->viewport()->grab().toImage();
+    const auto chevronOf = [&](int n) {
+        const auto item = SidebarItem::section(sec(n));
+        const auto& row = opened.sidebar->rows().row(opened.sidebar->rows().rowOf(item));
+        return std::pair {SidebarDelegate::chevronRect(opened.rowRect(item), row),
+            SidebarDelegate::chevronHitRect(opened.rowRect(item), row)};
+    };
+    struct Case {
+        const char* name;
+        int section;
+        QSize mark; // the chevron's own size, turned a quarter while expanded
+    };
+    const Case cases[] = {{"expanded", 3, {8, 4}}, {"collapsed", 32, {4, 8}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [frame, hit] = chevronOf(c.section);
+        const Mark mark = markIn(image, frame);
+        ASSERT_FALSE(mark.box.isEmpty());
+        // The mark, widened by its bold stroke and its smoothed edges.
+        EXPECT_GE(mark.box.width(), c.mark.width() + 1);
+        EXPECT_LE(mark.box.width(), c.mark.width() + 3);
+        EXPECT_GE(mark.box.height(), c.mark.height() + 1);
+        EXPECT_LE(mark.box.height(), c.mark.height() + 3);
+        const QColor muted = Palette::muted();
+        EXPECT_LT(std::abs(mark.darkest.red() - muted.red()), 40) << mark.darkest.name().toStdString();
+        EXPECT_GT(mark.darkest.lightness(), Palette::ink().lightness() + 40) << "not ink";
+        EXPECT_EQ(hit.height(), SidebarDelegate::rowHeight);
+        EXPECT_EQ(hit.width(), 16);
+        EXPECT_TRUE(hit.contains(frame.center()));
+    }
+
+    // The target's edges toggle too.
+    auto* viewport = opened.sidebar->outline()->viewport();
+    const auto [frame, hit] = chevronOf(3);
+    for (const QPoint at : {hit.topLeft(), hit.bottomRight()}) {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        settle();
+    }
+    EXPECT_FALSE(opened.sidebar->collapsed().contains(sec(3))) << "collapsed and expanded again";
+    EXPECT_EQ(opened.model->selection(), SidebarItem::overview()) << "the chevron does not select";
 }

@@ -3,7 +3,11 @@
 #include "mcp/server/MCPServer.h"
 #include "mcp/tools/ToolRegistry.h"
 #include "shell/widgets/Toggle.h"
+#include "shell/settings/SettingsWindow.h"
+#include "shell/mcp/MCPSettings.h"
 #include "shell/settings/ToolSettings.h"
+#include "shell/app/AppModel.h"
+#include "shell/app/VelloryApp.h"
 
 #include <gtest/gtest.h>
 
@@ -94,4 +98,34 @@ TEST(ToolSettings, aSwitchedOffToolDisappearsFromToolListsUntilAllAreTurnedOn)
     // A change made elsewhere shows on the switch.
     server.setToolEnabled("list_projects", false);
     EXPECT_FALSE(tools.toolSwitch("list_projects")->isChecked());
+}
+
+TEST(ToolSettings, turnAllToolsOnShowsOnlyWhileAToolIsOffAndSitsLikeTheOtherButtons)
+{
+    AppHome home;
+    home.environment().set("VELLORY_UPDATE_FEED_URL", "");
+    VelloryApp app(mainQueue());
+    auto& window = app.settingsWindow();
+    window.tabs()->setCurrentIndex(SettingsWindow::tools);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* tools = window.toolSettings();
+    auto* turnAllOn = tools->turnAllOnButton();
+    EXPECT_FALSE(turnAllOn->isVisible()) << "nothing is off";
+
+    app.model().mcp().setToolEnabled("delete_section", false);
+    settle();
+    EXPECT_TRUE(turnAllOn->isVisible()) << "a change made elsewhere";
+
+    // As the MCP tab's buttons: the same face and height, at the row's trailing edge.
+    auto* copyCommand = window.mcpSettings()->copyCommandButton();
+    EXPECT_EQ(turnAllOn->font(), copyCommand->font());
+    EXPECT_EQ(turnAllOn->sizeHint().height(), copyCommand->sizeHint().height());
+    auto* row = turnAllOn->parentWidget();
+    EXPECT_EQ(turnAllOn->geometry().right(), row->contentsRect().right());
+
+    turnAllOn->click();
+    settle();
+    EXPECT_FALSE(turnAllOn->isVisible());
+    window.close();
 }

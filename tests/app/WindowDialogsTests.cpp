@@ -1,12 +1,17 @@
+#include "app/SidebarTestSupport.h"
 #include "app/WindowTestSupport.h"
 #include "model/tree/ProjectTree.h"
 #include "shell/app/Alert.h"
+#include "shell/sidebar/OutlineRowActions.h"
+#include "shell/sidebar/ProjectSwitcher.h"
+#include "shell/sidebar/RenameDialog.h"
 #include "store/StoreError.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QWindow>
 
 #include <functional>
 
@@ -129,4 +134,65 @@ TEST(WindowDialogs, sheetsFollowTheirFlagsEitherWay)
     ASSERT_TRUE(sheet);
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_FALSE(opened.model->showingNewProject()) << "Escape clears the flag";
+}
+
+TEST(WindowDialogs, everySheetAndAlertIsAWindowModalDialogOfTheMainWindowTitledByWhatItAsks)
+{
+    SidebarWindow opened;
+    auto& window = *opened.window;
+    auto& model = *opened.model;
+    auto& sidebar = *opened.sidebar;
+    const auto project = opened.project();
+    const auto& chapter = project.sections[2];
+    struct Case {
+        const char* title;
+        std::function<QDialog*()> open;
+    };
+    const Case cases[] = {
+        {"New Project",
+            [&]() -> QDialog* {
+                model.setShowingNewProject(true);
+                return window.newProjectSheet();
+            }},
+        {"Export",
+            [&]() -> QDialog* {
+                model.setShowingExport(true);
+                return window.exportSheet();
+            }},
+        {"That didn't work",
+            [&]() -> QDialog* {
+                model.setActionError("Not found: section sec_gone");
+                return window.alert();
+            }},
+        {"Accept Suggestion",
+            [&]() -> QDialog* {
+                model.setStaleSuggestionToConfirm("sug_aaaaaaaa");
+                return window.staleConfirmation();
+            }},
+        {"Rename chapter", [&]() -> QDialog* { return sidebar.rowActions().rename(chapter); }},
+        {"Delete Section", [&]() -> QDialog* { return sidebar.rowActions().confirmDelete(project, chapter); }},
+        {"Delete Project", [&]() -> QDialog* { return sidebar.switcher()->confirmDelete(); }},
+        {"Delete Location", [&]() -> QDialog* { return sidebar.confirmEntryDelete(project.entries[1].id); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        QPointer<QDialog> dialog = c.open();
+        ASSERT_TRUE(dialog);
+        settle();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        const auto flags = dialog->windowFlags();
+        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_EQ(dialog->parentWidget()->window(), &window);
+        ASSERT_NE(dialog->windowHandle(), nullptr);
+        EXPECT_EQ(dialog->windowHandle()->transientParent(), window.windowHandle());
+        dialog->close();
+        settle();
+        EXPECT_FALSE(dialog) << "deleted once closed";
+    }
+    EXPECT_EQ(opened.store().projects().size(), 1u) << "closing answered nothing";
 }

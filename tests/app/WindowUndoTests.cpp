@@ -86,3 +86,77 @@ TEST(WindowUndo, theEditMenuNamesTheStepAndATextFieldUndoesItsOwnTypingFirst)
     settle();
     EXPECT_EQ(firstChapter(opened), moved);
 }
+
+TEST(WindowUndo, theSelectionMovesToASurvivingNeighbourWhenItsSectionGoes)
+{
+    using Route = DetailView::Route::Kind;
+    struct Case {
+        const char* name;
+        // Selects something, then makes it go; returns what is to be selected then.
+        std::function<SidebarItem(OpenWindow&)> act;
+    };
+    auto undo = [](OpenWindow& opened) {
+        opened.window->undoManager()->undo();
+        settle();
+    };
+    const Case cases[] = {
+        {"undoing a new part selects the part before it",
+            [&](OpenWindow& opened) {
+                opened.model->addSection(std::nullopt, opened.part().id);
+                settle();
+                EXPECT_NE(opened.model->selection(), SidebarItem::section(opened.part().id));
+                undo(opened);
+                return SidebarItem::section(opened.part().id);
+            }},
+        {"undoing a new chapter selects the chapter before it",
+            [&](OpenWindow& opened) {
+                opened.model->addSection(opened.part().id, opened.crossing().id);
+                settle();
+                undo(opened);
+                return SidebarItem::section(opened.crossing().id);
+            }},
+        {"a client deletes the open chapter: the next one, when none is before it",
+            [&](OpenWindow& opened) {
+                opened.model->setSelection(SidebarItem::section(opened.crossing().id));
+                opened.store().deleteSection(opened.crossing().id);
+                settle();
+                return SidebarItem::section(opened.part().children[1].id);
+            }},
+        {"a client deletes the open part's chapters, then the part: the overview",
+            [&](OpenWindow& opened) {
+                opened.model->setSelection(SidebarItem::section(opened.part().children[1].id));
+                opened.store().deleteSection(opened.crossing().id);
+                opened.store().deleteSection(opened.part().children[1].id);
+                settle();
+                EXPECT_EQ(opened.model->selection(), SidebarItem::section(opened.part().id)) << "its parent";
+                opened.store().deleteSection(opened.part().id);
+                settle();
+                return SidebarItem::overview();
+            }},
+        {"undoing a new entry selects the overview",
+            [&](OpenWindow& opened) {
+                opened.model->createEntry(EntryKind::character, std::nullopt);
+                settle();
+                undo(opened);
+                return SidebarItem::overview();
+            }},
+        {"deleting through the model still selects the parent",
+            [&](OpenWindow& opened) {
+                opened.model->setSelection(SidebarItem::section(opened.part().children[1].id));
+                opened.model->deleteSection(opened.part().children[1].id);
+                settle();
+                return SidebarItem::section(opened.part().id);
+            }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenWindow opened;
+        const SidebarItem expected = c.act(opened);
+        EXPECT_EQ(opened.model->selection(), expected);
+        const auto& route = opened.window->rootView().detail()->route();
+        EXPECT_NE(route.kind, Route::nothingSelected);
+        EXPECT_EQ(route.kind, expected.isSection() ? Route::section : Route::overview);
+        EXPECT_EQ(opened.store().focusedSectionID(),
+            expected.isSection() ? std::optional(expected.id) : std::nullopt);
+    }
+}

@@ -4,6 +4,7 @@
 #include "editor/kit/Projects.h"
 #include "shell/DragPayloads.h"
 #include "shell/settings/EditorSettings.h"
+#include "shell/widgets/CapsLabel.h"
 #include "shell/widgets/Palette.h"
 
 using namespace editortest;
@@ -212,3 +213,20 @@ TEST_F(PageLookTest, theTintCoversTheGlyphsNotTheSpaceBetweenLines)
 }
 
 } // namespace
+
+TEST_F(PageLookTest, theAuthorNotesCaptionIsInTheSecondaryTextColour)
+{
+    showPage("sec_kkkkkkkk");
+    auto* caption = page->row("blk_knote222")->findChild<CapsLabel*>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), QStringLiteral("AUTHOR NOTE · NOT EXPORTED"));
+    const auto image = grabPage();
+    const QRect area(caption->mapTo(page, QPoint(0, 0)), caption->size());
+    int darkest = 255;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+    }
+    const QColor muted = Palette::muted();
+    EXPECT_NEAR(darkest, muted.lightness(), 12) << "the glyphs' cores are the secondary colour, not ink";
+}

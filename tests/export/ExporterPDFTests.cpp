@@ -95,6 +95,27 @@ TEST(ExporterPDF, theSampleAsABookAndAsSheets)
         (std::vector<std::string> {"The Night Ferry - sheets.pdf", "The Night Ferry.pdf"}));
 }
 
+// A reader's title bar shows the document's Title: the title without its inline marks, for the book
+// and for the sheets.
+TEST(ExporterPDF, bothPDFsAreTitledWithoutInlineMarks)
+{
+    TemporaryFolder folder;
+    Project project = testing::nightFerry();
+    project.title = "The *Long* Night";
+    const auto titleOf = [](const fs::path& file) {
+        std::istringstream lines(commandOutput({"pdfinfo", file.string()}));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("Title:", 0) == 0)
+                return line.substr(line.find_first_not_of(' ', 6));
+        }
+        return std::string();
+    };
+    Exporter::write(project, pdfOptions(), folder / "book.pdf", {}, stamp);
+    Exporter::write(project, pdfOptions(PrintAs::sheets), folder / "sheets.pdf", {}, stamp);
+    EXPECT_EQ(titleOf(folder / "book.pdf"), "The Long Night");
+    EXPECT_EQ(titleOf(folder / "sheets.pdf"), "The Long Night, sheets to fold and bind");
+}
+
 TEST(ExporterPDF, overflowIsReportedAsPagesAndAsSheets)
 {
     TemporaryFolder folder;

@@ -59,7 +59,10 @@ export function listTools(testapp, folder) {
 // Starts the test app and waits until it says it listens; resolves to { child, port }.
 export function startTestapp(testapp, folder, port, token) {
   const env = { ...process.env, XDG_CONFIG_HOME: path.join(folder, 'config') };
-  const child = spawn(testapp, ['--library', path.join(folder, 'library'), '--port', String(port), '--token', token],
+  // The settings file the bridge reads in this folder; without it the test app keeps its own.
+  const settings = path.join(folder, 'config', 'vellory', 'app.vellory.Vellory.json');
+  const child = spawn(testapp, ['--library', path.join(folder, 'library'), '--port', String(port), '--token', token,
+    '--settings', settings],
     { env, stdio: ['ignore', 'pipe', 'inherit'] });
   process.on('exit', () => child.kill('SIGKILL'));
   child.readyLines = [];

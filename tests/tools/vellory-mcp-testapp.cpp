@@ -1,8 +1,13 @@
-// vellory-mcp-testapp --library DIR --port N --token T: the application's MCP side without its
-// window, for tests that drive the server from outside (the official SDK, vellory-mcp). It opens
-// the library folder (a new one gets the sample project, open as in the app), writes the port and
-// token into the settings (${XDG_CONFIG_HOME}/vellory, where vellory-mcp reads them) and serves on
-// 127.0.0.1 from a main-queue loop. Port 0 listens on any free port.
+// vellory-mcp-testapp --library DIR --port N --token T [--settings FILE]: the application's MCP
+// side without its window, for tests that drive the server from outside (the official SDK,
+// vellory-mcp). It opens the library folder (a new one gets the sample project, open as in the
+// app), writes the port and token into the settings file and serves on 127.0.0.1 from a main-queue
+// loop. Port 0 listens on any free port.
+//
+// The settings file is the one given, which a test running vellory-mcp points at the file the
+// bridge reads (${XDG_CONFIG_HOME}/vellory/app.vellory.Vellory.json of the test's own folder).
+// Without one it is a file in a private temporary folder removed at the end: run by hand on a
+// desktop, the program never replaces the author's own token.
 //
 // It prints "listening on <port>" each time the server is ready and "unavailable: <why>" when it
 // cannot listen. SIGUSR1 stops the server and starts it again, which ends every session; SIGTERM
@@ -16,6 +21,7 @@
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
 #include "store/SampleData.h"
+#include "support/TemporaryFolder.h"
 
 #include <atomic>
 #include <charconv>
@@ -43,7 +49,8 @@ void onSignal(int signal)
 
 int usage()
 {
-    std::cerr << "usage: vellory-mcp-testapp --library DIR (--port N --token T | --list-tools)\n";
+    std::cerr << "usage: vellory-mcp-testapp --library DIR (--port N --token T [--settings FILE] | "
+                 "--list-tools)\n";
     return 64;
 }
 
@@ -51,13 +58,15 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    std::optional<std::string> library, token;
+    std::optional<std::string> library, token, settings;
     std::optional<std::uint16_t> port;
     bool listTools = argc == 4 && std::string_view(argv[3]) == "--list-tools";
     for (int i = 1; i + 1 < argc - (listTools ? 1 : 0); i += 2) {
         std::string_view option = argv[i], value = argv[i + 1];
         if (option == "--library") {
             library = value;
+        } else if (option == "--settings") {
+            settings = value;
         } else if (option == "--token") {
             token = value;
         } else if (option == "--port") {
@@ -92,7 +101,12 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    UserDefaults defaults(UserDefaults::standardPath());
+    std::optional<TemporaryFolder> settingsFolder;
+    if (!settings) {
+        settingsFolder.emplace();
+        settings = (settingsFolder->path() / "app.vellory.Vellory.json").string();
+    }
+    UserDefaults defaults(*settings);
     defaults.set("mcpToken", *token);
     defaults.set("mcpEnabled", true);
     if (*port != 0)

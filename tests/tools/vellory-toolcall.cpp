@@ -2,6 +2,9 @@
 // the way a client's call reaches the registry, prints the result as the client receives it
 // ({"content": […], "isError": …} on one line), and saves. For tests and for trying a tool by hand;
 // never installed. An unknown tool, which a client receives as a protocol error, ends with status 2.
+//
+// In place of the JSON, "-" reads it from standard input and "@FILE" from the file, for arguments
+// beyond what a command line holds (a picture of megabytes in base64).
 
 #include "export/ExportError.h"
 #include "mcp/tools/ToolError.h"
@@ -12,8 +15,12 @@
 #include "store/ProjectStorage.h"
 #include "store/StoreError.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -26,6 +33,25 @@ JSONValue clientResult(JSONValue::Array content, bool isError)
     return JSONValue::Object {{"content", std::move(content)}, {"isError", isError}};
 }
 
+// The arguments' text: as given, or read from standard input ("-") or a file ("@FILE").
+std::optional<std::string> argumentsFrom(const std::string& given)
+{
+    if (given != "-" && !given.starts_with('@'))
+        return given;
+    std::ifstream file;
+    if (given != "-") {
+        file.open(given.substr(1), std::ios::binary);
+        if (!file) {
+            std::cerr << "vellory-toolcall: cannot read " << given.substr(1) << ": " << std::strerror(errno) << "\n";
+            return std::nullopt;
+        }
+    }
+    std::istream& in = given == "-" ? std::cin : file;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -34,10 +60,13 @@ int main(int argc, char** argv)
     if (argc == 6 && std::string_view(argv[4]) == "--actor") {
         actor = argv[5];
     } else if (argc != 4) {
-        std::cerr << "usage: vellory-toolcall LIBRARY TOOL 'JSON' [--actor NAME]\n";
+        std::cerr << "usage: vellory-toolcall LIBRARY TOOL ('JSON' | - | @FILE) [--actor NAME]\n";
         return 64;
     }
-    const std::string library = argv[1], tool = argv[2], argumentsText = argv[3];
+    const std::string library = argv[1], tool = argv[2];
+    const std::optional<std::string> argumentsText = argumentsFrom(argv[3]);
+    if (!argumentsText)
+        return 66;
 
     ManualMainQueue queue;
     LibraryStore store(queue, ProjectStorage(library));
@@ -50,10 +79,10 @@ int main(int argc, char** argv)
     try {
         std::optional<JSONValue> arguments;
         try {
-            arguments = JSONValue::parse(argumentsText);
+            arguments = JSONValue::parse(*argumentsText);
         } catch (const JSONValue::ParseError&) {
             // The registry words and logs text that is not JSON.
-            registry.run(tool, argumentsText, actor);
+            registry.run(tool, *argumentsText, actor);
         }
         response = clientResult(registry.call(tool, *arguments, actor).content(), false);
     } catch (const ToolError& error) {

@@ -11,13 +11,20 @@ constexpr int minimumWidth = 340;
 
 } // namespace
 
-QMessageBox* make(QWidget* window, const QString& title, const QString& message)
+void prepareDialog(QDialog& dialog, const QString& windowTitle)
+{
+    dialog.setWindowFlags(
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAttribute(Qt::WA_DeleteOnClose);
+    dialog.setWindowTitle(windowTitle);
+}
+
+QMessageBox* make(QWidget* window, const QString& title, const QString& message, const QString& windowTitle)
 {
     auto* box = new QMessageBox(window);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    prepareDialog(*box, windowTitle.isEmpty() ? title : windowTitle);
     box->setIcon(QMessageBox::NoIcon);
-    box->setWindowTitle(title);
     box->setTextFormat(Qt::PlainText);
     box->setText(title);
     QFont bold = box->font();

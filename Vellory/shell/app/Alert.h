@@ -10,7 +10,15 @@ namespace vellory::app {
 // it comes for every way of closing.
 namespace Alert {
 
-QMessageBox* make(QWidget* window, const QString& title, const QString& message);
+// What every sheet and alert of a window is: window-modal and transient for the window (so the
+// window manager keeps it on top of it and centres it over it), deleted once closed, a title bar
+// with a close button only, titled by what it asks ("New Project", "Delete Section").
+void prepareDialog(QDialog& dialog, const QString& windowTitle);
+
+// The window title is the title over the message unless given: a question like
+// "Delete “Chapter 1”?" is titled by its command, "Delete Section".
+QMessageBox* make(
+    QWidget* window, const QString& title, const QString& message, const QString& windowTitle = {});
 void setMessage(QMessageBox& box, const QString& message);
 QString message(const QMessageBox& box);
 

@@ -4,12 +4,14 @@
 #include "assistant/KeychainStore.h"
 #include "mcp/server/MCPServer.h"
 #include "mcp/tools/ToolRegistry.h"
+#include "model/records/Project.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/AppInfo.h"
 #include "platform/files/Paths.h"
 #include "platform/UserDefaults.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
+#include "store/StoreChange.h"
 #include "store/StoreError.h"
 
 #include <QGuiApplication>
@@ -67,6 +69,8 @@ AppModel::AppModel(
         AssistantService::serviceURL(serviceEnvironment(), &defaults, AppInfo::serviceURL()), &defaults,
         std::move(secrets), clientVersion(), AssistantAPI::defaultRetryDelays());
 
+    // Before any view subscribes: a view that follows a change finds the selection already moved.
+    storeSubscription_ = store_->subscribe([this](const StoreChange& change) { followStore(change); });
     restoreNavigation();
     mcp_->start();
 
@@ -150,6 +154,10 @@ void AppModel::setProjectID(std::optional<std::string> id)
     const bool changed = id != projectID_;
     projectID_ = std::move(id);
     store_->setFocusedProjectID(projectID_);
+    if (auto project = store_->findProject(projectID_))
+        shownProject_ = std::make_unique<Project>(std::move(*project));
+    else
+        shownProject_.reset();
     if (projectID_)
         preferences_.set(lastProjectIDKey, *projectID_);
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/ManuscriptKinds.h"
+#include "platform/Subscription.h"
 #include "shell/app/Preferences.h"
 #include "shell/sidebar/SidebarItem.h"
 
@@ -20,6 +21,8 @@ class MCPServer;
 class MainQueue;
 class SecretStore;
 class StoreError;
+struct Project;
+struct StoreChange;
 class ToolRegistry;
 class UserDefaults;
 } // namespace vellory
@@ -131,6 +134,11 @@ public:
     // Its parent, or the overview, is selected when the section was.
     void deleteSection(const std::string& sectionID);
 
+    // What to select when the selected section has gone from the open project (an undo, a redo,
+    // an MCP client): its nearest surviving sibling before it, else after it, else its nearest
+    // surviving ancestor, else the overview.
+    static SidebarItem survivingNeighbour(const Project& before, const Project& now, const std::string& sectionID);
+
 Q_SIGNALS:
     void projectIDChanged();
     void selectionChanged();
@@ -147,6 +155,8 @@ Q_SIGNALS:
 
 private:
     void restoreNavigation();
+    // Keeps the selection on something that exists when the open project changes under it.
+    void followStore(const StoreChange& change);
     void reportFailure(std::exception_ptr failure);
     std::optional<std::string> firstProjectID() const;
 
@@ -157,6 +167,9 @@ private:
     std::unique_ptr<MCPServer> mcp_;
     std::unique_ptr<AssistantService> assistant_;
     std::optional<std::uint16_t> mcpPortOverride_;
+    Subscription storeSubscription_;
+    // The open project as last seen, to find where a vanished selection stood.
+    std::unique_ptr<Project> shownProject_;
 
     std::optional<std::string> projectID_;
     std::optional<SidebarItem> selection_ = SidebarItem::overview();

@@ -104,8 +104,10 @@ void AppModel::deleteSection(const std::string& sectionID)
     if (!project)
         return;
     const auto parent = parentID(*project, sectionID);
+    // Asked before the store deletes: the selection follows the deletion to a neighbour at once.
+    const bool wasSelected = selection_ == SidebarItem::section(sectionID);
     perform([&] { store_->deleteSection(sectionID); });
-    if (selection_ == SidebarItem::section(sectionID))
+    if (wasSelected)
         setSelection(parent ? SidebarItem::section(*parent) : SidebarItem::overview());
 }
 

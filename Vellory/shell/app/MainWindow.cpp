@@ -13,6 +13,7 @@
 #include "shell/app/RootView.h"
 #include "shell/sidebar/SidebarView.h"
 #include "shell/app/VelloryApplication.h"
+#include "shell/app/WindowFrame.h"
 #include "store/LibraryStore.h"
 
 #include <QDialog>
@@ -36,6 +37,7 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent)
     setMinimumSize(minimumWidth, minimumHeight);
     setAttribute(Qt::WA_QuitOnClose, true);
     resize(1200, 760);
+    WindowFrame::restore(*this, model_.defaults());
     setCentralWidget(root_);
     editMenu_->setUndoManager(undoManager_);
 
@@ -43,6 +45,9 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent)
     connect(&model_, &AppModel::staleSuggestionToConfirmChanged, this, &MainWindow::showStaleConfirmation);
     connect(&model_, &AppModel::showingNewProjectChanged, this, &MainWindow::presentNewProject);
     connect(&model_, &AppModel::showingExportChanged, this, &MainWindow::presentExport);
+    // However the application ends (the last window closed, the menu, a signal), while the window
+    // still has its frame.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::saveFrame);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             refreshWhenActivated(model_.assistant(), refresh_);
@@ -62,6 +67,18 @@ void MainWindow::showEvent(QShowEvent* event)
         return;
     shownBefore_ = true;
     refresh_ = model_.assistant().refresh();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    saveFrame();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::saveFrame()
+{
+    if (isVisible())
+        WindowFrame::save(model_.preferences(), *this);
 }
 
 bool MainWindow::refreshWhenActivated(AssistantService& assistant, TaskHandle& handle)
@@ -118,7 +135,8 @@ void MainWindow::showStaleConfirmation()
         return;
     staleConfirmation_ = Alert::make(this, QStringLiteral("Accept a stale suggestion?"),
         QStringLiteral("The block changed after this suggestion was written. Accepting replaces the "
-                       "block's current text, including those changes."));
+                       "block's current text, including those changes."),
+        QStringLiteral("Accept Suggestion"));
     auto* accept
         = staleConfirmation_->addButton(QStringLiteral("Accept Anyway"), QMessageBox::DestructiveRole);
     staleConfirmation_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
@@ -133,11 +151,11 @@ void MainWindow::showStaleConfirmation()
     staleConfirmation_->open();
 }
 
-QDialog* MainWindow::presentSheet(QWidget* content, QPointer<QDialog>& slot, std::function<void()> clearFlag)
+QDialog* MainWindow::presentSheet(
+    QWidget* content, const QString& title, QPointer<QDialog>& slot, std::function<void()> clearFlag)
 {
     auto* sheet = new QDialog(this);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    Alert::prepareDialog(*sheet, title);
     Palette::setFill(*sheet, Palette::panel());
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -160,8 +178,8 @@ void MainWindow::presentNewProject()
         return;
     }
     if (!newProjectSheet_)
-        presentSheet(
-            new NewProjectSheet(model_), newProjectSheet_, [this] { model_.setShowingNewProject(false); });
+        presentSheet(new NewProjectSheet(model_), QStringLiteral("New Project"), newProjectSheet_,
+            [this] { model_.setShowingNewProject(false); });
 }
 
 void MainWindow::presentExport()
@@ -178,7 +196,7 @@ void MainWindow::presentExport()
         content = new ExportSheet(model_, *project, model_.selection());
     else
         content = new QWidget;
-    presentSheet(content, exportSheet_, [this] { model_.setShowingExport(false); });
+    presentSheet(content, QStringLiteral("Export"), exportSheet_, [this] { model_.setShowingExport(false); });
 }
 
 } // namespace vellory::app

@@ -59,7 +59,11 @@ public:
     // (its account has not loaded). True when it started a refresh.
     static bool refreshWhenActivated(AssistantService& assistant, TaskHandle& handle);
 
+    // Remembers where the window is and how big, for the next start.
+    void saveFrame();
+
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -67,7 +71,8 @@ private:
     void showStaleConfirmation();
     void presentNewProject();
     void presentExport();
-    QDialog* presentSheet(QWidget* content, QPointer<QDialog>& slot, std::function<void()> clearFlag);
+    QDialog* presentSheet(
+        QWidget* content, const QString& title, QPointer<QDialog>& slot, std::function<void()> clearFlag);
     void handUndoManager();
 
     AppModel& model_;

@@ -103,15 +103,27 @@ void MCPIndicator::showDetails()
         popover_ = new MCPPopover(model_, this);
     popover_->refresh();
     popover_->adjustSize();
-    // Centred under the indicator, kept on its screen (the indicator sits at the window's edge).
-    QPoint below = mapToGlobal(QPoint(width() / 2 - popover_->width() / 2, rowHeight + 4));
-    if (const auto* shown = screen()) {
-        const QRect room = shown->availableGeometry();
-        below.setX(
-            std::clamp(below.x(), room.left(), std::max(room.left(), room.right() - popover_->width())));
-    }
-    popover_->move(below);
+    const QRect indicator(mapToGlobal(QPoint(0, 0)), QSize(width(), rowHeight));
+    const QWidget* frame = window();
+    const QRect windowFrame(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+    const QRect screenRoom = screen() ? screen()->availableGeometry() : QRect();
+    popover_->move(popoverPlace(indicator, popover_->size(), windowFrame, screenRoom));
     popover_->show();
+}
+
+QPoint MCPIndicator::popoverPlace(
+    const QRect& indicator, const QSize& popover, const QRect& window, const QRect& screen)
+{
+    QPoint place(indicator.center().x() + 1 - popover.width() / 2, indicator.bottom() + 1 + popoverGap);
+    if (place.x() + popover.width() > window.right() + 1)
+        place.setX(indicator.right() + 1 - popover.width());
+    if (screen.isValid()) {
+        place.setX(std::clamp(place.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - popover.width())));
+        // Above the indicator when there is no room below it.
+        if (place.y() + popover.height() > screen.bottom() + 1)
+            place.setY(std::max(screen.top(), indicator.top() - popoverGap - popover.height()));
+    }
+    return place;
 }
 
 void MCPIndicator::paintEvent(QPaintEvent*)

@@ -22,6 +22,7 @@ class MCPIndicator : public QAbstractButton {
 
 public:
     static constexpr std::chrono::milliseconds pulse {1500};
+    static constexpr int popoverGap = 4;
 
     MCPIndicator(AppModel& model, MainQueue& queue, QWidget* parent = nullptr);
     ~MCPIndicator() override;
@@ -33,6 +34,10 @@ public:
     int pendingPulseTimers() const { return pulseTimer_.isScheduled() ? 1 : 0; }
 
     void showDetails();
+    // Where the popover's top left goes, all in global coordinates: centred under the indicator,
+    // or, when that would hang past the window's right edge, with its right edge on the
+    // indicator's; always on the screen.
+    static QPoint popoverPlace(const QRect& indicator, const QSize& popover, const QRect& window, const QRect& screen);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

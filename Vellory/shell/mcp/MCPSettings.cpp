@@ -233,7 +233,8 @@ void MCPSettings::copy(const QString& text, const QString& key, bool secret)
 void MCPSettings::confirmRegenerate()
 {
     confirmation_ = Alert::make(window(), QStringLiteral("Replace the token?"),
-        QStringLiteral("Clients that use the current token stop working until you give them the new one."));
+        QStringLiteral("Clients that use the current token stop working until you give them the new one."),
+        QStringLiteral("Regenerate Token"));
     auto* regenerate = confirmation_->addButton(QStringLiteral("Regenerate"), QMessageBox::DestructiveRole);
     confirmation_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     connect(confirmation_, &QMessageBox::finished, this, [this, regenerate] {

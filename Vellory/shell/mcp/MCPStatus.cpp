@@ -85,10 +85,17 @@ QString maskedCommand(const MCPServer& server)
 
 QString desktopClientConfig(const std::filesystem::path& helper)
 {
-    const JSONValue entry(JSONValue::Object {{"mcpServers",
-        JSONValue(JSONValue::Object {{std::string(MCPServer::serverName),
-            JSONValue(JSONValue::Object {{"command", JSONValue(helper.string())}})}})}});
-    return QString::fromStdString(entry.prettyText());
+    // Laid out as the desktop client's own file is ("key": value, two spaces a level), so that it
+    // can be pasted in as it stands; only the path needs escaping, and "/" is left as it is.
+    const auto quoted = [](const std::string& text) { return JSONValue(text).compactText(); };
+    const std::string text = "{\n"
+                             "  \"mcpServers\": {\n"
+                             "    " + quoted(std::string(MCPServer::serverName)) + ": {\n"
+                             "      \"command\": " + quoted(helper.string()) + "\n"
+                             "    }\n"
+                             "  }\n"
+                             "}";
+    return QString::fromStdString(text);
 }
 
 std::optional<std::filesystem::path> helperPath()

@@ -65,8 +65,9 @@ ToolSettings::ToolSettings(AppModel& model, QWidget* parent)
     auto* buttonRow = new QWidget;
     auto* buttonLine = new QHBoxLayout(buttonRow);
     buttonLine->setContentsMargins(0, 0, 0, 0);
-    buttonLine->addWidget(turnAllOn_);
+    // Where the settings' other buttons sit: at the row's trailing edge.
     buttonLine->addStretch(1);
+    buttonLine->addWidget(turnAllOn_);
     turnAllOnRow_ = first->addWideRow(buttonRow);
     connect(turnAllOn_, &QPushButton::clicked, this, [this] {
         // A copy: the set shrinks while it is walked. Names no tool bears go too.

@@ -125,8 +125,8 @@ RenameDialog* OutlineRowActions::rename(const Section& section)
 
 QMessageBox* OutlineRowActions::confirmDelete(const Project& project, const Section& section)
 {
-    auto* box = Alert::make(
-        dialogParent_.window(), quoted(section.displayTitle()), deleteMessage(project, section));
+    auto* box = Alert::make(dialogParent_.window(), quoted(section.displayTitle()),
+        deleteMessage(project, section), QStringLiteral("Delete Section"));
     auto* remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     connect(box, &QMessageBox::finished, this, [this, box, remove, id = section.id] {

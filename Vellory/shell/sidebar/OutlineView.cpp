@@ -77,7 +77,7 @@ void OutlineView::mousePressEvent(QMouseEvent* event)
         return;
     const auto& row = model_.row(index.row());
     if (row.isSection() && row.isExpanded
-        && SidebarDelegate::chevronRect(visualRect(index), row).contains(event->position().toPoint())) {
+        && SidebarDelegate::chevronHitRect(visualRect(index), row).contains(event->position().toPoint())) {
         sidebar_.toggle(row.sectionID());
         return;
     }

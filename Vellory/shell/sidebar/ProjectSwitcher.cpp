@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
@@ -44,11 +45,14 @@ ProjectSwitcher::ProjectSwitcher(AppModel& model, QWidget* parent)
     button_->setIcon(QIcon(Symbols::pixmap(
         QStringLiteral("chevron.up.chevron.down"), 14, Palette::ink(), QFont::Normal, devicePixelRatioF())));
     button_->setAutoRaise(true);
-    button_->setPopupMode(QToolButton::InstantPopup);
-    button_->setMenu(menu_);
+    // The chevron only marks the box: a click anywhere on the box opens the menu, and no focus
+    // frame is left behind on the chevron.
+    button_->setFocusPolicy(Qt::NoFocus);
+    button_->setAttribute(Qt::WA_TransparentForMouseEvents);
     button_->setToolTip(QStringLiteral("Switch, create or delete projects"));
     button_->setAccessibleName(QStringLiteral("Project menu"));
-    button_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    setToolTip(button_->toolTip());
+    setCursor(Qt::PointingHandCursor);
 
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
@@ -108,7 +112,8 @@ QMessageBox* ProjectSwitcher::confirmDelete()
     confirmation_ = Alert::make(window(), QStringLiteral("Delete \u201c%1\u201d?").arg(title),
         QStringLiteral(
             "The project is removed from the library. Its file is kept in the Backups folder, and Undo "
-            "brings it back."));
+            "brings it back."),
+        QStringLiteral("Delete Project"));
     auto* remove = confirmation_->addButton(QStringLiteral("Delete Project"), QMessageBox::DestructiveRole);
     confirmation_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     connect(confirmation_, &QMessageBox::finished, this, [this, remove] {
@@ -121,12 +126,32 @@ QMessageBox* ProjectSwitcher::confirmDelete()
     return confirmation_;
 }
 
+QRect ProjectSwitcher::boxRect() const
+{
+    return rect().adjusted(8, 8, -8, 0);
+}
+
+void ProjectSwitcher::openMenu()
+{
+    const QRect box = boxRect();
+    menu_->popup(mapToGlobal(QPoint(box.left(), box.bottom() + 4)));
+}
+
+void ProjectSwitcher::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && boxRect().contains(event->position().toPoint())) {
+        openMenu();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
 void ProjectSwitcher::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Palette::panel());
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(8, 8, -8, 0);
+    const QRectF box = boxRect();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Palette::paper());
     painter.drawRoundedRect(box, 8, 8);

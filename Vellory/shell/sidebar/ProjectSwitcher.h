@@ -29,11 +29,17 @@ public:
     // The title and the menu again, from the store and the model.
     void refresh();
     QMessageBox* confirmDelete();
+    // The menu, under the box.
+    void openMenu();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The rounded box inside the sidebar's margins.
+    QRect boxRect() const;
+
     AppModel& model_;
     QLabel* title_;
     QToolButton* button_;

@@ -1,5 +1,6 @@
 #include "shell/sidebar/RenameDialog.h"
 
+#include "shell/app/Alert.h"
 #include "shell/widgets/Fonts.h"
 
 #include <QDialogButtonBox>
@@ -14,9 +15,7 @@ RenameDialog::RenameDialog(const QString& heading, const QString& title, QWidget
     : QDialog(parent)
     , field_(new QLineEdit(title, this))
 {
-    setWindowTitle(heading);
-    setWindowModality(Qt::WindowModal);
-    setAttribute(Qt::WA_DeleteOnClose);
+    Alert::prepareDialog(*this, heading);
     auto* label = new QLabel(heading, this);
     label->setTextFormat(Qt::PlainText);
     label->setFont(sansFont(13, QFont::DemiBold));

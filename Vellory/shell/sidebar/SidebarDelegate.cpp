@@ -21,6 +21,10 @@ constexpr int headerBelow = 6;
 constexpr int headerSize = 10;
 constexpr int spacing = 5;
 constexpr int chevronWidth = 14;
+// An 8-point symbol: its mark is 8 pixels tall. The icon set draws a chevron over half of its box.
+constexpr int chevronMark = 8;
+constexpr int chevronBox = 2 * chevronMark;
+constexpr int chevronHitWidth = 16;
 constexpr int swatchSize = 10;
 constexpr int iconFrame = 16;
 constexpr int iconSize = 12;
@@ -87,6 +91,12 @@ QRect SidebarDelegate::chevronRect(const QRect& itemRect, const SidebarRow& row)
     return {leading(rect, row), rect.top(), chevronWidth, rowHeight};
 }
 
+QRect SidebarDelegate::chevronHitRect(const QRect& itemRect, const SidebarRow& row)
+{
+    const QRect frame = chevronRect(itemRect, row);
+    return {frame.left() - (chevronHitWidth - chevronWidth) / 2, frame.top(), chevronHitWidth, frame.height()};
+}
+
 QRect SidebarDelegate::swatchRect(const QRect& itemRect, const SidebarRow& row)
 {
     const QRect chevron = chevronRect(itemRect, row);
@@ -128,13 +138,13 @@ void SidebarDelegate::paintRow(QPainter& painter, const QRect& itemRect, const S
     int x = leading(rect, row);
     if (row.status) {
         if (row.isExpanded) {
-            const auto chevron
-                = Symbols::pixmap(QStringLiteral("chevron.right"), 8, Palette::ink(), QFont::Bold, ratio);
+            const auto chevron = Symbols::pixmap(
+                QStringLiteral("chevron.right"), chevronBox, Palette::muted(), QFont::Bold, ratio);
             painter.save();
             painter.translate(x + chevronWidth / 2.0, rect.center().y() + 0.5);
             if (*row.isExpanded)
                 painter.rotate(90);
-            painter.drawPixmap(QPointF(-4, -4), chevron);
+            painter.drawPixmap(QPointF(-chevronBox / 2.0, -chevronBox / 2.0), chevron);
             painter.restore();
         }
         x += chevronWidth + spacing;

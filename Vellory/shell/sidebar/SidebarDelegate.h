@@ -31,6 +31,8 @@ public:
     static QRect rowRect(const QRect& itemRect);
     // The disclosure chevron's frame of a section row.
     static QRect chevronRect(const QRect& itemRect, const SidebarRow& row);
+    // Where a click toggles the row: the row's height, a little wider than the chevron's frame.
+    static QRect chevronHitRect(const QRect& itemRect, const SidebarRow& row);
     static QRect swatchRect(const QRect& itemRect, const SidebarRow& row);
 
 private:

@@ -188,7 +188,8 @@ QMessageBox* SidebarView::confirmEntryDelete(const std::string& entryID)
         QStringLiteral("Delete \u201c%1\u201d?").arg(QString::fromStdString(entry->displayName())),
         QStringLiteral(
             "This removes the entry and its links to sections. A backup is taken first, and Undo brings it "
-            "back."));
+            "back."),
+        QStringLiteral("Delete %1").arg(qtText(vellory::label(entry->kind))));
     auto* remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     connect(box, &QMessageBox::finished, this, [this, box, remove, entryID] {

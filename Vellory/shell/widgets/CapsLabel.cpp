@@ -11,6 +11,9 @@ CapsLabel::CapsLabel(const QString& text, int size, QWidget* parent)
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.08 * size);
     setFont(font);
     setTextFormat(Qt::PlainText);
+    // Drawn in the window text colour wherever it sits: inside a scroll area's viewport a label
+    // would otherwise take the text role, which colours set on the window text never reach.
+    setForegroundRole(QPalette::WindowText);
     setCaption(text);
 }
 

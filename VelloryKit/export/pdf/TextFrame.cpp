@@ -17,9 +17,9 @@ constexpr double tolerance = 1e-6;
 double advanceBefore(const TypesetLine& line, std::size_t offset)
 {
     int advance = 0;
-    for (GSList* runs = line.line->runs; runs != nullptr; runs = runs->next) {
+    for (GSList* runs = line.runs; runs != nullptr; runs = runs->next) {
         const auto* run = static_cast<const PangoGlyphItem*>(runs->data);
-        if (static_cast<std::size_t>(run->item->offset) == offset)
+        if (line.textStart + static_cast<std::size_t>(run->item->offset) == offset)
             break;
         for (int i = 0; i < run->glyphs->num_glyphs; ++i)
             advance += run->glyphs->glyphs[i].geometry.width;

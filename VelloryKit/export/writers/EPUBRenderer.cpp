@@ -7,6 +7,7 @@
 #include "export/writers/internal/ExportDate.h"
 #include "export/writers/internal/XHTMLBodyWriter.h"
 #include "model/records/NumberText.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 
@@ -45,6 +46,14 @@ void appendPageStart(std::string& out, std::string_view title, std::string_view 
 }
 
 const char* const pageEnd = "</body>\n</html>\n";
+
+// Every document of the book has a title a reading system can show: a title that reads as nothing
+// once its marks and blanks are gone gives way to the fallback.
+std::string titleOr(std::string_view title, std::string_view fallback)
+{
+    const bool readsAsNothing = text::trimWhitespaceAndNewlines(InlineRun::plainText(title)).empty();
+    return std::string(readsAsNothing ? fallback : title);
+}
 
 class NavigationWriter {
 public:
@@ -124,7 +133,7 @@ std::string EPUBRenderer::packageDocument(
            "id=\"pub-id\">urn:vellory:";
     appendEscaped(out, document.identifier);
     out += "</dc:identifier>\n<dc:title>";
-    appendEscaped(out, InlineRun::plainText(document.title));
+    appendEscaped(out, InlineRun::plainText(titleOr(document.title, "Untitled project")));
     out += "</dc:title>\n<dc:language>";
     appendEscaped(out, document.language);
     out += "</dc:language>\n";
@@ -158,12 +167,13 @@ std::string EPUBRenderer::render(const ExportDocument& document, const ExportOpt
     std::vector<SpineEntry> spine;
     std::vector<NavEntry> entries;
     std::vector<std::pair<std::string, std::string>> pages; // entry name, content
+    const std::string title = titleOr(document.title, "Untitled project");
 
     if (document.titlePage || document.parts.empty()) {
         spine.push_back({"title", "title.xhtml"});
         std::string body;
         HTMLRenderer::appendTitlePage(body, document, "section", " epub:type=\"titlepage\"");
-        pages.emplace_back("OEBPS/title.xhtml", page(document.title, document.language, body));
+        pages.emplace_back("OEBPS/title.xhtml", page(title, document.language, body));
     }
 
     const writers::SectionAnchors anchors(document);
@@ -173,10 +183,11 @@ std::string EPUBRenderer::render(const ExportDocument& document, const ExportOpt
         const std::string id = "section-" + sectionNumber(p + 1);
         const std::string href = id + ".xhtml";
         spine.push_back({id, href});
-        entries.push_back({1, part.title, href});
+        const std::string partTitle = titleOr(part.title, "Untitled part");
+        entries.push_back({1, partTitle, href});
 
         std::string content;
-        appendPageStart(content, part.title, document.language);
+        appendPageStart(content, partTitle, document.language);
         writers::XHTMLBodyWriter writer(
             content, anchors, firstSection, 0, false, HTMLRenderer::PictureSource::imagesFolder);
         for (const ExportDocument::Item& item : part.items) {
@@ -191,10 +202,10 @@ std::string EPUBRenderer::render(const ExportDocument& document, const ExportOpt
         pages.emplace_back("OEBPS/" + href, std::move(content));
     }
     if (entries.empty())
-        entries.push_back({1, document.title, "title.xhtml"});
+        entries.push_back({1, title, "title.xhtml"});
 
     const std::string css = styleSheet(options);
-    const std::string nav = page(document.title, document.language,
+    const std::string nav = page(title, document.language,
         "<nav epub:type=\"toc\" id=\"toc\">\n<h1>Contents</h1>\n" + navigation(entries) + "</nav>\n");
     const std::string package = packageDocument(document, spine, date);
 

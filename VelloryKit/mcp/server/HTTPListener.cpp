@@ -3,10 +3,13 @@
 #include "mcp/server/internal/HTTPConnection.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
+#include <asio/strand.hpp>
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <deque>
@@ -36,10 +39,11 @@ std::string decimal(std::uint16_t value)
 
 // The owner's handler must not throw; if it ever does, the client still gets an answer instead of
 // a connection that hangs, and the listener goes on serving.
-HTTPResponse answer(const HTTPListener::Handler& handler, const HTTPRequest& request)
+std::optional<HTTPResponse> answer(
+    const HTTPListener::DeferringHandler& handler, const HTTPRequest& request, const HTTPReply& reply)
 {
     try {
-        return handler(request);
+        return handler(request, reply);
     } catch (const std::exception& error) {
         std::cerr << "vellory: a request to the MCP server failed unexpectedly: " << error.what()
                   << std::endl;
@@ -53,11 +57,12 @@ HTTPResponse answer(const HTTPListener::Handler& handler, const HTTPRequest& req
 
 } // namespace
 
-// Everything of the listener that the network thread touches. The fields below `stopRequested`
-// are read and written on the network thread only.
+// Everything of the listener that the network threads touch. The fields below `stopRequested`
+// are read and written on the listener's strand only.
 struct HTTPListener::State : std::enable_shared_from_this<State> {
     struct Handoff {
         std::weak_ptr<HTTPConnection> connection;
+        std::shared_ptr<std::atomic<bool>> closed;
         HTTPRequest request;
     };
     struct Answer {
@@ -65,10 +70,13 @@ struct HTTPListener::State : std::enable_shared_from_this<State> {
         HTTPResponse response;
     };
 
-    State(MainQueue& mainQueue, std::uint16_t port, Handler handler, EventCallback onEvent, Timing timing)
+    State(MainQueue& mainQueue, std::uint16_t port, DeferringHandler handler, EventCallback onEvent,
+        Timing timing)
         : work(asio::make_work_guard(io))
-        , acceptor(io)
-        , acceptRetry(io)
+        , strand(asio::make_strand(io))
+        , acceptor(strand)
+        , acceptRetry(strand)
+        , sweepTimer(strand)
         , mainQueue(mainQueue)
         , requestedPort(port)
         , handler(std::move(handler))
@@ -80,9 +88,13 @@ struct HTTPListener::State : std::enable_shared_from_this<State> {
     void listen();
     void acceptNext();
     void adopt(asio::ip::tcp::socket socket);
+    bool makeRoom();
+    void armSweep();
+    void sweep();
     void dispatch(std::weak_ptr<HTTPConnection> connection, HTTPRequest request);
     void handOff();
     void answerNext();
+    void addAnswer(std::weak_ptr<HTTPConnection> connection, HTTPResponse response);
     void sendAnswers();
     void settle(Event event);
     void report(Event event);
@@ -92,12 +104,14 @@ struct HTTPListener::State : std::enable_shared_from_this<State> {
     // Declared first so that it is destroyed last, after every socket and timer of the listener.
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work;
+    asio::strand<asio::io_context::executor_type> strand;
     asio::ip::tcp::acceptor acceptor;
     asio::steady_timer acceptRetry;
+    asio::steady_timer sweepTimer;
 
     MainQueue& mainQueue;
     const std::uint16_t requestedPort;
-    const Handler handler;
+    const DeferringHandler handler;
     const EventCallback onEvent;
     const Timing timing;
     // Complete requests waiting for the main queue, which takes them one task after another for
@@ -108,7 +122,7 @@ struct HTTPListener::State : std::enable_shared_from_this<State> {
     // A task that takes the next request is on the main queue or running. Guarded, like the
     // inbox, by inboxMutex.
     bool inboxTaken = false;
-    // On the main thread only: answers made there, gathered to go back to the network thread
+    // On the main thread only: answers made there, gathered to go back to the network threads
     // together, and when the first of them was made.
     std::vector<Answer> answers;
     std::chrono::steady_clock::time_point answersSince {};
@@ -117,10 +131,36 @@ struct HTTPListener::State : std::enable_shared_from_this<State> {
 
     std::map<std::uint64_t, std::shared_ptr<HTTPConnection>> connections;
     std::uint64_t nextConnectionID = 0;
+    bool sweepArmed = false;
     bool started = false;
     bool settled = false;
     bool stopped = false;
 };
+
+struct HTTPReply::Route {
+    std::weak_ptr<HTTPListener::State> listener;
+    std::weak_ptr<HTTPConnection> connection;
+    std::shared_ptr<std::atomic<bool>> closed;
+    // Main queue only.
+    bool sent = false;
+};
+
+void HTTPReply::send(HTTPResponse response) const
+{
+    if (!route_ || route_->sent)
+        return;
+    route_->sent = true;
+    auto listener = route_->listener.lock();
+    if (!listener || listener->stopRequested)
+        return;
+    listener->addAnswer(route_->connection, std::move(response));
+    listener->sendAnswers();
+}
+
+bool HTTPReply::isCancelled() const
+{
+    return route_ && (!route_->closed || route_->closed->load() || route_->listener.expired());
+}
 
 void HTTPListener::State::listen()
 {
@@ -154,28 +194,31 @@ void HTTPListener::State::listen()
 
 void HTTPListener::State::acceptNext()
 {
-    acceptor.async_accept([weak = weak_from_this()](std::error_code error, asio::ip::tcp::socket socket) {
-        auto self = weak.lock();
-        if (!self || self->stopped || error == asio::error::operation_aborted)
-            return;
-        if (error) {
-            self->acceptRetry.expires_after(acceptRetryDelay);
-            self->acceptRetry.async_wait([weak](std::error_code waitError) {
-                auto self = weak.lock();
-                if (!waitError && self && !self->stopped)
-                    self->acceptNext();
-            });
-            return;
-        }
-        self->adopt(std::move(socket));
-        self->acceptNext();
-    });
+    // Each connection gets a strand of its own, so that connections are served on every network
+    // thread while the work of one never runs on two at once.
+    acceptor.async_accept(asio::make_strand(io),
+        [weak = weak_from_this()](std::error_code error, asio::ip::tcp::socket socket) {
+            auto self = weak.lock();
+            if (!self || self->stopped || error == asio::error::operation_aborted)
+                return;
+            if (error) {
+                self->acceptRetry.expires_after(acceptRetryDelay);
+                self->acceptRetry.async_wait([weak](std::error_code waitError) {
+                    auto self = weak.lock();
+                    if (!waitError && self && !self->stopped)
+                        self->acceptNext();
+                });
+                return;
+            }
+            self->adopt(std::move(socket));
+            self->acceptNext();
+        });
 }
 
 void HTTPListener::State::adopt(asio::ip::tcp::socket socket)
 {
     std::error_code ignored;
-    if (connections.size() >= maxConnections) {
+    if (connections.size() >= maxConnections && !makeRoom()) {
         socket.close(ignored);
         return;
     }
@@ -191,22 +234,89 @@ void HTTPListener::State::adopt(asio::ip::tcp::socket socket)
                 self->dispatch(std::move(connection), std::move(request));
         },
         [weak, id] {
-            if (auto self = weak.lock())
-                self->connections.erase(id);
+            if (auto self = weak.lock()) {
+                asio::post(self->strand, [weak, id] {
+                    if (auto self = weak.lock())
+                        self->connections.erase(id);
+                });
+            }
         });
     connections.emplace(id, connection);
-    connection->start();
+    asio::post(connection->executor(), [connection] { connection->start(); });
+    if (connections.size() >= maxConnections)
+        armSweep();
+}
+
+bool HTTPListener::State::makeRoom()
+{
+    // A connection that closed and is not forgotten yet makes room at once; else the one idle
+    // longest without a request in progress gives way.
+    auto victim = connections.end();
+    for (auto it = connections.begin(); it != connections.end(); ++it) {
+        const HTTPConnection& candidate = *it->second;
+        if (candidate.closedFlag()->load()) {
+            victim = it;
+            break;
+        }
+        if (candidate.hasRequestInProgress())
+            continue;
+        if (victim == connections.end() || candidate.idleSince() < victim->second->idleSince())
+            victim = it;
+    }
+    if (victim == connections.end())
+        return false;
+    victim->second->postClose();
+    connections.erase(victim);
+    return true;
+}
+
+void HTTPListener::State::armSweep()
+{
+    if (sweepArmed || stopped)
+        return;
+    sweepArmed = true;
+    auto period = std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(timing.headTimeout / 10),
+        std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
+    sweepTimer.expires_after(period);
+    sweepTimer.async_wait([weak = weak_from_this()](std::error_code error) {
+        auto self = weak.lock();
+        if (!self || error)
+            return;
+        self->sweepArmed = false;
+        self->sweep();
+    });
+}
+
+void HTTPListener::State::sweep()
+{
+    if (stopped || connections.size() < maxConnections)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = connections.begin(); it != connections.end();) {
+        const HTTPConnection& connection = *it->second;
+        if (connection.isWaitingForHead() && now - connection.idleSince() >= timing.headTimeout) {
+            it->second->postClose();
+            it = connections.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (connections.size() >= maxConnections)
+        armSweep();
 }
 
 void HTTPListener::State::dispatch(std::weak_ptr<HTTPConnection> connection, HTTPRequest request)
 {
+    std::shared_ptr<std::atomic<bool>> closed;
+    if (auto open = connection.lock())
+        closed = open->closedFlag();
     std::lock_guard lock(inboxMutex);
-    inbox.push_back({std::move(connection), std::move(request)});
+    inbox.push_back({std::move(connection), std::move(closed), std::move(request)});
 }
 
 void HTTPListener::State::handOff()
 {
-    // Once per pass of the network thread, so that the requests of one pass wake the main thread
+    // Once per pass of a network thread, so that the requests of one pass wake the main thread
     // once.
     {
         std::lock_guard lock(inboxMutex);
@@ -235,14 +345,20 @@ void HTTPListener::State::answerNext()
         inbox.pop_front();
     }
     const auto start = std::chrono::steady_clock::now();
-    auto response = answer(handler, item.request);
+    HTTPReply reply(std::make_shared<HTTPReply::Route>(
+        HTTPReply::Route {weak_from_this(), item.connection, std::move(item.closed)}));
+    auto response = answer(handler, item.request, reply);
     // A handler may have stopped the listener.
     if (stopRequested)
         return;
     const auto now = std::chrono::steady_clock::now();
-    if (answers.empty())
-        answersSince = start;
-    answers.push_back({std::move(item.connection), std::move(response)});
+    if (response) {
+        if (answers.empty())
+            answersSince = start;
+        answers.push_back({std::move(item.connection), std::move(*response)});
+    } else if (auto open = item.connection.lock()) {
+        open->postWatchForDeparture();
+    }
     bool more = false;
     {
         std::lock_guard lock(inboxMutex);
@@ -259,18 +375,24 @@ void HTTPListener::State::answerNext()
     }
     // Answers go back together when the handlers are quick; none waits longer than that for the
     // requests after it.
-    if (!more || now - answersSince >= answerGathering)
+    if (!answers.empty() && (!more || now - answersSince >= answerGathering))
         sendAnswers();
+}
+
+void HTTPListener::State::addAnswer(std::weak_ptr<HTTPConnection> connection, HTTPResponse response)
+{
+    if (answers.empty())
+        answersSince = std::chrono::steady_clock::now();
+    answers.push_back({std::move(connection), std::move(response)});
 }
 
 void HTTPListener::State::sendAnswers()
 {
-    asio::post(io, [gathered = std::exchange(answers, {})]() mutable {
-        for (Answer& item : gathered) {
-            if (auto open = item.connection.lock())
-                open->respond(std::move(item.response));
-        }
-    });
+    for (Answer& item : answers) {
+        if (auto open = item.connection.lock())
+            open->postRespond(std::move(item.response));
+    }
+    answers.clear();
 }
 
 void HTTPListener::State::settle(Event event)
@@ -298,15 +420,21 @@ void HTTPListener::State::shutDown()
     stopped = true;
     std::error_code ignored;
     acceptRetry.cancel();
+    sweepTimer.cancel();
     acceptor.close(ignored);
-    // Closing removes a connection from the map, so work on a copy.
-    auto open = connections;
-    for (auto& [id, connection] : open)
-        connection->close();
+    // Every connection closes on its own strand; once the last has, the owner hears that the
+    // listener stopped and the network threads end. Handlers still queued only hold weak
+    // references; they are dropped with the context.
+    auto finished = std::shared_ptr<void>(nullptr, [weak = weak_from_this()](void*) {
+        if (auto self = weak.lock()) {
+            self->report(Event::stopped());
+            self->io.stop();
+        }
+    });
+    for (auto& entry : connections) {
+        asio::post(entry.second->executor(), [connection = entry.second, finished] { connection->close(); });
+    }
     connections.clear();
-    report(Event::stopped());
-    // Handlers still queued only hold weak references; they are dropped with the context.
-    io.stop();
 }
 
 void HTTPListener::State::serve()
@@ -327,26 +455,58 @@ void HTTPListener::State::serve()
     }
 }
 
+unsigned HTTPListener::networkThreadCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int cores = ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+    if (cores <= 0)
+        cores = static_cast<int>(std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::clamp(cores, 1, 4));
+}
+
 HTTPListener::HTTPListener(
     MainQueue& mainQueue, std::uint16_t port, Handler handler, EventCallback onEvent, Timing timing)
+    : HTTPListener(
+          mainQueue, port,
+          [handler = std::move(handler)](const HTTPRequest& request, const HTTPReply&) -> std::optional<HTTPResponse> {
+              return handler(request);
+          },
+          std::move(onEvent), timing)
+{
+}
+
+HTTPListener::HTTPListener(MainQueue& mainQueue, std::uint16_t port, DeferringHandler handler,
+    EventCallback onEvent, Timing timing)
     : state_(std::make_shared<State>(mainQueue, port, std::move(handler), std::move(onEvent), timing))
 {
-    thread_ = std::thread([state = state_.get()] {
-        pthread_setname_np(pthread_self(), "app.vellory.mcp");
-        state->serve();
-    });
+    const unsigned count = networkThreadCount();
+    try {
+        for (unsigned i = 0; i < count; ++i) {
+            threads_.emplace_back([state = state_.get()] {
+                pthread_setname_np(pthread_self(), "app.vellory.mcp");
+                state->serve();
+            });
+        }
+    } catch (...) {
+        state_->io.stop();
+        for (auto& thread : threads_)
+            thread.join();
+        throw;
+    }
 }
 
 HTTPListener::~HTTPListener()
 {
     stop();
-    // The state must outlive the thread that runs its context, so it is released only after this.
-    thread_.join();
+    // The state must outlive the threads that run its context, so it is released only after this.
+    for (auto& thread : threads_)
+        thread.join();
 }
 
 void HTTPListener::start()
 {
-    asio::post(state_->io, [weak = std::weak_ptr<State>(state_)] {
+    asio::post(state_->strand, [weak = std::weak_ptr<State>(state_)] {
         if (auto state = weak.lock())
             state->listen();
     });
@@ -355,7 +515,7 @@ void HTTPListener::start()
 void HTTPListener::stop()
 {
     state_->stopRequested = true;
-    asio::post(state_->io, [weak = std::weak_ptr<State>(state_)] {
+    asio::post(state_->strand, [weak = std::weak_ptr<State>(state_)] {
         if (auto state = weak.lock())
             state->shutDown();
     });

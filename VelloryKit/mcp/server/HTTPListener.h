@@ -8,16 +8,51 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace vellory {
 
-// Accepts HTTP/1.1 connections on 127.0.0.1 only, on a network thread of its own, and hands
-// every complete request to the main queue; the response goes back to the connection on the
-// network thread. Knows nothing of MCP. Used once: started, then stopped; a restart is a new
-// listener.
+class HTTPConnection;
+
+// The way back to the connection of one request, for a handler that answers later. Copies share
+// the one answer; only the first counts.
+class HTTPReply {
+public:
+    struct Route;
+
+    HTTPReply() = default;
+    explicit HTTPReply(std::shared_ptr<Route> route)
+        : route_(std::move(route))
+    {
+    }
+
+    // Sends the answer, or drops it when the connection closed or the listener stopped
+    // meanwhile. Main queue only.
+    void send(HTTPResponse response) const;
+    // The connection is closed (its client went away, or the listener stopped): an answer
+    // would go nowhere. Any thread.
+    bool isCancelled() const;
+    // A reply that leads nowhere, as for a request handled outside a listener.
+    bool isConnected() const { return route_ != nullptr; }
+
+private:
+    std::shared_ptr<Route> route_;
+};
+
+// Accepts HTTP/1.1 connections on 127.0.0.1 only, on network threads of its own (one context,
+// each connection on a strand of its own), and hands every complete request to the main queue,
+// one task per request in the order they came; the response goes back to the connection on its
+// strand. Knows nothing of MCP. Used once: started, then stopped; a restart is a new listener.
+//
+// At most `maxConnections` are open. When a new one comes at the limit, the connection idle
+// longest (since it opened or was last answered) without a request in progress is closed to make
+// room; only when every connection has a request in progress is the new one refused. While the
+// listener is at its limit, a connection that has not sent a complete request head within
+// `headTimeout` of opening or of its last answer is closed.
 class HTTPListener {
 public:
     struct Event {
@@ -37,6 +72,9 @@ public:
     // Answers one request; runs on the main queue. Should it throw, the client gets a 500 answer
     // holding a JSON-RPC error and the connection goes on.
     using Handler = std::function<HTTPResponse(const HTTPRequest&)>;
+    // As Handler, but may answer later instead: it then returns nothing and sends the answer
+    // through the reply, on the main queue. The connection reads nothing further until then.
+    using DeferringHandler = std::function<std::optional<HTTPResponse>(const HTTPRequest&, const HTTPReply&)>;
     // Told on the main queue, and only while the listener exists: ready or failed (whichever
     // comes first, once; neither after stop), then stopped once stop has closed everything.
     using EventCallback = std::function<void(const Event&)>;
@@ -46,16 +84,23 @@ public:
         // How long input is still read and thrown away after an error answer, so that closing
         // does not reset the connection before the peer has read the answer.
         std::chrono::milliseconds lingerTime;
+        // How long a connection may take to send a request head while the listener is full.
+        std::chrono::milliseconds headTimeout = std::chrono::seconds(10);
 
-        static Timing standard() { return {std::chrono::seconds(300), std::chrono::seconds(3)}; }
+        static Timing standard()
+        {
+            return {std::chrono::seconds(300), std::chrono::seconds(3), std::chrono::seconds(10)};
+        }
     };
 
     static constexpr std::size_t maxConnections = 64;
 
-    // Starts the network thread; throws std::system_error when the platform refuses it.
+    // Starts the network threads; throws std::system_error when the platform refuses them.
     HTTPListener(MainQueue& mainQueue, std::uint16_t port, Handler handler, EventCallback onEvent,
         Timing timing = Timing::standard());
-    // Stops, closing every connection, and waits for the network thread to end. Requests still
+    HTTPListener(MainQueue& mainQueue, std::uint16_t port, DeferringHandler handler, EventCallback onEvent,
+        Timing timing = Timing::standard());
+    // Stops, closing every connection, and waits for the network threads to end. Requests still
     // waiting on the main queue are then dropped without being handled.
     ~HTTPListener();
     HTTPListener(const HTTPListener&) = delete;
@@ -64,17 +109,22 @@ public:
     // Binds and listens; the outcome arrives as an event. Only the first call does anything.
     void start();
     // Closes the listening socket and every connection, also one whose request is being handled
-    // (its response is dropped). Returns at once; the work is done on the network thread.
+    // (its response is dropped). Returns at once; the work is done on the network threads.
     void stop();
 
     // The author-facing sentence for an error of listening on the port.
     static std::string failureMessage(const std::error_code& error, std::uint16_t port);
+    // How many network threads a listener runs: as many as the cores this process may use, at
+    // most 4.
+    static unsigned networkThreadCount();
 
 private:
     struct State;
+    friend class HTTPReply;
+    friend struct HTTPReply::Route;
 
     std::shared_ptr<State> state_;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 } // namespace vellory

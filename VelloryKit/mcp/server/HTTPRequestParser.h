@@ -33,6 +33,9 @@ public:
     bool continueOwed() const { return continueOwed_; }
     void clearContinueOwed() { continueOwed_ = false; }
 
+    // A request's head is read and its body is still arriving.
+    bool readingBody() const { return pending_.has_value(); }
+
     // Received bytes not yet consumed.
     std::string_view buffered() const { return std::string_view(buffer_).substr(readOffset_); }
 

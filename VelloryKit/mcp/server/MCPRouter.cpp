@@ -43,6 +43,21 @@ MCPRouter::MCPRouter(ToolRegistry registry, std::string token, std::string serve
 {
 }
 
+std::optional<HTTPResponse> MCPRouter::handle(const HTTPRequest& request, const HTTPReply& reply)
+{
+    Deferral deferral {reply};
+    deferral_ = &deferral;
+    // Cleared however handle ends.
+    struct During {
+        Deferral*& slot;
+        ~During() { slot = nullptr; }
+    } during {deferral_};
+    HTTPResponse response = handle(request);
+    if (deferral.deferred)
+        return std::nullopt;
+    return response;
+}
+
 HTTPResponse MCPRouter::handle(const HTTPRequest& request)
 {
     const std::string* host = header(request, "host");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mcp/server/HTTPListener.h"
 #include "mcp/server/HTTPRequest.h"
 #include "mcp/server/HTTPResponse.h"
 #include "mcp/tools/ToolRegistry.h"
@@ -10,12 +11,16 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
 namespace vellory {
+
+class MainQueue;
+class WorkerPool;
 
 // Answers every HTTP request of the MCP server, on the main thread: the gate (loopback host and
 // origin, path, bearer token, method), one JSON-RPC 2.0 message per POST, the sessions a client
@@ -47,6 +52,18 @@ public:
         std::set<std::string, std::less<>> disabledTools);
 
     HTTPResponse handle(const HTTPRequest& request);
+    // As handle, except that with workers a call of a tool that runs on a snapshot goes to them:
+    // then nothing is returned, and the answer (its activity entry recorded first) is sent
+    // through the reply from the main queue. A call whose client went away before it started is
+    // dropped.
+    std::optional<HTTPResponse> handle(const HTTPRequest& request, const HTTPReply& reply);
+    // Where such calls run, and the main queue their answers come back on; both outlive the
+    // router's use of them (none: every tool runs in handle).
+    void setWorkers(WorkerPool* workers, MainQueue* mainQueue)
+    {
+        workers_ = workers;
+        mainQueue_ = mainQueue;
+    }
 
     void setToken(std::string token) { token_ = std::move(token); }
     void setDisabledTools(std::set<std::string, std::less<>> names) { disabledTools_ = std::move(names); }
@@ -98,6 +115,10 @@ private:
     HTTPResponse runPerRequest(const HTTPRequest& request, const Message& message, const std::string& client);
     std::optional<HTTPResponse> checkCursor(const Message& message, int status) const;
     HTTPResponse callTool(const Message& message, const std::string& client, bool perRequest) const;
+    // Hands the call to the workers when there is a reply to answer through and the tool runs on
+    // a snapshot.
+    bool deferCall(const Message& message, const std::string& toolName, const JSONValue& arguments,
+        const std::string& client, bool perRequest) const;
     // The per-request mode's members of every result: complete, and who answered.
     JSONValue completeResult(JSONValue::Object result) const;
     void served(const std::string& client) const;
@@ -109,6 +130,16 @@ private:
     std::set<std::string, std::less<>> disabledTools_;
     std::map<std::string, Session, std::less<>> sessions_;
     std::chrono::steady_clock::time_point lastUseTime_ {};
+    WorkerPool* workers_ = nullptr;
+    MainQueue* mainQueue_ = nullptr;
+    // While handle runs with a reply: the reply, and whether a call was handed to the workers.
+    struct Deferral {
+        const HTTPReply& reply;
+        bool deferred = false;
+    };
+    Deferral* deferral_ = nullptr;
+    // Answers coming back from the workers check that the router still exists.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
 
 } // namespace vellory

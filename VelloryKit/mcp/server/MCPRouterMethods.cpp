@@ -5,6 +5,8 @@
 #include "mcp/server/internal/RouterHelpers.h"
 #include "mcp/tools/ToolError.h"
 #include "platform/Base64.h"
+#include "platform/tasks/MainQueue.h"
+#include "platform/tasks/WorkerPool.h"
 #include "platform/text/Text.h"
 
 namespace vellory {
@@ -49,6 +51,38 @@ std::optional<std::string> decodedNameHeader(const std::string& value)
     if (!decoded || !text::isValidUTF8(*decoded))
         return std::nullopt;
     return decoded;
+}
+
+JSONValue completed(JSONValue::Object result, std::string_view serverVersion)
+{
+    result.insert_or_assign("resultType", "complete");
+    result.insert_or_assign("_meta",
+        JSONValue::Object {{"io.modelcontextprotocol/serverInfo", MCPRouter::serverInfo(serverVersion)}});
+    return result;
+}
+
+// The answer to a tools/call of an enabled tool that `run` runs: its result, or its failure as a
+// tool's error result.
+HTTPResponse toolAnswer(const JSONValue& id, const std::string& toolName, bool perRequest,
+    std::string_view serverVersion, const std::function<ToolResult()>& run)
+{
+    JSONValue result;
+    try {
+        result = toolResult(run().content(), false);
+    } catch (const Error& error) {
+        // A tool the client named wrongly is the request's fault; every other error is the call's
+        // result, worded for the model.
+        if (const auto* toolError = dynamic_cast<const ToolError*>(&error);
+            toolError && toolError->kind() == ToolError::Kind::unknownTool)
+            return MCPRouter::errorResponse(
+                perRequest ? 400 : 200, invalidParams, "Unknown tool: " + toolName, std::nullopt, &id);
+        result = toolResult(ToolResult::textContent(error.message()), true);
+    } catch (const std::exception& error) {
+        result = toolResult(ToolResult::textContent(error.what()), true);
+    }
+    if (perRequest)
+        result = completed(std::move(*result.objectValue()), serverVersion);
+    return MCPRouter::resultResponse(id, std::move(result));
 }
 
 } // namespace
@@ -154,10 +188,7 @@ std::optional<HTTPResponse> MCPRouter::checkCursor(const Message& message, int s
 
 JSONValue MCPRouter::completeResult(JSONValue::Object result) const
 {
-    result.insert_or_assign("resultType", "complete");
-    result.insert_or_assign(
-        "_meta", JSONValue::Object {{"io.modelcontextprotocol/serverInfo", serverInfo(serverVersion_)}});
-    return result;
+    return completed(std::move(result), serverVersion_);
 }
 
 HTTPResponse MCPRouter::callTool(const Message& message, const std::string& client, bool perRequest) const
@@ -177,31 +208,46 @@ HTTPResponse MCPRouter::callTool(const Message& message, const std::string& clie
         arguments = given;
     }
 
-    JSONValue result;
     if (disabledTools_.contains(toolName)) {
-        result
+        JSONValue result
             = toolResult(ToolResult::textContent("The author has turned " + toolName
                              + " off for MCP clients in Vellory's settings. Do this another way or ask them "
                                "to turn it on."),
                 true);
-    } else {
-        try {
-            result = toolResult(registry_.call(toolName, *arguments, client).content(), false);
-        } catch (const Error& error) {
-            // A tool the client named wrongly is the request's fault; every other error is the
-            // call's result, worded for the model.
-            if (const auto* toolError = dynamic_cast<const ToolError*>(&error);
-                toolError && toolError->kind() == ToolError::Kind::unknownTool)
-                return errorResponse(
-                    errorStatus, invalidParams, "Unknown tool: " + toolName, std::nullopt, &message.id);
-            result = toolResult(ToolResult::textContent(error.message()), true);
-        } catch (const std::exception& error) {
-            result = toolResult(ToolResult::textContent(error.what()), true);
-        }
+        if (perRequest)
+            result = completeResult(std::move(*result.objectValue()));
+        return resultResponse(message.id, std::move(result));
     }
-    if (perRequest)
-        result = completeResult(std::move(*result.objectValue()));
-    return resultResponse(message.id, std::move(result));
+    if (deferCall(message, toolName, *arguments, client, perRequest))
+        return HTTPResponse {};
+    return toolAnswer(message.id, toolName, perRequest, serverVersion_,
+        [&] { return registry_.call(toolName, *arguments, client); });
+}
+
+bool MCPRouter::deferCall(const Message& message, const std::string& toolName, const JSONValue& arguments,
+    const std::string& client, bool perRequest) const
+{
+    if (!deferral_ || !workers_ || !mainQueue_ || !deferral_->reply.isConnected())
+        return false;
+    auto detached = registry_.detach(toolName, arguments, client);
+    if (!detached)
+        return false;
+    deferral_->deferred = true;
+    auto call = std::make_shared<ToolRegistry::DetachedCall>(std::move(*detached));
+    workers_->post([call, reply = deferral_->reply, id = message.id, toolName, perRequest,
+                       version = serverVersion_, queue = mainQueue_, lifetime = std::weak_ptr<int>(lifetime_)] {
+        // The client went away before the work began: nothing is done for it.
+        if (reply.isCancelled())
+            return;
+        auto response = std::make_shared<HTTPResponse>(toolAnswer(id, toolName, perRequest, version, call->run));
+        queue->post([call, reply, response, lifetime] {
+            if (lifetime.expired())
+                return;
+            call->record();
+            reply.send(std::move(*response));
+        });
+    });
+    return true;
 }
 
 } // namespace vellory

@@ -3,6 +3,7 @@
 #include "platform/Base64.h"
 #include "platform/Crypto.h"
 #include "platform/UserDefaults.h"
+#include "platform/tasks/WorkerPool.h"
 
 #include <algorithm>
 #include <array>
@@ -87,8 +88,10 @@ MCPServer::MCPServer(MainQueue& queue, const ToolRegistry& registry, UserDefault
 
 MCPServer::~MCPServer()
 {
-    // The listener's thread ends here, before anything it could call back into goes away.
+    // The listener's threads end here, before anything they could call back into goes away; then
+    // the workers, whose calls under way are waited for and whose answers are dropped.
     listener_.reset();
+    workers_.reset();
 }
 
 void MCPServer::start()
@@ -98,8 +101,15 @@ void MCPServer::start()
     setState(State::starting());
     const std::uint64_t generation = ++generation_;
     try {
+        if (!workers_) {
+            workers_ = std::make_unique<WorkerPool>(WorkerPool::standardSize(), "vellory.tools");
+            router_->setWorkers(workers_.get(), &queue_);
+        }
         listener_ = std::make_unique<HTTPListener>(
-            queue_, port_, [router = router_](const HTTPRequest& request) { return router->handle(request); },
+            queue_, port_,
+            [router = router_](const HTTPRequest& request, const HTTPReply& reply) {
+                return router->handle(request, reply);
+            },
             [weak = std::weak_ptr<MCPServer*>(self_), generation](const HTTPListener::Event& event) {
                 if (auto self = weak.lock())
                     (*self)->handleEvent(generation, event);

@@ -18,6 +18,7 @@
 namespace vellory {
 
 class UserDefaults;
+class WorkerPool;
 
 // The application's MCP endpoint: the author's MCP settings (kept in the user defaults, where
 // vellory-mcp reads them too), the bearer token, the listener on 127.0.0.1 and the router behind
@@ -130,6 +131,8 @@ private:
     // Shared with the listener's request handler, which may run while the server is replacing it.
     std::shared_ptr<MCPRouter> router_;
     std::unique_ptr<HTTPListener> listener_;
+    // Where the tools that run on a snapshot do their work; made with the first listener.
+    std::unique_ptr<WorkerPool> workers_;
     // Counts starts and stops; a listener's event that carries an older count is ignored.
     std::uint64_t generation_ = 0;
     Observers<Property> observers_;

@@ -35,6 +35,15 @@ std::string expandedTilde(const std::string& path)
     }
 }
 
+// The path as the sentence names it: a NUL written as the JSON escape the client sent.
+std::string visibleNULs(const std::string& path)
+{
+    std::string text;
+    for (const char c : path)
+        text += c == '\0' ? std::string("\\u0000") : std::string(1, c);
+    return text;
+}
+
 bool isBase64Character(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
@@ -44,20 +53,22 @@ bool isBase64Character(char c)
 
 std::string ToolKit::loadPictureFile(const std::string& path)
 {
+    // The system would end the path at a NUL and open the file named before it.
+    if (path.find('\0') != std::string::npos)
+        throw ToolError::invalidArguments("There is no file at " + visibleNULs(expandedTilde(path)) + ".");
     const std::string expanded = expandedTilde(path);
     if (!expanded.starts_with('/'))
         throw ToolError::invalidArguments(
             "'" + path + "' is not an absolute path. Give the full path of the image file.");
-    BoundedFile file = BoundedFile::read(expanded, fileLimitMB * megabyte);
+    // Any absolute path may be read by design, so a link is followed to what it leads to (authors
+    // keep linked picture folders); that must still be a regular file within the limit.
+    BoundedFile file = BoundedFile::read(expanded, fileLimitMB * megabyte, FileLinks::follow);
     switch (file.status) {
     case BoundedFile::Status::read:
         return std::move(file.bytes);
     case BoundedFile::Status::notAFile:
-        throw ToolError::invalidArguments("There is no file at " + expanded + ".");
     case BoundedFile::Status::link:
-        // Read through a link, a path checked by the client could end in a file it never meant.
-        throw ToolError::invalidArguments(
-            expanded + " is a symbolic link. Give the path of the image file itself.");
+        throw ToolError::invalidArguments("There is no file at " + expanded + ".");
     case BoundedFile::Status::tooLarge:
         throw ToolError::invalidArguments("The file is "
             + whole(static_cast<std::size_t>(file.size) / megabyte) + " MB; the limit is "

@@ -14,8 +14,9 @@
 namespace vellory {
 
 // One MCP tool: what clients are told about it and the handler that runs it. The handler runs on
-// the main thread, holds its own copy of the tool kit, and fails by throwing ToolError,
-// StoreError or ExportError.
+// the main thread (or, for a tool that runs on a snapshot, on a worker over a copy of the
+// library), holds its own copy of the tool kit, and fails by throwing ToolError, StoreError or
+// ExportError.
 struct Tool {
     enum class Group { project, manuscript, review, storyBible, output };
     using Handler = std::function<ToolResult(const ToolArguments&, const ToolContext&)>;
@@ -30,6 +31,9 @@ struct Tool {
     bool readOnly = false;
     // Deletes something: sent as the destructive hint.
     bool destructive = false;
+    // Long work that changes no project: the server runs it on a worker over a snapshot of the
+    // library taken when the call comes, so that it holds up neither the author nor other clients.
+    bool runsOnSnapshot = false;
     std::vector<Param> params {};
     Handler handler {};
 

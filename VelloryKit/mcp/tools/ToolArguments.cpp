@@ -27,16 +27,22 @@ std::string joined(const std::vector<std::string>& words)
         + ", not " + std::string(ToolArguments::kindWord(value)) + ".");
 }
 
-// A value outside the range as the refusal writes it: to one decimal, as sizes are shown, unless
-// the rounding would carry it into the range (60.04 against 60), when more of it is written, so the
-// sentence never contradicts itself. Beyond whole numbers a double holds exactly, it is written short.
+// A value outside the range as the refusal writes it: to one decimal, as sizes are shown, or with
+// as many more decimals as it takes for the written value to stay outside the range and keep a
+// digit of its own (0.04 against 0.05 is written 0.04, not 0; 60.04 against 60 not 60). So the
+// sentence never names a value that was not sent as if it had been. Beyond whole numbers a double
+// holds exactly, it is written short.
 std::string outOfRangeText(double value, ClosedRange<double> range)
 {
     if (std::abs(value) < 9e15) {
-        if (const double tenths = roundToOneDecimal(value); !range.contains(tenths))
-            return formatNumber(tenths);
-        if (const double thousandths = std::round(value * 1000) / 1000; !range.contains(thousandths))
-            return formatNumber(thousandths);
+        double scale = 1;
+        for (int decimals = 1; decimals <= 17; ++decimals) {
+            scale *= 10;
+            // Halves away from zero, as sizes are rounded everywhere they are shown.
+            const double rounded = std::round(value * scale) / scale;
+            if (!range.contains(rounded) && (rounded != 0 || value == 0))
+                return formatNumber(rounded, decimals);
+        }
     }
     return JSONValue(value).compactText();
 }

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vellory {
@@ -39,7 +40,23 @@ class ToolKit {
 public:
     ToolKit(LibraryStore& store, ExportsFolder exports);
 
-    LibraryStore& store() const { return *store_; }
+    LibraryStore& store() const { return readingFrom_ ? *readingFrom_ : *store_; }
+
+    // While it lives, every kit on this thread works on the given store instead of its own: a
+    // tool that runs on a snapshot reads the copy on a worker.
+    class ReadingFrom {
+    public:
+        explicit ReadingFrom(LibraryStore& store)
+            : previous_(std::exchange(readingFrom_, &store))
+        {
+        }
+        ~ReadingFrom() { readingFrom_ = previous_; }
+        ReadingFrom(const ReadingFrom&) = delete;
+        ReadingFrom& operator=(const ReadingFrom&) = delete;
+
+    private:
+        LibraryStore* previous_;
+    };
     // Made on first use for a library held in memory; throws ToolError::failed when it cannot be.
     std::filesystem::path exportsDirectory() const { return exports_.path(); }
     // The exports folder, made when missing, ready to write into.
@@ -253,6 +270,7 @@ public:
 private:
     LibraryStore* store_;
     ExportsFolder exports_;
+    static inline thread_local LibraryStore* readingFrom_ = nullptr;
 };
 
 } // namespace vellory

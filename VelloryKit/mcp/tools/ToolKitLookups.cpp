@@ -61,24 +61,24 @@ Project ToolKit::project(const ToolArguments& arguments) const
                 "No project with ID " + *projectID + ". Call list_projects for valid IDs.");
         return std::move(*found);
     }
-    if (const auto& focused = store_->focusedProjectID()) {
+    if (const auto& focused = store().focusedProjectID()) {
         if (auto found = findProject(*focused))
             return std::move(*found);
     }
-    if (store_->projects().size() == 1)
-        return store_->projects().front();
+    if (store().projects().size() == 1)
+        return store().projects().front();
     throw ToolError::invalidArguments(
         "No project_id given and no project is open in the app. Call list_projects to pick one.");
 }
 
 std::optional<Project> ToolKit::findProject(std::string_view projectID) const
 {
-    return store_->findProject(projectID);
+    return store().findProject(projectID);
 }
 
 Project ToolKit::owningProject(std::string_view objectID, std::string_view kindWord) const
 {
-    if (const auto projectID = store_->findOwningProjectID(objectID)) {
+    if (const auto projectID = store().findOwningProjectID(objectID)) {
         if (auto found = findProject(*projectID))
             return std::move(*found);
     }

@@ -5,6 +5,7 @@
 #include "store/ActivityEntry.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
+#include "platform/tasks/MainQueue.h"
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +48,13 @@ std::vector<Tool> builtTools(const ToolKit& kit)
     std::vector<Tool> tools;
     for (std::vector<Tool>& group : groups)
         std::move(group.begin(), group.end(), std::back_inserter(tools));
+    // Read the whole book or lay it out, so that on a long one they take far longer than a
+    // keystroke, and change no project.
+    for (Tool& tool : tools) {
+        if (tool.name == "read_manuscript" || tool.name == "get_page_plan" || tool.name == "export_project"
+            || tool.name == "find_mentions")
+            tool.runsOnSnapshot = true;
+    }
     return tools;
 }
 
@@ -176,6 +184,57 @@ ToolResult ToolRegistry::call(std::string_view name, const JSONValue& arguments,
     record(
         found->name, found->readOnly, std::move(projectID), loggedIDs(std::move(ids)), std::nullopt, actor);
     return std::move(*result);
+}
+
+std::optional<ToolRegistry::DetachedCall> ToolRegistry::detach(
+    std::string_view name, const JSONValue& arguments, std::string_view actor) const
+{
+    const Tool* found = tool(name);
+    if (!found || !found->runsOnSnapshot)
+        return std::nullopt;
+    struct Job {
+        LibraryStore::Snapshot snapshot;
+        MainQueue* queue;
+        ToolKit kit;
+        Tool tool;
+        JSONValue arguments;
+        std::string actor;
+        // Written by `run`, read by `record` once the outcome is back on the main thread.
+        std::optional<ActivityEntry> entry;
+    };
+    // A private exports folder is made on first use; made here, workers never race to make it.
+    try {
+        (void)kit_.exportsDirectory();
+    } catch (const std::exception&) {
+        // The call meets the same failure and reports it.
+    }
+    auto job = std::make_shared<Job>(Job {
+        kit_.store().snapshot(), &kit_.store().queue(), kit_, *found, arguments, std::string(actor), {}});
+    return DetachedCall {
+        .run =
+            [job] {
+                LibraryStore copy(*job->queue, std::move(job->snapshot));
+                // The tool, the lookups and the activity entry all read and write the copy.
+                const ToolKit::ReadingFrom reading(copy);
+                struct TakeEntry {
+                    Job& job;
+                    const LibraryStore& store;
+                    ~TakeEntry()
+                    {
+                        if (!store.activity().empty())
+                            job.entry = store.activity().back();
+                    }
+                } take {*job, copy};
+                const ToolRegistry one(job->kit, {job->tool});
+                return one.call(job->tool.name, job->arguments, job->actor);
+            },
+        .record =
+            [job] {
+                if (job->entry)
+                    job->kit.store().recordActivity(std::move(*job->entry));
+                job->entry.reset();
+            },
+    };
 }
 
 ToolRegistry::Outcome ToolRegistry::outcome(

@@ -6,6 +6,7 @@
 #include "platform/json/JSONValue.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,18 @@ public:
     // the system's own typed errors, which it words as a sentence of its own), StoreError or
     // ExportError; every other exception is turned into ToolError::failed here.
     ToolResult call(std::string_view name, const JSONValue& arguments, std::string_view actor) const;
+    // A call of a tool that runs on a snapshot, taken off the main thread: `run` does on any
+    // thread, once, what `call` would have done at the moment of detaching, over a snapshot of the
+    // library taken then, and returns or throws as `call` does; `record` then puts the call's
+    // activity entry into the store, on the main thread. A call never run leaves no entry.
+    struct DetachedCall {
+        std::function<ToolResult()> run;
+        std::function<void()> record;
+    };
+    // The detached call, or none when the tool does not run on a snapshot (or is unknown). Main
+    // thread only.
+    std::optional<DetachedCall> detach(std::string_view name, const JSONValue& arguments, std::string_view actor) const;
+
     // As call, never throwing: the result as text, or the failure's message.
     Outcome outcome(std::string_view name, const JSONValue& arguments, std::string_view actor) const;
     // As call, with the arguments as JSON text (empty text means no arguments); the result as text.

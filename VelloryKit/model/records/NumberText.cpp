@@ -7,10 +7,15 @@ namespace vellory {
 
 std::string formatNumber(double value)
 {
-    // Fixed notation with three decimals, as "%.3f" in the POSIX locale; to_chars never
-    // consults the locale, so a German desktop still gets a full stop.
+    return formatNumber(value, 3);
+}
+
+std::string formatNumber(double value, int decimals)
+{
+    // Fixed notation, as "%.3f" in the POSIX locale; to_chars never consults the locale, so a
+    // German desktop still gets a full stop.
     char buffer[400];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     std::string text(buffer, error == std::errc {} ? end : buffer);
     if (text.find('.') != std::string::npos) {
         while (text.ends_with('0'))

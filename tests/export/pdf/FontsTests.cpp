@@ -74,7 +74,7 @@ std::set<std::string> facesUsed(const TypesetText& text)
 {
     std::set<std::string> families;
     for (const TypesetLine& line : text.lines()) {
-        for (GSList* runs = line.line->runs; runs != nullptr; runs = runs->next) {
+        for (GSList* runs = line.runs; runs != nullptr; runs = runs->next) {
             auto* run = static_cast<PangoGlyphItem*>(runs->data);
             FcChar8* family = nullptr;
             FcPatternGetString(

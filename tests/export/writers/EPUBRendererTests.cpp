@@ -101,6 +101,10 @@ TEST(EPUBRendererWithPeers, epubcheckAcceptsBooksOfEveryShape)
     cases.push_back({"lighthouse.epub", testing::lighthouse(), testing::lighthousePictures()});
     cases.push_back({"no-parts.epub", project({}), {}, false});
     cases.push_back({"three-levels.epub", threeLevels(), {}, false});
+    Project blank = project({section("sec_blank", " \n ", SectionKind::part, {block(BlockKind::paragraph, "A.")}),
+        section("sec_empty", "", SectionKind::chapter, {block(BlockKind::paragraph, "B.")})});
+    blank.title = "  ";
+    cases.push_back({"untitled.epub", blank, {}});
     cases.push_back({"pictures.epub",
         project({section("sec_pics", "Pictures", SectionKind::chapter, illustrations)}), loader});
 
@@ -201,6 +205,38 @@ TEST(EPUBRenderer, aBookWithoutPartsStillHasATitlePageAndOneEntry)
             .find(
                 "<body>\n<section class=\"title-page\" epub:type=\"titlepage\">\n<h1>Salt &amp; <em>Sea</em>"
                 "</h1>\n</section>\n</body>"),
+        std::string::npos);
+}
+
+// A reading system shows each document's title; none is empty, whatever the titles were.
+TEST(EPUBRenderer, everyDocumentHasATitleAlsoWhenItsPartHasNone)
+{
+    TemporaryFolder folder;
+    ExportOptions options = testing::everythingOptions(ExportFormat::epub);
+    Project blank = project({section("sec_blank", " \n ", SectionKind::part),
+        section("sec_empty", "", SectionKind::chapter), section("sec_mark", "Named", SectionKind::chapter)});
+    blank.title = "  ";
+    Document document = Document::build(blank, options);
+    ASSERT_EQ(document.parts.size(), 3u);
+    EXPECT_EQ(document.parts[0].title, "Untitled part");
+    EXPECT_EQ(document.parts[1].title, "Untitled chapter");
+    // A document built by other hands may still hold a part without a title.
+    document.parts[2].title = "";
+    const std::filesystem::path book = testing::writeAndExtract(
+        folder.path(), "untitled.epub", EPUBRenderer::render(document, options, march5));
+    const std::pair<std::string, std::string> titles[] = {
+        {"title.xhtml", "Untitled project"},
+        {"nav.xhtml", "Untitled project"},
+        {"section-001.xhtml", "Untitled part"},
+        {"section-002.xhtml", "Untitled chapter"},
+        {"section-003.xhtml", "Untitled part"},
+    };
+    for (const auto& [file, title] : titles)
+        EXPECT_NE(testing::readFile(book / "OEBPS" / file).find("<title>" + title + "</title>"), std::string::npos)
+            << file;
+    EXPECT_NE(testing::readFile(book / "OEBPS/content.opf").find("<dc:title>Untitled project</dc:title>"),
+        std::string::npos);
+    EXPECT_NE(testing::readFile(book / "OEBPS/nav.xhtml").find("<a href=\"section-003.xhtml\">Untitled part</a>"),
         std::string::npos);
 }
 

@@ -198,20 +198,107 @@ TEST_F(HTTPListenerTest, sendsOneContinueBeforeTheBody)
     EXPECT_EQ(handled[0].body, "hello");
 }
 
-TEST_F(HTTPListenerTest, closesTheConnectionBeyondTheLimitWithoutAByte)
+TEST_F(HTTPListenerTest, closesTheConnectionBeyondTheLimitWithoutAByteWhenEveryOneHasWork)
+{
+    // Every request is answered later, so each connection keeps a request in progress.
+    std::vector<vellory::HTTPReply> waiting;
+    listener = std::make_unique<HTTPListener>(
+        queue, 0,
+        [&](const HTTPRequest& request, const vellory::HTTPReply& reply) -> std::optional<HTTPResponse> {
+            handled.push_back(request);
+            waiting.push_back(reply);
+            return std::nullopt;
+        },
+        [this](const HTTPListener::Event& event) { events.push_back(event); });
+    listener->start();
+    queue.inner.runUntil([this] { return !events.empty(); }, 5s);
+    ASSERT_EQ(events.size(), 1u);
+    const auto port = events.front().port;
+
+    std::vector<std::unique_ptr<Client>> open;
+    for (std::size_t i = 0; i < HTTPListener::maxConnections; ++i) {
+        open.push_back(std::make_unique<Client>(port));
+        open.back()->send("GET /" + std::to_string(i) + " HTTP/1.1\r\n\r\n");
+    }
+    queue.inner.runUntil([&] { return waiting.size() == HTTPListener::maxConnections; }, 5s);
+    ASSERT_EQ(waiting.size(), HTTPListener::maxConnections);
+
+    Client extra(port);
+    EXPECT_TRUE(extra.waitForClose(queue.inner));
+    EXPECT_EQ(extra.received(), "");
+    for (std::size_t i = 0; i < waiting.size(); ++i)
+        waiting[i].send(HTTPResponse {200, {}, "late " + handled[i].target});
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        ASSERT_TRUE(open[i]->receiveResponses(queue.inner, 1)) << i;
+        EXPECT_EQ(completeResponses(open[i]->received()).front().body, "late /" + std::to_string(i));
+        EXPECT_FALSE(open[i]->peerClosed()) << i;
+    }
+}
+
+TEST_F(HTTPListenerTest, aNewConnectionAtTheLimitTakesThePlaceOfTheOneIdleLongest)
 {
     auto port = startReady();
     std::vector<std::unique_ptr<Client>> open;
     for (std::size_t i = 0; i < HTTPListener::maxConnections; ++i) {
         open.push_back(std::make_unique<Client>(port));
-        open.back()->send("GET / HTTP/1.1\r\n\r\n");
-        // An answered request proves the connection was taken in.
-        ASSERT_TRUE(open.back()->receiveResponses(queue.inner, 1)) << i;
+        // The first stays silent; every other one is answered once, later than the first opened.
+        if (i > 0) {
+            open.back()->send("GET / HTTP/1.1\r\n\r\n");
+            ASSERT_TRUE(open.back()->receiveResponses(queue.inner, 1)) << i;
+        }
     }
-    Client extra(port);
-    EXPECT_TRUE(extra.waitForClose(queue.inner));
-    EXPECT_EQ(extra.received(), "");
-    EXPECT_FALSE(open.front()->peerClosed());
+    // The second is answered again, so the third is now idle longest after the first.
+    open[1]->send("GET /again HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(open[1]->receiveResponses(queue.inner, 2));
+
+    std::vector<std::unique_ptr<Client>> extras;
+    for (std::size_t evicted : {0u, 2u}) {
+        extras.push_back(std::make_unique<Client>(port));
+        extras.back()->send("GET /extra HTTP/1.1\r\n\r\n");
+        ASSERT_TRUE(extras.back()->receiveResponses(queue.inner, 1)) << evicted;
+        EXPECT_TRUE(open[evicted]->waitForClose(queue.inner)) << evicted;
+        EXPECT_EQ(open[evicted]->received().find("/extra"), std::string::npos);
+    }
+    EXPECT_FALSE(open[1]->peerClosed());
+    EXPECT_FALSE(open[3]->peerClosed());
+    EXPECT_FALSE(extras.front()->peerClosed());
+}
+
+TEST_F(HTTPListenerTest, atTheLimitAConnectionWithoutARequestHeadInTimeIsClosed)
+{
+    HTTPListener::Timing timing {300s, 3s, 300ms};
+    auto port = startReady(timing);
+    constexpr std::size_t half = HTTPListener::maxConnections / 2;
+    std::vector<std::unique_ptr<Client>> old;
+    for (std::size_t i = 0; i < half; ++i) {
+        old.push_back(std::make_unique<Client>(port));
+        // Some trickle the first bytes of a head.
+        if (i % 2 == 0)
+            old.back()->send("P");
+    }
+    // One sends its head but not all of its body yet: it is no longer waiting for a head.
+    old.front()->send("OST /slow HTTP/1.1\r\nContent-Length: 10\r\n\r\n12345");
+    // Below the limit nobody is hurried.
+    EXPECT_FALSE(old.back()->waitForClose(queue.inner, 600ms));
+
+    std::vector<std::unique_ptr<Client>> young;
+    for (std::size_t i = 0; i < half; ++i)
+        young.push_back(std::make_unique<Client>(port));
+    // At the limit, the old ones that still owe a head are closed; that makes room, and the young
+    // ones, not late yet, stay.
+    for (std::size_t i = 1; i < old.size(); ++i) {
+        EXPECT_TRUE(old[i]->waitForClose(queue.inner, 5s)) << i;
+        EXPECT_EQ(old[i]->received(), "") << i;
+    }
+    EXPECT_FALSE(old.front()->peerClosed());
+    old.front()->send("67890");
+    ASSERT_TRUE(old.front()->receiveResponses(queue.inner, 1));
+    EXPECT_EQ(completeResponses(old.front()->received()).front().body, "you asked for /slow");
+    for (auto& client : young) {
+        client->send("GET /young HTTP/1.1\r\n\r\n");
+        ASSERT_TRUE(client->receiveResponses(queue.inner, 1));
+        EXPECT_FALSE(client->peerClosed());
+    }
 }
 
 TEST_F(HTTPListenerTest, closesAHalfRequestAfterTheIdleTimeoutWithoutAnswering)

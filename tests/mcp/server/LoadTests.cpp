@@ -60,6 +60,7 @@ protected:
     struct Round {
         std::atomic<int> ready = 0;
         std::atomic<bool> go = false;
+        std::atomic<int> calling = 0;
         std::atomic<int> finished = 0;
         std::atomic<std::int64_t> errors = 0;
         std::mutex mutex;
@@ -75,8 +76,9 @@ protected:
     };
 
     // Each client opens a session, waits for the go, makes its calls and leaves. The test thread
-    // runs the main queue meanwhile and, once every client is in, calls `whileAllAreIn`.
-    void runRound(int clients, int callsEach, const std::function<void()>& whileAllAreIn = {})
+    // runs the main queue meanwhile; with `whileAllAreBusy`, it holds the main queue at the go
+    // until every client's first call waits there, and calls it then.
+    void runRound(int clients, int callsEach, const std::function<void()>& whileAllAreBusy = {})
     {
         Round round;
         std::vector<std::thread> threads;
@@ -95,6 +97,7 @@ protected:
                     ++round.ready;
                     while (!round.go)
                         std::this_thread::sleep_for(1ms);
+                    ++round.calling;
                     for (int i = 0; i < callsEach; ++i) {
                         std::string answer = client.exchange(call);
                         if (!answer.starts_with("HTTP/1.1 200 OK")
@@ -109,9 +112,15 @@ protected:
         }
         pumpUntil(
             queue, [&] { return round.ready + round.errors >= clients; }, 60s);
-        if (whileAllAreIn)
-            whileAllAreIn();
         round.go = true;
+        if (whileAllAreBusy) {
+            auto deadline = std::chrono::steady_clock::now() + 60s;
+            while (round.calling + round.errors < clients && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(1ms);
+            // The calls reach the network threads, which need no main queue to read them.
+            std::this_thread::sleep_for(1s);
+            whileAllAreBusy();
+        }
         pumpUntil(
             queue, [&] { return round.finished == clients; }, 600s);
         for (auto& thread : threads)
@@ -139,6 +148,8 @@ TEST_F(ServerLoadTest, sixtyFourKeepAliveClientsMakeAHundredThousandCalls)
 
     runRound(64, 100000 / 64 + 1, [this] {
         LoopbackClient extra(port);
+        // Taken in or refused while every client still has its call in progress.
+        std::this_thread::sleep_for(200ms);
         EXPECT_TRUE(extra.waitForClose(queue));
         EXPECT_EQ(extra.received(), "") << "the 65th connection is closed without a byte";
     });

@@ -168,8 +168,14 @@ TEST_F(ExportOptionArguments, ANumberOutOfRangeIsNeverWrittenAsIfInside)
         {"60.04", {5, 60}, "Argument 'n' must be between 5 and 60; got 60.04."},
         {"4.96", {5, 60}, "Argument 'n' must be between 5 and 60; got 4.96."},
         {"60.0001", {5, 60}, "Argument 'n' must be between 5 and 60; got 60.0001."},
-        // The bounds are written as they are; the value to one decimal while that stays outside.
-        {"0.04", {0.05, 0.5}, "Argument 'n' must be between 0.05 and 0.5; got 0."},
+        // The bounds are written as they are; the value to one decimal while that stays outside and
+        // keeps a digit, else with the fewest decimals that do.
+        {"0.04", {0.05, 0.5}, "Argument 'n' must be between 0.05 and 0.5; got 0.04."},
+        {"0.0449", {0.05, 0.5}, "Argument 'n' must be between 0.05 and 0.5; got 0.04."},
+        {"0.00001", {0.05, 0.5}, "Argument 'n' must be between 0.05 and 0.5; got 0.00001."},
+        {"-0.04", {0, 10}, "Argument 'n' must be between 0 and 10; got -0.04."},
+        {"0", {1, 8}, "Argument 'n' must be between 1 and 8; got 0."},
+        {"500.01", {50, 500}, "Argument 'n' must be between 50 and 500; got 500.01."},
         {"0.51", {0.05, 0.5}, "Argument 'n' must be between 0.05 and 0.5; got 0.51."},
         {"49.9", {50, 500}, "Argument 'n' must be between 50 and 500; got 49.9."},
         {"-1e300", {0, 10}, "Argument 'n' must be between 0 and 10; got -1e+300."},

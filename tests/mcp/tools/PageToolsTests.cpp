@@ -69,7 +69,7 @@ TEST_F(PageTools, RangesAreClosedAndARefusalStoresNothing)
         {"margin_top_mm", "60.5", "Argument 'margin_top_mm' must be between 5 and 60; got 60.5."},
         {"margin_bottom_mm", "4", "Argument 'margin_bottom_mm' must be between 5 and 60; got 4."},
         {"bleed_mm", "10.5", "Argument 'bleed_mm' must be between 0 and 10; got 10.5."},
-        {"paper_thickness_mm", "0.04", "Argument 'paper_thickness_mm' must be between 0.05 and 0.5; got 0."},
+        {"paper_thickness_mm", "0.04", "Argument 'paper_thickness_mm' must be between 0.05 and 0.5; got 0.04."},
     };
     for (const auto& [name, value, message] : refused) {
         EXPECT_EQ(failure("set_page_setup",

@@ -32,7 +32,14 @@ TEST(PictureArguments, AFileNamedByAClientIsReadWithinItsLimitsOrRefusedInWords)
     vellory::testing::writeFile(folder.path() / "small.png", "bytes");
     std::filesystem::create_directory(folder.path() / "folder");
     ASSERT_EQ(::mkfifo(file("pipe").c_str(), 0600), 0);
+    // Links are followed to what they lead to, which must still be a regular file in the limit.
     std::filesystem::create_symlink(folder.path() / "small.png", folder.path() / "link.png");
+    std::filesystem::create_symlink(folder.path() / "pipe", folder.path() / "pipe-link.png");
+    std::filesystem::create_symlink("/dev/zero", folder.path() / "device-link.png");
+    std::filesystem::create_symlink(folder.path() / "folder", folder.path() / "folder-link");
+    std::filesystem::create_symlink(folder.path() / "gone.png", folder.path() / "dangling.png");
+    std::filesystem::create_symlink(folder.path() / "loop.png", folder.path() / "loop.png");
+    std::filesystem::create_symlink(folder.path() / "large.png", folder.path() / "large-link.png");
     {
         std::ofstream large(folder.path() / "large.png", std::ios::binary);
         large.seekp(26'214'400);
@@ -50,8 +57,19 @@ TEST(PictureArguments, AFileNamedByAClientIsReadWithinItsLimitsOrRefusedInWords)
         {file("folder"), "There is no file at " + file("folder") + "."},
         // Opened without waiting for a writer, and refused as no regular file.
         {file("pipe"), "There is no file at " + file("pipe") + "."},
-        {file("link.png"), file("link.png") + " is a symbolic link. Give the path of the image file itself."},
+        {file("link.png"), "accepted"},
+        {file("pipe-link.png"), "There is no file at " + file("pipe-link.png") + "."},
+        {file("device-link.png"), "There is no file at " + file("device-link.png") + "."},
+        {file("folder-link"), "There is no file at " + file("folder-link") + "."},
+        {file("dangling.png"), "There is no file at " + file("dangling.png") + "."},
+        {file("loop.png"), "There is no file at " + file("loop.png") + "."},
         {file("large.png"), "The file is 25 MB; the limit is 25 MB."},
+        {file("large-link.png"), "The file is 25 MB; the limit is 25 MB."},
+        // A NUL would end the path early, so the file named before it is never opened.
+        {std::string("/etc/passwd\0.png", 16), "There is no file at /etc/passwd\\u0000.png."},
+        {file("small.png") + std::string("\0", 1), "There is no file at " + file("small.png") + "\\u0000."},
+        {std::string("~/small.png\0", 12), "There is no file at " + file("small.png") + "\\u0000."},
+        {std::string("cat\0.png", 8), "There is no file at cat\\u0000.png."},
         {"~/small.png", "accepted"},
         {"~/missing.png", "There is no file at " + file("missing.png") + "."},
     };
@@ -59,6 +77,7 @@ TEST(PictureArguments, AFileNamedByAClientIsReadWithinItsLimitsOrRefusedInWords)
         EXPECT_EQ(messageOf([&] { ToolKit::loadPictureFile(path); }), expected) << path;
 
     EXPECT_EQ(ToolKit::loadPictureFile("~/small.png"), "bytes");
+    EXPECT_EQ(ToolKit::loadPictureFile(file("link.png")), "bytes");
     std::filesystem::resize_file(folder.path() / "large.png", 26'214'400);
     EXPECT_EQ(ToolKit::loadPictureFile(file("large.png")).size(), 26'214'400u);
     // /proc reports a size of 0; what is there is read all the same.

@@ -1,6 +1,8 @@
 #include "ToolsTestSupport.h"
 #include "model/records/PageSetupRules.h"
 #include "model/tree/ProjectTree.h"
+#include "platform/Base64.h"
+#include "support/PictureFixtures.h"
 #include "support/ToolRun.h"
 
 namespace toolstest {
@@ -26,6 +28,15 @@ protected:
         EXPECT_EQ(*response.find("isError"), JSONValue(false)) << tool << " " << arguments << "\n"
                                                                << ran.output;
         return JSONValue::parse(*content.find("text")->stringValue());
+    }
+
+    // The result of a call whose arguments are read from a file, as a client's long call would be.
+    vellory::testing::ToolResult runFromFile(const std::string& tool, const std::string& arguments)
+    {
+        const auto file = folder / (tool + "-arguments.json");
+        vellory::testing::writeFile(file, arguments);
+        return vellory::testing::runTool(
+            {VELLORY_TOOLCALL, library.string(), tool, "@" + file.string()}, folder.path());
     }
 
     static std::string idIn(const JSONValue& result, const std::string& key)
@@ -163,6 +174,61 @@ TEST_F(ToolcallScenario, TheProjectsReadBackFromTheFolderFieldByField)
     EXPECT_EQ(tide.beats[0].text, "Low.");
     EXPECT_EQ(tide.beats[0].sectionID, chapterID);
     EXPECT_EQ(tide.beats[1].sectionID, std::nullopt);
+}
+
+// A JPEG of exactly the given size: a small picture made with vips, filled up with comment segments
+// after its start marker, which every reader skips.
+std::string jpegOfSize(std::size_t size)
+{
+    vellory::testing::PictureFixtures pictures;
+    pictures.makeSolid("solid.v", 32, 32, {40, 90, 160});
+    pictures.run({"vips", "copy", "solid.v", "solid.jpg"});
+    const std::vector<std::uint8_t> bytes = pictures.read("solid.jpg");
+    std::string jpeg(bytes.begin(), bytes.end());
+    std::string comments;
+    std::size_t missing = size - jpeg.size();
+    while (missing > 0) {
+        std::size_t segment = std::min<std::size_t>(missing, 65537);
+        if (missing - segment > 0 && missing - segment < 4)
+            segment -= 4;
+        const std::size_t length = segment - 2; // the length counts itself, not the marker
+        comments += std::string("\xFF\xFE", 2) + char(length >> 8) + char(length & 0xFF)
+            + std::string(segment - 4, 'v');
+        missing -= segment;
+    }
+    jpeg.insert(2, comments);
+    return jpeg;
+}
+
+TEST_F(ToolcallScenario, PictureDataIsTakenUpToTwoMegabytesAndRefusedOneByteOver)
+{
+    const std::string projectID
+        = idIn(run("create_project", R"({"title": "Harbour", "kind": "novel"})"), "project_id");
+    const std::string sectionID = idIn(
+        run("create_section", R"({"project_id": ")" + projectID + R"(", "title": "Quay", "kind": "chapter"})"),
+        "section_id");
+    const auto call = [&](std::size_t size) {
+        return runFromFile("insert_illustration",
+            R"({"section_id": ")" + sectionID + R"(", "brief": "The quay.", "data": ")"
+                + base64Encoded(jpegOfSize(size)) + R"("})");
+    };
+
+    const auto atTheLimit = call(2'097'152);
+    ASSERT_EQ(atTheLimit.status, 0) << atTheLimit.output;
+    EXPECT_EQ(*JSONValue::parse(atTheLimit.output).find("isError"), JSONValue(false)) << atTheLimit.output;
+    // The picture is on the new block in the saved project.
+    const JSONValue section = run("get_section", R"({"section_id": ")" + sectionID + R"("})");
+    const JSONValue& block = section.find("blocks")->arrayValue()->front();
+    EXPECT_EQ(*block.find("kind"), JSONValue("illustration")) << section.compactText();
+    ASSERT_NE(block.find("image"), nullptr) << section.compactText();
+    EXPECT_EQ(*block.find("image")->find("width"), JSONValue(32)) << section.compactText();
+
+    const auto over = call(2'097'153);
+    ASSERT_EQ(over.status, 0) << over.output;
+    EXPECT_EQ(over.output,
+        R"({"content":[{"text":"The image is 2048 KB; base64 is for images up to 2 MB. Save it to a file and )"
+        R"(pass its path.","type":"text"}],"isError":true})"
+        "\n");
 }
 
 } // namespace

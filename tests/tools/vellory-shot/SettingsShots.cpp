@@ -98,10 +98,9 @@ Shot mcpPopover(app::VelloryApp& app)
     }
     return Shot {
         &window, {}, popover, [indicator, popover, &window] {
-            const QPoint below
-                = indicator->mapTo(&window, QPoint(indicator->width() / 2, indicator->height() + 4));
-            return QPoint(
-                std::min(below.x() - popover->width() / 2, window.width() - popover->width() - 8), below.y());
+            // Where the indicator puts it, on a screen the window fills.
+            const QRect at(indicator->mapTo(&window, QPoint()), QSize(indicator->width(), indicator->sizeHint().height()));
+            return app::MCPIndicator::popoverPlace(at, popover->size(), window.rect(), QRect());
         }};
 }
 

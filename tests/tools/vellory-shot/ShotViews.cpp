@@ -201,10 +201,11 @@ const std::vector<ShotView>& shotViews()
                 SidebarShot shot(app, 240);
                 shot.sidebar->rebuildNow();
                 auto* menu = laidOut(shot.sidebar->switcher()->menu());
-                auto* button = shot.sidebar->switcher()->menuButton();
+                auto* switcher = shot.sidebar->switcher();
                 auto* widget = shot.owned.get();
+                // Under the box, as a click on it opens the menu.
                 return Shot {widget, std::move(shot.owned), menu,
-                    [button, widget] { return button->mapTo(widget, QPoint(0, button->height() + 2)); }};
+                    [switcher, widget] { return switcher->mapTo(widget, QPoint(8, switcher->height() + 3)); }};
             }},
         {"stale-suggestion", {1200, 760},
             [](app::VelloryApp& app) {

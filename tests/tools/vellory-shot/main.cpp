@@ -164,7 +164,8 @@ int main(int argc, char** argv)
     }
     if (!sizeGiven)
         size = view->size;
-    const QString output = QString::fromUtf8(arguments[1]);
+    // Resolved now: a view may change the current folder before the picture is written.
+    const QString output = QString::fromStdString(fs::absolute(fs::path(arguments[1])).string());
 
     PrivateFolders folders;
     installNightFerry(folders.library());

@@ -1,5 +1,6 @@
 #include "export/pdf/internal/ExportFaces.h"
 
+#include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
@@ -73,6 +74,44 @@ PangoFontMap* newExportFontMap()
     PangoFontMap* map = pango_cairo_font_map_new();
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), exportConfiguration());
     return map;
+}
+
+const TextLayerGlyph& textLayerGlyph()
+{
+    static const TextLayerGlyph glyph = [] {
+        TextLayerGlyph made;
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+        FcConfigSubstitute(exportConfiguration(), pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(exportConfiguration(), pattern, &result);
+        FcPatternDestroy(pattern);
+        if (match == nullptr)
+            return made;
+        made.face = cairo_ft_font_face_create_for_pattern(match);
+        FcPatternDestroy(match);
+        cairo_matrix_t unit;
+        cairo_matrix_init_identity(&unit);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_scaled_font_t* font = cairo_scaled_font_create(made.face, &unit, &unit, options);
+        cairo_font_options_destroy(options);
+        cairo_glyph_t* glyphs = nullptr;
+        int count = 0;
+        if (cairo_scaled_font_text_to_glyphs(font, 0, 0, ".", 1, &glyphs, &count, nullptr, nullptr, nullptr)
+                == CAIRO_STATUS_SUCCESS
+            && count == 1) {
+            cairo_text_extents_t extents;
+            cairo_scaled_font_glyph_extents(font, glyphs, 1, &extents);
+            made.glyph = glyphs[0].index;
+            made.advance = extents.x_advance;
+        }
+        cairo_glyph_free(glyphs);
+        cairo_scaled_font_destroy(font);
+        return made;
+    }();
+    return glyph;
 }
 
 std::optional<FaceMetrics> exportFontMetrics(std::string_view family)

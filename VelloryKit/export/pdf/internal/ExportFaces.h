@@ -4,6 +4,7 @@
 #include <string_view>
 
 typedef struct _PangoFontMap PangoFontMap;
+typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace vellory::PDFRenderer {
 
@@ -28,5 +29,14 @@ struct FaceMetrics {
 // line height (from 1.0 em to 1.64 em), which would change a book's page count with the font that
 // happens to stand in. None for a family that is not an export font.
 std::optional<FaceMetrics> exportFontMetrics(std::string_view family);
+
+// A glyph that shows no more than a dot, in a face every machine that exports has: laid faintly
+// under a picture of text (an emoji), it carries the text that the picture shows.
+struct TextLayerGlyph {
+    cairo_font_face_t* face = nullptr; // lives as long as the process
+    unsigned long glyph = 0;
+    double advance = 0; // in em
+};
+const TextLayerGlyph& textLayerGlyph();
 
 } // namespace vellory::PDFRenderer

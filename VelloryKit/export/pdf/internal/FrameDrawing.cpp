@@ -1,10 +1,15 @@
 #include "export/pdf/internal/FrameDrawing.h"
 
+#include "export/pdf/internal/ColourGlyphs.h"
+#include "export/pdf/internal/ExportFaces.h"
 #include "export/pdf/internal/TypesetText.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-font.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace vellory::PDFRenderer {
@@ -29,72 +34,212 @@ void drawEmptyBox(cairo_t* cr, cairo_scaled_font_t* font, double x, double basel
     cairo_restore(cr);
 }
 
-// One run of glyphs in one font, with the clusters that tie its glyphs to its bytes of text.
-// Glyphs carry their own positions, so they are handed to cairo in reading order even where they
-// are shown right to left: the text of each cluster then follows the one before it.
-void showRun(cairo_t* cr, const char* text, const PangoGlyphItem& run, double x, double baseline)
+bool isColourFont(PangoFont* font)
 {
-    const PangoGlyphString& glyphs = *run.glyphs;
-    if (glyphs.num_glyphs == 0 || !PANGO_IS_CAIRO_FONT(run.item->analysis.font))
-        return;
-    cairo_scaled_font_t* font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run.item->analysis.font));
-    if (font == nullptr)
-        return;
-    struct Cluster {
-        int start; // byte offset in the run's text
-        std::vector<cairo_glyph_t> glyphs;
-    };
-    std::vector<Cluster> clusters;
-    int advance = 0;
-    for (int i = 0; i < glyphs.num_glyphs; ++i) {
-        const PangoGlyphInfo& glyph = glyphs.glyphs[i];
-        const double glyphX = x + points(advance + glyph.geometry.x_offset);
-        advance += glyph.geometry.width;
-        if (glyph.glyph == PANGO_GLYPH_EMPTY)
-            continue;
-        if ((glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) {
-            drawEmptyBox(cr, font, glyphX, baseline, points(glyph.geometry.width));
-            continue;
-        }
-        if (clusters.empty() || glyphs.log_clusters[i] != clusters.back().start)
-            clusters.push_back({glyphs.log_clusters[i], {}});
-        clusters.back().glyphs.push_back({glyph.glyph, glyphX, baseline + points(glyph.geometry.y_offset)});
-    }
-    if (clusters.empty())
-        return;
-    if (run.item->analysis.level % 2 != 0)
-        std::reverse(clusters.begin(), clusters.end());
-
-    std::vector<cairo_glyph_t> shown;
-    std::vector<cairo_text_cluster_t> mapping;
-    for (std::size_t c = 0; c < clusters.size(); ++c) {
-        const int end = c + 1 < clusters.size() ? clusters[c + 1].start : run.item->length;
-        mapping.push_back({end - clusters[c].start, static_cast<int>(clusters[c].glyphs.size())});
-        shown.insert(shown.end(), clusters[c].glyphs.begin(), clusters[c].glyphs.end());
-    }
-    const int first = clusters.front().start;
-    cairo_set_scaled_font(cr, font);
-    cairo_show_text_glyphs(cr, text + run.item->offset + first, run.item->length - first, shown.data(),
-        static_cast<int>(shown.size()), mapping.data(), static_cast<int>(mapping.size()),
-        cairo_text_cluster_flags_t(0));
+    if (!PANGO_IS_FC_FONT(font))
+        return false;
+    FcBool colour = FcFalse;
+    return FcPatternGetBool(pango_fc_font_get_pattern(PANGO_FC_FONT(font)), FC_COLOR, 0, &colour)
+        == FcResultMatch
+        && colour == FcTrue;
 }
+
+bool isWhiteSpace(const char* character)
+{
+    return g_unichar_isspace(g_utf8_get_char(character)) != FALSE;
+}
+
+// The glyphs of one cluster: the bytes of text it shows and where its advance begins and ends.
+struct Cluster {
+    int start; // byte offset in the run's text
+    int end;
+    double left;
+    double right;
+    std::vector<cairo_glyph_t> glyphs;
+};
+
+// One run of glyphs in one font, each cluster tied to the text it shows, so that copying,
+// searching and reading aloud find the words the author wrote.
+class RunShower {
+public:
+    RunShower(cairo_t* cr, const char* text, const PangoGlyphItem& run, double x, double baseline)
+        : cr_(cr)
+        , text_(text + run.item->offset)
+        , run_(run)
+    {
+        collect(x, baseline);
+    }
+
+    void show()
+    {
+        if (clusters_.empty() || !PANGO_IS_CAIRO_FONT(run_.item->analysis.font))
+            return;
+        cairo_scaled_font_t* font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run_.item->analysis.font));
+        if (font == nullptr)
+            return;
+        cairo_set_scaled_font(cr_, font);
+        if (isColourFont(run_.item->analysis.font)) {
+            showColourGlyphs(font);
+        } else if (run_.item->analysis.level % 2 != 0) {
+            showRightToLeft();
+        } else {
+            showClusters(clusters_.begin(), clusters_.end());
+        }
+    }
+
+private:
+    // Clusters in the order of the text, each with its glyphs in the order they are shown.
+    void collect(double x, double baseline)
+    {
+        const PangoGlyphString& glyphs = *run_.glyphs;
+        cairo_scaled_font_t* font = PANGO_IS_CAIRO_FONT(run_.item->analysis.font)
+            ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run_.item->analysis.font))
+            : nullptr;
+        int advance = 0;
+        for (int i = 0; i < glyphs.num_glyphs; ++i) {
+            const PangoGlyphInfo& glyph = glyphs.glyphs[i];
+            const double left = x + points(advance);
+            const double glyphX = x + points(advance + glyph.geometry.x_offset);
+            advance += glyph.geometry.width;
+            if (glyph.glyph == PANGO_GLYPH_EMPTY) {
+                // Spaces that show nothing (at the end of a line) say nothing either; other empty
+                // glyphs (a soft hyphen inside a line, a joiner) leave their text to the cluster
+                // before them, so that the word reads whole.
+                if (isWhiteSpace(text_ + glyphs.log_clusters[i])
+                    && (clusters_.empty() || glyphs.log_clusters[i] != clusters_.back().start))
+                    clusters_.push_back({glyphs.log_clusters[i], 0, left, left, {}});
+                continue;
+            }
+            if ((glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) {
+                if (font != nullptr)
+                    drawEmptyBox(cr_, font, glyphX, baseline, points(glyph.geometry.width));
+                continue;
+            }
+            if (clusters_.empty() || glyphs.log_clusters[i] != clusters_.back().start)
+                clusters_.push_back({glyphs.log_clusters[i], 0, left, left, {}});
+            Cluster& cluster = clusters_.back();
+            cluster.glyphs.push_back({glyph.glyph, glyphX, baseline + points(glyph.geometry.y_offset)});
+            cluster.left = std::min(cluster.left, left);
+            cluster.right = std::max(cluster.right, x + points(advance));
+        }
+        // Right-to-left glyphs are shown from the end of their text.
+        if (run_.item->analysis.level % 2 != 0)
+            std::reverse(clusters_.begin(), clusters_.end());
+        // A cluster's text reaches to where the next one's begins.
+        for (std::size_t c = 0; c < clusters_.size(); ++c)
+            clusters_[c].end = c + 1 < clusters_.size() ? clusters_[c + 1].start : run_.item->length;
+        std::erase_if(clusters_, [](const Cluster& cluster) { return cluster.glyphs.empty(); });
+    }
+
+    // Shows clusters [first, last) as one string, glyphs and text in the order given.
+    template<typename Iterator> void showClusters(Iterator first, Iterator last)
+    {
+        std::string text;
+        std::vector<cairo_glyph_t> glyphs;
+        std::vector<cairo_text_cluster_t> mapping;
+        for (Iterator cluster = first; cluster != last; ++cluster) {
+            text.append(text_ + cluster->start, static_cast<std::size_t>(cluster->end - cluster->start));
+            glyphs.insert(glyphs.end(), cluster->glyphs.begin(), cluster->glyphs.end());
+            mapping.push_back({cluster->end - cluster->start, static_cast<int>(cluster->glyphs.size())});
+        }
+        if (glyphs.empty())
+            return;
+        cairo_show_text_glyphs(cr_, text.data(), static_cast<int>(text.size()), glyphs.data(),
+            static_cast<int>(glyphs.size()), mapping.data(), static_cast<int>(mapping.size()),
+            cairo_text_cluster_flags_t(0));
+    }
+
+    // Words of right-to-left text go in the order they are read, each with its glyphs from left to
+    // right as they stand: text extraction joins glyphs that move rightwards into one word and
+    // turns it back to reading order, but would break glyphs that move leftwards apart.
+    void showRightToLeft()
+    {
+        auto wordStart = clusters_.begin();
+        while (wordStart != clusters_.end()) {
+            auto wordEnd = wordStart;
+            if (isWhiteSpace(text_ + wordStart->start)) {
+                ++wordEnd;
+            } else {
+                while (wordEnd != clusters_.end() && !isWhiteSpace(text_ + wordEnd->start))
+                    ++wordEnd;
+            }
+            showClusters(std::make_reverse_iterator(wordEnd), std::make_reverse_iterator(wordStart));
+            wordStart = wordEnd;
+        }
+    }
+
+    // Colour glyphs (emoji) reach the PDF as pictures, which carry no text. Each is drawn, then
+    // the text it stands for is laid under it in glyphs that draw nothing visible and span its
+    // advance at the run's size, so that it reads in its place in the line.
+    void showColourGlyphs(cairo_scaled_font_t* font)
+    {
+        for (const Cluster& cluster : clusters_)
+            drawColourGlyphs(cr_, run_.item->analysis.font, font, cluster.glyphs);
+        const TextLayerGlyph& layer = textLayerGlyph();
+        if (layer.face == nullptr || layer.advance <= 0)
+            return;
+        cairo_matrix_t size;
+        cairo_scaled_font_get_font_matrix(font, &size);
+        cairo_matrix_t identity;
+        cairo_matrix_init_identity(&identity);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_save(cr_);
+        cairo_set_source_rgba(cr_, 0, 0, 0, textLayerAlpha);
+        for (const Cluster& cluster : clusters_) {
+            const double width = cluster.right - cluster.left;
+            if (width <= 0)
+                continue;
+            cairo_matrix_t matrix;
+            cairo_matrix_init_scale(&matrix, width / layer.advance, size.yy);
+            cairo_scaled_font_t* spanning = cairo_scaled_font_create(layer.face, &matrix, &identity, options);
+            cairo_set_scaled_font(cr_, spanning);
+            const cairo_glyph_t glyph {layer.glyph, cluster.left, cluster.glyphs.front().y};
+            const cairo_text_cluster_t mapping {cluster.end - cluster.start, 1};
+            cairo_show_text_glyphs(cr_, text_ + cluster.start, cluster.end - cluster.start, &glyph, 1, &mapping,
+                1, cairo_text_cluster_flags_t(0));
+            cairo_scaled_font_destroy(spanning);
+        }
+        cairo_restore(cr_);
+        cairo_font_options_destroy(options);
+    }
+
+    // Enough for the text layer to be written, too little to be seen.
+    static constexpr double textLayerAlpha = 1.0 / 255;
+
+    cairo_t* cr_;
+    const char* text_; // the run's text
+    const PangoGlyphItem& run_;
+    std::vector<Cluster> clusters_;
+};
 
 } // namespace
 
 void drawFrameText(cairo_t* cr, const TextFrame& frame, double left, double top)
 {
     const auto& lines = frame.text->lines();
+    struct PlacedRun {
+        const PangoGlyphItem* run;
+        double x;
+    };
+    std::vector<PlacedRun> placed;
     for (std::size_t index = 0; index < frame.lineCount(); ++index) {
         const TypesetLine& line = lines[frame.firstLine + index];
-        const char* text = pango_layout_get_text(line.line->layout);
         const double baseline = top + frame.baselines[index];
+        // Runs stand left to right; they are written in the order of the text, so that a reader
+        // that follows the file's order meets the words as they were written.
+        placed.clear();
         double x = left + line.x;
-        for (GSList* runs = line.line->runs; runs != nullptr; runs = runs->next) {
-            const auto& run = *static_cast<const PangoGlyphItem*>(runs->data);
-            showRun(cr, text, run, x, baseline);
-            for (int i = 0; i < run.glyphs->num_glyphs; ++i)
-                x += points(run.glyphs->glyphs[i].geometry.width);
+        for (GSList* runs = line.runs; runs != nullptr; runs = runs->next) {
+            const auto* run = static_cast<const PangoGlyphItem*>(runs->data);
+            placed.push_back({run, x});
+            x += points(pango_glyph_string_get_width(run->glyphs));
         }
+        std::stable_sort(placed.begin(), placed.end(),
+            [](const PlacedRun& a, const PlacedRun& b) { return a.run->item->offset < b.run->item->offset; });
+        for (const PlacedRun& run : placed)
+            RunShower(cr, line.text, *run.run, run.x, baseline).show();
     }
 }
 

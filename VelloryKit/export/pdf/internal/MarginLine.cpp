@@ -31,7 +31,7 @@ MarginLine MarginLine::make(ParagraphSetter& setter, const std::string& text, co
     PangoRectangle logical;
     pango_layout_line_get_extents(line.line, nullptr, &logical);
     line.width = logical.width / static_cast<double>(PANGO_SCALE);
-    line.layout = std::move(set.layout);
+    line.set = std::move(set.set);
     return line;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "export/pdf/FontSpec.h"
-#include "export/pdf/internal/GObjectRef.h"
+#include "export/pdf/internal/TypesetText.h"
 
 #include <pango/pango.h>
 
+#include <memory>
 #include <string>
 
 namespace vellory::PDFRenderer {
@@ -13,7 +14,7 @@ class ParagraphSetter;
 
 // One line of text in a page's margin: a running head or a folio.
 struct MarginLine {
-    GObjectRef<PangoLayout> layout;
+    std::shared_ptr<const SetLines> set;
     PangoLayoutLine* line = nullptr;
     double width = 0; // its typographic width
 

@@ -1,6 +1,7 @@
 #include "export/pdf/internal/ParagraphRuns.h"
 
 #include "export/InlineRun.h"
+#include "platform/text/Text.h"
 
 namespace vellory::PDFRenderer {
 
@@ -8,11 +9,14 @@ namespace {
 
 constexpr std::string_view lineSeparator = "\u2028";
 
-std::string withLineSeparators(std::string_view text)
+// In composed form, so that an accent typed as a letter and a combining mark is set as the one
+// character it stands for, in a face that has it, and reads back as that character.
+std::string withLineSeparators(std::string_view marked)
 {
+    const std::string composed = text::nfc(marked);
     std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
+    out.reserve(composed.size());
+    for (char c : composed) {
         if (c == '\n')
             out += lineSeparator;
         else

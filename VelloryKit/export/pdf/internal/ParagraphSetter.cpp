@@ -6,12 +6,15 @@
 #include <pango/pangofc-font.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace vellory::PDFRenderer {
 
 namespace {
 
 constexpr double scale = PANGO_SCALE;
+
+constexpr std::string_view softHyphen = "\u00AD";
 
 int pangoUnits(double points)
 {
@@ -27,28 +30,30 @@ struct RunExtent {
     double leading;
 };
 
-std::vector<MissingGlyph> missingGlyphs(PangoLayout* layout, const std::string& text)
+// The characters of the run that no face has; offsets from the text's, plus base.
+void addMissing(const PangoGlyphItem& run, const char* text, std::size_t base, std::vector<MissingGlyph>& missing)
 {
-    std::vector<MissingGlyph> missing;
+    for (int i = 0; i < run.glyphs->num_glyphs; ++i) {
+        const PangoGlyph glyph = run.glyphs->glyphs[i].glyph;
+        if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 || glyph == PANGO_GLYPH_EMPTY)
+            continue;
+        const auto offset = static_cast<std::size_t>(run.item->offset + run.glyphs->log_clusters[i]);
+        const char* character = text + offset;
+        missing.push_back(
+            {base + offset, std::string(character, static_cast<const char*>(g_utf8_next_char(character)))});
+    }
+}
+
+void addMissing(PangoLayout* layout, std::size_t base, std::vector<MissingGlyph>& missing)
+{
     if (pango_layout_get_unknown_glyphs_count(layout) == 0)
-        return missing;
+        return;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
-        const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
-        if (run == nullptr)
-            continue;
-        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
-            const PangoGlyph glyph = run->glyphs->glyphs[i].glyph;
-            if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 || glyph == PANGO_GLYPH_EMPTY)
-                continue;
-            const auto offset = static_cast<std::size_t>(run->item->offset + run->glyphs->log_clusters[i]);
-            const char* character = text.c_str() + offset;
-            missing.push_back(
-                {offset, std::string(character, static_cast<const char*>(g_utf8_next_char(character)))});
-        }
+        if (const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter))
+            addMissing(*run, pango_layout_get_text(layout), base, missing);
     } while (pango_layout_iter_next_run(iter));
     pango_layout_iter_free(iter);
-    return missing;
 }
 
 } // namespace
@@ -134,50 +139,154 @@ FaceMetrics ParagraphSetter::metrics(const std::string& family)
     return measured;
 }
 
+PangoAttrList* ParagraphSetter::newAttributes(
+    const StyledParagraph& paragraph, const std::string& text, std::size_t start, std::size_t end)
+{
+    PangoAttrList* attributes = pango_attr_list_new();
+    // A word too long for its line breaks between characters without a hyphen; only a soft hyphen
+    // where the line breaks shows as one, and keeps its own text so that the word reads whole.
+    const std::string_view range = std::string_view(text).substr(0, end);
+    std::size_t plain = start;
+    for (std::size_t soft = range.find(softHyphen, start); plain < end; soft = range.find(softHyphen, soft + 1)) {
+        const std::size_t stop = std::min(soft, end);
+        if (stop > plain) {
+            PangoAttribute* noHyphens = pango_attr_insert_hyphens_new(FALSE);
+            noHyphens->start_index = static_cast<guint>(plain - start);
+            noHyphens->end_index = static_cast<guint>(stop - start);
+            pango_attr_list_insert(attributes, noHyphens);
+        }
+        if (soft == std::string::npos)
+            break;
+        plain = soft + softHyphen.size();
+    }
+    std::size_t offset = 0;
+    for (const StyledRun& run : paragraph.runs) {
+        const std::size_t runEnd = offset + run.text.size();
+        if (runEnd > start && offset < end) {
+            const auto from = static_cast<guint>(std::max(offset, start) - start);
+            const auto to = static_cast<guint>(std::min(runEnd, end) - start);
+            PangoFontDescription* description = newDescription(run.font);
+            PangoAttribute* fontAttribute = pango_attr_font_desc_new(description);
+            pango_font_description_free(description);
+            fontAttribute->start_index = from;
+            fontAttribute->end_index = to;
+            pango_attr_list_insert(attributes, fontAttribute);
+            if (run.picture) {
+                // The picture stands on the baseline: its whole height is ascent.
+                const PangoRectangle box {0, -pangoUnits(run.picture->height), pangoUnits(run.picture->width),
+                    pangoUnits(run.picture->height)};
+                PangoAttribute* shape = pango_attr_shape_new(&box, &box);
+                shape->start_index = from;
+                shape->end_index = to;
+                pango_attr_list_insert(attributes, shape);
+            }
+        }
+        offset = runEnd;
+    }
+    return attributes;
+}
+
+AttributesOf ParagraphSetter::attributesOf(const StyledParagraph& paragraph, const std::string& text)
+{
+    return [this, &paragraph, &text](std::size_t start, std::size_t end) {
+        return newAttributes(paragraph, text, start, end);
+    };
+}
+
+void ParagraphSetter::setPiece(TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph,
+    const Piece& piece)
+{
+    const std::string& text = set.text;
+    const ParagraphStyle& style = paragraph.style;
+    PangoLayout* layout = pango_layout_new(context_.get());
+    set.layouts.emplace_back(layout);
+    pango_layout_set_text(layout, text.data() + piece.start, static_cast<int>(piece.end - piece.start));
+    PangoAttrList* attributes = newAttributes(paragraph, text, piece.start, piece.end);
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+    PangoFontDescription* baseDescription = newDescription(piece.base);
+    pango_layout_set_font_description(layout, baseDescription);
+    pango_font_description_free(baseDescription);
+
+    pango_layout_set_width(layout, piece.widths.other);
+    if (piece.start == 0)
+        pango_layout_set_indent(layout, pangoUnits(style.firstLineIndent - style.leftIndent));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(
+        layout, style.alignment == TextAlignment::centred ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
+    // Pango leaves the last line of a justified paragraph ragged, as books do; a piece that an
+    // over-long word follows ends inside the paragraph, so its last line is justified too.
+    pango_layout_set_justify(layout, style.alignment == TextAlignment::justified);
+    pango_layout_set_justify_last_line(
+        layout, style.alignment == TextAlignment::justified && piece.end < text.size());
+
+    addMissing(layout, piece.start, result.missing);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        TypesetLine typeset;
+        typeset.line = line;
+        typeset.runs = line->runs;
+        typeset.text = pango_layout_get_text(layout);
+        typeset.textStart = piece.start;
+        typeset.x = style.leftIndent + logical.x / scale;
+        typeset.start = piece.start + static_cast<std::size_t>(line->start_index);
+        typeset.opensParagraph = result.lines.empty();
+        result.lines.push_back(typeset);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+}
+
+void ParagraphSetter::setWordLine(TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph,
+    std::size_t start, std::size_t end, const LineWidths& widths)
+{
+    const ParagraphStyle& style = paragraph.style;
+    GSList* runs = shapeLine(context_.get(), set.text, attributesOf(paragraph, set.text), start, end);
+    set.pieceRuns.push_back(runs);
+    int width = 0;
+    for (GSList* node = runs; node != nullptr; node = node->next) {
+        const auto* run = static_cast<const PangoGlyphItem*>(node->data);
+        width += pango_glyph_string_get_width(run->glyphs);
+        addMissing(*run, set.text.c_str() + start, start, result.missing);
+    }
+    TypesetLine typeset;
+    typeset.runs = runs;
+    typeset.text = set.text.c_str() + start;
+    typeset.textStart = start;
+    typeset.opensParagraph = result.lines.empty();
+    const int room = typeset.opensParagraph ? widths.first : widths.other;
+    const double indent = typeset.opensParagraph ? style.firstLineIndent : style.leftIndent;
+    const double centring = style.alignment == TextAlignment::centred ? std::max(0, room - width) / 2.0 : 0;
+    typeset.x = indent + centring / scale;
+    typeset.start = start;
+    result.lines.push_back(typeset);
+}
+
 TypesetText::Paragraph ParagraphSetter::setParagraph(
     const StyledParagraph& paragraph, double width, const FontSpec& fallback)
 {
-    const std::string text = paragraph.text();
-    PangoLayout* layout = pango_layout_new(context_.get());
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    auto set = std::make_shared<SetLines>();
+    set->text = paragraph.text();
+    const std::string& text = set->text;
 
     std::vector<RunExtent> extents;
-    PangoAttrList* attributes = pango_attr_list_new();
     std::size_t offset = 0;
+    double smallest = 0;
     for (const StyledRun& run : paragraph.runs) {
         const std::size_t end = offset + run.text.size();
-        PangoFontDescription* description = newDescription(run.font);
-        PangoAttribute* fontAttribute = pango_attr_font_desc_new(description);
-        pango_font_description_free(description);
-        fontAttribute->start_index = static_cast<guint>(offset);
-        fontAttribute->end_index = static_cast<guint>(end);
-        pango_attr_list_insert(attributes, fontAttribute);
         if (run.picture) {
-            // The picture stands on the baseline: its whole height is ascent.
-            const PangoRectangle box {0, -pangoUnits(run.picture->height), pangoUnits(run.picture->width),
-                pangoUnits(run.picture->height)};
-            PangoAttribute* shape = pango_attr_shape_new(&box, &box);
-            shape->start_index = static_cast<guint>(offset);
-            shape->end_index = static_cast<guint>(end);
-            pango_attr_list_insert(attributes, shape);
             extents.push_back({offset, end, run.picture->height, 0, 0});
         } else {
             const FaceMetrics face = metrics(run.font.family);
             extents.push_back({offset, end, face.ascent * run.font.size, face.descent * run.font.size,
                 face.leading * run.font.size});
+            smallest = smallest == 0 ? run.font.size : std::min(smallest, run.font.size);
         }
         offset = end;
     }
-    // Words are never hyphenated: a word too long for the line breaks between characters, without a
-    // hyphen (and a soft hyphen breaks without one too).
-    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
-    pango_layout_set_attributes(layout, attributes);
-    pango_attr_list_unref(attributes);
-
     const FontSpec& base = paragraph.runs.empty() ? fallback : paragraph.runs.front().font;
-    PangoFontDescription* baseDescription = newDescription(base);
-    pango_layout_set_font_description(layout, baseDescription);
-    pango_font_description_free(baseDescription);
     if (extents.empty()) {
         const FaceMetrics face = metrics(base.family);
         extents.push_back(
@@ -185,36 +294,34 @@ TypesetText::Paragraph ParagraphSetter::setParagraph(
     }
 
     const ParagraphStyle& style = paragraph.style;
-    pango_layout_set_width(layout, pangoUnits(std::max(1.0, width - style.leftIndent - style.rightIndent)));
-    pango_layout_set_indent(layout, pangoUnits(style.firstLineIndent - style.leftIndent));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_alignment(
-        layout, style.alignment == TextAlignment::centred ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
-    // Pango leaves the last line of a justified paragraph ragged, as books do.
-    pango_layout_set_justify(layout, style.alignment == TextAlignment::justified);
+    LineWidths widths;
+    widths.other = pangoUnits(std::max(1.0, width - style.leftIndent - style.rightIndent));
+    widths.first = std::max(1, widths.other - pangoUnits(style.firstLineIndent - style.leftIndent));
 
-    TypesetText::Paragraph result {GObjectRef<PangoLayout>(layout), {}, missingGlyphs(layout, text)};
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
-    do {
-        // Each font's cairo face is made here, on the thread that owns the font; drawing on another
-        // thread then only reads it.
-        for (GSList* runs = pango_layout_iter_get_line_readonly(iter)->runs; runs != nullptr;
-             runs = runs->next) {
+    TypesetText::Paragraph result;
+    std::size_t pieceStart = 0;
+    for (const OverlongWord& word : findOverlongWords(
+             context_.get(), text, attributesOf(paragraph, text), widths, smallest == 0 ? base.size : smallest)) {
+        if (word.start > pieceStart)
+            setPiece(result, *set, paragraph, {pieceStart, word.start, widths, base});
+        std::size_t lineStart = word.start;
+        for (const std::size_t cut : word.cuts) {
+            setWordLine(result, *set, paragraph, lineStart, cut, widths);
+            lineStart = cut;
+        }
+        pieceStart = lineStart;
+    }
+    setPiece(result, *set, paragraph, {pieceStart, text.size(), widths, base});
+
+    // Each font's cairo face is made here, on the thread that owns the font; drawing on another
+    // thread then only reads it.
+    for (const TypesetLine& line : result.lines) {
+        for (GSList* runs = line.runs; runs != nullptr; runs = runs->next) {
             PangoFont* font = static_cast<PangoGlyphItem*>(runs->data)->item->analysis.font;
             if (PANGO_IS_CAIRO_FONT(font))
                 pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
         }
-        PangoRectangle logical;
-        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
-        TypesetLine typeset;
-        typeset.line = line;
-        typeset.x = style.leftIndent + logical.x / scale;
-        typeset.start = static_cast<std::size_t>(line->start_index);
-        typeset.opensParagraph = result.lines.empty();
-        result.lines.push_back(typeset);
-    } while (pango_layout_iter_next_line(iter));
-    pango_layout_iter_free(iter);
+    }
 
     // A line is as tall as the tallest font or picture on it, times the paragraph's multiple. The
     // extra space of the multiple goes above the glyphs, so a line's baseline sits its descent above
@@ -238,6 +345,7 @@ TypesetText::Paragraph ParagraphSetter::setParagraph(
         line.height = style.lineHeightMultiple * (ascent + descent + leading);
         line.descent = descent;
     }
+    result.set = std::move(set);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "export/pdf/StyledText.h"
 #include "export/pdf/internal/ExportFaces.h"
 #include "export/pdf/internal/GObjectRef.h"
+#include "export/pdf/internal/OverlongWords.h"
 #include "export/pdf/internal/TypesetText.h"
 
 #include <pango/pango.h>
@@ -31,6 +32,23 @@ public:
     PangoContext* context() const { return context_.get(); }
 
 private:
+    // A stretch of the paragraph set by pango in one layout.
+    struct Piece {
+        std::size_t start;
+        std::size_t end;
+        LineWidths widths;
+        const FontSpec& base; // for the height of an empty paragraph
+    };
+
+    // The paragraph's fonts, pictures and hyphenation over text[start, end), offsets from start.
+    PangoAttrList* newAttributes(
+        const StyledParagraph& paragraph, const std::string& text, std::size_t start, std::size_t end);
+    AttributesOf attributesOf(const StyledParagraph& paragraph, const std::string& text);
+    void setPiece(TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph,
+        const Piece& piece);
+    // One full line of an over-long word.
+    void setWordLine(TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph,
+        std::size_t start, std::size_t end, const LineWidths& widths);
     std::pair<bool, bool> availableTraits(const std::string& family, bool bold, bool italic);
 
     GObjectRef<PangoFontMap> fontMap_;

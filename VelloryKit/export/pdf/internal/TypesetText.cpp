@@ -4,12 +4,18 @@
 
 namespace vellory::PDFRenderer {
 
+SetLines::~SetLines()
+{
+    for (GSList* runs : pieceRuns)
+        g_slist_free_full(runs, [](gpointer run) { pango_glyph_item_free(static_cast<PangoGlyphItem*>(run)); });
+}
+
 TypesetText::TypesetText(StyledText text, double width, std::vector<Paragraph> paragraphs)
     : text_(std::move(text))
     , width_(width)
     , paragraphStarts_(text_.paragraphOffsets())
 {
-    layouts_.reserve(paragraphs.size());
+    sets_.reserve(paragraphs.size());
     for (std::size_t index = 0; index < paragraphs.size(); ++index) {
         Paragraph& paragraph = paragraphs[index];
         const std::size_t base = paragraphStarts_[index];
@@ -26,7 +32,7 @@ TypesetText::TypesetText(StyledText text, double width, std::vector<Paragraph> p
             glyph.offset += base;
             missing_.push_back(glyph);
         }
-        layouts_.push_back(std::move(paragraph.layout));
+        sets_.push_back(std::move(paragraph.set));
     }
 }
 

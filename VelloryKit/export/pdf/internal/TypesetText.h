@@ -6,6 +6,7 @@
 #include <pango/pango.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,12 @@ namespace vellory::PDFRenderer {
 // One line of typeset text, in the order lines are read.
 struct TypesetLine {
     std::size_t paragraph = 0;
-    PangoLayoutLine* line = nullptr; // owned by the paragraph's layout
+    // Owned by one of the paragraph's layouts; none for a piece of an over-long word, which is set
+    // on a line of its own outside pango's line breaking.
+    PangoLayoutLine* line = nullptr;
+    GSList* runs = nullptr; // the glyph runs (PangoGlyphItem), left to right as shown
+    const char* text = nullptr; // the text the runs' item offsets count from
+    std::size_t textStart = 0; // where that text begins in the paragraph
     double x = 0; // from the left edge of the text block to where the line begins
     double height = 0; // the distance from the line above's bottom to this line's bottom
     double descent = 0; // below the baseline, included in height
@@ -31,12 +37,26 @@ struct MissingGlyph {
     std::string character; // its UTF-8 bytes
 };
 
-// Styled text set in lines at one width: one pango layout per paragraph, kept alive with the
-// lines so that frames can hand out runs of lines and the drawing can show them.
+// What the lines of one paragraph point into: the pango layouts its text was set in, and the glyph
+// runs of the lines that hold pieces of over-long words.
+class SetLines {
+public:
+    SetLines() = default;
+    SetLines(const SetLines&) = delete;
+    SetLines& operator=(const SetLines&) = delete;
+    ~SetLines();
+
+    std::string text; // the paragraph's text, which the pieces' runs count from
+    std::vector<GObjectRef<PangoLayout>> layouts;
+    std::vector<GSList*> pieceRuns; // lists of PangoGlyphItem, owned
+};
+
+// Styled text set in lines at one width: pango layouts per paragraph, kept alive with the lines so
+// that frames can hand out runs of lines and the drawing can show them.
 class TypesetText {
 public:
     struct Paragraph {
-        GObjectRef<PangoLayout> layout;
+        std::shared_ptr<const SetLines> set;
         std::vector<TypesetLine> lines; // byte ranges relative to the paragraph
         std::vector<MissingGlyph> missing; // offsets relative to the paragraph
     };
@@ -62,7 +82,7 @@ public:
 private:
     StyledText text_;
     double width_;
-    std::vector<GObjectRef<PangoLayout>> layouts_;
+    std::vector<std::shared_ptr<const SetLines>> sets_;
     std::vector<TypesetLine> lines_;
     std::vector<MissingGlyph> missing_;
     std::vector<std::size_t> paragraphStarts_;

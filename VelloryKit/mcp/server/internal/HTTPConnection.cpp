@@ -2,7 +2,11 @@
 
 #include "mcp/server/HTTPParseError.h"
 
+#include <sys/socket.h>
+
 #include <array>
+#include <cerrno>
+#include <asio/post.hpp>
 #include <asio/write.hpp>
 
 namespace vellory {
@@ -25,12 +29,66 @@ HTTPConnection::HTTPConnection(asio::ip::tcp::socket socket, HTTPListener::Timin
     , timing_(timing)
     , dispatch_(std::move(dispatch))
     , onClose_(std::move(onClose))
+    , idleSince_(Clock::now().time_since_epoch().count())
 {
 }
 
 void HTTPConnection::start()
 {
     receive();
+}
+
+void HTTPConnection::postRespond(HTTPResponse response)
+{
+    asio::post(socket_.get_executor(), [self = shared_from_this(), response = std::move(response)]() mutable {
+        self->respond(std::move(response));
+    });
+}
+
+void HTTPConnection::postClose()
+{
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->close(); });
+}
+
+void HTTPConnection::postWatchForDeparture()
+{
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->watchForDeparture(); });
+}
+
+void HTTPConnection::watchForDeparture()
+{
+    if (closed_ || watchingForDeparture_ || !inProgress_.load(std::memory_order_relaxed))
+        return;
+    watchingForDeparture_ = true;
+    socket_.async_wait(asio::socket_base::wait_read, [weak = weak_from_this()](std::error_code error) {
+        if (auto self = weak.lock())
+            self->checkDeparture(error);
+    });
+}
+
+void HTTPConnection::checkDeparture(std::error_code error)
+{
+    watchingForDeparture_ = false;
+    if (closed_ || !inProgress_.load(std::memory_order_relaxed))
+        return;
+    if (error) {
+        close();
+        return;
+    }
+    // Looked at, not taken: bytes that came are the next request, read once this one is answered.
+    char byte = 0;
+    const auto count = ::recv(socket_.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (count == 0 || (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+        close();
+    else if (count < 0)
+        watchForDeparture();
+}
+
+void HTTPConnection::markIdle()
+{
+    headRead_.store(false, std::memory_order_relaxed);
+    idleSince_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+    inProgress_.store(false, std::memory_order_relaxed);
 }
 
 void HTTPConnection::receive()
@@ -79,9 +137,11 @@ void HTTPConnection::process()
     if (request) {
         // Nothing is read and no idle timer runs until the answer is sent: one request at a time.
         closeAfterResponse_ = request->wantsClose();
+        inProgress_.store(true, std::memory_order_relaxed);
         dispatch_(weak_from_this(), std::move(*request));
         return;
     }
+    headRead_.store(parser_.readingBody(), std::memory_order_relaxed);
     if (parser_.continueOwed()) {
         parser_.clearContinueOwed();
         queue({std::string(continueInterim), {}, AfterSend::nothing});
@@ -94,6 +154,7 @@ void HTTPConnection::process()
 
 void HTTPConnection::respond(HTTPResponse response)
 {
+    markIdle();
     send(std::move(response), closeAfterResponse_, AfterSend::nextRequest);
 }
 
@@ -221,6 +282,7 @@ void HTTPConnection::close()
     if (closed_)
         return;
     closed_ = true;
+    closedFlag_->store(true);
     idleTimer_.cancel();
     lingerTimer_.cancel();
     std::error_code ignored;

@@ -5,30 +5,58 @@
 
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <vector>
 
 namespace vellory {
 
-// One accepted connection of an HTTPListener; lives on the listener's network thread and is
-// touched only there. Reads, handles one request at a time (a pipelined one waits in the
-// parser), answers, and closes on an error answer, on a request that asks to, on the peer's end
-// of input, on the idle timeout, or when the listener stops. Every asynchronous completion holds
-// the connection weakly and does nothing once it is gone.
+// One accepted connection of an HTTPListener. Its socket and timers run on a strand of their own,
+// and everything but the few atomic facts the listener reads is touched only there. Reads,
+// handles one request at a time (a pipelined one waits in the parser), answers, and closes on an
+// error answer, on a request that asks to, on the peer's end of input, on the idle timeout, or
+// when the listener closes it. Every asynchronous completion holds the connection weakly and does
+// nothing once it is gone.
 class HTTPConnection : public std::enable_shared_from_this<HTTPConnection> {
 public:
-    // Hands a complete request to the listener, which later calls `respond` on this thread.
+    using Clock = std::chrono::steady_clock;
+    // Hands a complete request to the listener, which later calls `respond` on the strand.
     using Dispatch = std::function<void(std::weak_ptr<HTTPConnection>, HTTPRequest)>;
 
+    // The socket's executor is the connection's strand.
     HTTPConnection(asio::ip::tcp::socket socket, HTTPListener::Timing timing, Dispatch dispatch,
         std::function<void()> onClose);
 
+    // On the strand.
     void start();
     // The answer to the request last dispatched; dropped when the connection closed meanwhile.
+    // On the strand.
     void respond(HTTPResponse response);
-    // Idempotent; nothing is read or sent afterwards.
+    // Idempotent; nothing is read or sent afterwards. On the strand.
     void close();
+
+    // From any thread.
+    asio::any_io_executor executor() { return socket_.get_executor(); }
+    void postRespond(HTTPResponse response);
+    void postClose();
+    // The request in progress is answered later: should the client go away meanwhile (its end
+    // of input or a reset while it waits), the connection closes, which cancels the work.
+    void postWatchForDeparture();
+    // Set once the connection closed; shared with the replies that may outlive it.
+    const std::shared_ptr<std::atomic<bool>>& closedFlag() const { return closedFlag_; }
+    // A complete request was handed over and its answer is not sent yet.
+    bool hasRequestInProgress() const { return inProgress_.load(std::memory_order_relaxed); }
+    // Neither a request in progress nor the head of one read.
+    bool isWaitingForHead() const
+    {
+        return !inProgress_.load(std::memory_order_relaxed) && !headRead_.load(std::memory_order_relaxed);
+    }
+    // Since the connection opened or its last answer went out.
+    Clock::time_point idleSince() const
+    {
+        return Clock::time_point(Clock::duration(idleSince_.load(std::memory_order_relaxed)));
+    }
 
 private:
     enum class AfterSend { nothing, linger, nextRequest };
@@ -51,6 +79,9 @@ private:
     void waitForInput();
     void armIdleTimer(std::chrono::steady_clock::duration after);
     void idleTimerFired();
+    void markIdle();
+    void watchForDeparture();
+    void checkDeparture(std::error_code error);
 
     // Declared before the socket, so that the buffers of a read or write in flight outlive it.
     std::vector<char> readBuffer_;
@@ -73,6 +104,13 @@ private:
     bool waitingForInput_ = false;
     bool idleTimerArmed_ = false;
     std::chrono::steady_clock::time_point waitingSince_ {};
+    bool watchingForDeparture_ = false;
+
+    // What the listener reads from its own strand to pick a connection to close when it is full.
+    std::shared_ptr<std::atomic<bool>> closedFlag_ = std::make_shared<std::atomic<bool>>(false);
+    std::atomic<bool> inProgress_ = false;
+    std::atomic<bool> headRead_ = false;
+    std::atomic<Clock::rep> idleSince_;
 };
 
 } // namespace vellory

@@ -11,10 +11,24 @@
 
 namespace vellory {
 
-BoundedFile BoundedFile::read(const std::filesystem::path& path, std::size_t limit)
+BoundedFile BoundedFile::read(const std::filesystem::path& path, std::size_t limit, FileLinks links)
 {
     BoundedFile file;
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    struct stat target { };
+    if (links == FileLinks::follow) {
+        if (::stat(path.c_str(), &target) != 0) {
+            file.error = errno;
+            file.status = file.error == ENOENT || file.error == ENOTDIR || file.error == ELOOP ? Status::notAFile
+                                                                                              : Status::failed;
+            return file;
+        }
+        if (!S_ISREG(target.st_mode)) {
+            file.status = Status::notAFile;
+            return file;
+        }
+    }
+    const int noFollow = links == FileLinks::refuse ? O_NOFOLLOW : 0;
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | noFollow | O_NONBLOCK | O_NOCTTY));
     if (!fd.isOpen()) {
         file.error = errno;
         file.status = file.error == ENOENT || file.error == ENOTDIR ? Status::notAFile
@@ -27,7 +41,10 @@ BoundedFile BoundedFile::read(const std::filesystem::path& path, std::size_t lim
         file.error = errno;
         return file;
     }
-    if (!S_ISREG(status.st_mode)) {
+    // With links followed, the file opened must be the one looked at: a link changed in between
+    // could lead elsewhere.
+    const bool swapped = links == FileLinks::follow && (status.st_dev != target.st_dev || status.st_ino != target.st_ino);
+    if (!S_ISREG(status.st_mode) || swapped) {
         file.status = Status::notAFile;
         return file;
     }

@@ -1,0 +1,248 @@
+#include "export/Exporter.h"
+#include "export/pdf/PDFTestSupport.h"
+#include "export/pdf/ReadBack.h"
+#include "support/FileContents.h"
+#include "support/LargeProject.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using namespace vellory;
+using namespace vellory::testing;
+using namespace vellory::pdftesting;
+
+namespace {
+
+const Instant stamp = instantFromSeconds(1'700'000'000);
+
+// Every kind of text that once lost words, or their order, on its way out of the PDF, each in a
+// sentence of English.
+const std::vector<std::string> mixedSentences {
+    // Emoji with skin tones, right after a word and before punctuation.
+    "\u201CI could answer his curious pocket \U0001F44D\U0001F3FD\u201D. That careful lodger waved "
+    "\U0001F44B\U0001F3FC and \U0001F44D\U0001F3FF twice.",
+    // Families and couples joined by zero-width joiners, flags, keycaps.
+    "The family \U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 and the pair "
+    "\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468 sailed from \U0001F1EB\U0001F1F7 to "
+    "\U0001F1EF\U0001F1F5; press 1\uFE0F\u20E3 then #\uFE0F\u20E3 to call.",
+    // Hebrew and Arabic inside English.
+    "She chalked \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD on the slate and "
+    "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 beneath it, then left.",
+    // Accents typed as combining marks, and marks no precomposed letter has.
+    "The cafe\u0301 served a nai\u0308ve re\u0301sume\u0301 of Tie\u0302\u0301ng Vie\u0323\u0302t and "
+    "q\u0301 x\u0323\u0301 marks.",
+    // Chinese and Japanese without spaces.
+    "The sign read \u4ECA\u5929\u7684\u5929\u6C14\u5F88\u597D\u6211\u4EEC\u53BB\u516C\u56ED\u6563\u6B65"
+    "\u5427\u770B\u770B\u82B1\u5F00\u4E86\u6CA1\u6709 and "
+    "\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u306B\u306F\u7A7A\u767D\u304C\u3042\u308A\u307E\u305B\u3093"
+    "\u3067\u3057\u305F by the door.",
+    // Soft hyphens in long words, some of which end lines.
+    "An extra\u00ADor\u00ADdi\u00ADnary, in\u00ADcom\u00ADpre\u00ADhen\u00ADsi\u00ADble, "
+    "un\u00ADder\u00ADstand\u00ADable af\u00ADfair of in\u00ADter\u00ADna\u00ADtion\u00ADal\u00ADly "
+    "re\u00ADcog\u00ADnised cir\u00ADcum\u00ADstances.",
+    // Ligatures of the text face.
+    "The fine flow of official affluence filled the fjord.",
+};
+
+Block block(std::string id, std::string text)
+{
+    return Block {.id = std::move(id), .kind = BlockKind::paragraph, .text = std::move(text)};
+}
+
+// A book of one chapter whose paragraphs hold every mixed sentence a few times over, so that each
+// kind also falls at the ends of lines.
+Project mixedBook()
+{
+    Project project {.id = "prj_mixedtxt", .title = "Mixed Text", .author = "Ada Quill"};
+    Section chapter {.id = "sec_mixed01", .title = "Chapter One", .kind = SectionKind::chapter};
+    for (int round = 0; round < 4; ++round) {
+        for (std::size_t s = 0; s < mixedSentences.size(); ++s) {
+            std::string text;
+            for (int repeat = 0; repeat <= round; ++repeat)
+                text += (text.empty() ? "" : " ") + mixedSentences[(s + static_cast<std::size_t>(repeat)) % mixedSentences.size()];
+            chapter.blocks.push_back(block("blk_m" + std::to_string(round) + std::to_string(s), text));
+        }
+    }
+    project.sections.push_back(std::move(chapter));
+    return project;
+}
+
+// The generated novel with a mixed sentence at the end of every 25th paragraph.
+Project sprinkledNovel()
+{
+    Project project = testdata::makeLargeProject();
+    std::size_t count = 0;
+    std::function<void(Section&)> sprinkle = [&](Section& section) {
+        for (Block& block : section.blocks) {
+            if (count++ % 25 == 0)
+                block.text = block.text.str() + " " + mixedSentences[(count / 25) % mixedSentences.size()];
+        }
+        for (Section& child : section.children.mutableItems())
+            sprinkle(child);
+    };
+    for (Section& section : project.sections.mutableItems())
+        sprinkle(section);
+    return project;
+}
+
+// Only the book's own words: no folios, running heads or title page to tell apart.
+ExportOptions bareOptions(ExportFormat format)
+{
+    ExportOptions options;
+    options.format = format;
+    options.pageSize = PageSize::a5;
+    options.titlePage = false;
+    options.pageNumbers = false;
+    options.runningHeader = false;
+    return options;
+}
+
+std::filesystem::path writtenPDF(const TemporaryFolder& folder, const Project& project)
+{
+    const auto path = folder / "book.pdf";
+    Exporter::write(project, bareOptions(ExportFormat::pdf), path, {}, stamp);
+    return path;
+}
+
+std::vector<std::string> plainTextWords(const Project& project)
+{
+    return readingWords(Exporter::render(project, bareOptions(ExportFormat::plainText), stamp));
+}
+
+// pdftotext in the order the text was written (-raw), and in its own reading order, which sorts
+// words by where they stand on the page.
+std::string extracted(const std::filesystem::path& pdf, bool raw)
+{
+    std::vector<std::string> arguments {"pdftotext", "-enc", "UTF-8"};
+    if (raw)
+        arguments.push_back("-raw");
+    arguments.insert(arguments.end(), {pdf.string(), "-"});
+    return commandOutput(arguments);
+}
+
+bool holdsEmoji(const std::string& word)
+{
+    for (const char* p = word.c_str(); *p != '\0'; p = g_utf8_next_char(p)) {
+        const gunichar c = g_utf8_get_char(p);
+        if (c >= 0x1F000 || c == 0x20E3)
+            return true;
+    }
+    return false;
+}
+
+struct WordBox {
+    int page;
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+};
+
+std::vector<WordBox> emojiWords(const std::filesystem::path& pdf)
+{
+    const std::string html = commandOutput({"pdftotext", "-bbox", pdf.string(), "-"});
+    static const std::regex pattern(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<WordBox> words;
+    int page = 0;
+    for (std::sregex_iterator it(html.begin(), html.end(), pattern), end; it != end; ++it) {
+        const auto& m = *it;
+        if (!m[1].matched) {
+            ++page;
+            continue;
+        }
+        if (holdsEmoji(m[5]))
+            words.push_back({page, m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    }
+    return words;
+}
+
+struct Ink {
+    int pixels = 0;
+    int inked = 0; // not white
+    int coloured = 0; // far from grey
+};
+
+// The ink of the start of the word's box, as wide as an emoji, rendered at twice 72 dpi.
+Ink inkOfEmoji(const TemporaryFolder& folder, const std::filesystem::path& pdf, const WordBox& box)
+{
+    constexpr double scale = 2;
+    const double height = box.yMax - box.yMin;
+    const double width = std::min(box.xMax - box.xMin, 0.8 * height);
+    const std::string page = std::to_string(box.page);
+    const auto root = folder / "crop";
+    commandOutput({"pdftoppm", "-r", std::to_string(static_cast<int>(72 * scale)), "-f", page, "-l", page,
+        "-singlefile", "-x", std::to_string(static_cast<int>(box.xMin * scale)), "-y",
+        std::to_string(static_cast<int>(box.yMin * scale)), "-W", std::to_string(static_cast<int>(width * scale)),
+        "-H", std::to_string(static_cast<int>(height * scale)), pdf.string(), root.string()});
+    const std::string image = readFile(folder / "crop.ppm");
+    // "P6", the width, the height and 255, each followed by one white-space character, then RGB.
+    std::size_t offset = 0;
+    for (int field = 0; field < 4; ++field)
+        offset = image.find_first_of(" \n", offset) + 1;
+    Ink ink;
+    for (std::size_t i = offset; i + 2 < image.size(); i += 3) {
+        const auto r = static_cast<unsigned char>(image[i]);
+        const auto g = static_cast<unsigned char>(image[i + 1]);
+        const auto b = static_cast<unsigned char>(image[i + 2]);
+        ++ink.pixels;
+        if (std::min({r, g, b}) < 230)
+            ++ink.inked;
+        if (std::max({r, g, b}) - std::min({r, g, b}) > 40)
+            ++ink.coloured;
+    }
+    return ink;
+}
+
+} // namespace
+
+TEST(TextLayer, everyWordOfAMixedBookReadsBackInOrder)
+{
+    TemporaryFolder folder;
+    const Project book = mixedBook();
+    const auto pdf = writtenPDF(folder, book);
+    const std::vector<std::string> expected = plainTextWords(book);
+    ASSERT_GT(expected.size(), 500u);
+
+    const std::string raw = extracted(pdf, true);
+    EXPECT_EQ(firstDifference(expected, readingWords(raw)), "");
+    // Soft hyphens did end lines, and show there as the text's own soft hyphen.
+    EXPECT_NE(raw.find("\u00AD\n"), std::string::npos);
+}
+
+TEST(TextLayer, everyEmojiIsDrawnWhereItsTextStands)
+{
+    TemporaryFolder folder;
+    const auto pdf = writtenPDF(folder, mixedBook());
+    const std::vector<WordBox> words = emojiWords(pdf);
+    // Every round of sentences holds nine emoji.
+    ASSERT_EQ(words.size(), 9u * (1 + 2 + 3 + 4));
+    int coloured = 0;
+    for (const WordBox& word : words) {
+        const Ink ink = inkOfEmoji(folder, pdf, word);
+        EXPECT_GT(ink.inked, ink.pixels / 5) << word.text << " on page " << word.page;
+        coloured += ink.coloured > ink.pixels / 10 ? 1 : 0;
+    }
+    // Grey families and the darkest skin aside, emoji are in colour.
+    EXPECT_GT(coloured, static_cast<int>(words.size()) / 2);
+}
+
+TEST(TextLayer, everyWordOfTheNovelReadsBackInOrder)
+{
+    TemporaryFolder folder;
+    const Project novel = sprinkledNovel();
+    const auto pdf = writtenPDF(folder, novel);
+    const std::vector<std::string> expected = plainTextWords(novel);
+    ASSERT_GT(expected.size(), 150'000u);
+    EXPECT_EQ(firstDifference(expected, readingWords(extracted(pdf, true))), "");
+
+    // In pdftotext's own reading order too nothing is lost or moved, though its turning of
+    // right-to-left words puts the space after one before it: compared without spaces.
+    const auto joined = [](const std::vector<std::string>& words) {
+        std::string text;
+        for (const std::string& word : words)
+            text += word;
+        return text;
+    };
+    EXPECT_TRUE(joined(expected) == joined(readingWords(extracted(pdf, false))));
+}
