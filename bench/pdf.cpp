@@ -3,7 +3,7 @@
 #include "export/pdf/Geometry.h"
 #include "export/pdf/PDFRenderer.h"
 #include "export/pdf/Pouring.h"
-#include "export/pdf/internal/TextEngine.h"
+#include "export/pdf/TextEngine.h"
 #include "export/writers/DOCXRenderer.h"
 #include "support/LargeProject.h"
 

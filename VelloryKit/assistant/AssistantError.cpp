@@ -48,11 +48,11 @@ std::string messageOf(AssistantError::Kind kind, const std::optional<std::int64_
 
 AssistantError::AssistantError(
     Kind kind, std::optional<std::int64_t> first, std::optional<std::int64_t> second, std::string text)
-    : kind_(kind)
+    : Error(messageOf(kind, first, second, text))
+    , kind_(kind)
     , first_(first)
     , second_(second)
     , text_(std::move(text))
-    , message_(messageOf(kind_, first_, second_, text_))
 {
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <string>
 
@@ -9,7 +10,7 @@ namespace vellory {
 
 // Every failure of the hosted writing assistant, as the author sees it: one kind with its payload,
 // and one sentence. A cancelled task is never one of these (it ends with TaskCancelled).
-class AssistantError : public std::exception {
+class AssistantError : public Error {
 public:
     enum class Kind {
         insufficientCredits,
@@ -50,9 +51,6 @@ public:
     // Of refused, unreachable, server and notApplicable.
     const std::string& text() const { return text_; }
 
-    const std::string& message() const { return message_; }
-    const char* what() const noexcept override { return message_.c_str(); }
-
     bool operator==(const AssistantError& other) const
     {
         return kind_ == other.kind_ && first_ == other.first_ && second_ == other.second_
@@ -73,7 +71,6 @@ private:
     std::optional<std::int64_t> first_;
     std::optional<std::int64_t> second_;
     std::string text_;
-    std::string message_;
 };
 
 // "1 credit" for exactly one, else the count and " credits" ("0 credits", "5 credits").

@@ -7,10 +7,10 @@
 namespace vellory {
 
 SecretStoreError::SecretStoreError(std::int32_t status, std::string action, std::string systemText)
-    : status_(status)
-    , action_(std::move(action))
-    , message_("Could not " + action_ + " the keyring item: "
+    : Error("Could not " + action + " the keyring item: "
           + (systemText.empty() ? "error " + decimalText(status) : std::move(systemText)))
+    , status_(status)
+    , action_(std::move(action))
 {
 }
 

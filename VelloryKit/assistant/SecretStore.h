@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,15 +27,13 @@ public:
 
 // A secret store that could not do what was asked: the keyring's error code and text, and which
 // of "read", "update", "save" or "delete" failed.
-class SecretStoreError : public std::exception {
+class SecretStoreError : public Error {
 public:
     SecretStoreError(std::int32_t status, std::string action, std::string systemText);
 
     std::int32_t status() const { return status_; }
     const std::string& action() const { return action_; }
     // "Could not <action> the keyring item: " and the keyring's text, or "error <code>" without one.
-    const std::string& message() const { return message_; }
-    const char* what() const noexcept override { return message_.c_str(); }
 
     bool operator==(const SecretStoreError& other) const
     {
@@ -44,7 +43,6 @@ public:
 private:
     std::int32_t status_;
     std::string action_;
-    std::string message_;
 };
 
 } // namespace vellory

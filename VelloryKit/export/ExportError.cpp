@@ -5,8 +5,8 @@
 namespace vellory {
 
 ExportError::ExportError(Kind kind, std::string message)
-    : kind_(kind)
-    , message_(std::move(message))
+    : Error(std::move(message))
+    , kind_(kind)
 {
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "export/ExportFormat.h"
+#include "platform/Error.h"
 
-#include <exception>
 #include <string>
 
 namespace vellory {
 
 // The one error of exporting; its message is the sentence shown to the author or the model.
-class ExportError : public std::exception {
+class ExportError : public Error {
 public:
     enum class Kind { noSuchSection, failed, cannotImpose, cancelled };
 
@@ -20,20 +20,17 @@ public:
     static ExportError cancelled();
 
     Kind kind() const { return kind_; }
-    const std::string& message() const { return message_; }
-    const char* what() const noexcept override { return message_.c_str(); }
 
     // Equal by case and payload; the message follows from both.
     friend bool operator==(const ExportError& a, const ExportError& b)
     {
-        return a.kind_ == b.kind_ && a.message_ == b.message_;
+        return a.kind_ == b.kind_ && a.message() == b.message();
     }
 
 private:
     ExportError(Kind kind, std::string message);
 
     Kind kind_;
-    std::string message_;
 };
 
 } // namespace vellory

@@ -41,7 +41,6 @@ class ProjectRevision;
 class ProjectWriter;
 class TypingPath;
 struct ObjectPlace;
-class UserDefaults;
 
 // Every project of the library, in memory, on the main thread. Views, tools and the assistant
 // read copies and change a project only through `mutate` (or the named operations built on it):
@@ -199,11 +198,12 @@ public:
     void setPageSetup(std::string_view projectID, const PageSetup& page);
     // A flow layout is stored as given; none lets the page setup's layout for the kind apply.
     void setSectionLayout(std::string_view sectionID, std::optional<SectionLayout> layout);
-    // The book's layout for a kind of section, starting from the page setup the export would use
-    // when the project has none (which the user defaults decide). A flow layout is never stored.
-    // With applyToAll, sections of the kind drop their own layouts.
+    // The book's layout for a kind of section, starting from the project's page setup or, when it
+    // has none, from `effectivePage`: the one its exports are laid out on (see effectivePageSetup),
+    // which the project then keeps as its own. A flow layout is never stored. With applyToAll,
+    // sections of the kind drop their own layouts.
     void setDefaultLayout(std::string_view projectID, SectionKind kind, std::optional<SectionLayout> layout,
-        bool applyToAll, const UserDefaults& userDefaults);
+        bool applyToAll, const PageSetup& effectivePage);
     // A target below 1 removes it.
     void setWordTarget(std::string_view projectID, std::optional<std::int64_t> target);
     void setDeadline(std::string_view projectID, std::optional<CalendarDay> deadline);

@@ -1,4 +1,3 @@
-#include "export/EffectivePageSetup.h"
 #include "model/records/PageSetupRules.h"
 #include "model/tree/SectionTreeEdits.h"
 #include "store/LibraryStore.h"
@@ -81,10 +80,10 @@ void LibraryStore::setSectionLayout(std::string_view sectionID, std::optional<Se
 }
 
 void LibraryStore::setDefaultLayout(std::string_view projectID, SectionKind kind,
-    std::optional<SectionLayout> layout, bool applyToAll, const UserDefaults& userDefaults)
+    std::optional<SectionLayout> layout, bool applyToAll, const PageSetup& effectivePage)
 {
     mutate(projectID, applyToAll ? "Use Layout for All" : "Change Default Layout", [&](Project& project) {
-        auto page = effectivePageSetup(userDefaults, project);
+        PageSetup page = project.page.value_or(effectivePage);
         if (layout && layout->kind != LayoutKind::flow)
             page.layouts[kind] = *layout;
         else

@@ -1,18 +1,18 @@
 #include "store/ProjectStorage.h"
 
-#include "export/writers/internal/Parallel.h"
-#include "model/records/IDGen.h"
 #include "model/file/JSONRecordError.h"
+#include "model/file/ProjectFile.h"
+#include "model/records/IDGen.h"
 #include "model/records/NumberText.h"
 #include "pictures/PictureAssetName.h"
-#include "model/file/ProjectFile.h"
-#include "platform/files/AtomicFile.h"
 #include "platform/Crypto.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/files/FileDescriptor.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/Paths.h"
 #include "platform/files/RegularFile.h"
+#include "platform/tasks/Parallel.h"
 #include "platform/text/Text.h"
 #include "store/StoreError.h"
 
@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <map>
@@ -81,7 +80,7 @@ bool isBackupOf(std::string_view name, std::string_view projectID)
         && fs::path(name).extension() == ".json";
 }
 
-constexpr std::size_t mostFilesReadAtOnce = 3;
+constexpr unsigned mostFilesReadAtOnce = 3;
 
 struct Loaded {
     fs::path file;
@@ -265,11 +264,7 @@ ProjectStorage::LoadResult ProjectStorage::loadAll() const
     };
     // Each reader holds a file's text and its parse at once: a few of them keep the peak of memory
     // close to the projects' own.
-    std::atomic<std::size_t> next = 0;
-    writers::forEachInParallel(std::min(candidates.size(), mostFilesReadAtOnce), [&](std::size_t) {
-        for (auto c = next++; c < candidates.size(); c = next++)
-            load(c);
-    });
+    forEachInParallel(candidates.size(), load, mostFilesReadAtOnce);
 
     LoadResult result;
     std::vector<Loaded> loaded;

@@ -5,9 +5,9 @@
 namespace vellory {
 
 StoreError::StoreError(Kind kind, std::string text, std::string message)
-    : kind_(kind)
+    : Error(std::move(message))
+    , kind_(kind)
     , text_(std::move(text))
-    , message_(std::move(message))
 {
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <exception>
+#include "platform/Error.h"
+
 #include <string>
 
 namespace vellory {
 
 // Why an operation of the library store changed nothing. Each kind carries one text, and the
 // message built from it is what the author or the model is shown.
-class StoreError : public std::exception {
+class StoreError : public Error {
 public:
     enum class Kind { notFound, invalidMove, invalidArgument, staleSuggestion, notPending };
 
@@ -22,9 +23,6 @@ public:
 
     Kind kind() const { return kind_; }
     const std::string& text() const { return text_; }
-    const std::string& message() const { return message_; }
-
-    const char* what() const noexcept override { return message_.c_str(); }
 
     bool operator==(const StoreError& other) const { return kind_ == other.kind_ && text_ == other.text_; }
 
@@ -33,7 +31,6 @@ private:
 
     Kind kind_;
     std::string text_;
-    std::string message_;
 };
 
 } // namespace vellory

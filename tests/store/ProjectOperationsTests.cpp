@@ -1,8 +1,9 @@
-#include "model/records/PageSetupRules.h"
+#include "export/EffectivePageSetup.h"
 #include "model/file/ProjectFile.h"
+#include "model/records/PageSetupRules.h"
 #include "model/tree/ProjectTree.h"
-#include "platform/files/FileError.h"
 #include "platform/UserDefaults.h"
+#include "platform/files/FileError.h"
 #include "store/OperationsFixture.h"
 
 #include <gtest/gtest.h>
@@ -42,15 +43,14 @@ const SectionLayout pictureLeft {LayoutKind::pictureLeftTextRight, PictureFit::m
 TEST_F(ProjectOperationsTest, refusalsNameWhatIsMissing)
 {
     const std::string missing = "Not found: project prj_cccccccc";
-    const auto& defaults = userDefaults;
     expectRefusals({
         {"edit", [](LibraryStore& s) { s.updateProject("prj_cccccccc", {.title = "x"}, true); }, missing},
         {"art direction", [](LibraryStore& s) { s.updateArtDirection("prj_cccccccc", {.notes = "x"}); },
             missing},
         {"page setup", [](LibraryStore& s) { s.setPageSetup("prj_cccccccc", PageSetup {}); }, missing},
         {"default layout",
-            [&defaults](LibraryStore& s) {
-                s.setDefaultLayout("prj_cccccccc", SectionKind::page, pictureLeft, false, defaults);
+            [](LibraryStore& s) {
+                s.setDefaultLayout("prj_cccccccc", SectionKind::page, pictureLeft, false, PageSetup {});
             },
             missing},
         {"word target", [](LibraryStore& s) { s.setWordTarget("prj_cccccccc", 100); }, missing},
@@ -162,15 +162,18 @@ TEST_F(ProjectOperationsTest, defaultLayoutsStartFromTheEffectivePageSetup)
 {
     ASSERT_FALSE(project().page);
     step([&](LibraryStore& s) {
-        s.setDefaultLayout("prj_aaaaaaaa", SectionKind::scene, std::nullopt, false, userDefaults);
+        s.setDefaultLayout("prj_aaaaaaaa", SectionKind::scene, std::nullopt, false,
+            effectivePageSetup(userDefaults, project()));
     });
     EXPECT_EQ(undo->undoActionName(), "Change Default Layout");
     ASSERT_TRUE(project().page);
     EXPECT_TRUE(project().page->layouts.empty());
 
-    store->setDefaultLayout("prj_aaaaaaaa", SectionKind::scene, pictureLeft, false, userDefaults);
+    store->setDefaultLayout(
+        "prj_aaaaaaaa", SectionKind::scene, pictureLeft, false, effectivePageSetup(userDefaults, project()));
     EXPECT_EQ(project().page->layouts.at(SectionKind::scene), pictureLeft);
-    store->setDefaultLayout("prj_aaaaaaaa", SectionKind::scene, SectionLayout::standard, false, userDefaults);
+    store->setDefaultLayout("prj_aaaaaaaa", SectionKind::scene, SectionLayout::standard, false,
+        effectivePageSetup(userDefaults, project()));
     EXPECT_FALSE(project().page->layouts.contains(SectionKind::scene));
 }
 
@@ -184,7 +187,8 @@ TEST_F(ProjectOperationsTest, useForAllClearsOwnLayoutsOfThatKindAtAnyDepth)
     undo->removeAllActions();
 
     step([&](LibraryStore& s) {
-        s.setDefaultLayout("prj_aaaaaaaa", SectionKind::scene, pictureLeft, true, userDefaults);
+        s.setDefaultLayout("prj_aaaaaaaa", SectionKind::scene, pictureLeft, true,
+            effectivePageSetup(userDefaults, project()));
     });
     EXPECT_EQ(undo->undoActionName(), "Use Layout for All");
     EXPECT_EQ(findSection(project(), "sec_scene")->layout, std::nullopt);

@@ -7,14 +7,15 @@
 // can use the identifiers the store makes: {"op": "addComment", "block": "$2.0.id", …}.
 
 #include "VerbArguments.h"
+#include "export/EffectivePageSetup.h"
 #include "model/file/ArgumentReader.h"
 #include "model/file/JSONRecordError.h"
 #include "model/file/RecordJSON.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
 #include "platform/files/FileError.h"
 #include "platform/json/JSONValue.h"
 #include "platform/tasks/ManualMainQueue.h"
-#include "platform/UndoManager.h"
-#include "platform/UserDefaults.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
 #include "store/StoreError.h"
@@ -175,8 +176,11 @@ const std::map<std::string, Operation, std::less<>>& operations()
             }},
         {"setDefaultLayout",
             [](LibraryStore& s, const Arguments& a) {
-                s.setDefaultLayout(a.string("project"), a.enumeration<SectionKind>("kind"),
-                    a.optionalRecord<SectionLayout>("layout"), a.flag("applyToAll", false), userDefaults);
+                const std::string projectID = a.string("project");
+                const auto project = s.findProject(projectID);
+                s.setDefaultLayout(projectID, a.enumeration<SectionKind>("kind"),
+                    a.optionalRecord<SectionLayout>("layout"), a.flag("applyToAll", false),
+                    project ? effectivePageSetup(userDefaults, *project) : PageSetup {});
                 return JSONValue();
             }},
         {"setWordTarget",

@@ -3,11 +3,10 @@
 #include "export/pdf/internal/LayoutState.h"
 #include "export/pdf/internal/PageDrawing.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/tasks/Parallel.h"
 
-#include <algorithm>
 #include <deque>
 #include <exception>
-#include <semaphore>
 #include <thread>
 
 namespace vellory::PDFRenderer {
@@ -42,8 +41,7 @@ public:
     {
         if (!pending_.empty())
             startPart();
-        for (std::jthread& thread : threads_)
-            thread.join();
+        drawing_.join();
         std::vector<std::vector<std::uint8_t>> parts;
         for (Part& part : parts_) {
             if (part.failure)
@@ -62,15 +60,13 @@ private:
     void startPart()
     {
         Part& part = parts_.emplace_back();
-        threads_.emplace_back([this, &part, pages = std::move(pending_)] {
+        drawing_.start([this, &part, pages = std::move(pending_)] {
             // The typeset text is only read here: its lines go to cairo, which is safe across threads.
-            drawing_.acquire();
             try {
                 part.bytes = drawPages(pages, geometry_, document_, options_);
             } catch (...) {
                 part.failure = std::current_exception();
             }
-            drawing_.release();
         });
         pending_.clear();
     }
@@ -79,12 +75,10 @@ private:
     const ExportDocument& document_;
     const ExportOptions& options_;
     std::vector<LaidPage> pending_;
-    // Declared before the threads that use them, so that they outlive the threads.
-    // Parts drawn at once: as many as the machine has cores for, up to four.
-    std::counting_semaphore<4> drawing_ {
-        std::clamp<std::ptrdiff_t>(std::thread::hardware_concurrency(), 1, 4)};
+    // Declared before the threads that fill it, so that it outlives them.
     std::deque<Part> parts_; // stays where it is while threads fill it
-    std::vector<std::jthread> threads_;
+    // Parts drawn at once: as many as the machine has cores for, up to four.
+    HelperThreads drawing_ {usefulThreads(4)};
 };
 
 } // namespace

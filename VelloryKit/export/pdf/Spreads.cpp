@@ -1,9 +1,9 @@
 #include "export/pdf/Spreads.h"
 
+#include "export/pdf/TextEngine.h"
 #include "export/pdf/internal/ParagraphRuns.h"
 #include "export/pdf/internal/PictureHeader.h"
 #include "export/pdf/internal/SpreadLayout.h"
-#include "export/pdf/internal/TextEngine.h"
 #include "export/pdf/internal/TypesetText.h"
 #include "model/records/NumberText.h"
 

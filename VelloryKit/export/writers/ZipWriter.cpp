@@ -2,7 +2,7 @@
 
 #include "export/ExportError.h"
 #include "export/writers/internal/ExportDate.h"
-#include "export/writers/internal/Parallel.h"
+#include "platform/tasks/Parallel.h"
 
 #include <zlib.h>
 
@@ -93,7 +93,7 @@ std::optional<std::string> ZipWriter::deflate(std::string_view data)
     if (pieces == 1)
         deflatePiece(0);
     else
-        writers::forEachInParallel(pieces, deflatePiece);
+        forEachInParallel(pieces, deflatePiece);
 
     std::string out;
     for (const std::optional<std::string>& piece : deflated) {
@@ -132,7 +132,7 @@ ZipWriter::Entry ZipWriter::prepare(std::string name, std::string_view data, boo
 std::vector<ZipWriter::Entry> ZipWriter::prepareAll(std::vector<Job> jobs)
 {
     std::vector<Entry> entries(jobs.size());
-    writers::forEachInParallel(jobs.size(), [&](std::size_t i) {
+    forEachInParallel(jobs.size(), [&](std::size_t i) {
         entries[i] = prepare(std::move(jobs[i].name), jobs[i].data, jobs[i].compress);
     });
     return entries;

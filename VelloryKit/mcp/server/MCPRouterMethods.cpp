@@ -1,7 +1,6 @@
 // What the server offers once a request is accepted: ping, server/discover, tools/list and
 // tools/call, and nothing else.
 
-#include "export/ExportError.h"
 #include "mcp/server/MCPRouter.h"
 #include "mcp/server/internal/RouterHelpers.h"
 #include "mcp/tools/ToolError.h"
@@ -9,7 +8,6 @@
 #include "platform/tasks/MainQueue.h"
 #include "platform/tasks/WorkerPool.h"
 #include "platform/text/Text.h"
-#include "store/StoreError.h"
 
 namespace vellory {
 
@@ -71,14 +69,13 @@ HTTPResponse toolAnswer(const JSONValue& id, const std::string& toolName, bool p
     JSONValue result;
     try {
         result = toolResult(run().content(), false);
-    } catch (const ToolError& error) {
-        if (error.kind() == ToolError::Kind::unknownTool)
+    } catch (const Error& error) {
+        // A tool the client named wrongly is the request's fault; every other error is the call's
+        // result, worded for the model.
+        if (const auto* toolError = dynamic_cast<const ToolError*>(&error);
+            toolError && toolError->kind() == ToolError::Kind::unknownTool)
             return MCPRouter::errorResponse(
                 perRequest ? 400 : 200, invalidParams, "Unknown tool: " + toolName, std::nullopt, &id);
-        result = toolResult(ToolResult::textContent(error.message()), true);
-    } catch (const StoreError& error) {
-        result = toolResult(ToolResult::textContent(error.message()), true);
-    } catch (const ExportError& error) {
         result = toolResult(ToolResult::textContent(error.message()), true);
     } catch (const std::exception& error) {
         result = toolResult(ToolResult::textContent(error.what()), true);
@@ -89,51 +86,6 @@ HTTPResponse toolAnswer(const JSONValue& id, const std::string& toolName, bool p
 }
 
 } // namespace
-
-JSONValue MCPRouter::serverInfo(std::string_view version)
-{
-    return JSONValue::Object {{"name", serverName}, {"title", "Vellory"}, {"version", version}};
-}
-
-const std::string& MCPRouter::instructions()
-{
-    static const std::string text
-        = "Vellory is a writing app. These tools work on the author's live manuscript: changes show up in "
-          "the "
-          "open editor at once.\n"
-          "\n"
-          "Work review-first. The author decides what happens to their prose:\n"
-          "- To change existing text, call suggest_edit. The author sees the change inline and accepts or "
-          "rejects it.\n"
-          "- To point something out without proposing wording, call add_comment.\n"
-          "- Call update_block, delete_block or delete_section only when the author asked for that change "
-          "directly.\n"
-          "- Before suggesting, call list_review_items so you do not repeat what is already pending.\n"
-          "\n"
-          "Finding your way: get_editor_context says what the author has open. get_project returns the "
-          "outline "
-          "with section IDs. get_section returns a section's blocks with their IDs, comments and "
-          "suggestions; "
-          "read_manuscript returns prose as Markdown. list_entries and get_entry hold the story bible "
-          "(characters, places, plotlines); check it before you question continuity.\n"
-          "\n"
-          "Pictures: illustration blocks can hold one. insert_illustration adds one anywhere in the text, "
-          "mid-paragraph too, with its brief and optionally the picture. get_image shows you a block's "
-          "picture "
-          "or a story-bible entry's; set_block_image puts an image file on an existing illustration block. "
-          "An "
-          "illustration block's text is its brief: what that picture shows, and nothing about style. The "
-          "look "
-          "of all the project's pictures is written once, in the project's art direction (get_project "
-          "returns "
-          "it, update_project sets it). When get_project says pictures is false, the book has none: do not "
-          "add "
-          "illustration blocks or briefs, set images, or suggest pictures unless the author asks.\n"
-          "\n"
-          "IDs are stable and prefixed (prj_, sec_, blk_, ent_, cmt_, sug_). project_id is optional: it "
-          "defaults to the project open in the app.";
-    return text;
-}
 
 JSONValue::Array MCPRouter::toolDescriptors() const
 {

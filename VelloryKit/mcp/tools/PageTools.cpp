@@ -227,8 +227,7 @@ ToolResult ToolKit::setPageSetup(const ToolArguments& arguments, const ToolConte
         else if (const auto stored = base.layouts.find(kind); stored != base.layouts.end())
             layout = stored->second;
         layout = applyLayoutOptions(arguments, layout);
-        store().setDefaultLayout(
-            project.id, kind, layout, arguments.isTrue("apply_to_all"), standardUserDefaults());
+        store().setDefaultLayout(project.id, kind, layout, arguments.isTrue("apply_to_all"), written);
     }
 
     const auto stored = findProject(project.id);

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <exception>
+#include "platform/Error.h"
+
 #include <string>
 
 namespace vellory {
 
 // Why a tool call did not run or did not finish. The message is the sentence the client's model
 // reads, so it says what to pass instead or which tool to call next.
-class ToolError : public std::exception {
+class ToolError : public Error {
 public:
     enum class Kind { unknownTool, invalidArguments, failed };
 
@@ -19,19 +20,16 @@ public:
     static ToolError failed(std::string sentence);
 
     Kind kind() const { return kind_; }
-    const std::string& message() const { return message_; }
-    const char* what() const noexcept override { return message_.c_str(); }
 
     friend bool operator==(const ToolError& a, const ToolError& b)
     {
-        return a.kind_ == b.kind_ && a.message_ == b.message_;
+        return a.kind_ == b.kind_ && a.message() == b.message();
     }
 
 private:
     ToolError(Kind kind, std::string message);
 
     Kind kind_;
-    std::string message_;
 };
 
 } // namespace vellory

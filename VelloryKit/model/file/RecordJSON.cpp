@@ -1,8 +1,8 @@
 #include "model/file/RecordJSON.h"
 
-#include "model/records/IDGen.h"
 #include "model/file/RecordReader.h"
-#include "model/internal/file/internal/DocumentNodeAccess.h"
+#include "model/file/internal/DocumentNodeAccess.h"
+#include "model/records/IDGen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "export/pdf/Chunks.h"
 #include "export/pdf/PDFTestSupport.h"
 #include "export/pdf/Pouring.h"
+#include "export/pdf/TextEngine.h"
 #include "export/pdf/TextFrame.h"
-#include "export/pdf/internal/TextEngine.h"
 #include "export/pdf/internal/TypesetText.h"
 #include "support/PictureFixtures.h"
 

@@ -1,6 +1,6 @@
 #include "export/pdf/PDFRenderer.h"
 #include "export/pdf/PDFTestSupport.h"
-#include "export/pdf/internal/TextEngine.h"
+#include "export/pdf/TextEngine.h"
 #include "export/pdf/internal/TypesetText.h"
 #include "platform/text/Graphemes.h"
 #include "support/TemporaryFolder.h"

@@ -2,10 +2,10 @@
 
 #include "export/pdf/Instructions.h"
 #include "export/pdf/StyledText.h"
+#include "export/pdf/TextEngine.h"
 #include "export/pdf/TextFrame.h"
 #include "export/pdf/internal/CairoPDF.h"
 #include "export/pdf/internal/FrameDrawing.h"
-#include "export/pdf/internal/TextEngine.h"
 #include "export/pdf/internal/TypesetText.h"
 
 #include <cmath>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "export/pdf/StyledText.h"
+#include "platform/tasks/Parallel.h"
 
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vellory::PDFRenderer {
@@ -34,7 +34,7 @@ private:
 
     std::shared_ptr<Work> work_;
     ParagraphSetter& callerSetter_;
-    std::vector<std::thread> pool_;
+    HelperThreads pool_;
 };
 
 // Sets styled text in lines for one layout run. Long texts are set on a few threads at once, each

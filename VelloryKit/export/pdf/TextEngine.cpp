@@ -1,4 +1,4 @@
-#include "export/pdf/internal/TextEngine.h"
+#include "export/pdf/TextEngine.h"
 
 #include "export/pdf/internal/ParagraphSetter.h"
 #include "export/pdf/internal/TypesetText.h"
@@ -64,11 +64,7 @@ TypesetBatch::TypesetBatch(std::shared_ptr<Work> work, ParagraphSetter& callerSe
 {
 }
 
-TypesetBatch::~TypesetBatch()
-{
-    for (std::thread& thread : pool_)
-        thread.join();
-}
+TypesetBatch::~TypesetBatch() = default;
 
 std::shared_ptr<const TypesetText> TypesetBatch::take(std::size_t index)
 {
@@ -85,7 +81,7 @@ std::shared_ptr<const TypesetText> TypesetBatch::take(std::size_t index)
 
 TextEngine::TextEngine(std::string language, unsigned threads)
     : language_(std::move(language))
-    , threads_(threads != 0 ? threads : std::clamp(std::thread::hardware_concurrency(), 1u, 4u))
+    , threads_(threads != 0 ? threads : usefulThreads(4))
 {
 }
 
@@ -121,7 +117,7 @@ std::unique_ptr<TypesetBatch> TextEngine::start(std::vector<StyledText> texts, d
     const auto workers
         = std::min<std::size_t>(threads_, std::max<std::size_t>(1, work->jobs.size() / paragraphsPerThread));
     for (std::size_t w = 1; w < workers; ++w) {
-        batch->pool_.emplace_back([work] {
+        batch->pool_.start([work] {
             ParagraphSetter setter(work->language);
             while (work->setNext(setter)) { }
         });
