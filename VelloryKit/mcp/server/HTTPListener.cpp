@@ -1,9 +1,9 @@
 #include "mcp/server/HTTPListener.h"
 
 #include "mcp/server/internal/HTTPConnection.h"
+#include "platform/tasks/Parallel.h"
 
 #include <pthread.h>
-#include <sched.h>
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
@@ -457,12 +457,7 @@ void HTTPListener::State::serve()
 
 unsigned HTTPListener::networkThreadCount()
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    int cores = ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
-    if (cores <= 0)
-        cores = static_cast<int>(std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::clamp(cores, 1, 4));
+    return std::min(usableCores(), 4u);
 }
 
 HTTPListener::HTTPListener(

@@ -1,14 +1,25 @@
 #include "platform/tasks/Parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
 
 namespace vellory {
 
+unsigned usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int allowed = ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+    const unsigned cores = allowed > 0 ? static_cast<unsigned>(allowed) : std::thread::hardware_concurrency();
+    return std::max(1u, cores);
+}
+
 unsigned usefulThreads(unsigned limit)
 {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = usableCores();
     return limit == 0 ? cores : std::min(cores, limit);
 }
 

@@ -9,6 +9,9 @@
 
 namespace vellory {
 
+// The cores this process may run on (its CPU affinity, as taskset sets it), at least one.
+unsigned usableCores();
+
 // The threads worth giving to work split into parts: one per core of the machine, at least one and,
 // when a limit is given, at most that many.
 unsigned usefulThreads(unsigned limit = 0);

@@ -1,7 +1,8 @@
 #include "platform/tasks/WorkerPool.h"
 
+#include "platform/tasks/Parallel.h"
+
 #include <pthread.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <iostream>
@@ -56,12 +57,7 @@ void WorkerPool::post(std::function<void()> job)
 
 std::size_t WorkerPool::standardSize()
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    int cores = ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
-    if (cores <= 0)
-        cores = static_cast<int>(std::thread::hardware_concurrency());
-    return static_cast<std::size_t>(std::clamp(cores / 2, 2, 4));
+    return std::clamp<std::size_t>(usableCores() / 2, 2, 4);
 }
 
 void WorkerPool::serve()
