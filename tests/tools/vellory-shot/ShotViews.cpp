@@ -222,6 +222,7 @@ const std::vector<ShotView>& shotViews()
         {"settings-privacy", {620, 640}, settingsPrivacy},
         {"mcp-popover", {1200, 760}, mcpPopover, fixPopoverPort},
         {"update-available", {1200, 760}, updateAvailable, configureUpdates},
+        {"page-parts", {900, 900}, pageParts},
     };
     return views;
 }
