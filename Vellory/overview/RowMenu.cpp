@@ -19,7 +19,7 @@ RowMenu::RowMenu(const QString& removeLabel, QWidget* parent)
     , remove_(nullptr)
 {
     menu_->addSeparator();
-    remove_ = menu_->addAction(menuText(removeLabel));
+    remove_ = menu_->addAction(plainMenuText(removeLabel));
     connect(moveUp_, &QAction::triggered, this, [this] { Q_EMIT moveRequested(-1); });
     connect(moveDown_, &QAction::triggered, this, [this] { Q_EMIT moveRequested(1); });
     connect(remove_, &QAction::triggered, this, [this] { Q_EMIT removeRequested(); });

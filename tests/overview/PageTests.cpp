@@ -92,7 +92,7 @@ TEST(Page, untrustedTextShowsVerbatimInALabelAMenuItemAndATooltip)
     EXPECT_EQ(page.factsLabel()->textFormat(), Qt::PlainText);
 
     QMenu menu;
-    auto* action = menu.addAction(menuText(title));
+    auto* action = menu.addAction(plainMenuText(title));
     EXPECT_EQ(action->iconText(), title);
 
     QTextDocument shown;

@@ -20,7 +20,6 @@
 
 namespace vellory::app {
 
-
 ProjectSwitcher::ProjectSwitcher(AppModel& model, QWidget* parent)
     : QWidget(parent)
     , model_(model)
@@ -73,7 +72,7 @@ void ProjectSwitcher::refresh()
 
     menu_->clear();
     for (const auto& project : store.projects()) {
-        auto* action = menu_->addAction(menuText(QString::fromStdString(project.displayTitle())));
+        auto* action = menu_->addAction(plainMenuText(project.displayTitle()));
         // Only the open project's item is checkable, so that only it shows a mark.
         const bool isOpen = open && project.id == open->id;
         action->setCheckable(isOpen);

@@ -1,5 +1,7 @@
 #include "shell/widgets/PlainText.h"
 
+#include "shell/widgets/QtText.h"
+
 #include <QLabel>
 
 namespace vellory::app {
@@ -12,10 +14,20 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-QString menuText(const QString& text)
+QString plainMenuText(std::string_view text)
 {
-    QString doubled = text;
-    return doubled.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return plainMenuText(qtText(text));
+}
+
+QString plainMenuText(const QString& text)
+{
+    QString escaped = text;
+    return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString plainToolTip(std::string_view text)
+{
+    return plainToolTip(qtText(text));
 }
 
 QString plainToolTip(const QString& text)
@@ -23,9 +35,7 @@ QString plainToolTip(const QString& text)
     if (text.isEmpty())
         return {};
     // Always rich text, so that the escaped characters show as themselves.
-    auto escaped = text.toHtmlEscaped();
-    escaped.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    return QStringLiteral("<qt>") + escaped + QStringLiteral("</qt>");
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 } // namespace vellory::app
