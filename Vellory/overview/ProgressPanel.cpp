@@ -13,7 +13,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QChildEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,20 +26,57 @@ namespace {
 
 constexpr int trackHeight = 6;
 
-// The tiles' card: Palette.paper with a hairline, corner radius 8.
+// The tiles' card: Palette.paper, corner radius 8, its hairline drawn over the tiles and its
+// corners clipping their fills.
 class TilesCard : public QWidget {
 public:
     TilesCard()
     {
         setFixedHeight(64);
+        border_ = new Border(this);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        drawCard(painter, rect(), Palette::paper(), 8);
+        drawCard(painter, rect(), Palette::paper(), radius);
     }
+    void resizeEvent(QResizeEvent*) override
+    {
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()), radius, radius);
+        setMask(QRegion(outline.toFillPolygon().toPolygon()));
+        border_->setGeometry(rect());
+        border_->raise();
+    }
+    void childEvent(QChildEvent* event) override
+    {
+        QWidget::childEvent(event);
+        if (event->added() && border_)
+            border_->raise();
+    }
+
+private:
+    static constexpr qreal radius = 8;
+
+    class Border : public QWidget {
+    public:
+        explicit Border(QWidget* parent)
+            : QWidget(parent)
+        {
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            drawInsideBorder(painter, rect(), radius, Palette::line(), 1);
+        }
+    };
+
+    Border* border_ = nullptr;
 };
 
 } // namespace

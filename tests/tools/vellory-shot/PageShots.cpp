@@ -5,6 +5,7 @@
 #include "overview/DetailRow.h"
 #include "overview/FlowLayout.h"
 #include "overview/Page.h"
+#include "overview/ProgressPanel.h"
 #include "overview/RowMenu.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApp.h"
@@ -84,7 +85,54 @@ QWidget* bookBox()
     return new app::LabeledBox(QStringLiteral("Book"), app::Palette::panel(), fields);
 }
 
+// The panel alone on a page's paper.
+Shot progressOf(app::VelloryApp& app, const Project& project)
+{
+    auto page = std::make_unique<QWidget>();
+    app::Palette::setFill(*page, app::Palette::paper());
+    auto* panel = new app::ProgressPanel(app.model().store());
+    panel->setProject(project);
+    auto* layout = new QVBoxLayout(page.get());
+    layout->setContentsMargins(40, 32, 40, 32);
+    layout->addWidget(panel);
+    layout->addStretch(1);
+    auto* shown = page.get();
+    return Shot {shown, std::move(page)};
+}
+
 } // namespace
+
+Shot progress(app::VelloryApp& app)
+{
+    auto project = app.model().store().projects().front();
+    // Some twelve thousand words written so far.
+    std::string draft;
+    for (int word = 0; word < 12000; ++word)
+        draft += "tide ";
+    project.sections[0].blocks.push_back(Block {.id = "blk_zzzzzzzz", .text = draft});
+    const auto words = project.wordCount();
+    project.wordTarget = 80000;
+    project.deadline = CalendarDay {2025, 5, 30};
+    // Two weeks of writing, one day that cut more than it wrote, and today under way.
+    const std::int64_t nets[] = {0, 850, 1200, 0, 640, 1500, 980, -420, 1100, 0, 1320, 760, 1410, 560};
+    std::int64_t total = 0;
+    for (const auto net : nets)
+        total += net;
+    std::int64_t start = words - total;
+    std::vector<DayProgress> records;
+    for (int index = 0; index < 14; ++index) {
+        if (nets[index] != 0)
+            records.push_back({CalendarDay {2025, 3, 1 + index}, start, start + nets[index]});
+        start += nets[index];
+    }
+    project.progress = records;
+    return progressOf(app, project);
+}
+
+Shot progressEmpty(app::VelloryApp& app)
+{
+    return progressOf(app, app.model().store().projects().front());
+}
 
 Shot pageParts(app::VelloryApp& app)
 {
