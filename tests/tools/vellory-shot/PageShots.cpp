@@ -88,19 +88,25 @@ QWidget* bookBox()
     return new app::LabeledBox(QStringLiteral("Book"), app::Palette::panel(), fields);
 }
 
-// The panel alone on a page's paper.
-Shot progressOf(app::VelloryApp& app, const Project& project)
+// The widget on a page's paper, inset as on a page.
+Shot onPaper(QWidget* content)
 {
     auto page = std::make_unique<QWidget>();
     app::Palette::setFill(*page, app::Palette::paper());
-    auto* panel = new app::ProgressPanel(app.model().store());
-    panel->setProject(project);
     auto* layout = new QVBoxLayout(page.get());
     layout->setContentsMargins(40, 32, 40, 32);
-    layout->addWidget(panel);
+    layout->addWidget(content);
     layout->addStretch(1);
     auto* shown = page.get();
     return Shot {shown, std::move(page)};
+}
+
+// The panel alone on a page's paper.
+Shot progressOf(app::VelloryApp& app, const Project& project)
+{
+    auto* panel = new app::ProgressPanel(app.model().store());
+    panel->setProject(project);
+    return onPaper(panel);
 }
 
 // The Night Ferry as a picture book: a spread and two pages after its chapters, on A5 with
@@ -124,19 +130,6 @@ Project pictureBook(const Project& nightFerry)
         .chaptersOpenRecto = true,
         .layouts = {{SectionKind::page, pictureLeft}}};
     return project;
-}
-
-// The widget on a page's paper, inset as on a page.
-Shot onPaper(QWidget* content)
-{
-    auto page = std::make_unique<QWidget>();
-    app::Palette::setFill(*page, app::Palette::paper());
-    auto* layout = new QVBoxLayout(page.get());
-    layout->setContentsMargins(40, 32, 40, 32);
-    layout->addWidget(content);
-    layout->addStretch(1);
-    auto* shown = page.get();
-    return Shot {shown, std::move(page)};
 }
 
 } // namespace
