@@ -2,7 +2,17 @@
 
 #include "shell/widgets/QtText.h"
 
+#include <QLabel>
+
 namespace vellory::app {
+
+QLabel* plainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
 
 QString plainMenuText(std::string_view text)
 {
@@ -24,6 +34,7 @@ QString plainToolTip(const QString& text)
 {
     if (text.isEmpty())
         return {};
+    // Always rich text, so that the escaped characters show as themselves.
     return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
