@@ -28,12 +28,15 @@ DeferredSectionEditor::DeferredSectionEditor(AppModel& model, std::string sectio
     title_->setTextFormat(Qt::PlainText);
     title_->setWordWrap(true);
     title_->setFont(editorDisplayFont(30, model_.defaults()));
-    title_->setContentsMargins(SectionPage::bodyLeft, SectionPage::topPadding, SectionPage::bodyRight, 0);
 
+    // The title lines up with the text of the blocks.
+    auto* titleLayout = new QVBoxLayout;
+    titleLayout->setContentsMargins(page_->textLeft(), SectionPage::topPadding, SectionPage::bodyRight, 0);
+    titleLayout->addWidget(title_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(title_);
+    layout->addLayout(titleLayout);
     layout->addWidget(page_, 1);
 
     storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) {
