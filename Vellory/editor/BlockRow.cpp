@@ -2,6 +2,8 @@
 
 #include "editor/AssistantWorkingRow.h"
 #include "editor/BlockEditorController.h"
+#include "editor/BlockGutter.h"
+#include "editor/GutterTarget.h"
 #include "editor/BlockStyle.h"
 #include "editor/BlockTextEdit.h"
 #include "editor/NameHighlighter.h"
@@ -31,7 +33,7 @@ BlockRow::BlockRow(BlockKind kind, BlockEditorController& controller, QWidget* p
     : QWidget(parent)
     , kind_(kind)
     , controller_(controller)
-    , gutter_(new QWidget(this))
+    , gutter_(new BlockGutter(controller, this))
     , cards_(new QWidget(this))
     , cardLayout_(new QVBoxLayout(cards_))
     , working_(new AssistantWorkingRow(controller.model().assistant(), cards_))
@@ -75,6 +77,7 @@ void BlockRow::bind(const Block& block, const Project* tintNamesOf, const std::v
     if (tintsChanged && !textShown)
         highlighter_->rehighlight();
     working_->setSubject(block.id);
+    gutter_->bind(block);
     layoutParts();
 }
 
@@ -176,7 +179,7 @@ void BlockRow::layoutParts()
 {
     const int width = this->width();
     const int surface = surfaceHeight(width);
-    gutter_->setGeometry(0, 0, gutterWidth, surface);
+    gutter_->setGeometry(0, 0, gutterWidth, std::max(surface, GutterTarget::targetHeight));
     if (sceneBreak_) {
         sceneBreak_->setGeometry(gutterWidth, 0, width - gutterWidth, surface);
     } else {

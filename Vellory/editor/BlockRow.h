@@ -18,6 +18,7 @@ namespace vellory::app {
 
 class AssistantWorkingRow;
 class BlockEditorController;
+class BlockGutter;
 class BlockTextEdit;
 class CapsLabel;
 class NameHighlighter;
@@ -55,7 +56,7 @@ public:
     // The block's text field; none for a scene break.
     BlockTextEdit* field() const { return field_; }
     NameHighlighter* highlighter() const { return highlighter_; }
-    QWidget* gutter() const { return gutter_; }
+    BlockGutter* gutter() const { return gutter_; }
     AssistantWorkingRow* workingRow() const { return working_; }
 
     int heightForWidth(int width) const override;
@@ -87,7 +88,7 @@ private:
     BlockKind kind_;
     BlockEditorController& controller_;
     Block block_;
-    QWidget* gutter_;
+    BlockGutter* gutter_;
     BlockTextEdit* field_ = nullptr;
     NameHighlighter* highlighter_ = nullptr;
     SceneBreak* sceneBreak_ = nullptr;

@@ -1,6 +1,7 @@
 #include "editor/SectionPage.h"
 
 #include "assistant/AssistantService.h"
+#include "editor/BlockDrag.h"
 #include "editor/BlockEditorController.h"
 #include "editor/BlockRow.h"
 #include "editor/BlockStyle.h"
@@ -812,7 +813,11 @@ void SectionPage::dropEvent(QDropEvent* event)
     const auto reference = blockReference(event->mimeData());
     const auto target = dropTargetAt(event->position().toPoint());
     setDropTarget(std::nullopt);
-    if (reference && target && controller_.dropBlock(reference->id, target))
+    // The move waits for the end of a drag started here, so no row goes while its grip drags.
+    const QPointer<BlockEditorController> controller(&controller_);
+    if (reference && target && reference->id != *target && changeAfterDrag([controller, reference, target] {
+            return controller && controller->dropBlock(reference->id, target);
+        }))
         event->acceptProposedAction();
     else
         event->ignore();
