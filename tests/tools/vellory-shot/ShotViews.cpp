@@ -150,6 +150,8 @@ const std::vector<ShotView>& shotViews()
             [](app::VelloryApp& app) { return withNewProjectSheet(app, std::nullopt); }},
         {"new-project-childrens-book", {1200, 860},
             [](app::VelloryApp& app) { return withNewProjectSheet(app, ProjectKind::childrensBook); }},
+        {"export-sheet-pdf", {1200, 1100}, exportSheetPDF},
+        {"export-sheet-markdown", {1200, 860}, exportSheetMarkdown},
         {"storage-banner", {1200, 760}, withStorageProblems, breakLibrary},
         {"alert", {1200, 760},
             [](app::VelloryApp& app) {

@@ -71,6 +71,11 @@ Shot progressEmpty(app::VelloryApp& app);
 Shot bookPanel(app::VelloryApp& app);
 Shot layoutMenu(app::VelloryApp& app);
 
+// The export sheet: a PDF of the open chapter, which has a pending suggestion; Markdown of the
+// whole project.
+Shot exportSheetPDF(app::VelloryApp& app);
+Shot exportSheetMarkdown(app::VelloryApp& app);
+
 // The shared views, the palette, the section-art styles, the faces and the symbols on one page.
 std::unique_ptr<QWidget> makeGallery();
 
