@@ -589,6 +589,20 @@ void SectionPage::resizeEvent(QResizeEvent* event)
     layoutRows();
 }
 
+// The block fields' keys are commands only while the page is on screen.
+void SectionPage::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    controller_.installKeyFilter();
+}
+
+void SectionPage::hideEvent(QHideEvent* event)
+{
+    QAbstractScrollArea::hideEvent(event);
+    if (controllerAlive_)
+        controller_.removeKeyFilter();
+}
+
 void SectionPage::scrollContentsBy(int, int)
 {
     if (layingOut_)

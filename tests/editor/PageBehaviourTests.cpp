@@ -225,8 +225,11 @@ TEST_F(ShortPageTest, typingPastTheBottomScrollsThePageWithTheCaret)
     settle();
     auto* edit = field("blk_aaaaaaae");
     ASSERT_TRUE(edit->hasFocus());
-    typeText(edit, QStringLiteral("\nmore\nand more\nand more still\nand again\nand again\nand once more"),
-        [this] { act([] {}); });
+    // Return makes a new block here: line feeds inside the block are Shift+Return.
+    for (const auto* line : {"more", "and more", "and more still", "and again", "and again", "and once more"}) {
+        act([&] { QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier); });
+        typeText(edit, QString::fromLatin1(line), [this] { act([] {}); });
+    }
     settle();
     const auto caret = edit->cursorRect();
     const auto inPage = edit->viewport()->mapTo(page->viewport(), caret.bottomLeft());
