@@ -4,6 +4,7 @@
 //
 // Targets: Return under 16 ms; a Down step under 8 ms; the paste under 250 ms.
 
+#include "EditorBench.h"
 #include "editor/BlockEditorController.h"
 #include "editor/BlockRow.h"
 #include "editor/BlockTextEdit.h"
@@ -16,9 +17,7 @@
 #include "shell/widgets/Fonts.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
-#include "support/EnvironmentOverride.h"
 #include "support/LargeProject.h"
-#include "support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,8 +26,6 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 
@@ -36,22 +33,14 @@ namespace {
 
 using namespace vellory;
 using namespace vellory::app;
+using benchkit::Milliseconds;
+using benchkit::threadTime;
 using Clock = std::chrono::steady_clock;
-using Milliseconds = std::chrono::duration<double, std::milli>;
-
-// The main thread's own processor time: what a step costs whatever else the machine runs.
-Milliseconds threadTime()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return Milliseconds(static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
-}
 
 // The long section of the large project, open on its page in a shown window, in a library of its
 // own with the window's undo manager.
 struct OpenPage {
-    TemporaryFolder folder;
-    testing::EnvironmentOverride environment;
+    benchkit::PrivateHome home;
     testdata::ProjectWithEditorSections made = testdata::makeLargeProjectWithEditorSections();
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<AppModel> model;
@@ -62,12 +51,7 @@ struct OpenPage {
 
     OpenPage()
     {
-        std::filesystem::create_directory(folder / "runtime");
-        environment.set("XDG_CONFIG_HOME", (folder / "config").string());
-        environment.set("XDG_RUNTIME_DIR", (folder / "runtime").string());
-        environment.set("VELLORY_LIBRARY", (folder / "library").string());
-        environment.set("VELLORY_MCP_PORT", "0");
-        ProjectStorage storage(folder / "library");
+        ProjectStorage storage(home.library());
         storage.createFolders();
         storage.save(made.project);
         defaults = std::make_unique<UserDefaults>(UserDefaults::standardPath());
@@ -85,7 +69,7 @@ struct OpenPage {
         window->resize(1000, 800);
         window->show();
         QApplication::setActiveWindow(window.get());
-        settle();
+        benchkit::settle(*page);
     }
     ~OpenPage()
     {
@@ -94,13 +78,7 @@ struct OpenPage {
         model.reset();
     }
 
-    void settle() const
-    {
-        while (page->isMeasuring())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        for (int pass = 0; pass < 5; ++pass)
-            QCoreApplication::processEvents();
-    }
+    void settle() const { benchkit::settle(*page); }
     std::string blockAt(std::size_t index) const { return controller->blocks()[index].id; }
     BlockTextEdit* focusedField() const { return qobject_cast<BlockTextEdit*>(QApplication::focusWidget()); }
 
@@ -109,47 +87,20 @@ struct OpenPage {
     Milliseconds press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         auto* field = focusedField();
-        painted = false;
+        benchkit::PaintWatch watch(*window);
         const auto startWork = threadTime();
         const auto start = Clock::now();
         QKeyEvent down(QEvent::KeyPress, key, modifiers);
         QKeyEvent up(QEvent::KeyRelease, key, modifiers);
         QCoreApplication::sendEvent(field, &down);
         QCoreApplication::sendEvent(field, &up);
-        while (!painted)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        watch.waitForPaint();
         const Milliseconds taken = Clock::now() - start;
         work = threadTime() - startWork;
         return taken;
     }
 
-    bool painted = false;
     Milliseconds work {};
-};
-
-// Notices the page's paints.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(OpenPage& open)
-        : open_(open)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~PaintWatch() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && open_.window->isAncestorOf(widget))
-                open_.painted = true;
-        }
-        return false;
-    }
-
-private:
-    OpenPage& open_;
 };
 
 Milliseconds percentile(std::vector<Milliseconds> samples, int percent)
@@ -161,7 +112,6 @@ Milliseconds percentile(std::vector<Milliseconds> samples, int percent)
 void returnToTheCaretInTheNewRow(benchmark::State& state)
 {
     OpenPage open;
-    PaintWatch watch(open);
     std::vector<Milliseconds> samples;
     std::vector<Milliseconds> work;
     for (auto _ : state) {
@@ -187,7 +137,6 @@ BENCHMARK(returnToTheCaretInTheNewRow)->UseManualTime()->Unit(benchmark::kMillis
 void heldDownAcross100Blocks(benchmark::State& state)
 {
     OpenPage open;
-    PaintWatch watch(open);
     std::vector<Milliseconds> samples;
     std::vector<Milliseconds> work;
     for (auto _ : state) {
@@ -212,7 +161,6 @@ BENCHMARK(heldDownAcross100Blocks)->UseManualTime()->Unit(benchmark::kMillisecon
 void pasteOf1000Paragraphs(benchmark::State& state)
 {
     OpenPage open;
-    PaintWatch watch(open);
     QString markdown;
     for (int i = 0; i < 1000; ++i)
         markdown += QStringLiteral("Pasted paragraph %1, with *a few* words in it.\n\n").arg(i);
