@@ -18,6 +18,9 @@ MillimetreField::MillimetreField(ClosedRange<double> range, QWidget* parent)
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setFixedWidth(58);
     connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+    keepNoOwnUndo(*this);
+    // Each of them commits once at most: only an edit since the last commit writes.
+    connect(this, &QLineEdit::returnPressed, this, &MillimetreField::commit);
     connect(this, &QLineEdit::editingFinished, this, &MillimetreField::commit);
     show(value_);
 }
@@ -66,6 +69,12 @@ void MillimetreField::commit()
     value_ = *written;
     show(value_);
     Q_EMIT valueWritten(*written);
+}
+
+void MillimetreField::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    commit();
 }
 
 bool MillimetreField::event(QEvent* event)

@@ -6,6 +6,7 @@
 #include "editor/BlockRow.h"
 #include "editor/BlockStyle.h"
 #include "editor/BlockTextEdit.h"
+#include "editor/ReviewCardList.h"
 #include "editor/SceneBreak.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/text/Text.h"
@@ -341,7 +342,10 @@ std::int64_t SectionPage::estimate(const Block& block) const
     const double decoration = block.kind == BlockKind::note ? 46
         : block.kind == BlockKind::pullQuote                ? 20
                                                             : 0;
-    return static_cast<std::int64_t>(std::ceil(lines * (metrics.height() + style.lineSpacing) + decoration));
+    const auto cards = ReviewCardList::estimatedHeight(
+        block, controller_.model().showResolvedComments(), width - BlockRow::gutterWidth);
+    return static_cast<std::int64_t>(std::ceil(lines * (metrics.height() + style.lineSpacing) + decoration))
+        + (cards > 0 ? BlockRow::cardSpacing + cards : 0);
 }
 
 void SectionPage::rebuildIndex()
@@ -724,6 +728,11 @@ void SectionPage::applyFocus(const std::optional<EditorFocus>& focus)
     if (!focus) {
         parkFocus();
         controller_.setFocus(std::nullopt);
+        return;
+    }
+    if (focus->kind() == EditorFocus::Kind::comment) {
+        if (auto* shown = row(focus->blockID()))
+            shown->reviewCards()->focusComposer();
         return;
     }
     if (focus->kind() != EditorFocus::Kind::block)

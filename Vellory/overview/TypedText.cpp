@@ -1,6 +1,7 @@
 #include "overview/TypedText.h"
 
 #include "shell/widgets/GrowingTextEdit.h"
+#include "shell/widgets/WindowUndoKeys.h"
 #include "store/LibraryStore.h"
 
 #include <QLineEdit>
@@ -67,6 +68,7 @@ void typeInto(GrowingTextEdit& edit, LibraryStore& store, TypedField field)
 
 void typeInto(QLineEdit& edit, LibraryStore& store, TypedField field)
 {
+    keepNoOwnUndo(edit);
     // A caret that moves while the text stays is a jump, not typing (the line edit tells the
     // caret's move after the edit).
     auto lastText = std::make_shared<QString>(edit.text());

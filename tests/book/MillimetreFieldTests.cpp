@@ -120,6 +120,8 @@ TEST(MillimetreField, aValueFromElsewhereReplacesTheTextButTheSameValueLeavesAnE
     field.setValue(20);
     field.selectAll();
     QTest::keyClicks(&field, QStringLiteral("3"));
+    // No undo of its own: Ctrl+Z belongs to the window.
+    EXPECT_FALSE(field.isUndoAvailable());
     field.setValue(20);
     EXPECT_EQ(field.text(), QStringLiteral("3"));
     field.setValue(22);

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace vellory::app {
 
@@ -18,6 +20,19 @@ bool leaveUndoKeysToWindow(QEvent* event)
         return false;
     event->ignore();
     return true;
+}
+
+void keepNoOwnUndo(QLineEdit& edit)
+{
+    QObject::connect(&edit, &QLineEdit::textEdited, &edit, [&edit] {
+        if (!edit.isUndoAvailable() && !edit.isRedoAvailable())
+            return;
+        const int caret = edit.cursorPosition();
+        const QSignalBlocker blocker(&edit);
+        // Setting the text clears the history.
+        edit.setText(edit.text());
+        edit.setCursorPosition(caret);
+    });
 }
 
 } // namespace vellory::app

@@ -2,6 +2,7 @@
 
 class QEvent;
 class QKeyEvent;
+class QLineEdit;
 
 namespace vellory::app {
 
@@ -11,5 +12,9 @@ bool isUndoOrRedoKey(const QKeyEvent& key);
 // the field would otherwise claim for an undo stack of its own; the event is then ignored, so the
 // window's actions receive the keys.
 bool leaveUndoKeysToWindow(QEvent* event);
+// A line edit keeps an undo history of its own, which cannot be switched off and which the
+// window's Edit menu would undo first: this clears it after every edit, the caret kept, so that
+// Undo always reaches the store.
+void keepNoOwnUndo(QLineEdit& edit);
 
 } // namespace vellory::app
