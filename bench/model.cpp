@@ -7,6 +7,7 @@
 #include "model/tree/ProjectTree.h"
 #include "platform/files/RegularFile.h"
 #include "support/LargeProject.h"
+#include "support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -42,28 +43,10 @@ const std::string& largeProjectFile()
     return file;
 }
 
-// A folder under the system's temporary folder, removed when the program ends.
-class Scratch {
-public:
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "vellory-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-const Scratch& scratch()
+// A folder of the program's own, removed when it ends.
+const TemporaryFolder& scratch()
 {
-    static const Scratch folder;
+    static const TemporaryFolder folder;
     return folder;
 }
 
