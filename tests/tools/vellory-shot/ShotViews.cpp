@@ -225,6 +225,8 @@ const std::vector<ShotView>& shotViews()
         {"page-parts", {900, 900}, pageParts},
         {"progress", {760, 560}, progress},
         {"progress-empty", {760, 460}, progressEmpty},
+        {"book-panel", {900, 620}, bookPanel},
+        {"layout-menu", {520, 420}, layoutMenu},
     };
     return views;
 }
