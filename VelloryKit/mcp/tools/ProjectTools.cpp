@@ -48,37 +48,35 @@ JSONValue day(const CalendarDay& day)
 
 // The fields of update_project, each only when its argument has the JSON type named; the argument
 // checks refuse any other type before this runs.
-void applyProjectUpdate(
-    Project& project, const ToolArguments& arguments, const ToolKit::TargetAndDeadline& targetAndDeadline)
+// What an update_project call changes, as the store's update of the project.
+LibraryStore::ProjectUpdate projectUpdate(
+    const ToolArguments& arguments, const ToolKit::TargetAndDeadline& targetAndDeadline)
 {
-    if (const std::string* title = arguments.string("title"))
-        project.title = *title;
-    if (const std::string* author = arguments.string("author"))
-        project.author = *author;
-    if (const auto kind = arguments.choice<ProjectKind>("kind"))
-        project.kind = *kind;
-    if (const std::string* language = arguments.string("language"))
-        project.language = *language;
-    if (const std::string* synopsis = arguments.string("synopsis"))
-        project.synopsis = *synopsis;
-    if (const std::string* styleGuide = arguments.string("style_guide"))
-        project.styleGuide = *styleGuide;
-    ArtDirection& art = project.artDirection;
-    if (const std::string* notes = arguments.string("art_direction"))
-        art.notes = *notes;
-    if (const std::string* style = arguments.string("picture_style")) {
-        const std::string_view trimmed = text::trimWhitespace(*style);
-        art.style = trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
-    }
-    if (const auto shape = arguments.choice<PictureShape>("picture_shape"))
-        art.shape = *shape;
-    // Recorded as the author's choice; this tool never hands the decision back to the kind.
-    if (const auto pictures = arguments.boolean("pictures"))
-        art.pictures = *pictures;
-    if (targetAndDeadline.wordTarget)
-        project.wordTarget = *targetAndDeadline.wordTarget;
-    if (targetAndDeadline.deadline)
-        project.deadline = *targetAndDeadline.deadline;
+    const auto given = [&](std::string_view name) -> std::optional<std::string> {
+        if (const std::string* text = arguments.string(name))
+            return *text;
+        return std::nullopt;
+    };
+    LibraryStore::ProjectUpdate update {
+        .title = given("title"),
+        .author = given("author"),
+        .kind = arguments.choice<ProjectKind>("kind"),
+        .language = given("language"),
+        .synopsis = given("synopsis"),
+        .styleGuide = given("style_guide"),
+        .artDirection = {
+            .notes = given("art_direction"),
+            .shape = arguments.choice<PictureShape>("picture_shape"),
+            // Recorded as the author's choice; this tool never hands the decision back to the kind.
+            .pictures = arguments.boolean("pictures"),
+        },
+        .wordTarget = targetAndDeadline.wordTarget,
+        .deadline = targetAndDeadline.deadline,
+    };
+    // An empty style removes it.
+    if (const std::string* style = arguments.string("picture_style"))
+        update.artDirection.style = std::string(text::trimWhitespace(*style));
+    return update;
 }
 
 } // namespace
@@ -401,21 +399,14 @@ ToolResult ToolKit::createProject(const ToolArguments& arguments, const ToolCont
     // Without action names: undoing "New Project" takes the whole new project away.
     const std::string* synopsis = arguments.string("synopsis");
     const std::string* styleGuide = arguments.string("style_guide");
-    if (synopsis || styleGuide) {
-        store().mutate(id, std::nullopt, [&](Project& project) {
-            if (synopsis)
-                project.synopsis = *synopsis;
-            if (styleGuide)
-                project.styleGuide = *styleGuide;
-        });
-    }
-    if (targetAndDeadline.wordTarget || targetAndDeadline.deadline) {
-        store().mutate(id, std::nullopt, [&](Project& project) {
-            if (targetAndDeadline.wordTarget)
-                project.wordTarget = *targetAndDeadline.wordTarget;
-            if (targetAndDeadline.deadline)
-                project.deadline = *targetAndDeadline.deadline;
-        });
+    if (synopsis || styleGuide || targetAndDeadline.wordTarget || targetAndDeadline.deadline) {
+        LibraryStore::ProjectUpdate update {.wordTarget = targetAndDeadline.wordTarget,
+            .deadline = targetAndDeadline.deadline};
+        if (synopsis)
+            update.synopsis = *synopsis;
+        if (styleGuide)
+            update.styleGuide = *styleGuide;
+        store().updateProject(id, std::move(update), false);
     }
 
     const Project project = findProject(id).value_or(added);
@@ -439,8 +430,7 @@ ToolResult ToolKit::updateProject(const ToolArguments& arguments, const ToolCont
         throw ToolError::invalidArguments(
             "Nothing to change. Pass at least one of " + joined(updatableFields) + ".");
     const TargetAndDeadline targetAndDeadline = parseTargetAndDeadline(arguments);
-    store().mutate(project.id, "Edit Project",
-        [&](Project& edited) { applyProjectUpdate(edited, arguments, targetAndDeadline); });
+    store().updateProject(project.id, projectUpdate(arguments, targetAndDeadline), true);
     return ToolResult::json(Object {{"project_id", project.id}, {"updated", std::move(updated)}});
 }
 

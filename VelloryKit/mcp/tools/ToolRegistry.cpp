@@ -146,8 +146,7 @@ ToolResult ToolRegistry::call(std::string_view name, const JSONValue& arguments,
     if (const auto named = members.find("project_id");
         named != members.end() && named->second.stringValue()) {
         const std::string& id = *named->second.stringValue();
-        const auto& projects = kit_.store().projects();
-        if (std::any_of(projects.begin(), projects.end(), [&](const Project& p) { return p.id == id; }))
+        if (kit_.store().hasProject(id))
             projectID = id;
     }
     if (!projectID)
