@@ -1,5 +1,6 @@
 #include "editor/BlockEditorController.h"
 
+#include "editor/BlockKeyFilter.h"
 #include "editor/BlockTextEdit.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/text/Text.h"
@@ -39,6 +40,7 @@ BlockEditorController::BlockEditorController(std::string sectionID, AppModel& mo
     , sectionID_(std::move(sectionID))
     , model_(model)
     , queue_(model.store().queue())
+    , keyFilter_(new BlockKeyFilter(*this))
 {
 }
 
@@ -98,6 +100,14 @@ CowList<Block> BlockEditorController::blocks() const
         return {};
     const auto section = findSection(*project, sectionID_);
     return section ? section->blocks : CowList<Block> {};
+}
+
+std::optional<Block> BlockEditorController::sectionBlock(const std::string& blockID) const
+{
+    const auto all = blocks();
+    if (const auto index = indexOf(all, blockID))
+        return all[*index];
+    return std::nullopt;
 }
 
 template<class Operation> bool BlockEditorController::perform(Operation&& operation)

@@ -21,6 +21,7 @@
 namespace vellory::app {
 
 class AppModel;
+class BlockKeyFilter;
 class BlockTextEdit;
 
 // The spine of one section page: mirrors which field has the keyboard focus, holds the comment
@@ -66,6 +67,8 @@ public:
 
     // The section's own blocks as the store holds them now; none when the project or section is gone.
     CowList<Block> blocks() const;
+    // One of the section's own blocks.
+    std::optional<Block> sectionBlock(const std::string& blockID) const;
 
     // Puts the caret into the block's field: at once when its row exists, else tried again until
     // the row appears (the page is asked to bring it into view) or given up. Replaces any earlier
@@ -100,6 +103,37 @@ public:
     bool holdsTypingFor(const std::string& blockID) const;
     void holdTyping(const QString& text);
 
+    // ---- The keyboard commands of the block fields (BlockKeyCommands.cpp) ----
+    // Watches the keys of the fields while the page is shown; each field it binds is handed the
+    // filter.
+    void installKeyFilter();
+    void removeKeyFilter();
+    BlockKeyFilter* keyFilter() const { return keyFilter_; }
+
+    // Each command takes the block the field is bound to, as the store holds it, and the field's
+    // selection; what the field shows is in the store already. The store calls of one command run
+    // in one task of the main queue, so that they make one undo step.
+
+    // Return: a new block from the caret on (or a scene break from a line of "***" or "- - -").
+    void splitAtCaret(BlockTextEdit& field, const Block& block);
+    // Backspace at the start of the text: joins with the block before, or deletes an empty block.
+    // False when there is nothing to join or delete: the field has the key.
+    bool backspaceAtStart(BlockTextEdit& field, const Block& block);
+    // To the end of the nearest text block before, or the start of the nearest after; false when
+    // there is none.
+    bool moveToAdjacentBlock(const std::string& blockID, bool forwards);
+    // Ctrl+V: a copied picture, several Markdown blocks, or text for the field. False when the
+    // field pastes on its own.
+    bool paste(BlockTextEdit& field, const Block& block);
+    // A picture as the empty illustration's own, or as a new illustration at the caret. False
+    // when pictures are off or the illustration could not be made.
+    bool pastePicture(BlockTextEdit& field, const Block& block, std::span<const std::uint8_t> picture);
+    // Wraps the selection in the marker, or unwraps it: one typing step of its own.
+    void toggleEmphasis(BlockTextEdit& field, const QString& marker);
+    // Ctrl+Shift+I: an illustration at the caret, or after an illustration; refused with the alert
+    // sound while pictures are off.
+    void insertIllustrationAtCaret(BlockTextEdit& field, const Block& block);
+
 Q_SIGNALS:
     void focusChanged();
     void commentingBlockIDChanged();
@@ -112,6 +146,10 @@ private:
     void tryCaret(int attempt);
     void placeCaret(BlockTextEdit& editor, const Block& block, Caret caret);
     void dropPendingCaret();
+    // Takes the keyboard focus off every field, into the page's focus sink.
+    void resignField();
+    // Puts a scene break in place of the paragraph and the new paragraph after it.
+    void turnIntoSceneBreak(const std::string& blockID, const Block& paragraph);
     template<class Operation> bool perform(Operation&& operation);
 
     std::string sectionID_;
@@ -125,6 +163,7 @@ private:
     std::optional<std::pair<std::string, Caret>> pendingCaret_;
     QString heldTyping_;
     DelayedTask caretTimer_;
+    BlockKeyFilter* keyFilter_;
     std::function<void(const std::optional<EditorFocus>&)> applyFocus_ = [](const auto&) {};
     std::function<BlockTextEdit*(const std::string&)> editorLookup_ = [](const auto&) { return nullptr; };
     // Queued work checks this first: the controller may be gone by then.

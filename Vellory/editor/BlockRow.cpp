@@ -2,9 +2,12 @@
 
 #include "editor/AssistantWorkingRow.h"
 #include "editor/BlockEditorController.h"
+#include "editor/BlockGutter.h"
+#include "editor/GutterTarget.h"
 #include "editor/BlockStyle.h"
 #include "editor/BlockTextEdit.h"
 #include "editor/NameHighlighter.h"
+#include "editor/ReviewCardList.h"
 #include "editor/SceneBreak.h"
 #include "shell/app/AppModel.h"
 #include "shell/widgets/CapsLabel.h"
@@ -31,10 +34,11 @@ BlockRow::BlockRow(BlockKind kind, BlockEditorController& controller, QWidget* p
     : QWidget(parent)
     , kind_(kind)
     , controller_(controller)
-    , gutter_(new QWidget(this))
+    , gutter_(new BlockGutter(controller, this))
     , cards_(new QWidget(this))
     , cardLayout_(new QVBoxLayout(cards_))
     , working_(new AssistantWorkingRow(controller.model().assistant(), cards_))
+    , reviewCards_(new ReviewCardList(controller, cards_))
 {
     setFocusPolicy(Qt::NoFocus);
     if (kind == BlockKind::sceneBreak) {
@@ -56,6 +60,11 @@ BlockRow::BlockRow(BlockKind kind, BlockEditorController& controller, QWidget* p
     cardLayout_->setContentsMargins(0, 0, 0, 0);
     cardLayout_->setSpacing(cardSpacing);
     cardLayout_->addWidget(working_);
+    cardLayout_->addWidget(reviewCards_);
+    connect(reviewCards_, &ReviewCardList::heightChanged, this, [this] {
+        layoutParts();
+        Q_EMIT heightChanged();
+    });
     applyStyle(controller.model().defaults());
 }
 
@@ -75,11 +84,14 @@ void BlockRow::bind(const Block& block, const Project* tintNamesOf, const std::v
     if (tintsChanged && !textShown)
         highlighter_->rehighlight();
     working_->setSubject(block.id);
+    gutter_->bind(block);
+    reviewCards_->bind(block);
     layoutParts();
 }
 
 void BlockRow::applyStyle(const UserDefaults& defaults)
 {
+    reviewCards_->applyStyle();
     if (!field_)
         return;
     field_->applyStyle(BlockStyle::of(kind_, defaults));
@@ -148,7 +160,7 @@ int BlockRow::surfaceHeight(int width) const
 
 int BlockRow::cardsHeight(int width) const
 {
-    if (working_->isHidden())
+    if (working_->isHidden() && reviewCards_->isHidden())
         return 0;
     return cardSpacing + cardLayout_->heightForWidth(std::max(1, width - gutterWidth));
 }
@@ -176,7 +188,7 @@ void BlockRow::layoutParts()
 {
     const int width = this->width();
     const int surface = surfaceHeight(width);
-    gutter_->setGeometry(0, 0, gutterWidth, surface);
+    gutter_->setGeometry(0, 0, gutterWidth, std::max(surface, GutterTarget::targetHeight));
     if (sceneBreak_) {
         sceneBreak_->setGeometry(gutterWidth, 0, width - gutterWidth, surface);
     } else {

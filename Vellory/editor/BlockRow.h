@@ -18,16 +18,18 @@ namespace vellory::app {
 
 class AssistantWorkingRow;
 class BlockEditorController;
+class BlockGutter;
 class BlockTextEdit;
 class CapsLabel;
 class NameHighlighter;
+class ReviewCardList;
 class SceneBreak;
 
 // One block in the page's column, made for one kind of block and bound to a block of that kind at
 // a time (the page keeps rows in pools and binds them again). From left to right and top to bottom:
 // the gutter's place (52 px, in the page's margin), the block's own surface (a text field set in
 // its kind's style, with its decoration, or the scene-break ornament), and below it, indented like
-// the text, the column of cards: for now the assistant's working notice.
+// the text, the column of cards: the assistant's working notice, then the review cards.
 class BlockRow : public QWidget {
     Q_OBJECT
 
@@ -55,8 +57,10 @@ public:
     // The block's text field; none for a scene break.
     BlockTextEdit* field() const { return field_; }
     NameHighlighter* highlighter() const { return highlighter_; }
-    QWidget* gutter() const { return gutter_; }
+    BlockGutter* gutter() const { return gutter_; }
     AssistantWorkingRow* workingRow() const { return working_; }
+    // The block's suggestion and comment cards and its comment composer.
+    ReviewCardList* reviewCards() const { return reviewCards_; }
 
     int heightForWidth(int width) const override;
     bool hasHeightForWidth() const override { return true; }
@@ -87,7 +91,7 @@ private:
     BlockKind kind_;
     BlockEditorController& controller_;
     Block block_;
-    QWidget* gutter_;
+    BlockGutter* gutter_;
     BlockTextEdit* field_ = nullptr;
     NameHighlighter* highlighter_ = nullptr;
     SceneBreak* sceneBreak_ = nullptr;
@@ -95,6 +99,7 @@ private:
     QWidget* cards_;
     QVBoxLayout* cardLayout_;
     AssistantWorkingRow* working_;
+    ReviewCardList* reviewCards_;
     // What the tints were last made from: they are made again only when one of these changes.
     struct TintInputs {
         SharedText text;

@@ -1,7 +1,9 @@
 #include "editor/BlockTextEdit.h"
 
 #include "editor/BlockEditorController.h"
+#include "editor/BlockKeyFilter.h"
 #include "editor/BlockStyle.h"
+#include "editor/Emphasis.h"
 #include "platform/text/Text.h"
 #include "shell/widgets/Palette.h"
 
@@ -10,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +69,8 @@ BlockTextEdit::BlockTextEdit(QWidget* parent)
 
 bool BlockTextEdit::bind(BlockEditorController* controller, std::string blockID, std::string_view text)
 {
+    if (controller != controller_ && controller != nullptr)
+        installEventFilter(controller->keyFilter());
     controller_ = controller;
     blockID_ = std::move(blockID);
     if (text == lastSynced_ && utf8Text() == text)
@@ -140,6 +145,68 @@ void BlockTextEdit::placeCaret(int position)
 void BlockTextEdit::insertTyping(const QString& text)
 {
     textCursor().insertText(text);
+}
+
+void BlockTextEdit::insertLineFeed()
+{
+    textCursor().insertText(QStringLiteral("\n"));
+}
+
+void BlockTextEdit::replaceText(const TextReplacement& replacement)
+{
+    if (isReadOnly())
+        return;
+    auto cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.setPosition(std::clamp(replacement.from, 0, textLength()));
+    cursor.setPosition(std::clamp(replacement.from + replacement.length, 0, textLength()), QTextCursor::KeepAnchor);
+    cursor.insertText(replacement.text);
+    cursor.endEditBlock();
+    cursor.setPosition(std::clamp(replacement.selectionStart, 0, textLength()));
+    cursor.setPosition(std::clamp(replacement.selectionStart + replacement.selectionLength, 0, textLength()),
+        QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+bool BlockTextEdit::hasPreedit() const
+{
+    const auto* layout = textCursor().block().layout();
+    return layout != nullptr && !layout->preeditAreaText().isEmpty();
+}
+
+namespace {
+
+// The line of its paragraph the position is laid out in, and how many lines the paragraph has.
+std::pair<int, int> lineOf(const QTextDocument& document, const QTextBlock& block, int position)
+{
+    // Asking for the paragraph's rectangle lays it out when it is not yet.
+    document.documentLayout()->blockBoundingRect(block);
+    const auto* layout = block.layout();
+    if (layout == nullptr || layout->lineCount() == 0)
+        return {0, 1};
+    const auto line = layout->lineForTextPosition(position - block.position());
+    return {line.isValid() ? line.lineNumber() : 0, layout->lineCount()};
+}
+
+} // namespace
+
+bool BlockTextEdit::caretOnFirstLine() const
+{
+    const auto cursor = textCursor();
+    const auto block = cursor.block();
+    if (block != document()->firstBlock())
+        return false;
+    return lineOf(*document(), block, cursor.position()).first == 0;
+}
+
+bool BlockTextEdit::caretOnLastLine() const
+{
+    const auto cursor = textCursor();
+    const auto block = cursor.block();
+    if (block != document()->lastBlock())
+        return false;
+    const auto [line, count] = lineOf(*document(), block, cursor.position());
+    return line == count - 1;
 }
 
 void BlockTextEdit::applyStyle(const BlockStyle& style)

@@ -12,6 +12,7 @@ namespace vellory::app {
 
 class BlockEditorController;
 struct BlockStyle;
+struct TextReplacement;
 
 // Letters, digits, marks and spaces without a command key: typing that a caret waiting elsewhere
 // takes over.
@@ -45,6 +46,19 @@ public:
     void placeCaret(int position);
     // Typed at the caret, as if from the keyboard.
     void insertTyping(const QString& text);
+    // A line break inside the block's text (a QTextEdit's own Shift+Return would put U+2028).
+    void insertLineFeed();
+    // Replaces a range of the text as one edit, written to the store like typing, and selects
+    // what the replacement says.
+    void replaceText(const TextReplacement& replacement);
+    // Writes what the field shows into its block when the store does not have it yet.
+    void syncToStore() { writeIfUnsynced(); }
+
+    // An input method is composing text here.
+    bool hasPreedit() const;
+    // Whether the caret is on the first (last) line the text is laid out in.
+    bool caretOnFirstLine() const;
+    bool caretOnLastLine() const;
 
     // The look of the block's kind. Its line spacing and alignment are formats of every paragraph
     // of the text, new ones included, set outside any undo.

@@ -1,5 +1,7 @@
 #include "editor/DeferredSectionEditor.h"
 
+#include "editor/BlockEditorController.h"
+#include "editor/SectionPage.h"
 #include "model/tree/ProjectTree.h"
 #include "shell/app/AppModel.h"
 #include "shell/widgets/Fonts.h"
@@ -7,7 +9,6 @@
 #include "store/LibraryStore.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace vellory::app {
@@ -16,47 +17,50 @@ DeferredSectionEditor::DeferredSectionEditor(AppModel& model, std::string sectio
     : QWidget(parent)
     , model_(model)
     , sectionID_(std::move(sectionID))
+    , controller_(std::make_unique<BlockEditorController>(sectionID_, model))
     , title_(new QLabel(this))
-    , text_(new QPlainTextEdit(this))
+    , page_(new SectionPage(*controller_, this))
 {
+    setAutoFillBackground(true);
+    auto colors = palette();
+    colors.setColor(QPalette::Window, Palette::paper());
+    setPalette(colors);
     title_->setTextFormat(Qt::PlainText);
     title_->setWordWrap(true);
     title_->setFont(editorDisplayFont(30, model_.defaults()));
-    text_->setReadOnly(true);
-    text_->setFrameShape(QFrame::NoFrame);
-    text_->setFont(editorTextFont(17, model_.defaults()));
-    QPalette paper = text_->palette();
-    paper.setColor(QPalette::Base, Palette::paper());
-    text_->setPalette(paper);
 
+    // The title lines up with the text of the blocks.
+    auto* titleLayout = new QVBoxLayout;
+    titleLayout->setContentsMargins(page_->textLeft(), SectionPage::topPadding, SectionPage::bodyRight, 0);
+    titleLayout->addWidget(title_);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(56, 40, 56, 0);
-    layout->setSpacing(18);
-    layout->addWidget(title_);
-    layout->addWidget(text_, 1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(titleLayout);
+    layout->addWidget(page_, 1);
 
     storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) {
         if (change.property != StoreChange::Property::projects || change.projectID != model_.projectID())
             return;
-        if (!change.scope.sectionID || *change.scope.sectionID == sectionID_)
-            refresh();
+        // Typing in a block leaves the title as it is.
+        if (!change.scope.blockID && (!change.scope.sectionID || *change.scope.sectionID == sectionID_))
+            refreshTitle();
     });
-    refresh();
+    refreshTitle();
 }
 
-void DeferredSectionEditor::refresh()
+// The page goes first: it lets go of the controller it was built on.
+DeferredSectionEditor::~DeferredSectionEditor()
+{
+    delete page_;
+}
+
+void DeferredSectionEditor::refreshTitle()
 {
     const auto project = model_.store().findProject(model_.projectID());
     const auto section = project ? findSection(*project, sectionID_) : std::nullopt;
-    if (!section)
-        return;
-    title_->setText(QString::fromStdString(section->displayTitle()));
-    QStringList paragraphs;
-    for (const auto& block : section->blocks)
-        paragraphs << QString::fromStdString(block.text.str());
-    const QString text = paragraphs.join(QStringLiteral("\n\n"));
-    if (text != text_->toPlainText())
-        text_->setPlainText(text);
+    if (section)
+        title_->setText(QString::fromStdString(section->displayTitle()));
 }
 
 } // namespace vellory::app

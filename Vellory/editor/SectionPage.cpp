@@ -1,10 +1,12 @@
 #include "editor/SectionPage.h"
 
 #include "assistant/AssistantService.h"
+#include "editor/BlockDrag.h"
 #include "editor/BlockEditorController.h"
 #include "editor/BlockRow.h"
 #include "editor/BlockStyle.h"
 #include "editor/BlockTextEdit.h"
+#include "editor/ReviewCardList.h"
 #include "editor/SceneBreak.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/text/Text.h"
@@ -340,7 +342,10 @@ std::int64_t SectionPage::estimate(const Block& block) const
     const double decoration = block.kind == BlockKind::note ? 46
         : block.kind == BlockKind::pullQuote                ? 20
                                                             : 0;
-    return static_cast<std::int64_t>(std::ceil(lines * (metrics.height() + style.lineSpacing) + decoration));
+    const auto cards = ReviewCardList::estimatedHeight(
+        block, controller_.model().showResolvedComments(), width - BlockRow::gutterWidth);
+    return static_cast<std::int64_t>(std::ceil(lines * (metrics.height() + style.lineSpacing) + decoration))
+        + (cards > 0 ? BlockRow::cardSpacing + cards : 0);
 }
 
 void SectionPage::rebuildIndex()
@@ -584,6 +589,20 @@ void SectionPage::resizeEvent(QResizeEvent* event)
     layoutRows();
 }
 
+// The block fields' keys are commands only while the page is on screen.
+void SectionPage::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    controller_.installKeyFilter();
+}
+
+void SectionPage::hideEvent(QHideEvent* event)
+{
+    QAbstractScrollArea::hideEvent(event);
+    if (controllerAlive_)
+        controller_.removeKeyFilter();
+}
+
 void SectionPage::scrollContentsBy(int, int)
 {
     if (layingOut_)
@@ -711,6 +730,11 @@ void SectionPage::applyFocus(const std::optional<EditorFocus>& focus)
         controller_.setFocus(std::nullopt);
         return;
     }
+    if (focus->kind() == EditorFocus::Kind::comment) {
+        if (auto* shown = row(focus->blockID()))
+            shown->reviewCards()->focusComposer();
+        return;
+    }
     if (focus->kind() != EditorFocus::Kind::block)
         return;
     if (auto* field = editorFor(focus->blockID()))
@@ -798,7 +822,11 @@ void SectionPage::dropEvent(QDropEvent* event)
     const auto reference = blockReference(event->mimeData());
     const auto target = dropTargetAt(event->position().toPoint());
     setDropTarget(std::nullopt);
-    if (reference && target && controller_.dropBlock(reference->id, target))
+    // The move waits for the end of a drag started here, so no row goes while its grip drags.
+    const QPointer<BlockEditorController> controller(&controller_);
+    if (reference && target && reference->id != *target && changeAfterDrag([controller, reference, target] {
+            return controller && controller->dropBlock(reference->id, target);
+        }))
         event->acceptProposedAction();
     else
         event->ignore();

@@ -5,7 +5,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -36,25 +38,46 @@ TEST(VelloryShot, everyViewRendersAtItsSizeTheSameTwice)
     const auto lines = list.output.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 2);
     QTemporaryDir folder;
+    struct View {
+        QString name;
+        QSize size;
+    };
+    std::vector<View> views;
     for (const auto& line : lines) {
         const auto match = row.match(line);
         ASSERT_TRUE(match.hasMatch()) << line.toStdString();
-        const auto name = match.captured(1);
-        const QSize size(match.captured(2).toInt(), match.captured(3).toInt());
-        SCOPED_TRACE(name.toStdString());
-
-        const auto first = folder.filePath(name + QStringLiteral("-1.png"));
-        const auto second = folder.filePath(name + QStringLiteral("-2.png"));
-        ASSERT_EQ(shot({name, first}).exitCode, 0);
-        ASSERT_EQ(shot({name, second}).exitCode, 0);
-        const QImage image(first);
-        EXPECT_EQ(image.size(), size);
+        views.push_back({match.captured(1), QSize(match.captured(2).toInt(), match.captured(3).toInt())});
+    }
+    auto picture = [&](const View& view, int run) {
+        return folder.filePath(view.name + QStringLiteral("-%1.png").arg(run));
+    };
+    // Each view drawn twice, by processes of their own, four views at a time (never one view
+    // twice at once: some listen on a port of their own).
+    constexpr std::size_t together = 4;
+    for (int run : {1, 2})
+        for (std::size_t first = 0; first < views.size(); first += together) {
+            std::vector<std::unique_ptr<QProcess>> running;
+            for (auto index = first; index < std::min(views.size(), first + together); ++index) {
+                auto& process = running.emplace_back(std::make_unique<QProcess>());
+                process->start(QStringLiteral(VELLORY_SHOT), {views[index].name, picture(views[index], run)});
+            }
+            for (auto& process : running) {
+                process->waitForFinished(120000);
+                EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+                EXPECT_EQ(process->exitCode(), 0) << process->arguments().join(u' ').toStdString() << ": "
+                                                  << process->readAllStandardError().toStdString();
+            }
+        }
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.name.toStdString());
+        const QImage image(picture(view, 1));
+        EXPECT_EQ(image.size(), view.size);
         std::set<QRgb> colours;
         for (int y = 0; y < image.height(); y += 7)
             for (int x = 0; x < image.width(); x += 7)
                 colours.insert(image.pixel(x, y));
         EXPECT_GT(colours.size(), 2u) << "not one colour";
-        EXPECT_EQ(image, QImage(second)) << "the same picture on every run";
+        EXPECT_EQ(image, QImage(picture(view, 2))) << "the same picture on every run";
     }
 
     const auto resized = folder.filePath(QStringLiteral("main-window-small.png"));

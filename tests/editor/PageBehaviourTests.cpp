@@ -103,7 +103,15 @@ TEST_F(LongSectionTest, onlyRowsNearTheViewExistAndWhatIsOnScreenStaysPut)
     // A row far below, to the centre, long before the heights above are known.
     page->scrollToBlock(ids[1800], SectionPage::ScrollPosition::centre);
     settle();
-    EXPECT_LT(page->realizedRowCount(), 3 * page->visibleRowCount());
+    // Its review cards make that block's row tall, so fewer rows are in view: the rows made are
+    // the ones within three quarters of a viewport of it.
+    const int viewHeight = page->viewport()->height();
+    for (const auto& id : ids) {
+        if (auto* row = page->row(id)) {
+            EXPECT_GT(row->geometry().bottom(), -viewHeight * 3 / 4) << id;
+            EXPECT_LT(row->geometry().top(), viewHeight + viewHeight * 3 / 4) << id;
+        }
+    }
     std::map<std::string, QRect> shown;
     for (const auto& id : ids) {
         if (auto* row = page->row(id); row && row->geometry().intersects(page->viewport()->rect()))
@@ -217,8 +225,11 @@ TEST_F(ShortPageTest, typingPastTheBottomScrollsThePageWithTheCaret)
     settle();
     auto* edit = field("blk_aaaaaaae");
     ASSERT_TRUE(edit->hasFocus());
-    typeText(edit, QStringLiteral("\nmore\nand more\nand more still\nand again\nand again\nand once more"),
-        [this] { act([] {}); });
+    // Return makes a new block here: line feeds inside the block are Shift+Return.
+    for (const auto* line : {"more", "and more", "and more still", "and again", "and again", "and once more"}) {
+        act([&] { QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier); });
+        typeText(edit, QString::fromLatin1(line), [this] { act([] {}); });
+    }
     settle();
     const auto caret = edit->cursorRect();
     const auto inPage = edit->viewport()->mapTo(page->viewport(), caret.bottomLeft());

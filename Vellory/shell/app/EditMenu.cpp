@@ -1,6 +1,7 @@
 #include "shell/app/EditMenu.h"
 
 #include "platform/UndoManager.h"
+#include "shell/widgets/PlainText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,7 +81,7 @@ void EditMenu::update()
         if (can && !name.empty())
             text += QLatin1Char(' ') + QString::fromStdString(name);
         // An action name is the store's or a view's, but keep "&" an ampersand in any case.
-        return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        return plainMenuText(text);
     };
     undo_->setText(title("Undo", canUndo, canUndo ? undoManager_->undoActionName() : std::string()));
     redo_->setText(title("Redo", canRedo, canRedo ? undoManager_->redoActionName() : std::string()));

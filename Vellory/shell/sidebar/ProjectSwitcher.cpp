@@ -5,6 +5,7 @@
 #include "shell/widgets/CapsLabel.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/Palette.h"
+#include "shell/widgets/PlainText.h"
 #include "shell/widgets/Symbols.h"
 #include "store/LibraryStore.h"
 
@@ -18,16 +19,6 @@
 #include <QVBoxLayout>
 
 namespace vellory::app {
-
-namespace {
-
-// Titles come from anywhere: in a menu an "&" is an ampersand, never a mnemonic.
-QString menuText(const std::string& title)
-{
-    return QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-} // namespace
 
 ProjectSwitcher::ProjectSwitcher(AppModel& model, QWidget* parent)
     : QWidget(parent)
@@ -81,7 +72,7 @@ void ProjectSwitcher::refresh()
 
     menu_->clear();
     for (const auto& project : store.projects()) {
-        auto* action = menu_->addAction(menuText(project.displayTitle()));
+        auto* action = menu_->addAction(plainMenuText(project.displayTitle()));
         // Only the open project's item is checkable, so that only it shows a mark.
         const bool isOpen = open && project.id == open->id;
         action->setCheckable(isOpen);

@@ -21,10 +21,11 @@ LabeledBox::LabeledBox(const QString& label, const QColor& fill, QWidget* conten
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);
     layout->addWidget(caption_, 0, Qt::AlignLeft);
-    // Content that expands takes the rest of the box (a button it pins to the bottom then lines
-    // up with the neighbouring box's); other content keeps its size, top left.
+    // Content takes the box's whole width. Content that expands takes the rest of its height too
+    // (a button it pins to the bottom then lines up with the neighbouring box's); other content
+    // keeps its height, at the top. (An alignment across would hold the content at its size hint.)
     const bool expands = content_->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag;
-    layout->addWidget(content_, 1, expands ? Qt::Alignment() : Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(content_, 1, expands ? Qt::Alignment() : Qt::AlignTop);
 }
 
 void LabeledBox::paintEvent(QPaintEvent*)

@@ -1,21 +1,206 @@
 #include "model/file/RecordJSON.h"
 
-#include "model/file/RecordReader.h"
 #include "model/file/internal/DocumentNodeAccess.h"
-#include "model/records/IDGen.h"
+#include "model/file/internal/FieldTable.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace vellory {
 
-namespace {
+namespace fieldtable {
+
+// ---- The records' fields, each record's keys in byte order, as the file has always held them ----
+
+template<> struct Fields<Comment> {
+    static constexpr auto list = std::tuple {
+        field("author", &Comment::author),
+        field("createdAt", &Comment::createdAt),
+        field("id", &Comment::id).required(),
+        field("resolved", &Comment::resolved),
+        field("text", &Comment::text),
+    };
+};
+
+template<> struct Fields<Suggestion> {
+    static constexpr auto list = std::tuple {
+        field("author", &Suggestion::author),
+        field("createdAt", &Suggestion::createdAt),
+        field("id", &Suggestion::id).required(),
+        field("originalText", &Suggestion::originalText),
+        field("proposedText", &Suggestion::proposedText),
+        field("rationale", &Suggestion::rationale),
+        field("status", &Suggestion::status),
+    };
+};
+
+template<> struct Fields<Block> {
+    static constexpr auto list = std::tuple {
+        field("comments", &Block::comments),
+        field("id", &Block::id).required(),
+        field("image", &Block::image),
+        field("kind", &Block::kind),
+        // A shape this program does not know is the art direction's.
+        field("shape", &Block::shape).lenient(),
+        field("suggestions", &Block::suggestions),
+        field("text", &Block::text),
+    };
+};
+
+// Each field falls back to the standard layout's on its own.
+template<> struct Fields<SectionLayout> {
+    static constexpr auto list = std::tuple {
+        field("crop", &SectionLayout::crop).lenient(),
+        field("kind", &SectionLayout::kind).lenient(),
+        field("picture", &SectionLayout::picture).lenient(),
+        field("textAlignment", &SectionLayout::textAlignment).lenient(),
+        field("textPosition", &SectionLayout::textPosition).lenient(),
+    };
+};
+
+template<> struct Fields<Section> {
+    static constexpr auto list = std::tuple {
+        field("blocks", &Section::blocks),
+        field("children", &Section::children),
+        field("dismissedEntryIDs", &Section::dismissedEntryIDs),
+        field("entryIDs", &Section::entryIDs),
+        field("id", &Section::id).required(),
+        field("kind", &Section::kind),
+        // A layout that is not an object is the page setup's.
+        field("layout", &Section::layout).lenient(),
+        field("notes", &Section::notes),
+        field("showTitle", &Section::showTitle),
+        field("status", &Section::status),
+        field("synopsis", &Section::synopsis),
+        field("title", &Section::title),
+        field("wordTarget", &Section::wordTarget).named("word target of a section"),
+    };
+};
+
+// Parts of an entry written before they had identifiers get one when read; it reaches the file at
+// the next save.
+template<> struct Fields<EntryAttribute> {
+    static constexpr auto list = std::tuple {
+        field("id", &EntryAttribute::id).newIDWith("atr"),
+        field("key", &EntryAttribute::key),
+        field("value", &EntryAttribute::value),
+    };
+};
+
+template<> struct Fields<PlotBeat> {
+    static constexpr auto list = std::tuple {
+        field("id", &PlotBeat::id).newIDWith("bt"),
+        field("sectionID", &PlotBeat::sectionID),
+        field("text", &PlotBeat::text),
+    };
+};
+
+template<> struct Fields<EntryImage> {
+    static constexpr auto list = std::tuple {
+        field("caption", &EntryImage::caption),
+        field("file", &EntryImage::file),
+        field("id", &EntryImage::id).newIDWith("img"),
+    };
+};
+
+template<> struct Fields<EntryRelation> {
+    static constexpr auto list = std::tuple {
+        field("id", &EntryRelation::id).newIDWith("rel"),
+        field("label", &EntryRelation::label),
+        field("targetID", &EntryRelation::targetID).required(),
+    };
+};
+
+template<> struct Fields<CodexEntry> {
+    static constexpr auto list = std::tuple {
+        field("aliases", &CodexEntry::aliases),
+        field("attributes", &CodexEntry::attributes),
+        field("beats", &CodexEntry::beats),
+        field("body", &CodexEntry::body),
+        field("id", &CodexEntry::id).required(),
+        field("images", &CodexEntry::images),
+        field("kind", &CodexEntry::kind),
+        field("name", &CodexEntry::name),
+        field("relations", &CodexEntry::relations),
+        field("summary", &CodexEntry::summary),
+    };
+};
+
+template<> struct Fields<ArtDirection> {
+    static constexpr auto list = std::tuple {
+        field("notes", &ArtDirection::notes),
+        field("pictures", &ArtDirection::pictures),
+        field("shape", &ArtDirection::shape).lenient(),
+        field("style", &ArtDirection::style),
+    };
+};
+
+// The sides of a trim size of the author's own.
+struct TrimSides {
+    double height = 0;
+    double width = 0;
+};
+
+template<> struct Fields<TrimSides> {
+    static constexpr auto list = std::tuple {
+        field("height", &TrimSides::height).required().named("trim height"),
+        field("width", &TrimSides::width).required().named("trim width"),
+    };
+};
+
+template<> struct Fields<Margins> {
+    static constexpr auto list = std::tuple {
+        field("bottom", &Margins::bottom).required().named("bottom margin"),
+        field("inside", &Margins::inside).required().named("inside margin"),
+        field("outside", &Margins::outside).required().named("outside margin"),
+        field("top", &Margins::top).required().named("top margin"),
+    };
+};
+
+template<> struct Fields<PageSetup> {
+    static constexpr auto list = std::tuple {
+        field("bleedMM", &PageSetup::bleedMM).named("bleed"),
+        field("chaptersOpenRecto", &PageSetup::chaptersOpenRecto),
+        field("facingPages", &PageSetup::facingPages),
+        DefaultLayoutsField {"layouts"},
+        field("margins", &PageSetup::margins),
+        field("paperThicknessMM", &PageSetup::paperThicknessMM).named("paper thickness"),
+        // A trim size this program cannot read is A4.
+        field("trim", &PageSetup::trim).lenient(),
+    };
+};
+
+template<> struct Fields<DayProgress> {
+    static constexpr auto list = std::tuple {
+        field("day", &DayProgress::day).required(),
+        field("endWords", &DayProgress::endWords).required().named("word count of a day"),
+        field("startWords", &DayProgress::startWords).required().named("word count of a day"),
+    };
+};
+
+template<> struct Fields<Project> {
+    static constexpr auto list = std::tuple {
+        field("artDirection", &Project::artDirection),
+        field("author", &Project::author),
+        field("createdAt", &Project::createdAt),
+        field("deadline", &Project::deadline),
+        field("entries", &Project::entries),
+        field("formatVersion", &Project::formatVersion).named("format version"),
+        field("id", &Project::id).required(),
+        field("kind", &Project::kind),
+        field("language", &Project::language),
+        field("page", &Project::page),
+        field("progress", &Project::progress),
+        field("sections", &Project::sections),
+        field("styleGuide", &Project::styleGuide),
+        field("synopsis", &Project::synopsis),
+        field("title", &Project::title),
+        field("updatedAt", &Project::updatedAt),
+        field("wordTarget", &Project::wordTarget).named("word target"),
+    };
+};
 
 // ---- What the file cannot hold ----
-//
-// Checked before anything is written, field by field in the order the records list them (a
-// section's subsections before its blocks), so that of several such values the same one is named
-// every time.
 
 void checkFinite(double value, std::string_view what)
 {
@@ -47,127 +232,30 @@ void checkDay(const CalendarDay& day)
     }
 }
 
-void check(const Comment& comment)
+void failSectionsTooDeepToWrite()
 {
-    checkInstant(comment.createdAt);
+    throw JSONRecordError("Sections nested deeper than 64 levels cannot be written.");
 }
 
-void check(const Suggestion& suggestion)
+void failSectionsTooDeep(const KeyPath& path)
 {
-    checkInstant(suggestion.createdAt);
+    throw JSONRecordError(path.describe("Sections are nested deeper than 64 levels."));
 }
 
-void check(const Block& block)
+void checkValue(const TrimSize& trim, std::string_view, int depth)
 {
-    for (const auto& comment : block.comments)
-        check(comment);
-    for (const auto& suggestion : block.suggestions)
-        check(suggestion);
+    if (trim.name == TrimSize::Name::custom)
+        checkValue(TrimSides {trim.customHeightMM, trim.customWidthMM}, {}, depth);
 }
 
-void checkSection(const Section& section, int depth)
+// ---- Writing ----
+
+void writeValue(JSONTextWriter& out, const std::string& text)
 {
-    if (depth > Section::maximumDepth)
-        throw JSONRecordError("Sections nested deeper than 64 levels cannot be written.");
-    for (const auto& child : section.children)
-        checkSection(child, depth + 1);
-    for (const auto& block : section.blocks)
-        check(block);
-    if (section.wordTarget)
-        checkWhole(*section.wordTarget, "word target of a section");
+    out.string(text);
 }
 
-void check(const Section& section)
-{
-    checkSection(section, 1);
-}
-
-void check(const CalendarDay& day)
-{
-    checkDay(day);
-}
-
-void check(const DayProgress& progress)
-{
-    checkDay(progress.day);
-    checkWhole(progress.startWords, "word count of a day");
-    checkWhole(progress.endWords, "word count of a day");
-}
-
-void check(const TrimSize& trim)
-{
-    if (trim.name == TrimSize::Name::custom) {
-        checkFinite(trim.customWidthMM, "trim width");
-        checkFinite(trim.customHeightMM, "trim height");
-    }
-}
-
-void check(const Margins& margins)
-{
-    checkFinite(margins.top, "top margin");
-    checkFinite(margins.bottom, "bottom margin");
-    checkFinite(margins.inside, "inside margin");
-    checkFinite(margins.outside, "outside margin");
-}
-
-void check(const PageSetup& page)
-{
-    check(page.trim);
-    check(page.margins);
-    checkFinite(page.bleedMM, "bleed");
-    checkFinite(page.paperThicknessMM, "paper thickness");
-}
-
-void check(const Project& project)
-{
-    checkWhole(project.formatVersion, "format version");
-    for (const auto& day : project.progress)
-        check(day);
-    checkInstant(project.createdAt);
-    checkInstant(project.updatedAt);
-    for (const auto& section : project.sections)
-        checkSection(section, 1);
-    if (project.wordTarget)
-        checkWhole(*project.wordTarget, "word target");
-    if (project.deadline)
-        checkDay(*project.deadline);
-    if (project.page)
-        check(*project.page);
-}
-
-// Records that hold nothing the file cannot hold.
-void check(const CodexEntry&)
-{
-}
-void check(const EntryAttribute&)
-{
-}
-void check(const PlotBeat&)
-{
-}
-void check(const EntryImage&)
-{
-}
-void check(const EntryRelation&)
-{
-}
-void check(const ArtDirection&)
-{
-}
-void check(const SectionLayout&)
-{
-}
-
-// ---- Writing, once checked ----
-//
-// Each record's keys in byte order, as the file has always held them.
-
-template<HasRawValues E> void putRaw(JSONTextWriter& out, E value)
-{
-    out.validString(rawValue(value));
-}
-
-void putText(JSONTextWriter& out, const SharedText& text)
+void writeValue(JSONTextWriter& out, const SharedText& text)
 {
     if (text.isValidUTF8())
         out.validString(text.str());
@@ -175,231 +263,18 @@ void putText(JSONTextWriter& out, const SharedText& text)
         out.string(text.str());
 }
 
-void putInstant(JSONTextWriter& out, Instant value)
+void writeValue(JSONTextWriter& out, Instant value)
 {
     const auto chars = *isoChars(value);
     out.validString(std::string_view(chars.data(), chars.size()));
 }
 
-void putStrings(JSONTextWriter& out, const std::vector<std::string>& values)
+void writeValue(JSONTextWriter& out, const CalendarDay& day)
 {
-    out.beginArray();
-    for (const auto& value : values)
-        out.string(value);
-    out.endArray();
+    out.validString(day.description());
 }
 
-template<class List> void putRecords(JSONTextWriter& out, const List& values);
-
-void put(JSONTextWriter& out, const Comment& comment)
-{
-    out.beginObject();
-    out.key("author");
-    out.string(comment.author);
-    out.key("createdAt");
-    putInstant(out, comment.createdAt);
-    out.key("id");
-    out.string(comment.id);
-    out.key("resolved");
-    out.boolean(comment.resolved);
-    out.key("text");
-    out.string(comment.text);
-    out.endObject();
-}
-
-void put(JSONTextWriter& out, const Suggestion& suggestion)
-{
-    out.beginObject();
-    out.key("author");
-    out.string(suggestion.author);
-    out.key("createdAt");
-    putInstant(out, suggestion.createdAt);
-    out.key("id");
-    out.string(suggestion.id);
-    out.key("originalText");
-    putText(out, suggestion.originalText);
-    out.key("proposedText");
-    putText(out, suggestion.proposedText);
-    out.key("rationale");
-    out.string(suggestion.rationale);
-    out.key("status");
-    putRaw(out, suggestion.status);
-    out.endObject();
-}
-
-void put(JSONTextWriter& out, const Block& block)
-{
-    out.beginObject();
-    out.key("comments");
-    putRecords(out, block.comments);
-    out.key("id");
-    out.string(block.id);
-    if (block.image) {
-        out.key("image");
-        out.string(*block.image);
-    }
-    out.key("kind");
-    putRaw(out, block.kind);
-    if (block.shape) {
-        out.key("shape");
-        putRaw(out, *block.shape);
-    }
-    out.key("suggestions");
-    putRecords(out, block.suggestions);
-    out.key("text");
-    putText(out, block.text);
-    out.endObject();
-}
-
-void put(JSONTextWriter& out, const SectionLayout& layout)
-{
-    out.beginObject();
-    out.key("crop");
-    putRaw(out, layout.crop);
-    out.key("kind");
-    putRaw(out, layout.kind);
-    out.key("picture");
-    putRaw(out, layout.picture);
-    out.key("textAlignment");
-    putRaw(out, layout.textAlignment);
-    out.key("textPosition");
-    putRaw(out, layout.textPosition);
-    out.endObject();
-}
-
-void put(JSONTextWriter& out, const Section& section)
-{
-    out.beginObject();
-    out.key("blocks");
-    putRecords(out, section.blocks);
-    out.key("children");
-    putRecords(out, section.children);
-    out.key("dismissedEntryIDs");
-    putStrings(out, section.dismissedEntryIDs);
-    out.key("entryIDs");
-    putStrings(out, section.entryIDs);
-    out.key("id");
-    out.string(section.id);
-    out.key("kind");
-    putRaw(out, section.kind);
-    if (section.layout) {
-        out.key("layout");
-        put(out, *section.layout);
-    }
-    out.key("notes");
-    out.string(section.notes);
-    if (section.showTitle) {
-        out.key("showTitle");
-        out.boolean(*section.showTitle);
-    }
-    out.key("status");
-    putRaw(out, section.status);
-    out.key("synopsis");
-    out.string(section.synopsis);
-    out.key("title");
-    out.string(section.title);
-    if (section.wordTarget) {
-        out.key("wordTarget");
-        out.integer(*section.wordTarget);
-    }
-    out.endObject();
-}
-
-void put(JSONTextWriter& out, const EntryAttribute& attribute)
-{
-    out.beginObject();
-    out.key("id");
-    out.string(attribute.id);
-    out.key("key");
-    out.string(attribute.key);
-    out.key("value");
-    out.string(attribute.value);
-    out.endObject();
-}
-
-void put(JSONTextWriter& out, const PlotBeat& beat)
-{
-    out.beginObject();
-    out.key("id");
-    out.string(beat.id);
-    if (beat.sectionID) {
-        out.key("sectionID");
-        out.string(*beat.sectionID);
-    }
-    out.key("text");
-    out.string(beat.text);
-    out.endObject();
-}
-
-void put(JSONTextWriter& out, const EntryImage& image)
-{
-    out.beginObject();
-    out.key("caption");
-    out.string(image.caption);
-    out.key("file");
-    out.string(image.file);
-    out.key("id");
-    out.string(image.id);
-    out.endObject();
-}
-
-void put(JSONTextWriter& out, const EntryRelation& relation)
-{
-    out.beginObject();
-    out.key("id");
-    out.string(relation.id);
-    out.key("label");
-    out.string(relation.label);
-    out.key("targetID");
-    out.string(relation.targetID);
-    out.endObject();
-}
-
-void put(JSONTextWriter& out, const CodexEntry& entry)
-{
-    out.beginObject();
-    out.key("aliases");
-    putStrings(out, entry.aliases);
-    out.key("attributes");
-    putRecords(out, entry.attributes);
-    out.key("beats");
-    putRecords(out, entry.beats);
-    out.key("body");
-    out.string(entry.body);
-    out.key("id");
-    out.string(entry.id);
-    out.key("images");
-    putRecords(out, entry.images);
-    out.key("kind");
-    putRaw(out, entry.kind);
-    out.key("name");
-    out.string(entry.name);
-    out.key("relations");
-    putRecords(out, entry.relations);
-    out.key("summary");
-    out.string(entry.summary);
-    out.endObject();
-}
-
-void put(JSONTextWriter& out, const ArtDirection& artDirection)
-{
-    out.beginObject();
-    out.key("notes");
-    out.string(artDirection.notes);
-    if (artDirection.pictures) {
-        out.key("pictures");
-        out.boolean(*artDirection.pictures);
-    }
-    out.key("shape");
-    putRaw(out, artDirection.shape);
-    if (artDirection.style) {
-        out.key("style");
-        out.string(*artDirection.style);
-    }
-    out.endObject();
-}
-
-void put(JSONTextWriter& out, const TrimSize& trim)
+void writeValue(JSONTextWriter& out, const TrimSize& trim)
 {
     switch (trim.name) {
     case TrimSize::Name::a4:
@@ -414,266 +289,30 @@ void put(JSONTextWriter& out, const TrimSize& trim)
     case TrimSize::Name::custom:
         break;
     }
-    out.beginObject();
-    out.key("height");
-    out.number(trim.customHeightMM);
-    out.key("width");
-    out.number(trim.customWidthMM);
-    out.endObject();
+    writeValue(out, TrimSides {trim.customHeightMM, trim.customWidthMM});
 }
 
-void put(JSONTextWriter& out, const Margins& margins)
+void writeField(JSONTextWriter& out, const PageSetup& page, const DefaultLayoutsField& field)
 {
+    const auto stored = page.storedLayouts();
+    if (stored.empty())
+        return;
+    std::vector<std::pair<std::string_view, const SectionLayout*>> layouts;
+    for (const auto& [kind, layout] : stored)
+        layouts.emplace_back(rawValue(kind), &layout);
+    std::sort(layouts.begin(), layouts.end());
+    out.key(field.key);
     out.beginObject();
-    out.key("bottom");
-    out.number(margins.bottom);
-    out.key("inside");
-    out.number(margins.inside);
-    out.key("outside");
-    out.number(margins.outside);
-    out.key("top");
-    out.number(margins.top);
-    out.endObject();
-}
-
-void put(JSONTextWriter& out, const PageSetup& page)
-{
-    out.beginObject();
-    out.key("bleedMM");
-    out.number(page.bleedMM);
-    out.key("chaptersOpenRecto");
-    out.boolean(page.chaptersOpenRecto);
-    out.key("facingPages");
-    out.boolean(page.facingPages);
-    if (auto stored = page.storedLayouts(); !stored.empty()) {
-        // Keyed by the kinds' names, in the order of those names.
-        std::vector<std::pair<std::string_view, const SectionLayout*>> layouts;
-        for (const auto& [kind, layout] : stored)
-            layouts.emplace_back(rawValue(kind), &layout);
-        std::sort(layouts.begin(), layouts.end());
-        out.key("layouts");
-        out.beginObject();
-        for (const auto& [name, layout] : layouts) {
-            out.key(name);
-            put(out, *layout);
-        }
-        out.endObject();
-    }
-    out.key("margins");
-    put(out, page.margins);
-    out.key("paperThicknessMM");
-    out.number(page.paperThicknessMM);
-    out.key("trim");
-    put(out, page.trim);
-    out.endObject();
-}
-
-void put(JSONTextWriter& out, const CalendarDay& day)
-{
-    out.validString(day.description());
-}
-
-void put(JSONTextWriter& out, const DayProgress& progress)
-{
-    out.beginObject();
-    out.key("day");
-    put(out, progress.day);
-    out.key("endWords");
-    out.integer(progress.endWords);
-    out.key("startWords");
-    out.integer(progress.startWords);
-    out.endObject();
-}
-
-void put(JSONTextWriter& out, const Project& project)
-{
-    out.beginObject();
-    out.key("artDirection");
-    put(out, project.artDirection);
-    out.key("author");
-    out.string(project.author);
-    out.key("createdAt");
-    putInstant(out, project.createdAt);
-    if (project.deadline) {
-        out.key("deadline");
-        put(out, *project.deadline);
-    }
-    out.key("entries");
-    putRecords(out, project.entries);
-    out.key("formatVersion");
-    out.integer(project.formatVersion);
-    out.key("id");
-    out.string(project.id);
-    out.key("kind");
-    putRaw(out, project.kind);
-    out.key("language");
-    out.string(project.language);
-    if (project.page) {
-        out.key("page");
-        put(out, *project.page);
-    }
-    out.key("progress");
-    putRecords(out, project.progress);
-    out.key("sections");
-    putRecords(out, project.sections);
-    out.key("styleGuide");
-    out.string(project.styleGuide);
-    out.key("synopsis");
-    out.string(project.synopsis);
-    out.key("title");
-    out.string(project.title);
-    out.key("updatedAt");
-    putInstant(out, project.updatedAt);
-    if (project.wordTarget) {
-        out.key("wordTarget");
-        out.integer(*project.wordTarget);
+    for (const auto& [name, layout] : layouts) {
+        out.key(name);
+        writeValue(out, *layout);
     }
     out.endObject();
-}
-
-template<class List> void putRecords(JSONTextWriter& out, const List& values)
-{
-    out.beginArray();
-    for (const auto& value : values)
-        put(out, value);
-    out.endArray();
-}
-
-template<class Record> void checkAndPut(JSONTextWriter& out, const Record& record)
-{
-    check(record);
-    put(out, record);
 }
 
 // ---- Reading ----
-//
-// The same rules for a parsed document (the project file) and for a JSONValue (arguments of
-// tools and commands).
 
-template<class Node> using Reader = BasicRecordReader<Node>;
-
-// Parts of an entry written before they had identifiers get one now; it reaches the file at the next
-// save.
-template<class Node> std::string idOrNew(const Reader<Node>& r, std::string_view prefix)
-{
-    auto id = r.optionalString("id");
-    return id ? std::move(*id) : IDGen::make(prefix);
-}
-
-template<class Node> EntryAttribute readAttribute(const Node& value, const KeyPath& path)
-{
-    Reader<Node> r(value, path);
-    return {idOrNew(r, "atr"), r.string("key"), r.string("value")};
-}
-
-template<class Node> PlotBeat readBeat(const Node& value, const KeyPath& path)
-{
-    Reader<Node> r(value, path);
-    return {idOrNew(r, "bt"), r.string("text"), r.optionalString("sectionID")};
-}
-
-template<class Node> EntryImage readImage(const Node& value, const KeyPath& path)
-{
-    Reader<Node> r(value, path);
-    return {idOrNew(r, "img"), r.string("file"), r.string("caption")};
-}
-
-template<class Node> EntryRelation readRelation(const Node& value, const KeyPath& path)
-{
-    Reader<Node> r(value, path);
-    return {idOrNew(r, "rel"), r.requiredString("targetID"), r.string("label")};
-}
-
-template<class Node> Comment readComment(const Node& value, const KeyPath& path)
-{
-    Reader<Node> r(value, path);
-    return {r.requiredString("id"), r.string("author"), r.string("text"), r.instant("createdAt"),
-        r.boolean("resolved")};
-}
-
-template<class Node> Suggestion readSuggestion(const Node& value, const KeyPath& path)
-{
-    Reader<Node> r(value, path);
-    return {r.requiredString("id"), r.string("author"), r.string("originalText"), r.string("proposedText"),
-        r.string("rationale"), r.instant("createdAt"), r.enumeration("status", SuggestionStatus::pending)};
-}
-
-template<class Node> Block readBlock(const Node& value, const KeyPath& path)
-{
-    Reader<Node> r(value, path);
-    return {
-        r.requiredString("id"),
-        r.enumeration("kind", BlockKind::paragraph),
-        r.string("text"),
-        r.list("comments", readComment<Node>),
-        r.list("suggestions", readSuggestion<Node>),
-        r.optionalString("image"),
-        r.template enumerationIfReadable<PictureShape>("shape"),
-    };
-}
-
-template<class Node> SectionLayout readLayout(const Node& value, const KeyPath& path)
-{
-    Reader<Node> r(value, path);
-    auto field = [&]<class E>(std::string_view key, E fallback) {
-        return r.template enumerationIfReadable<E>(key).value_or(fallback);
-    };
-    const auto& standard = SectionLayout::standard;
-    return {field("kind", standard.kind), field("picture", standard.picture), field("crop", standard.crop),
-        field("textPosition", standard.textPosition), field("textAlignment", standard.textAlignment)};
-}
-
-template<class Node> Section readSection(const Node& value, const KeyPath& path, int depth)
-{
-    if (depth > Section::maximumDepth)
-        throw JSONRecordError(path.describe("Sections are nested deeper than 64 levels."));
-    Reader<Node> r(value, path);
-    std::optional<SectionLayout> layout;
-    if (const auto* raw = r.find("layout"); raw && JSONNodeAccess<Node>::isObject(*raw))
-        layout = readLayout(*raw, KeyPath(path, "layout"));
-    return {
-        r.requiredString("id"),
-        r.string("title"),
-        r.enumeration("kind", SectionKind::section),
-        r.enumeration("status", SectionStatus::draft),
-        r.string("synopsis"),
-        r.string("notes"),
-        r.strings("entryIDs"),
-        r.strings("dismissedEntryIDs"),
-        r.list("blocks", readBlock<Node>),
-        r.list("children", [depth](const Node& v, const KeyPath& p) { return readSection(v, p, depth + 1); }),
-        r.optionalInteger("wordTarget"),
-        r.optionalBoolean("showTitle"),
-        layout,
-    };
-}
-
-template<class Node> CodexEntry readEntry(const Node& value, const KeyPath& path)
-{
-    Reader<Node> r(value, path);
-    return {
-        r.requiredString("id"),
-        r.enumeration("kind", EntryKind::note),
-        r.string("name"),
-        r.strings("aliases"),
-        r.string("summary"),
-        r.list("attributes", readAttribute<Node>),
-        r.string("body"),
-        r.list("beats", readBeat<Node>),
-        r.list("relations", readRelation<Node>),
-        r.list("images", readImage<Node>),
-    };
-}
-
-template<class Node> ArtDirection readArtDirection(const Node& value, const KeyPath& path)
-{
-    Reader<Node> r(value, path);
-    return {r.string("notes"), r.optionalString("style"),
-        r.template enumerationIfReadable<PictureShape>("shape").value_or(PictureShape::landscape),
-        r.optionalBoolean("pictures")};
-}
-
-template<class Node> TrimSize readTrim(const Node& value, const KeyPath& path)
+template<class Node> TrimSize readValue(Tag<TrimSize>, const Node& value, const KeyPath& path, int depth)
 {
     if (const auto name = JSONNodeAccess<Node>::text(value)) {
         if (*name == "a4")
@@ -684,258 +323,203 @@ template<class Node> TrimSize readTrim(const Node& value, const KeyPath& path)
             return TrimSize::letter;
         throw JSONRecordError(path.describe("Unknown trim size " + std::string(*name)));
     }
-    Reader<Node> r(value, path);
-    return TrimSize::custom(r.requiredNumber("width"), r.requiredNumber("height"));
+    const auto sides = readValue(Tag<TrimSides> {}, value, path, depth);
+    return TrimSize::custom(sides.width, sides.height);
 }
 
-template<class Node> Margins readMargins(const Node& value, const KeyPath& path)
-{
-    Reader<Node> r(value, path);
-    return {r.requiredNumber("top"), r.requiredNumber("bottom"), r.requiredNumber("inside"),
-        r.requiredNumber("outside")};
-}
-
-// One unreadable default layout empties them all; a key naming no section kind is skipped.
 template<class Node>
-std::map<SectionKind, SectionLayout> readDefaultLayouts(const Reader<Node>& r, const KeyPath& path)
+void readField(PageSetup& page, const DefaultLayoutsField& field, const Node* value, const KeyPath& path, int depth)
 {
-    std::map<SectionKind, SectionLayout> layouts;
-    bool unreadable = false;
-    r.forEachMemberOf("layouts", [&](std::string_view key, const Node& layout) {
-        if (unreadable)
-            return;
-        if (!JSONNodeAccess<Node>::isObject(layout))
-            unreadable = true;
-        else if (auto kind = fromRawValue<SectionKind>(key))
-            layouts.emplace(*kind, readLayout(layout, KeyPath(path, key)));
+    using Access = JSONNodeAccess<Node>;
+    if (!value || !Access::isObject(*value))
+        return;
+    // Each key once, with its last value.
+    std::vector<std::pair<std::string_view, typename Access::Held>> members;
+    Access::forEachMemberInOrder(*value, [&](std::string_view key, const Node& layout) {
+        const auto same = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == key; });
+        if (same != members.end())
+            same->second = Access::hold(layout);
+        else
+            members.emplace_back(key, Access::hold(layout));
     });
-    if (unreadable)
-        return {};
-    return layouts;
-}
-
-template<class Node> PageSetup readPageSetup(const Node& value, const KeyPath& path)
-{
-    Reader<Node> r(value, path);
-    PageSetup page;
-    if (const auto* trim = r.find("trim")) {
-        try {
-            page.trim = readTrim(*trim, KeyPath(path, "trim"));
-        } catch (const JSONRecordError&) {
-            page.trim = TrimSize::a4;
-        }
+    const KeyPath layoutsPath(path, field.key);
+    std::map<SectionKind, SectionLayout> layouts;
+    for (const auto& [key, held] : members) {
+        const Node& layout = Access::held(held);
+        if (!Access::isObject(layout))
+            return;
+        if (auto kind = fromRawValue<SectionKind>(key))
+            layouts.emplace(*kind, readValue(Tag<SectionLayout> {}, layout, KeyPath(layoutsPath, key), depth));
     }
-    page.facingPages = r.boolean("facingPages");
-    if (const auto* margins = r.find("margins"))
-        page.margins = readMargins(*margins, KeyPath(path, "margins"));
-    page.bleedMM = r.number("bleedMM", 0);
-    page.chaptersOpenRecto = r.boolean("chaptersOpenRecto");
-    page.paperThicknessMM = r.number("paperThicknessMM", 0.1);
-    page.layouts = readDefaultLayouts(r, KeyPath(path, "layouts"));
-    return page;
+    page.layouts = std::move(layouts);
 }
 
-template<class Node> CalendarDay readDay(const Node& value, const KeyPath& path)
+template<class Record> void checkAndWrite(JSONTextWriter& out, const Record& record)
 {
-    const auto text = Reader<Node>::stringOf(value, path);
-    if (auto day = CalendarDay::parse(text))
-        return *day;
-    throw JSONRecordError(path.describe("Not a YYYY-MM-DD date: " + std::string(text)));
+    checkValue(record, {}, 0);
+    writeValue(out, record);
 }
 
-template<class Node> DayProgress readDayProgress(const Node& value, const KeyPath& path)
+template<class Record, class Node> Record read(const Node& value, std::string_view path)
 {
-    Reader<Node> r(value, path);
-    const auto* day = r.find("day");
-    if (!day)
-        throw JSONRecordError(KeyPath(path, "day").describe("A value is required."));
-    return {
-        readDay(*day, KeyPath(path, "day")), r.requiredInteger("startWords"), r.requiredInteger("endWords")};
+    return readValue(Tag<Record> {}, value, KeyPath(path), 0);
 }
 
-template<class Node> Project readProject(const Node& value, const KeyPath& path)
-{
-    Reader<Node> r(value, path);
-    Project project;
-    project.formatVersion = r.integer("formatVersion", 1);
-    project.id = r.requiredString("id");
-    project.title = r.string("title");
-    project.author = r.string("author");
-    project.kind = r.enumeration("kind", ProjectKind::other);
-    project.language = r.string("language", "en");
-    project.synopsis = r.string("synopsis");
-    project.styleGuide = r.string("styleGuide");
-    if (const auto* art = r.find("artDirection"))
-        project.artDirection = readArtDirection(*art, KeyPath(path, "artDirection"));
-    project.sections
-        = r.list("sections", [](const Node& v, const KeyPath& p) { return readSection(v, p, 1); });
-    project.entries = r.list("entries", readEntry<Node>);
-    project.wordTarget = r.optionalInteger("wordTarget");
-    if (const auto* deadline = r.find("deadline"))
-        project.deadline = readDay(*deadline, KeyPath(path, "deadline"));
-    project.progress = r.list("progress", readDayProgress<Node>);
-    if (const auto* page = r.find("page"))
-        project.page = readPageSetup(*page, KeyPath(path, "page"));
-    project.createdAt = r.instant("createdAt");
-    project.updatedAt = r.instant("updatedAt");
-    return project;
-}
-
-} // namespace
+} // namespace fieldtable
 
 void writeJSON(JSONTextWriter& writer, const Project& project)
 {
-    checkAndPut(writer, project);
+    fieldtable::checkAndWrite(writer, project);
 }
 
 void writeJSON(JSONTextWriter& writer, const Section& section)
 {
-    checkAndPut(writer, section);
+    fieldtable::checkAndWrite(writer, section);
 }
 
 void writeJSON(JSONTextWriter& writer, const Block& block)
 {
-    checkAndPut(writer, block);
+    fieldtable::checkAndWrite(writer, block);
 }
 
 void writeJSON(JSONTextWriter& writer, const Comment& comment)
 {
-    checkAndPut(writer, comment);
+    fieldtable::checkAndWrite(writer, comment);
 }
 
 void writeJSON(JSONTextWriter& writer, const Suggestion& suggestion)
 {
-    checkAndPut(writer, suggestion);
+    fieldtable::checkAndWrite(writer, suggestion);
 }
 
 void writeJSON(JSONTextWriter& writer, const CodexEntry& entry)
 {
-    checkAndPut(writer, entry);
+    fieldtable::checkAndWrite(writer, entry);
 }
 
 void writeJSON(JSONTextWriter& writer, const EntryAttribute& attribute)
 {
-    checkAndPut(writer, attribute);
+    fieldtable::checkAndWrite(writer, attribute);
 }
 
 void writeJSON(JSONTextWriter& writer, const PlotBeat& beat)
 {
-    checkAndPut(writer, beat);
+    fieldtable::checkAndWrite(writer, beat);
 }
 
 void writeJSON(JSONTextWriter& writer, const EntryImage& image)
 {
-    checkAndPut(writer, image);
+    fieldtable::checkAndWrite(writer, image);
 }
 
 void writeJSON(JSONTextWriter& writer, const EntryRelation& relation)
 {
-    checkAndPut(writer, relation);
+    fieldtable::checkAndWrite(writer, relation);
 }
 
 void writeJSON(JSONTextWriter& writer, const ArtDirection& artDirection)
 {
-    checkAndPut(writer, artDirection);
+    fieldtable::checkAndWrite(writer, artDirection);
 }
 
 void writeJSON(JSONTextWriter& writer, const PageSetup& page)
 {
-    checkAndPut(writer, page);
+    fieldtable::checkAndWrite(writer, page);
 }
 
 void writeJSON(JSONTextWriter& writer, const TrimSize& trim)
 {
-    checkAndPut(writer, trim);
+    fieldtable::checkAndWrite(writer, trim);
 }
 
 void writeJSON(JSONTextWriter& writer, const Margins& margins)
 {
-    checkAndPut(writer, margins);
+    fieldtable::checkAndWrite(writer, margins);
 }
 
 void writeJSON(JSONTextWriter& writer, const SectionLayout& layout)
 {
-    checkAndPut(writer, layout);
+    fieldtable::checkAndWrite(writer, layout);
 }
 
 void writeJSON(JSONTextWriter& writer, const CalendarDay& day)
 {
-    checkAndPut(writer, day);
+    fieldtable::checkAndWrite(writer, day);
 }
 
 void writeJSON(JSONTextWriter& writer, const DayProgress& progress)
 {
-    checkAndPut(writer, progress);
+    fieldtable::checkAndWrite(writer, progress);
 }
 
 Project readProject(const JSONDocument& document)
 {
-    return readProject(document.root(), KeyPath());
+    return fieldtable::read<Project>(document.root(), {});
 }
 
 template<> Project recordFromJSON<Project>(const JSONValue& value, std::string_view path)
 {
-    return readProject(value, KeyPath(path));
+    return fieldtable::read<Project>(value, path);
 }
 
 template<> Section recordFromJSON<Section>(const JSONValue& value, std::string_view path)
 {
-    return readSection(value, KeyPath(path), 1);
+    return fieldtable::read<Section>(value, path);
 }
 
 template<> Block recordFromJSON<Block>(const JSONValue& value, std::string_view path)
 {
-    return readBlock(value, KeyPath(path));
+    return fieldtable::read<Block>(value, path);
 }
 
 template<> Comment recordFromJSON<Comment>(const JSONValue& value, std::string_view path)
 {
-    return readComment(value, KeyPath(path));
+    return fieldtable::read<Comment>(value, path);
 }
 
 template<> Suggestion recordFromJSON<Suggestion>(const JSONValue& value, std::string_view path)
 {
-    return readSuggestion(value, KeyPath(path));
+    return fieldtable::read<Suggestion>(value, path);
 }
 
 template<> CodexEntry recordFromJSON<CodexEntry>(const JSONValue& value, std::string_view path)
 {
-    return readEntry(value, KeyPath(path));
+    return fieldtable::read<CodexEntry>(value, path);
 }
 
 template<> ArtDirection recordFromJSON<ArtDirection>(const JSONValue& value, std::string_view path)
 {
-    return readArtDirection(value, KeyPath(path));
+    return fieldtable::read<ArtDirection>(value, path);
 }
 
 template<> PageSetup recordFromJSON<PageSetup>(const JSONValue& value, std::string_view path)
 {
-    return readPageSetup(value, KeyPath(path));
+    return fieldtable::read<PageSetup>(value, path);
 }
 
 template<> TrimSize recordFromJSON<TrimSize>(const JSONValue& value, std::string_view path)
 {
-    return readTrim(value, KeyPath(path));
+    return fieldtable::read<TrimSize>(value, path);
 }
 
 template<> Margins recordFromJSON<Margins>(const JSONValue& value, std::string_view path)
 {
-    return readMargins(value, KeyPath(path));
+    return fieldtable::read<Margins>(value, path);
 }
 
 template<> SectionLayout recordFromJSON<SectionLayout>(const JSONValue& value, std::string_view path)
 {
-    return readLayout(value, KeyPath(path));
+    return fieldtable::read<SectionLayout>(value, path);
 }
 
 template<> CalendarDay recordFromJSON<CalendarDay>(const JSONValue& value, std::string_view path)
 {
-    return readDay(value, KeyPath(path));
+    return fieldtable::read<CalendarDay>(value, path);
 }
 
 template<> DayProgress recordFromJSON<DayProgress>(const JSONValue& value, std::string_view path)
 {
-    return readDayProgress(value, KeyPath(path));
+    return fieldtable::read<DayProgress>(value, path);
 }
 
 } // namespace vellory

@@ -21,6 +21,9 @@ namespace vellory {
 // rules of every record are written once and read either form:
 //   kind(node), text(node) -> optional<string_view>, boolean(node), number(node) -> optional<double>,
 //   isArray(node), array(node) (a range of nodes with size()), isObject(node),
+//   forEachMemberInOrder(node, visit(key, node)) (every member as the text has it, repeats included),
+//   Held hold(node) and held(Held) -> const Node& (a node kept beyond the visit);
+// and for BasicRecordReader, which only JSONValue needs:
 //   Members members(node), member(members, key) -> const Node* (the last of a repeated key),
 //   forEachMember(members, visit(key, node)) (each key once, with its last value).
 template<class Node> struct JSONNodeAccess;
@@ -51,6 +54,13 @@ template<> struct JSONNodeAccess<JSONValue> {
         for (const auto& [key, value] : *members)
             visit(std::string_view(key), value);
     }
+    template<class Visit> static void forEachMemberInOrder(const JSONValue& value, Visit visit)
+    {
+        forEachMember(members(value), visit);
+    }
+    using Held = const JSONValue*;
+    static Held hold(const JSONValue& value) { return &value; }
+    static const JSONValue& held(const Held& value) { return *value; }
 };
 
 namespace recordreading {
@@ -69,6 +79,50 @@ inline std::optional<std::int64_t> wholeNumber(double value)
     if (std::fabs(value) < 9e15 && std::trunc(value) == value)
         return static_cast<std::int64_t>(value);
     return std::nullopt;
+}
+
+// The value's text, or a JSONRecordError naming the path.
+template<class Node> std::string_view stringOf(const Node& value, const KeyPath& path)
+{
+    if (const auto text = JSONNodeAccess<Node>::text(value))
+        return *text;
+    failWrongType(JSONNodeAccess<Node>::kind(value), "a string", path);
+}
+
+template<class Node> decltype(auto) arrayOf(const Node& value, const KeyPath& path)
+{
+    if (!JSONNodeAccess<Node>::isArray(value))
+        failWrongType(JSONNodeAccess<Node>::kind(value), "a list", path);
+    return JSONNodeAccess<Node>::array(value);
+}
+
+template<class Node> std::int64_t integerOf(const Node& value, const KeyPath& path)
+{
+    const auto number = JSONNodeAccess<Node>::number(value);
+    if (number) {
+        if (auto whole = wholeNumber(*number))
+            return *whole;
+        failNotWhole(path);
+    }
+    failWrongType(JSONNodeAccess<Node>::kind(value), "a whole number", path);
+}
+
+// A date and time in the file's form, to the millisecond.
+template<class Node> Instant instantOf(const Node& value, const KeyPath& path)
+{
+    const auto text = recordreading::stringOf(value, path);
+    if (auto instant = parseFileInstant(text))
+        return *instant;
+    failNotADate(text, path);
+}
+
+// The value's case, or a JSONRecordError naming the path for a non-string or unknown value.
+template<HasRawValues E, class Node> E enumerationValue(const Node& value, const KeyPath& path)
+{
+    const auto text = recordreading::stringOf(value, path);
+    if (auto known = fromRawValue<E>(text))
+        return *known;
+    failUnknownValue(text, path);
 }
 
 } // namespace recordreading
@@ -114,11 +168,11 @@ public:
         if (!value)
             return std::string(fallback);
         return orDefault(
-            std::string(fallback), [&] { return std::string(stringOf(*value, KeyPath(path_, key))); });
+            std::string(fallback), [&] { return std::string(recordreading::stringOf(*value, KeyPath(path_, key))); });
     }
     std::string requiredString(std::string_view key) const
     {
-        return std::string(stringOf(required(key), KeyPath(path_, key)));
+        return std::string(recordreading::stringOf(required(key), KeyPath(path_, key)));
     }
     std::optional<std::string> optionalString(std::string_view key) const
     {
@@ -126,7 +180,7 @@ public:
         if (!value)
             return std::nullopt;
         return orDefault(std::optional<std::string>(),
-            [&] { return std::optional(std::string(stringOf(*value, KeyPath(path_, key)))); });
+            [&] { return std::optional(std::string(recordreading::stringOf(*value, KeyPath(path_, key)))); });
     }
     bool boolean(std::string_view key, bool fallback = false) const
     {
@@ -157,16 +211,8 @@ public:
         const auto* value = find(key);
         if (!value)
             return std::nullopt;
-        const auto number = Access::number(*value);
-        if (number) {
-            if (auto whole = recordreading::wholeNumber(*number))
-                return whole;
-        }
-        return orDefault(std::optional<std::int64_t>(), [&]() -> std::optional<std::int64_t> {
-            if (number)
-                recordreading::failNotWhole(KeyPath(path_, key));
-            recordreading::failWrongType(Access::kind(*value), "a whole number", KeyPath(path_, key));
-        });
+        return orDefault(std::optional<std::int64_t>(),
+            [&] { return std::optional(recordreading::integerOf(*value, KeyPath(path_, key))); });
     }
     double number(std::string_view key, double fallback) const
     {
@@ -189,18 +235,18 @@ public:
     Instant instant(std::string_view key) const
     {
         const auto* value = find(key);
-        return value ? instantOf(*value, KeyPath(path_, key)) : Instant {};
+        return value ? recordreading::instantOf(*value, KeyPath(path_, key)) : Instant {};
     }
     std::vector<std::string> strings(std::string_view key) const
     {
         return list(
-            key, [](const Node& value, const KeyPath& path) { return std::string(stringOf(value, path)); });
+            key, [](const Node& value, const KeyPath& path) { return std::string(recordreading::stringOf(value, path)); });
     }
 
     template<HasRawValues E> E enumeration(std::string_view key, E fallback) const
     {
         const auto* raw = find(key);
-        return raw ? enumerationValue<E>(*raw, KeyPath(path_, key)) : fallback;
+        return raw ? recordreading::enumerationValue<E>(*raw, KeyPath(path_, key)) : fallback;
     }
 
     // For the few keys whose unreadable values count as absent rather than failing the file.
@@ -220,7 +266,7 @@ public:
         if (!raw)
             return elements;
         const KeyPath listPath(path_, key);
-        const auto& items = arrayOf(*raw, listPath);
+        const auto& items = recordreading::arrayOf(*raw, listPath);
         elements.reserve(items.size());
         std::size_t index = 0;
         for (const auto& item : items)
@@ -235,35 +281,6 @@ public:
         const auto* raw = find(key);
         if (raw && Access::isObject(*raw))
             Access::forEachMember(Access::members(*raw), visit);
-    }
-
-    // The value's case, or a JSONRecordError naming the path for a non-string or unknown value.
-    template<HasRawValues E> static E enumerationValue(const Node& value, const KeyPath& path)
-    {
-        const auto text = stringOf(value, path);
-        if (auto known = fromRawValue<E>(text))
-            return *known;
-        recordreading::failUnknownValue(text, path);
-    }
-
-    static std::string_view stringOf(const Node& value, const KeyPath& path)
-    {
-        if (const auto text = Access::text(value))
-            return *text;
-        recordreading::failWrongType(Access::kind(value), "a string", path);
-    }
-    static decltype(auto) arrayOf(const Node& value, const KeyPath& path)
-    {
-        if (!Access::isArray(value))
-            recordreading::failWrongType(Access::kind(value), "a list", path);
-        return Access::array(value);
-    }
-    static Instant instantOf(const Node& value, const KeyPath& path)
-    {
-        const auto text = stringOf(value, path);
-        if (auto instant = parseFileInstant(text))
-            return *instant;
-        recordreading::failNotADate(text, path);
     }
 
 private:

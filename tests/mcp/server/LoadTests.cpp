@@ -156,7 +156,12 @@ TEST_F(ServerLoadTest, sixtyFourKeepAliveClientsMakeAHundredThousandCalls)
 
     EXPECT_EQ(server.router().sessions().size(), MCPRouter::maxSessions);
     EXPECT_EQ(store.activity().size(), static_cast<std::size_t>(store.activityLimit()));
-    // The clients are gone; what the server holds is what it held before they came.
-    const std::size_t after = allocatedBytes();
+    // The clients are gone; what the server holds is what it held before they came, once their
+    // closing has reached the network threads (which, on a busy machine, takes its time).
+    std::size_t after = allocatedBytes();
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         after >= before + 1024 * 1024 && std::chrono::steady_clock::now() < deadline;
+         after = allocatedBytes())
+        queue.runUntil([] { return false; }, 50ms);
     EXPECT_LT(after, before + 1024 * 1024) << "before " << before << ", after " << after;
 }

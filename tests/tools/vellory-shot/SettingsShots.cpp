@@ -47,15 +47,23 @@ Shot settingsGeneral(app::VelloryApp& app)
 }
 
 // A port of its own, so that the port field and the status agree; and vellory-mcp where an
-// installation keeps it, so that the desktop client's section shows.
+// installation keeps it, so that the desktop client's section shows. Checks that draw the same
+// views at the same time name other ports in VELLORY_SHOT_PORTS (the first of two).
+void setShotPort(int offset)
+{
+    const char* given = std::getenv("VELLORY_SHOT_PORTS");
+    const int first = given != nullptr && std::atoi(given) > 0 ? std::atoi(given) : 18417;
+    ::setenv("VELLORY_MCP_PORT", std::to_string(first + offset).c_str(), 1);
+}
+
 void fixMCPPort(const std::filesystem::path&)
 {
-    ::setenv("VELLORY_MCP_PORT", "18417", 1);
+    setShotPort(0);
 }
 
 void fixPopoverPort(const std::filesystem::path&)
 {
-    ::setenv("VELLORY_MCP_PORT", "18418", 1);
+    setShotPort(1);
 }
 
 Shot settingsMCP(app::VelloryApp& app)

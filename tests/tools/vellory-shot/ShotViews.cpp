@@ -222,6 +222,9 @@ const std::vector<ShotView>& shotViews()
         {"settings-privacy", {620, 640}, settingsPrivacy},
         {"mcp-popover", {1200, 760}, mcpPopover, fixPopoverPort},
         {"update-available", {1200, 760}, updateAvailable, configureUpdates},
+        {"page-parts", {900, 900}, pageParts},
+        {"progress", {760, 560}, progress},
+        {"progress-empty", {760, 460}, progressEmpty},
     };
     return views;
 }

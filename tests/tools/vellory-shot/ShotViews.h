@@ -59,6 +59,14 @@ Shot settingsPrivacy(app::VelloryApp& app);
 Shot mcpPopover(app::VelloryApp& app);
 Shot updateAvailable(app::VelloryApp& app);
 
+// The parts of the project pages: a page with a details row and its row menu, a box field, plain
+// and dashed chips wrapping, a custom trim and unlinked margins.
+Shot pageParts(app::VelloryApp& app);
+// The progress box with a target, a deadline and a day that cut more than it wrote; and with
+// neither target nor deadline.
+Shot progress(app::VelloryApp& app);
+Shot progressEmpty(app::VelloryApp& app);
+
 // The shared views, the palette, the section-art styles, the faces and the symbols on one page.
 std::unique_ptr<QWidget> makeGallery();
 

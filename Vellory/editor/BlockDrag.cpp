@@ -1,0 +1,131 @@
+#include "editor/BlockDrag.h"
+
+#include "editor/BlockKindSymbols.h"
+#include "shell/DragPayloads.h"
+#include "shell/widgets/Fonts.h"
+#include "shell/widgets/Palette.h"
+#include "shell/widgets/QtText.h"
+#include "shell/widgets/ViewModifiers.h"
+
+#include <QDrag>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QFontMetricsF>
+#include <QMimeData>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace vellory::app {
+
+namespace {
+
+constexpr qreal maximumWidth = 280;
+constexpr qreal padding = 8;
+constexpr int maximumLines = 2;
+constexpr qreal cornerRadius = 6;
+
+// The drag running now, and the changes its drops left for its end.
+struct RunningDrag {
+    bool running = false;
+    std::vector<std::function<bool()>> changes;
+};
+
+RunningDrag& runningDrag()
+{
+    static RunningDrag drag;
+    return drag;
+}
+
+} // namespace
+
+QString dragPreviewText(const Block& block)
+{
+    const auto& text = block.text.str();
+    return text.empty() ? kindLabel(block.kind) : qtText(text);
+}
+
+QPixmap dragPreview(const Block& block, qreal devicePixelRatio)
+{
+    const QFont font = sansFont(12);
+    const QFontMetricsF metrics(font);
+    // Line breaks of the block read as spaces on a two-line card.
+    QString text = dragPreviewText(block);
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const qreal textWidth = maximumWidth - 2 * padding;
+
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignLeading);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    std::vector<QString> lines;
+    layout.beginLayout();
+    for (int index = 0; index < maximumLines; ++index) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(textWidth);
+        QString shown = text.mid(line.textStart(), line.textLength());
+        if (index == maximumLines - 1 && line.textStart() + line.textLength() < text.size())
+            shown = metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, textWidth);
+        lines.push_back(shown.trimmed());
+    }
+    layout.endLayout();
+
+    qreal widest = 0;
+    for (const auto& shown : lines)
+        widest = std::max(widest, std::min(textWidth, metrics.horizontalAdvance(shown)));
+    const QSizeF size(std::ceil(widest + 2 * padding),
+        std::ceil(static_cast<qreal>(lines.size()) * metrics.lineSpacing() + 2 * padding));
+    QPixmap preview(static_cast<int>(std::ceil(size.width() * devicePixelRatio)),
+        static_cast<int>(std::ceil(size.height() * devicePixelRatio)));
+    preview.setDevicePixelRatio(devicePixelRatio);
+    preview.fill(Qt::transparent);
+    QPainter painter(&preview);
+    drawCard(painter, QRectF(QPointF(0, 0), size), Palette::paper(), cornerRadius);
+    painter.setFont(font);
+    painter.setPen(Palette::ink());
+    qreal y = padding + metrics.ascent();
+    for (const auto& shown : lines) {
+        painter.drawText(QPointF(padding, y), shown);
+        y += metrics.lineSpacing();
+    }
+    return preview;
+}
+
+QDrag* makeBlockDrag(QObject* source, const Block& block)
+{
+    auto* drag = new QDrag(source);
+    drag->setMimeData(makeMimeData(BlockReference {block.id}).release());
+    const auto* widget = qobject_cast<const QWidget*>(source);
+    drag->setPixmap(dragPreview(block, widget ? widget->devicePixelRatioF() : qApp->devicePixelRatio()));
+    drag->setHotSpot(QPoint(12, 12));
+    return drag;
+}
+
+Qt::DropAction runBlockDrag(QDrag& drag)
+{
+    auto& running = runningDrag();
+    running.running = true;
+    const auto action = drag.exec(Qt::MoveAction);
+    running.running = false;
+    const auto changes = std::exchange(running.changes, {});
+    for (const auto& change : changes)
+        change();
+    return action;
+}
+
+bool changeAfterDrag(std::function<bool()> change)
+{
+    auto& running = runningDrag();
+    if (!running.running)
+        return change();
+    running.changes.push_back(std::move(change));
+    return true;
+}
+
+} // namespace vellory::app

@@ -1,0 +1,136 @@
+#include "editor/BlockKeyFilter.h"
+
+#include "editor/BlockEditorController.h"
+#include "editor/BlockTextEdit.h"
+#include "editor/Emphasis.h"
+
+#include <QKeyEvent>
+
+namespace vellory::app {
+
+namespace {
+
+constexpr auto modifierMask = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+} // namespace
+
+BlockKey blockKey(const QKeyEvent& event)
+{
+    const auto modifiers = event.modifiers() & modifierMask;
+    const bool none = modifiers == Qt::NoModifier;
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (none)
+            return BlockKey::split;
+        if (modifiers == Qt::ShiftModifier || modifiers == Qt::AltModifier)
+            return BlockKey::lineFeed;
+        return BlockKey::none;
+    case Qt::Key_Backspace:
+        return none ? BlockKey::backspace : BlockKey::none;
+    case Qt::Key_Left:
+        return none ? BlockKey::left : BlockKey::none;
+    case Qt::Key_Right:
+        return none ? BlockKey::right : BlockKey::none;
+    case Qt::Key_Up:
+        return none ? BlockKey::up : BlockKey::none;
+    case Qt::Key_Down:
+        return none ? BlockKey::down : BlockKey::none;
+    case Qt::Key_M:
+        return modifiers == (Qt::ControlModifier | Qt::AltModifier) ? BlockKey::comment : BlockKey::none;
+    case Qt::Key_V:
+        return modifiers == Qt::ControlModifier ? BlockKey::paste : BlockKey::none;
+    case Qt::Key_B:
+        return modifiers == Qt::ControlModifier ? BlockKey::bold : BlockKey::none;
+    case Qt::Key_I:
+        if (modifiers == Qt::ControlModifier)
+            return BlockKey::italic;
+        return modifiers == (Qt::ControlModifier | Qt::ShiftModifier) ? BlockKey::illustration : BlockKey::none;
+    default:
+        return BlockKey::none;
+    }
+}
+
+BlockKeyFilter::BlockKeyFilter(BlockEditorController& controller)
+    : QObject(&controller)
+    , controller_(&controller)
+{
+}
+
+bool BlockKeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return false;
+    auto* field = qobject_cast<BlockTextEdit*>(watched);
+    if (!active_ || !controller_ || !field)
+        return false;
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const auto key = blockKey(*keyEvent);
+    if (key == BlockKey::none || !meantForBlock(*field))
+        return false;
+    if (type == QEvent::ShortcutOverride) {
+        // Claimed here; whether the key acts is decided when it is pressed.
+        event->accept();
+        return true;
+    }
+    // The store holds what the field shows before any operation reads it.
+    field->syncToStore();
+    if (!perform(key, *field))
+        return false;
+    event->accept();
+    return true;
+}
+
+bool BlockKeyFilter::meantForBlock(const BlockTextEdit& field) const
+{
+    const auto& focus = controller_->focus();
+    return focus && focus->isBlock(field.blockID()) && !field.hasPreedit()
+        && controller_->sectionBlock(field.blockID()).has_value();
+}
+
+bool BlockKeyFilter::perform(BlockKey key, BlockTextEdit& field)
+{
+    auto& controller = *controller_;
+    const auto block = *controller.sectionBlock(field.blockID());
+    const auto cursor = field.textCursor();
+    const bool caretAlone = !cursor.hasSelection();
+    const int position = cursor.position();
+    switch (key) {
+    case BlockKey::none:
+        return false;
+    case BlockKey::split:
+        controller.splitAtCaret(field, block);
+        return true;
+    case BlockKey::lineFeed:
+        field.insertLineFeed();
+        return true;
+    case BlockKey::backspace:
+        return caretAlone && position == 0 && controller.backspaceAtStart(field, block);
+    case BlockKey::left:
+        return caretAlone && position == 0 && controller.moveToAdjacentBlock(block.id, false);
+    case BlockKey::right:
+        return caretAlone && position == field.textLength() && controller.moveToAdjacentBlock(block.id, true);
+    case BlockKey::up:
+        return caretAlone && field.caretOnFirstLine() && controller.moveToAdjacentBlock(block.id, false);
+    case BlockKey::down:
+        return caretAlone && field.caretOnLastLine() && controller.moveToAdjacentBlock(block.id, true);
+    case BlockKey::comment:
+        controller.startComment(block.id);
+        return true;
+    case BlockKey::paste:
+        return controller.paste(field, block);
+    case BlockKey::bold:
+        controller.toggleEmphasis(field, boldMarker);
+        return true;
+    case BlockKey::italic:
+        controller.toggleEmphasis(field, italicMarker);
+        return true;
+    case BlockKey::illustration:
+        controller.insertIllustrationAtCaret(field, block);
+        return true;
+    }
+    return false;
+}
+
+} // namespace vellory::app

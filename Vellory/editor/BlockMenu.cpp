@@ -1,0 +1,88 @@
+#include "editor/BlockMenu.h"
+
+#include "editor/AssistantMenuItems.h"
+#include "editor/BlockEditorController.h"
+#include "editor/BlockKindSymbols.h"
+#include "shell/app/AppModel.h"
+#include "shell/widgets/Palette.h"
+#include "shell/widgets/Symbols.h"
+#include "store/LibraryStore.h"
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QPointer>
+
+namespace vellory::app {
+
+namespace {
+
+constexpr int kindSymbolSize = 14;
+
+// Whether the kind picker offers an illustration to a block of this kind: always to an
+// illustration, otherwise unless the open project has its pictures switched off.
+bool offersIllustration(const BlockEditorController& controller, const Block& block)
+{
+    return block.kind == BlockKind::illustration || controller.picturesAllowed();
+}
+
+void addKindPicker(QMenu& menu, BlockEditorController& controller, const Block& block)
+{
+    auto* group = new QActionGroup(&menu);
+    group->setExclusive(true);
+    QPointer<BlockEditorController> alive(&controller);
+    const qreal ratio = menu.devicePixelRatioF();
+    for (const auto& [kind, raw] : RawValues<BlockKind>::table) {
+        if (kind == BlockKind::illustration && !offersIllustration(controller, block))
+            continue;
+        auto* action = menu.addAction(kindLabel(kind));
+        action->setIcon(QIcon(Symbols::pixmap(kindSymbol(kind), kindSymbolSize, Palette::muted(),
+            QFont::Normal, ratio)));
+        action->setCheckable(true);
+        action->setChecked(kind == block.kind);
+        action->setActionGroup(group);
+        QObject::connect(action, &QAction::triggered, &menu, [alive, blockID = block.id, kind = kind] {
+            if (!alive)
+                return;
+            auto& model = alive->model();
+            model.perform([&] { model.store().updateBlock(blockID, std::nullopt, kind, true); });
+        });
+    }
+}
+
+} // namespace
+
+QMenu* makeBlockMenu(BlockEditorController& controller, const Block& block, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->setToolTipsVisible(true);
+    QPointer<BlockEditorController> alive(&controller);
+    // Each item runs its operation only while the controller is there.
+    const auto add = [&](const QString& title, auto operation) {
+        auto* action = menu->addAction(title);
+        QObject::connect(action, &QAction::triggered, menu, [alive, operation] {
+            if (alive)
+                operation(*alive);
+        });
+        return action;
+    };
+    const auto& blockID = block.id;
+
+    addKindPicker(*menu, controller, block);
+    menu->addSeparator();
+    if (holdsText(block.kind))
+        add(QStringLiteral("Add Comment"), [blockID](auto& editor) { editor.startComment(blockID); });
+    addAssistantMenuItems(*menu, controller.model().assistant(), block);
+    add(QStringLiteral("Insert Paragraph Below"),
+        [blockID](auto& editor) { editor.addParagraphAfter(blockID); });
+    if (controller.picturesAllowed()) {
+        add(QStringLiteral("Insert Illustration Below"),
+            [blockID](auto& editor) { editor.insertIllustration(BlockPlacement::after(blockID)); });
+    }
+    add(QStringLiteral("Move Up"), [blockID](auto& editor) { editor.moveBlock(blockID, -1); });
+    add(QStringLiteral("Move Down"), [blockID](auto& editor) { editor.moveBlock(blockID, 1); });
+    menu->addSeparator();
+    add(QStringLiteral("Delete Block"), [blockID](auto& editor) { editor.deleteBlock(blockID, std::nullopt); });
+    return menu;
+}
+
+} // namespace vellory::app

@@ -1,0 +1,81 @@
+#include "editor/CommentCard.h"
+
+#include "editor/CardText.h"
+#include "editor/RelativeDate.h"
+#include "shell/app/AppModel.h"
+#include "shell/widgets/Fonts.h"
+#include "shell/widgets/Palette.h"
+#include "shell/widgets/PillButton.h"
+#include "shell/widgets/QtText.h"
+#include "store/LibraryStore.h"
+
+#include <QLabel>
+
+#include <chrono>
+
+namespace vellory::app {
+
+namespace {
+
+constexpr int textSize = 13;
+constexpr qreal textLineSpacing = 3;
+
+} // namespace
+
+CommentCard::CommentCard(AppModel& model, QWidget* parent)
+    : ReviewFrame(QStringLiteral("Comment"), Palette::yellow(), parent)
+    , model_(model)
+    , text_(new CardText(this))
+    , date_(new QLabel(this))
+    , resolve_(new PillButton(QStringLiteral("Resolve"), false, QStringLiteral("checkmark"), this))
+    , reopen_(new PillButton(QStringLiteral("Reopen"), false, QStringLiteral("arrow.uturn.backward"), this))
+    , delete_(new PillButton(QStringLiteral("Delete"), false, QStringLiteral("trash"), this))
+{
+    date_->setTextFormat(Qt::PlainText);
+    date_->setFont(sansFont(11));
+    Palette::setTextColor(*date_, Palette::muted());
+    setStrip(date_);
+    addAction(resolve_);
+    addAction(reopen_);
+    addAction(delete_);
+    addContent(text_);
+    connect(resolve_, &PillButton::clicked, this, [this] { setResolved(true); });
+    connect(reopen_, &PillButton::clicked, this, [this] { setResolved(false); });
+    connect(delete_, &PillButton::clicked, this, &CommentCard::remove);
+}
+
+void CommentCard::setComment(const Comment& comment)
+{
+    const bool textChanged = comment.id != comment_.id || comment.text != comment_.text
+        || comment.resolved != comment_.resolved || comment_.id.empty();
+    comment_ = comment;
+    const bool resolved = comment.resolved;
+    setTitle(resolved ? QStringLiteral("Resolved") : QStringLiteral("Comment"), qtText(comment.author));
+    setTint(resolved ? Palette::line() : Palette::yellow());
+    date_->setText(relativeDateText(comment.createdAt, std::chrono::system_clock::now()));
+    resolve_->setHidden(resolved);
+    reopen_->setHidden(!resolved);
+    if (textChanged) {
+        // The whole card's text is greyed once the comment is resolved.
+        Palette::setTextColor(*this, resolved ? Palette::muted() : Palette::ink());
+        auto colors = text_->palette();
+        colors.setColor(QPalette::Text, resolved ? Palette::muted() : Palette::ink());
+        text_->setPalette(colors);
+        text_->showPlain(qtText(comment.text), sansFont(textSize), textLineSpacing);
+    }
+    relayout();
+}
+
+void CommentCard::setResolved(bool resolved)
+{
+    auto& store = model_.store();
+    model_.perform([&, id = comment_.id] { store.setCommentResolved(id, resolved); });
+}
+
+void CommentCard::remove()
+{
+    auto& store = model_.store();
+    model_.perform([&, id = comment_.id] { store.deleteComment(id); });
+}
+
+} // namespace vellory::app

@@ -1,0 +1,59 @@
+#include "editor/DiffText.h"
+
+#include "shell/widgets/Palette.h"
+#include "shell/widgets/QtText.h"
+
+#include <QTextCursor>
+
+namespace vellory::app {
+
+namespace {
+
+// Shared storage answers at once; equal bytes without comparing canonically.
+bool same(const SharedText& a, const SharedText& b)
+{
+    return a.sharesStorageWith(b) || a.str() == b.str();
+}
+
+} // namespace
+
+const std::vector<TextDiff::Segment>& DiffText::diff(const SharedText& old, const SharedText& proposed, bool* changed)
+{
+    const bool fresh = !computed_ || !same(old, old_) || !same(proposed, proposed_);
+    if (fresh) {
+        segments_ = TextDiff::diff(old.str(), proposed.str());
+        old_ = old;
+        proposed_ = proposed;
+        computed_ = true;
+    }
+    if (changed)
+        *changed = fresh;
+    return segments_;
+}
+
+QTextCharFormat DiffText::format(TextDiff::Kind kind, const QTextCharFormat& base)
+{
+    QTextCharFormat format = base;
+    switch (kind) {
+    case TextDiff::Kind::same:
+        break;
+    case TextDiff::Kind::removed:
+        format.setFontStrikeOut(true);
+        format.setForeground(Palette::muted());
+        break;
+    case TextDiff::Kind::added:
+        format.setBackground(Palette::greenTint());
+        break;
+    }
+    return format;
+}
+
+void DiffText::write(QTextCursor& cursor, const std::vector<TextDiff::Segment>& segments, const QTextCharFormat& base)
+{
+    const QTextCharFormat formats[] = {format(TextDiff::Kind::same, base), format(TextDiff::Kind::removed, base),
+        format(TextDiff::Kind::added, base)};
+    for (const auto& segment : segments)
+        cursor.insertText(qtText(segment.text), formats[static_cast<int>(segment.kind)]);
+}
+
+} // namespace vellory::app

@@ -1,0 +1,85 @@
+#include "overview/TypedText.h"
+
+#include "shell/widgets/GrowingTextEdit.h"
+#include "shell/widgets/WindowUndoKeys.h"
+#include "store/LibraryStore.h"
+
+#include <QLineEdit>
+
+#include <memory>
+
+namespace vellory::app {
+
+namespace {
+
+std::string Project::*member(ProjectText text)
+{
+    switch (text) {
+    case ProjectText::title:
+        return &Project::title;
+    case ProjectText::author:
+        return &Project::author;
+    case ProjectText::language:
+        return &Project::language;
+    case ProjectText::synopsis:
+        return &Project::synopsis;
+    case ProjectText::styleGuide:
+        break;
+    }
+    return &Project::styleGuide;
+}
+
+const char* keyOf(ProjectText text)
+{
+    switch (text) {
+    case ProjectText::title:
+        return "project-title:";
+    case ProjectText::author:
+        return "project-author:";
+    case ProjectText::language:
+        return "project-language:";
+    case ProjectText::synopsis:
+        return "project-synopsis:";
+    case ProjectText::styleGuide:
+        break;
+    }
+    return "project-style-guide:";
+}
+
+} // namespace
+
+TypedField projectTextField(const std::string& projectID, ProjectText text)
+{
+    const auto field = member(text);
+    return TypedField {
+        projectID,
+        keyOf(text) + projectID,
+        [field](const Project& project) -> std::optional<std::string> { return project.*field; },
+        [field](Project& project, const std::string& value) { project.*field = value; },
+    };
+}
+
+void typeInto(GrowingTextEdit& edit, LibraryStore& store, TypedField field)
+{
+    QObject::connect(&edit, &GrowingTextEdit::textEdited, &edit,
+        [&store, field = std::move(field)](const QString& text) { store.typing().type(field, text.toStdString()); });
+    QObject::connect(&edit, &GrowingTextEdit::caretMoved, &edit, [&store] { store.typing().endBurst(); });
+}
+
+void typeInto(QLineEdit& edit, LibraryStore& store, TypedField field)
+{
+    keepNoOwnUndo(edit);
+    // A caret that moves while the text stays is a jump, not typing (the line edit tells the
+    // caret's move after the edit).
+    auto lastText = std::make_shared<QString>(edit.text());
+    QObject::connect(&edit, &QLineEdit::textEdited, &edit,
+        [&store, field = std::move(field)](const QString& text) { store.typing().type(field, text.toStdString()); });
+    QObject::connect(&edit, &QLineEdit::cursorPositionChanged, &edit, [&store, &edit, lastText] {
+        if (edit.text() == *lastText)
+            store.typing().endBurst();
+        *lastText = edit.text();
+    });
+    QObject::connect(&edit, &QLineEdit::editingFinished, &edit, [&store] { store.typing().endBurst(); });
+}
+
+} // namespace vellory::app

@@ -1,0 +1,104 @@
+#include "overview/BoxEditor.h"
+#include "overview/DetailRow.h"
+#include "overview/Page.h"
+#include "shell/widgets/CapsLabel.h"
+#include "shell/widgets/EditableTitle.h"
+#include "shell/widgets/GrowingTextEdit.h"
+#include "shell/widgets/PlainText.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace vellory::app;
+
+namespace {
+
+void showActive(QWidget& window)
+{
+    window.resize(700, 600);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+TEST(Page, joinsItsFactsAndShowsItsTitle)
+{
+    Page page(QStringLiteral("The Night Ferry"), {QStringLiteral("Novel"), QStringLiteral("12,000 words")});
+    EXPECT_EQ(Page::factsText({QStringLiteral("Novel"), QStringLiteral("12,000 words")}),
+        QStringLiteral("Novel  ·  12,000 words"));
+    EXPECT_EQ(page.factsLabel()->text(), QStringLiteral("NOVEL  ·  12,000 WORDS"));
+    ASSERT_NE(page.titleLabel(), nullptr);
+    EXPECT_EQ(page.editableTitle(), nullptr);
+    EXPECT_EQ(page.titleLabel()->text(), QStringLiteral("The Night Ferry"));
+    EXPECT_TRUE(page.titleLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+TEST(Page, anEmptyTitleThatRenamesShowsUntitledAndEveryTypedCharacterReachesTheHandler)
+{
+    QStringList renamed;
+    Page page(QString(), {}, [&](const QString& title) { renamed << title; });
+    ASSERT_NE(page.editableTitle(), nullptr);
+    EXPECT_EQ(page.editableTitle()->label()->text(), QStringLiteral("Untitled"));
+    showActive(page);
+    QTest::mouseClick(page.editableTitle()->label(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto* field = page.editableTitle()->field();
+    ASSERT_TRUE(page.editableTitle()->isEditing());
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("Ebb"));
+    EXPECT_EQ(renamed, (QStringList {"E", "Eb", "Ebb"}));
+    // The title from the store while typing leaves the field as it is.
+    page.setTitle(QStringLiteral("Ebb"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(page.editableTitle()->isEditing());
+    EXPECT_EQ(page.editableTitle()->label()->text(), QStringLiteral("Ebb"));
+    EXPECT_EQ(renamed.size(), 3);
+}
+
+TEST(Page, anEmptyBoxIsFourLinesTallAndGrowsWithoutAScrollBar)
+{
+    Page page(QStringLiteral("Title"), {});
+    auto* box = new BoxEditor(QStringLiteral("Synopsis"));
+    page.addContent(new DetailRow(QStringLiteral("Synopsis"), box));
+    showActive(page);
+    const QFontMetricsF metrics(box->font());
+    const int fourLines = static_cast<int>(std::ceil(4 * (metrics.lineSpacing() + 3)));
+    EXPECT_EQ(box->height(), fourLines);
+    EXPECT_EQ(box->placeholderText(), QStringLiteral("Synopsis"));
+    box->syncText(QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix\nseven\neight"));
+    // The layout requests climb one level of widgets per pass.
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_GE(box->height(), 2 * fourLines - 3);
+    EXPECT_EQ(box->height(), box->heightForWidth(box->width()));
+    EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+}
+
+TEST(Page, untrustedTextShowsVerbatimInALabelAMenuItemAndATooltip)
+{
+    const auto title = QStringLiteral("Tom & <b>J</b>");
+    Page page(title, {title});
+    EXPECT_EQ(page.titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(page.titleLabel()->text(), title);
+    EXPECT_EQ(page.factsLabel()->textFormat(), Qt::PlainText);
+
+    QMenu menu;
+    auto* action = menu.addAction(plainMenuText(title));
+    EXPECT_EQ(action->iconText(), title);
+
+    QTextDocument shown;
+    shown.setHtml(plainToolTip(title));
+    EXPECT_EQ(shown.toPlainText(), title);
+    EXPECT_TRUE(Qt::mightBeRichText(plainToolTip(title)));
+}
+
+} // namespace
