@@ -395,7 +395,10 @@ void keystrokeInLibraryOf100BesideA2000WordProject(benchmark::State& state)
     state.counters["ratio_last_section"] = inLastSection / inSmall;
     // Nothing is saved: the library of 100 stays as the other benchmarks read it.
 }
-BENCHMARK(keystrokeInLibraryOf100BesideA2000WordProject)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(keystrokeInLibraryOf100BesideA2000WordProject)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(30);
 
 std::size_t heapBytesInUse()
 {
