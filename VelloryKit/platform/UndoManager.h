@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/tasks/MainQueue.h"
 #include "platform/Observers.h"
+#include "platform/tasks/MainQueue.h"
 
 #include <cstddef>
 #include <deque>
@@ -47,7 +47,8 @@ public:
     // Registers the action that `makeAction` gives, named `name`, as a step taking later changes
     // under the same key; or, when the newest step still takes them, lets it take this one and
     // makes no action. Returns whether a step was registered.
-    template<class MakeAction> bool registerCoalescing(Coalescing coalescing, std::string name, MakeAction&& makeAction)
+    template<class MakeAction>
+    bool registerCoalescing(Coalescing coalescing, std::string name, MakeAction&& makeAction)
     {
         if (joinCoalescing(coalescing.key))
             return false;

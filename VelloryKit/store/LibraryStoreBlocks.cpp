@@ -1,5 +1,5 @@
-#include "pictures/ImageSupport.h"
 #include "model/tree/BlockEdits.h"
+#include "pictures/ImageSupport.h"
 #include "platform/text/Text.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"

@@ -113,7 +113,8 @@ void LibraryStore::setDefaultLayout(std::string_view projectID, SectionKind kind
 
 void LibraryStore::setWordTarget(std::string_view projectID, std::optional<std::int64_t> target)
 {
-    mutate(projectID, "Set Word Target", [&](Project& project) { project.wordTarget = wordTargetOf(target); });
+    mutate(
+        projectID, "Set Word Target", [&](Project& project) { project.wordTarget = wordTargetOf(target); });
 }
 
 void LibraryStore::setDeadline(std::string_view projectID, std::optional<CalendarDay> deadline)

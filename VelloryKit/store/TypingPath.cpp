@@ -4,8 +4,8 @@
 #include "model/tree/TreePath.h"
 #include "platform/UndoManager.h"
 #include "platform/text/Text.h"
-#include "store/StoreError.h"
 #include "store/LibraryStore.h"
+#include "store/StoreError.h"
 #include "store/internal/StoreLookups.h"
 
 #include <utility>
@@ -38,7 +38,8 @@ std::optional<SharedText> LibraryStore::replaceFieldText(const TypedField& field
         return std::nullopt;
     try {
         mutate(
-            field.projectID, std::nullopt, [&](Project& edited) { field.write(edited, text.str()); }, field.scope);
+            field.projectID, std::nullopt, [&](Project& edited) { field.write(edited, text.str()); },
+            field.scope);
     } catch (const StoreError&) {
         return std::nullopt;
     }
@@ -84,17 +85,20 @@ TypingPath::TypingPath(LibraryStore& store)
 void TypingPath::typeBlockText(std::string_view blockID, std::string text)
 {
     const auto before = store_.setBlockText(blockID, std::move(text));
-    typed(blockTextKey(blockID), [id = std::string(blockID)](LibraryStore& store, const SharedText& text) {
-        return store.setBlockText(id, text);
-    }, before);
+    typed(
+        blockTextKey(blockID),
+        [id = std::string(blockID)](
+            LibraryStore& store, const SharedText& text) { return store.setBlockText(id, text); },
+        before);
 }
 
 void TypingPath::type(const TypedField& field, std::string text)
 {
     const auto before = store_.replaceFieldText(field, std::move(text));
-    typed(field.key, [field](LibraryStore& store, const SharedText& text) {
-        return store.replaceFieldText(field, text);
-    }, before);
+    typed(
+        field.key,
+        [field](LibraryStore& store, const SharedText& text) { return store.replaceFieldText(field, text); },
+        before);
 }
 
 void TypingPath::endBurst()
@@ -103,7 +107,8 @@ void TypingPath::endBurst()
         undoManager->endCoalescing();
 }
 
-void TypingPath::typed(const std::string& key, const Replace& replace, const std::optional<SharedText>& before)
+void TypingPath::typed(
+    const std::string& key, const Replace& replace, const std::optional<SharedText>& before)
 {
     auto undoManager = before ? store_.undoManager() : nullptr;
     if (!undoManager)

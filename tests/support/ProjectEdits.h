@@ -25,7 +25,8 @@ template<class Edit>
 auto editProject(LibraryStore& store, std::string_view projectID, std::optional<std::string> actionName,
     Edit&& edit, ChangeScope scope = {})
 {
-    return RawProjectEdits::edit(store, projectID, std::move(actionName), std::forward<Edit>(edit), std::move(scope));
+    return RawProjectEdits::edit(
+        store, projectID, std::move(actionName), std::forward<Edit>(edit), std::move(scope));
 }
 
 } // namespace vellory

@@ -1,5 +1,6 @@
+#include "mcp/tools/ProjectTools.h"
+
 #include "mcp/tools/ToolError.h"
-#include "mcp/tools/ToolKit.h"
 #include "model/records/ProjectTemplate.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/text/Text.h"
@@ -8,6 +9,11 @@
 #include <algorithm>
 
 namespace vellory {
+
+ProjectTools::ProjectTools(const ToolKit& kit)
+    : ToolKit(kit)
+{
+}
 
 namespace {
 
@@ -81,7 +87,7 @@ LibraryStore::ProjectUpdate projectUpdate(
 
 } // namespace
 
-std::vector<Tool> ToolKit::projectTools() const
+std::vector<Tool> ProjectTools::tools() const
 {
     return {
         Tool {
@@ -91,7 +97,7 @@ std::vector<Tool> ToolKit::projectTools() const
                            "changed. Also says which one is open in the app.",
             .group = Tool::Group::project,
             .readOnly = true,
-            .handler = handler(&ToolKit::listProjects),
+            .handler = handler(*this, &ProjectTools::listProjects),
         },
         Tool {
             .name = "get_editor_context",
@@ -101,7 +107,7 @@ std::vector<Tool> ToolKit::projectTools() const
                            "are null when nothing is open.",
             .group = Tool::Group::project,
             .readOnly = true,
-            .handler = handler(&ToolKit::getEditorContext),
+            .handler = handler(*this, &ProjectTools::getEditorContext),
         },
         Tool {
             .name = "get_project",
@@ -120,7 +126,7 @@ std::vector<Tool> ToolKit::projectTools() const
             .group = Tool::Group::project,
             .readOnly = true,
             .params = {projectIDParam()},
-            .handler = handler(&ToolKit::getProject),
+            .handler = handler(*this, &ProjectTools::getProject),
         },
         Tool {
             .name = "create_project",
@@ -154,7 +160,7 @@ std::vector<Tool> ToolKit::projectTools() const
                 Param::optional("word_target", ParamType::integer(), wordTargetDescription),
                 Param::optional("deadline", ParamType::string(), deadlineDescription),
             },
-            .handler = handler(&ToolKit::createProject),
+            .handler = handler(*this, &ProjectTools::createProject),
         },
         Tool {
             .name = "update_project",
@@ -188,7 +194,7 @@ std::vector<Tool> ToolKit::projectTools() const
                 Param::optional("word_target", ParamType::integer(), wordTargetDescription),
                 Param::optional("deadline", ParamType::string(), deadlineDescription),
             },
-            .handler = handler(&ToolKit::updateProject),
+            .handler = handler(*this, &ProjectTools::updateProject),
         },
         Tool {
             .name = "get_progress",
@@ -206,7 +212,7 @@ std::vector<Tool> ToolKit::projectTools() const
                 Param::optional("days", ParamType::integer(),
                     "How many days of history, today included, 1 to 365. Default 14."),
             },
-            .handler = handler(&ToolKit::getProgress),
+            .handler = handler(*this, &ProjectTools::getProgress),
         },
     };
 }
@@ -295,7 +301,7 @@ JSONValue ToolKit::progressJSON(const ProgressReport& report, bool withHistory)
     return progress;
 }
 
-ToolResult ToolKit::listProjects(const ToolArguments&, const ToolContext&) const
+ToolResult ProjectTools::listProjects(const ToolArguments&, const ToolContext&) const
 {
     const auto& focused = store().focusedProjectID();
     JSONValue::Array projects;
@@ -304,7 +310,7 @@ ToolResult ToolKit::listProjects(const ToolArguments&, const ToolContext&) const
     return ToolResult::json(std::move(projects));
 }
 
-ToolResult ToolKit::getEditorContext(const ToolArguments&, const ToolContext&) const
+ToolResult ProjectTools::getEditorContext(const ToolArguments&, const ToolContext&) const
 {
     Object context {{"project", nullptr}, {"section", nullptr}, {"entry", nullptr}};
     const auto project = store().findProject(store().focusedProjectID());
@@ -335,7 +341,7 @@ ToolResult ToolKit::getEditorContext(const ToolArguments&, const ToolContext&) c
     return ToolResult::json(std::move(context));
 }
 
-ToolResult ToolKit::getProject(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ProjectTools::getProject(const ToolArguments& arguments, const ToolContext&) const
 {
     const Project project = this->project(arguments);
     JSONValue::Array outline;
@@ -369,7 +375,7 @@ ToolResult ToolKit::getProject(const ToolArguments& arguments, const ToolContext
     return ToolResult::json(std::move(rendered));
 }
 
-ToolResult ToolKit::createProject(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ProjectTools::createProject(const ToolArguments& arguments, const ToolContext&) const
 {
     const ProjectKind kind = arguments.choice<ProjectKind>("kind").value_or(ProjectKind::novel);
     std::string title = arguments.nonEmptyString("title");
@@ -400,8 +406,8 @@ ToolResult ToolKit::createProject(const ToolArguments& arguments, const ToolCont
     const std::string* synopsis = arguments.string("synopsis");
     const std::string* styleGuide = arguments.string("style_guide");
     if (synopsis || styleGuide || targetAndDeadline.wordTarget || targetAndDeadline.deadline) {
-        LibraryStore::ProjectUpdate update {.wordTarget = targetAndDeadline.wordTarget,
-            .deadline = targetAndDeadline.deadline};
+        LibraryStore::ProjectUpdate update {
+            .wordTarget = targetAndDeadline.wordTarget, .deadline = targetAndDeadline.deadline};
         if (synopsis)
             update.synopsis = *synopsis;
         if (styleGuide)
@@ -418,7 +424,7 @@ ToolResult ToolKit::createProject(const ToolArguments& arguments, const ToolCont
     return ToolResult::json(std::move(result));
 }
 
-ToolResult ToolKit::updateProject(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ProjectTools::updateProject(const ToolArguments& arguments, const ToolContext&) const
 {
     const Project project = this->project(arguments);
     JSONValue::Array updated;
@@ -434,7 +440,7 @@ ToolResult ToolKit::updateProject(const ToolArguments& arguments, const ToolCont
     return ToolResult::json(Object {{"project_id", project.id}, {"updated", std::move(updated)}});
 }
 
-ToolResult ToolKit::getProgress(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ProjectTools::getProgress(const ToolArguments& arguments, const ToolContext&) const
 {
     const Project project = this->project(arguments);
     const std::int64_t days = arguments.integer("days").value_or(14);

@@ -45,13 +45,6 @@ ToolKit::ToolKit(LibraryStore& store, ExportsFolder exports)
 {
 }
 
-Tool::Handler ToolKit::handler(Method method) const
-{
-    return [kit = *this, method](const ToolArguments& arguments, const ToolContext& context) {
-        return (kit.*method)(arguments, context);
-    };
-}
-
 Project ToolKit::project(const ToolArguments& arguments) const
 {
     if (const std::string* projectID = arguments.string("project_id")) {
@@ -101,7 +94,8 @@ ToolKit::BlockMatch ToolKit::block(std::string_view blockID) const
         throw noSuch("block", blockID);
     const Project& project = store().projects()[place->projectIndex];
     const Section& section = sectionAtPath(project.sections, place->block->section);
-    return {project, section, static_cast<std::int64_t>(place->block->index), section.blocks[place->block->index]};
+    return {project, section, static_cast<std::int64_t>(place->block->index),
+        section.blocks[place->block->index]};
 }
 
 ToolKit::EntryMatch ToolKit::entry(std::string_view entryID) const
