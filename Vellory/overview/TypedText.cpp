@@ -69,15 +69,18 @@ void typeInto(GrowingTextEdit& edit, LibraryStore& store, TypedField field)
 void typeInto(QLineEdit& edit, LibraryStore& store, TypedField field)
 {
     keepNoOwnUndo(edit);
-    // A caret that moves while the text stays is a jump, not typing (the line edit tells the
-    // caret's move after the edit).
-    auto lastText = std::make_shared<QString>(edit.text());
+    // Where typing left the caret: a caret anywhere else has jumped. The line edit tells the edit
+    // before the caret's move.
+    auto typedCaret = std::make_shared<int>(edit.cursorPosition());
     QObject::connect(&edit, &QLineEdit::textEdited, &edit,
-        [&store, field = std::move(field)](const QString& text) { store.typing().type(field, text.toStdString()); });
-    QObject::connect(&edit, &QLineEdit::cursorPositionChanged, &edit, [&store, &edit, lastText] {
-        if (edit.text() == *lastText)
+        [&store, &edit, typedCaret, field = std::move(field)](const QString& text) {
+            *typedCaret = edit.cursorPosition();
+            store.typing().type(field, text.toStdString());
+        });
+    QObject::connect(&edit, &QLineEdit::cursorPositionChanged, &edit, [&store, typedCaret](int, int caret) {
+        if (caret != *typedCaret)
             store.typing().endBurst();
-        *lastText = edit.text();
+        *typedCaret = caret;
     });
     QObject::connect(&edit, &QLineEdit::editingFinished, &edit, [&store] { store.typing().endBurst(); });
 }

@@ -5,6 +5,7 @@
 #include "overview/TypedText.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -113,6 +114,30 @@ TEST_F(BoxTypingTest, theSameFieldKeepsFocusAndCaretThroughTheNotices)
     EXPECT_EQ(synopsis(), "Har-bour");
     act([this] { undo->undo(); });
     EXPECT_EQ(synopsis(), "Harbour");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BoxTypingTest, aLineFieldTypesInBurstsThatACaretJumpEnds)
+{
+    auto* line = new QLineEdit;
+    window.layout()->addWidget(line);
+    typeInto(*line, store(), projectTextField(projectID, ProjectText::author));
+    line->setFocus(Qt::MouseFocusReason);
+    settle();
+    typeText(line, QStringLiteral("Ines"), [this] { act([] {}); });
+    EXPECT_EQ(project()->author, "Ines");
+    EXPECT_FALSE(line->isUndoAvailable());
+    act([&] { line->setCursorPosition(0); });
+    typeText(line, QStringLiteral("Dr "), [this] { act([] {}); });
+    EXPECT_EQ(project()->author, "Dr Ines");
+    act([this] { undo->undo(); });
+    EXPECT_EQ(project()->author, "Ines");
+    act([this] { undo->undo(); });
+    EXPECT_EQ(project()->author, "");
+    EXPECT_FALSE(undo->canUndo());
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "book/BookPanel.h"
+#include "book/LayoutMenu.h"
 #include "book/MarginFields.h"
 #include "book/TrimPicker.h"
 #include "overview/BoxEditor.h"
@@ -19,6 +21,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QVBoxLayout>
 
 namespace vellory::shot {
@@ -85,22 +88,74 @@ QWidget* bookBox()
     return new app::LabeledBox(QStringLiteral("Book"), app::Palette::panel(), fields);
 }
 
-// The panel alone on a page's paper.
-Shot progressOf(app::VelloryApp& app, const Project& project)
+// The widget on a page's paper, inset as on a page.
+Shot onPaper(QWidget* content)
 {
     auto page = std::make_unique<QWidget>();
     app::Palette::setFill(*page, app::Palette::paper());
-    auto* panel = new app::ProgressPanel(app.model().store());
-    panel->setProject(project);
     auto* layout = new QVBoxLayout(page.get());
     layout->setContentsMargins(40, 32, 40, 32);
-    layout->addWidget(panel);
+    layout->addWidget(content);
     layout->addStretch(1);
     auto* shown = page.get();
     return Shot {shown, std::move(page)};
 }
 
+// The panel alone on a page's paper.
+Shot progressOf(app::VelloryApp& app, const Project& project)
+{
+    auto* panel = new app::ProgressPanel(app.model().store());
+    panel->setProject(project);
+    return onPaper(panel);
+}
+
+// The Night Ferry as a picture book: a spread and two pages after its chapters, on A5 with
+// facing pages and a bleed, pages laid out picture left by default.
+Project pictureBook(const Project& nightFerry)
+{
+    auto project = nightFerry;
+    project.kind = ProjectKind::childrensBook;
+    project.sections.push_back(Section {.id = "sec_zzzzzzza", .title = "The Harbour", .kind = SectionKind::spread});
+    project.sections.push_back(Section {.id = "sec_zzzzzzzb", .title = "Lamps", .kind = SectionKind::page});
+    project.sections.push_back(Section {.id = "sec_zzzzzzzc",
+        .title = "Night Crossing",
+        .kind = SectionKind::page,
+        .layout = SectionLayout {.kind = LayoutKind::textLeftPictureRight, .textPosition = TextPosition::third}});
+    auto pictureLeft = SectionLayout::standard;
+    pictureLeft.kind = LayoutKind::pictureLeftTextRight;
+    project.page = PageSetup {.trim = TrimSize::a5,
+        .facingPages = true,
+        .margins = {15, 18, 20, 15},
+        .bleedMM = 3,
+        .chaptersOpenRecto = true,
+        .layouts = {{SectionKind::page, pictureLeft}}};
+    return project;
+}
+
 } // namespace
+
+Shot bookPanel(app::VelloryApp& app)
+{
+    return onPaper(new app::BookPanel(app.model(), pictureBook(app.model().store().projects().front())));
+}
+
+Shot layoutMenu(app::VelloryApp& app)
+{
+    const auto project = pictureBook(app.model().store().projects().front());
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* menu = new app::LayoutMenu(app.model(), project, project.sections.back());
+    row->addWidget(menu);
+    row->addStretch(1);
+    auto shot = onPaper(header);
+    auto* popup = menu->layoutMenu();
+    popup->ensurePolished();
+    popup->adjustSize();
+    shot.overlay = popup;
+    shot.overlayAt = [menu, page = shot.widget] { return menu->mapTo(page, QPoint(0, menu->height() + 2)); };
+    return shot;
+}
 
 Shot progress(app::VelloryApp& app)
 {

@@ -216,6 +216,8 @@ const std::vector<ShotView>& shotViews()
         {"editor-rows-20", {900, 700}, editorRowsAtSize20},
         {"editor-kinds", {900, 1000}, editorKinds},
         {"editor-skeleton", {900, 700}, editorSkeleton},
+        {"editor-cards", {900, 900}, editorCards},
+        {"block-menu", {900, 700}, blockMenu},
         {"settings-general", {620, 640}, settingsGeneral, configureUpdates},
         {"settings-mcp", {620, 640}, settingsMCP, fixMCPPort},
         {"settings-tools", {620, 640}, settingsTools},
@@ -225,6 +227,8 @@ const std::vector<ShotView>& shotViews()
         {"page-parts", {900, 900}, pageParts},
         {"progress", {760, 560}, progress},
         {"progress-empty", {760, 460}, progressEmpty},
+        {"book-panel", {900, 620}, bookPanel},
+        {"layout-menu", {520, 420}, layoutMenu},
     };
     return views;
 }
