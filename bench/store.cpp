@@ -11,7 +11,9 @@
 #include "platform/UndoManager.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
+#include "store/TypingPath.h"
 #include "support/LargeProject.h"
+#include "support/ProjectEdits.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -331,6 +333,97 @@ void setBlockTextInLibraryOf100BesideOneSmallProject(benchmark::State& state)
 }
 BENCHMARK(setBlockTextInLibraryOf100BesideOneSmallProject)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// A project of 2,000 words like the large one: two chapters of 20 of its paragraphs (with their
+// comments and suggestions) and ten of its story-bible entries.
+Project twoThousandWordProject()
+{
+    Project project = largeProject();
+    project.id = IDGen::make("prj");
+    project.title = "A Short Story";
+    const auto& scenes = largeProject().sections[0].children[0].children;
+    CowList<Section> chapters;
+    for (std::size_t c = 0; c < 2; ++c) {
+        Section chapter {.id = IDGen::make("sec"), .title = "Chapter " + std::to_string(c + 1),
+            .kind = SectionKind::chapter};
+        for (std::size_t b = 0; b < 20; ++b)
+            chapter.blocks.push_back(scenes[c].blocks[b % scenes[c].blocks.size()]);
+        chapters.push_back(std::move(chapter));
+    }
+    project.sections = std::move(chapters);
+    CowList<CodexEntry> entries;
+    for (std::size_t e = 0; e < 10; ++e)
+        entries.push_back(largeProject().entries[e]);
+    project.entries = std::move(entries);
+    return project;
+}
+
+// A library folder holding only the project.
+struct LibraryOfOne {
+    Scratch scratch;
+    LibraryOfOne(const Project& project)
+    {
+        ProjectStorage storage(scratch.path());
+        storage.createFolders();
+        storage.save(project);
+    }
+};
+
+// The application's keystroke: the editor's typing path (the block found through the index, the
+// project copied, edited, compared, stamped and put back, the view told, the save scheduled, and
+// the burst's "Typing" step taking the keystroke), for a block in the middle of the manuscript and
+// one in the last section of the last of 100 large projects in a library folder, beside the same
+// in a project of 2,000 words alone in a library folder of its own.
+void keystrokeInLibraryOf100BesideA2000WordProject(benchmark::State& state)
+{
+    ManualMainQueue queue;
+    LibraryStore large(queue, ProjectStorage(libraryOf100()));
+    const LibraryOfOne smallFolder(twoThousandWordProject());
+    LibraryStore small(queue, ProjectStorage(smallFolder.scratch.path()));
+    if (large.projects().size() != 100 || small.projects().size() != 1) {
+        state.SkipWithError("a library did not open");
+        return;
+    }
+    auto undo = std::make_shared<UndoManager>(queue);
+    large.setUndoManager(undo);
+    small.setUndoManager(undo);
+    const auto& last = large.projects().back();
+    const std::string middleBlock = last.sections[2].children[3].children[1].blocks[12].id;
+    const std::string lastSectionBlock = last.sections[4].children[5].children[3].blocks[12].id;
+    const std::string smallBlock = small.projects().front().sections[1].blocks[10].id;
+
+    constexpr int calls = 200;
+    int keystroke = 0;
+    // Each burst of keystrokes in one block is one step; the queue's clock stands still, so the
+    // burst never pauses.
+    const auto typeInto = [&](LibraryStore& store, const std::string& blockID) {
+        store.typing().endBurst();
+        const auto start = Clock::now();
+        for (int i = 0; i < calls; ++i)
+            store.typing().typeBlockText(blockID, "Typed " + std::to_string(++keystroke));
+        const double call = secondsSince(start) / calls;
+        queue.runPending();
+        return call;
+    };
+    double inMiddle = 0, inLastSection = 0, inSmall = 0;
+    for (auto _ : state) {
+        const double middle = typeInto(large, middleBlock);
+        inMiddle += middle;
+        inLastSection += typeInto(large, lastSectionBlock);
+        inSmall += typeInto(small, smallBlock);
+        state.SetIterationTime(middle);
+    }
+    const auto perCall = [&](double total) { return 1e6 * total / static_cast<double>(state.iterations()); };
+    state.counters["last_section_us"] = perCall(inLastSection);
+    state.counters["small_project_us"] = perCall(inSmall);
+    state.counters["ratio_middle"] = inMiddle / inSmall;
+    state.counters["ratio_last_section"] = inLastSection / inSmall;
+    // Nothing is saved: the library of 100 stays as the other benchmarks read it.
+}
+BENCHMARK(keystrokeInLibraryOf100BesideA2000WordProject)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(30);
+
 std::size_t heapBytesInUse()
 {
     const auto info = ::mallinfo2();
@@ -383,7 +476,7 @@ void editLargeProjectInStore(benchmark::State& state)
     const auto id = store.addProject(largeProject()).id;
     int keystroke = 0;
     for (auto _ : state) {
-        store.mutate(id, std::nullopt, [&](Project& project) {
+        editProject(store, id, std::nullopt, [&](Project& project) {
             project.sections[2].children[3].children[1].blocks[7].text
                 = "Typed " + std::to_string(++keystroke);
         });

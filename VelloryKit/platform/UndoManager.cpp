@@ -13,15 +13,47 @@ void UndoManager::registerUndo(Action action)
 {
     if (!action)
         throw std::invalid_argument("UndoManager::registerUndo needs an action");
+    coalescing_.reset();
     if (mode_ != Mode::normal) {
         open_->actions.push_back(std::move(action));
         return;
     }
     if (groupingLevel_ == 0)
         openTaskStep();
+    open_->coalescingKey.reset();
     open_->actions.push_back(std::move(action));
     redoStack_.clear();
     observers_.notify();
+}
+
+bool UndoManager::joinCoalescing(const std::string& key)
+{
+    if (mode_ != Mode::normal || !coalescing_ || coalescing_->key != key)
+        return false;
+    const auto now = queue_.now();
+    if (now - coalescing_->lastChange >= coalescing_->pause) {
+        coalescing_.reset();
+        return false;
+    }
+    // The step is still being built in this task, or is the newest on the stack.
+    const Step* newest = hasOpenTaskStep() ? &*open_ : (undoStack_.empty() ? nullptr : &undoStack_.back());
+    if (!newest || newest->coalescingKey != key) {
+        coalescing_.reset();
+        return false;
+    }
+    coalescing_->lastChange = now;
+    return true;
+}
+
+void UndoManager::registerCoalescingUndo(Action action, Coalescing coalescing, std::string name)
+{
+    const bool startsStep = mode_ == Mode::normal && !hasOpenTaskStep() && groupingLevel_ <= 1;
+    registerUndo(std::move(action));
+    setActionName(std::move(name));
+    if (!startsStep)
+        return;
+    open_->coalescingKey = coalescing.key;
+    coalescing_ = OpenCoalescing {std::move(coalescing.key), coalescing.pause, queue_.now()};
 }
 
 void UndoManager::setActionName(std::string name)
@@ -85,6 +117,7 @@ void UndoManager::undo()
         throw std::logic_error("UndoManager::undo called inside an undo group");
     if (groupingLevel_ == 1)
         closeTaskStep();
+    coalescing_.reset();
     if (!undoStack_.empty())
         perform(undoStack_, redoStack_, Mode::undoing);
 }
@@ -97,6 +130,7 @@ void UndoManager::redo()
         throw std::logic_error("UndoManager::redo called inside an undo group");
     if (groupingLevel_ == 1)
         closeTaskStep();
+    coalescing_.reset();
     if (!redoStack_.empty())
         perform(redoStack_, undoStack_, Mode::redoing);
 }
@@ -105,6 +139,7 @@ void UndoManager::removeAllActions()
 {
     undoStack_.clear();
     redoStack_.clear();
+    coalescing_.reset();
     if (mode_ == Mode::normal) {
         open_.reset();
         groupingLevel_ = 0;

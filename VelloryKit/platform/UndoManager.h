@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/tasks/MainQueue.h"
 #include "platform/Observers.h"
+#include "platform/tasks/MainQueue.h"
 
 #include <cstddef>
 #include <deque>
@@ -21,11 +21,22 @@ namespace vellory {
 // undoing becomes the redo step, and one registered while redoing becomes the undo step, so an
 // action that re-registers its own inverse makes undo and redo alternate.
 //
+// A step may be registered with a coalescing key: while it is the newest step, later changes
+// under the same key join it instead of making steps of their own (a burst of typing is one step).
+// Since the step's first action already puts back what was there before the burst, the later ones
+// are not kept. The step stops taking changes when another step is registered, on undo or redo, on
+// endCoalescing, and when no change under its key came for its pause.
+//
 // Owners that must notice it going away (the store) hold it through std::weak_ptr; it keeps
 // nothing of its registrants alive beyond the actions themselves.
 class UndoManager {
 public:
     using Action = std::function<void()>;
+
+    struct Coalescing {
+        std::string key;
+        MainQueue::Clock::duration pause;
+    };
 
     explicit UndoManager(MainQueue& queue);
     UndoManager(const UndoManager&) = delete;
@@ -33,6 +44,19 @@ public:
 
     // Registers the action that reverses what was just done.
     void registerUndo(Action action);
+    // Registers the action that `makeAction` gives, named `name`, as a step taking later changes
+    // under the same key; or, when the newest step still takes them, lets it take this one and
+    // makes no action. Returns whether a step was registered.
+    template<class MakeAction>
+    bool registerCoalescing(Coalescing coalescing, std::string name, MakeAction&& makeAction)
+    {
+        if (joinCoalescing(coalescing.key))
+            return false;
+        registerCoalescingUndo(makeAction(), std::move(coalescing), std::move(name));
+        return true;
+    }
+    // The newest step takes no more changes under its key.
+    void endCoalescing() { coalescing_.reset(); }
     // Names the step being built; outside a step there is nothing to name and it does nothing.
     void setActionName(std::string name);
 
@@ -64,7 +88,18 @@ private:
     struct Step {
         std::string name;
         std::vector<Action> actions;
+        // Set while every action of the step came under this key.
+        std::optional<std::string> coalescingKey {};
     };
+    // The newest step's key while it takes changes, and until when.
+    struct OpenCoalescing {
+        std::string key;
+        MainQueue::Clock::duration pause;
+        MainQueue::Clock::time_point lastChange;
+    };
+
+    bool joinCoalescing(const std::string& key);
+    void registerCoalescingUndo(Action action, Coalescing coalescing, std::string name);
 
     void openTaskStep();
     void closeStepAtEndOfTask();
@@ -82,6 +117,7 @@ private:
     Mode mode_ = Mode::normal;
     bool closeScheduled_ = false;
     std::size_t levels_ = 0;
+    std::optional<OpenCoalescing> coalescing_;
     Observers<> observers_;
     // The end-of-task callback may outlive this object; it checks this first.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);

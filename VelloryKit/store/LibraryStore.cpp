@@ -162,6 +162,11 @@ std::optional<Project> LibraryStore::findProject(std::optional<std::string_view>
     return projects_[*index];
 }
 
+std::optional<ObjectPlace> LibraryStore::locate(std::string_view objectID) const
+{
+    return findObject(*this, objectID);
+}
+
 std::optional<std::string> LibraryStore::findOwningProjectID(std::string_view objectID) const
 {
     if (auto place = findObject(*this, objectID))

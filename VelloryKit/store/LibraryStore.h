@@ -15,6 +15,7 @@
 #include "platform/Observers.h"
 #include "platform/UndoManager.h"
 #include "store/ActivityLog.h"
+#include "store/ObjectPlace.h"
 #include "store/ProjectStorage.h"
 #include "store/SaveScheduler.h"
 #include "store/StoreChange.h"
@@ -40,12 +41,12 @@ class ObjectIndex;
 class ProjectRevision;
 class ProjectWriter;
 class TypingPath;
-struct ObjectPlace;
+struct TypedField;
 
 // Every project of the library, in memory, on the main thread. Views, tools and the assistant
-// read copies and change a project only through `mutate` (or the named operations built on it):
-// an edit runs on a copy, an edit that changes nothing is dropped, a change is stamped, put back,
-// registered for undo under its action name and saved a moment later.
+// read copies and change a project only through the named operations below: each edit runs on a
+// copy, an edit that changes nothing is dropped, a change is stamped, put back, registered for
+// undo under its action name and saved a moment later.
 //
 // With a library folder, changed projects are written by a thread of its own from immutable
 // snapshots, in order; a store in memory never writes. Observers hear one notice per change.
@@ -81,8 +82,15 @@ public:
     // In library order: the order the folder gave, added projects at the end.
     const std::vector<Project>& projects() const { return projects_; }
     std::optional<Project> findProject(std::optional<std::string_view> projectID) const;
+    bool hasProject(std::string_view projectID) const { return indexOf(projectID).has_value(); }
     // The first project, in library order, that holds the object (judged by its ID's kind).
     std::optional<std::string> findOwningProjectID(std::string_view objectID) const;
+    // Where the object lies, found through the index; valid until the library next changes. The
+    // last answer is kept until then, so that the steps of one call (a tool's checks, the
+    // operation, its activity entry) find the object once.
+    std::optional<ObjectPlace> locate(std::string_view objectID) const;
+    // How many times an object was looked for by its identifier: for tests and benchmarks.
+    std::uint64_t objectLookups() const { return objectLookups_; }
     // Where an entry image's file lies; none in memory or for a name that is not ours.
     std::optional<std::filesystem::path> resolveAssetURL(
         const EntryImage& image, std::string_view projectID) const;
@@ -133,27 +141,6 @@ public:
     // Projects changed and not yet handed to the writer, or whose last write failed.
     const std::set<std::string>& dirtyProjectIDs() const { return scheduler_.dirty(); }
 
-    // Runs the edit on a copy of the project and keeps the copy when it differs: stamps
-    // `updatedAt`, records the first progress of a project that has none, registers an undo step
-    // under the action name (when given and the undo manager is alive), tells observers and
-    // schedules the save. Returns the edit's value. Throws StoreError for an unknown project or
-    // one written by a newer version of Vellory, and whatever the edit throws; then nothing changed.
-    template<class Edit>
-    auto mutate(std::string_view projectID, std::optional<std::string> actionName, Edit&& edit,
-        ChangeScope scope = {}) -> std::invoke_result_t<Edit&, Project&>
-    {
-        auto index = indexForEdit(projectID);
-        Project working = projects_[index];
-        if constexpr (std::is_void_v<std::invoke_result_t<Edit&, Project&>>) {
-            edit(working);
-            commitEdit(std::string(projectID), std::move(working), std::move(actionName), std::move(scope));
-        } else {
-            auto result = edit(working);
-            commitEdit(std::string(projectID), std::move(working), std::move(actionName), std::move(scope));
-            return result;
-        }
-    }
-
     // Writes a backup of the project as it is now, before a deletion. Does nothing in memory or
     // for an unknown project. Throws FileError when the backup cannot be written; a failure to
     // prune older backups only shows in `storageError`.
@@ -172,6 +159,13 @@ public:
     void flushDirty();
 
     // ---- Project operations (LibraryStoreProjects.cpp) ----
+    struct ArtDirectionUpdate {
+        std::optional<std::string> notes {};
+        // An empty style removes it.
+        std::optional<std::string> style {};
+        std::optional<PictureShape> shape {};
+        std::optional<bool> pictures {};
+    };
     struct ProjectUpdate {
         std::optional<std::string> title {};
         std::optional<std::string> author {};
@@ -179,13 +173,10 @@ public:
         std::optional<std::string> language {};
         std::optional<std::string> synopsis {};
         std::optional<std::string> styleGuide {};
-    };
-    struct ArtDirectionUpdate {
-        std::optional<std::string> notes {};
-        // An empty style removes it.
-        std::optional<std::string> style {};
-        std::optional<PictureShape> shape {};
-        std::optional<bool> pictures {};
+        ArtDirectionUpdate artDirection {};
+        // Given as none, the target or deadline is removed; a target below 1 removes it too.
+        std::optional<std::optional<std::int64_t>> wordTarget {};
+        std::optional<std::optional<CalendarDay>> deadline {};
     };
 
     Project createProject(
@@ -252,8 +243,11 @@ public:
     // "Change Block Kind" for a kind alone, else "Edit Block"; no undo step unless undoable.
     void updateBlock(std::string_view blockID, std::optional<std::string> text, std::optional<BlockKind> kind,
         bool undoable);
-    // Typing: saved, never undoable here, never fails.
-    void setBlockText(std::string_view blockID, std::string text);
+    // Typing: saved, never undoable here, never fails. The block is found once, through the
+    // index. Returns the text replaced; none when nothing changed.
+    std::optional<SharedText> setBlockText(std::string_view blockID, SharedText text);
+    // Typing into another field of a project (TypingPath.h), as setBlockText.
+    std::optional<SharedText> replaceFieldText(const TypedField& field, const SharedText& text);
     // "New Paragraph"; returns the new block holding the text from the offset on.
     Block splitBlock(std::string_view blockID, std::int64_t offset, std::optional<BlockKind> kind);
     void moveBlock(std::string_view blockID, const std::optional<std::string>& targetSectionID,
@@ -351,6 +345,33 @@ public:
 
 private:
     friend std::optional<ObjectPlace> findObject(const LibraryStore& store, std::string_view objectID);
+    friend const Project& currentProject(const LibraryStore& store, std::string_view projectID);
+    // The raw edit, for the operations' helpers (StoreLookups.h) and test fixtures only
+    // (tests/support/ProjectEdits.h).
+    friend struct ProjectEdit;
+    friend struct RawProjectEdits;
+
+    // Runs the edit on a copy of the project and keeps the copy when it differs: stamps
+    // `updatedAt`, records the first progress of a project that has none, registers an undo step
+    // under the action name (when given and the undo manager is alive), tells observers and
+    // schedules the save. Returns the edit's value. Throws StoreError for an unknown project or
+    // one written by a newer version of Vellory, and whatever the edit throws; then nothing changed.
+    template<class Edit>
+    auto mutate(std::string_view projectID, std::optional<std::string> actionName, Edit&& edit,
+        ChangeScope scope = {}) -> std::invoke_result_t<Edit&, Project&>
+    {
+        auto index = indexForEdit(projectID);
+        Project working = projects_[index];
+        if constexpr (std::is_void_v<std::invoke_result_t<Edit&, Project&>>) {
+            edit(working);
+            commitEdit(std::string(projectID), std::move(working), std::move(actionName), std::move(scope));
+        } else {
+            auto result = edit(working);
+            commitEdit(std::string(projectID), std::move(working), std::move(actionName), std::move(scope));
+            return result;
+        }
+    }
+
 
     std::size_t indexForEdit(std::string_view projectID) const;
     void commitEdit(
@@ -412,6 +433,11 @@ private:
     std::map<std::string, DeletedFile> deletedFiles_;
     // Reads a snapshot: changes are refused.
     bool isSnapshot_ = false;
+    // The last object located, while the index has seen no change since.
+    mutable std::optional<std::string> locatedID_;
+    mutable std::optional<ObjectPlace> located_;
+    mutable std::uint64_t locatedRevision_ = 0;
+    mutable std::uint64_t objectLookups_ = 0;
     std::uint64_t nextWriteSerial_ = 1;
     Observers<const StoreChange&> observers_;
     // Undo steps and queued tasks may outlive the store; they check this first.

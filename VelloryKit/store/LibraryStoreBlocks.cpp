@@ -1,5 +1,5 @@
-#include "pictures/ImageSupport.h"
 #include "model/tree/BlockEdits.h"
+#include "pictures/ImageSupport.h"
 #include "platform/text/Text.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
@@ -63,24 +63,27 @@ void LibraryStore::updateBlock(
         target.scope);
 }
 
-void LibraryStore::setBlockText(std::string_view blockID, std::string text)
+std::optional<SharedText> LibraryStore::setBlockText(std::string_view blockID, SharedText text)
 {
     const auto place = findObject(*this, blockID);
     if (!place || !place->block)
-        return;
-    const auto& projectID = projects_[place->projectIndex].id;
-    const auto& section = sectionAtPath(projects_[place->projectIndex].sections, place->block->section);
-    ChangeScope scope {section.id, std::string(blockID)};
+        return std::nullopt;
+    const auto& current = projects_[place->projectIndex];
+    const auto& section = sectionAtPath(current.sections, place->block->section);
+    const auto& block = section.blocks[place->block->index];
+    if (block.text == text)
+        return std::nullopt;
+    SharedText before = block.text;
     try {
         mutate(
-            projectID, std::nullopt,
-            [&](Project& project) {
-                setBlockTextAt(project.sections, *place->block, SharedText(std::move(text)));
-            },
-            std::move(scope));
+            current.id, std::nullopt,
+            [&](Project& project) { setBlockTextAt(project.sections, *place->block, std::move(text)); },
+            ChangeScope {section.id, std::string(blockID)});
     } catch (const StoreError&) {
         // Typing never fails: a project that cannot be changed keeps what it holds.
+        return std::nullopt;
     }
+    return before;
 }
 
 Block LibraryStore::splitBlock(std::string_view blockID, std::int64_t offset, std::optional<BlockKind> kind)

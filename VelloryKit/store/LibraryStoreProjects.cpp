@@ -21,6 +21,31 @@ Project LibraryStore::addSampleProject()
     return addProject(SampleData::project());
 }
 
+namespace {
+
+void applyArtDirectionUpdate(ArtDirection& art, LibraryStore::ArtDirectionUpdate update)
+{
+    if (update.pictures)
+        art.pictures = *update.pictures;
+    if (update.notes)
+        art.notes = std::move(*update.notes);
+    if (update.style) {
+        if (update.style->empty())
+            art.style.reset();
+        else
+            art.style = std::move(*update.style);
+    }
+    if (update.shape)
+        art.shape = *update.shape;
+}
+
+std::optional<std::int64_t> wordTargetOf(std::optional<std::int64_t> target)
+{
+    return target && *target >= 1 ? target : std::nullopt;
+}
+
+} // namespace
+
 void LibraryStore::updateProject(std::string_view projectID, ProjectUpdate update, bool undoable)
 {
     mutate(projectID, undoable ? std::optional<std::string>("Edit Project") : std::nullopt,
@@ -37,6 +62,11 @@ void LibraryStore::updateProject(std::string_view projectID, ProjectUpdate updat
                 project.synopsis = std::move(*update.synopsis);
             if (update.styleGuide)
                 project.styleGuide = std::move(*update.styleGuide);
+            applyArtDirectionUpdate(project.artDirection, std::move(update.artDirection));
+            if (update.wordTarget)
+                project.wordTarget = wordTargetOf(*update.wordTarget);
+            if (update.deadline)
+                project.deadline = *update.deadline;
         });
 }
 
@@ -45,21 +75,8 @@ void LibraryStore::updateArtDirection(std::string_view projectID, ArtDirectionUp
     std::string actionName = "Edit Art Direction";
     if (update.pictures)
         actionName = *update.pictures ? "Turn On Pictures" : "Turn Off Pictures";
-    mutate(projectID, std::move(actionName), [&](Project& project) {
-        auto& art = project.artDirection;
-        if (update.pictures)
-            art.pictures = *update.pictures;
-        if (update.notes)
-            art.notes = std::move(*update.notes);
-        if (update.style) {
-            if (update.style->empty())
-                art.style.reset();
-            else
-                art.style = std::move(*update.style);
-        }
-        if (update.shape)
-            art.shape = *update.shape;
-    });
+    mutate(projectID, std::move(actionName),
+        [&](Project& project) { applyArtDirectionUpdate(project.artDirection, std::move(update)); });
 }
 
 void LibraryStore::setPageSetup(std::string_view projectID, const PageSetup& page)
@@ -96,12 +113,8 @@ void LibraryStore::setDefaultLayout(std::string_view projectID, SectionKind kind
 
 void LibraryStore::setWordTarget(std::string_view projectID, std::optional<std::int64_t> target)
 {
-    mutate(projectID, "Set Word Target", [&](Project& project) {
-        if (target && *target >= 1)
-            project.wordTarget = target;
-        else
-            project.wordTarget.reset();
-    });
+    mutate(
+        projectID, "Set Word Target", [&](Project& project) { project.wordTarget = wordTargetOf(target); });
 }
 
 void LibraryStore::setDeadline(std::string_view projectID, std::optional<CalendarDay> deadline)

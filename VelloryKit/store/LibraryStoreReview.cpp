@@ -29,7 +29,7 @@ void changeComment(
 {
     const auto target = holdingBlock(store, commentID);
     const auto missing = "comment " + std::string(commentID);
-    store.mutate(
+    ProjectEdit::run(store,
         target.projectID, std::move(actionName),
         [&](Project& project) {
             if (!target.path)
@@ -44,7 +44,7 @@ void settleSuggestion(LibraryStore& store, std::string_view suggestionID, std::s
 {
     const auto target = holdingBlock(store, suggestionID);
     const auto missing = "suggestion " + std::string(suggestionID);
-    store.mutate(
+    ProjectEdit::run(store,
         target.projectID, std::move(actionName),
         [&](Project& project) {
             if (!target.path)

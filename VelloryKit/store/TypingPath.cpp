@@ -2,8 +2,8 @@
 
 #include "model/tree/BlockEdits.h"
 #include "model/tree/TreePath.h"
-#include "platform/text/Text.h"
 #include "platform/UndoManager.h"
+#include "platform/text/Text.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
 #include "store/internal/StoreLookups.h"
@@ -12,11 +12,38 @@
 
 namespace vellory {
 
+namespace {
+
+std::string blockTextKey(std::string_view blockID)
+{
+    return "block-text:" + std::string(blockID);
+}
+
+} // namespace
+
 TypingPath& LibraryStore::typing()
 {
     if (!typing_)
-        typing_ = std::make_shared<TypingPath>(*this, queue_);
+        typing_ = std::make_shared<TypingPath>(*this);
     return *typing_;
+}
+
+std::optional<SharedText> LibraryStore::replaceFieldText(const TypedField& field, const SharedText& text)
+{
+    const auto index = indexOf(field.projectID);
+    if (!index)
+        return std::nullopt;
+    const auto before = field.read(projects_[*index]);
+    if (!before || text::canonicallyEqual(*before, text))
+        return std::nullopt;
+    try {
+        mutate(
+            field.projectID, std::nullopt, [&](Project& edited) { field.write(edited, text.str()); },
+            field.scope);
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
+    return SharedText(*before);
 }
 
 std::optional<TypedField> TypedField::blockText(const LibraryStore& store, std::string_view blockID)
@@ -26,122 +53,87 @@ std::optional<TypedField> TypedField::blockText(const LibraryStore& store, std::
         return std::nullopt;
     const auto& project = store.projects()[place->projectIndex];
     const auto& section = sectionAtPath(project.sections, place->block->section);
+    // The path as found, checked at each use: a block that has moved is looked for again.
+    const auto find = [id = std::string(blockID), hint = *place->block](
+                          const Project& project) -> std::optional<BlockPath> {
+        if (const auto* block = blockAtPathIfAny(project.sections, hint); block && block->id == id)
+            return hint;
+        return blockPathInTree(project.sections, id);
+    };
     return TypedField {
         project.id,
-        "block-text:" + std::string(blockID),
-        [id = std::string(blockID)](const Project& project) -> std::optional<std::string> {
-            const auto path = blockPathInTree(project.sections, id);
-            const auto* block = path ? blockAtPathIfAny(project.sections, *path) : nullptr;
-            if (block == nullptr)
+        blockTextKey(blockID),
+        [find](const Project& project) -> std::optional<std::string> {
+            const auto path = find(project);
+            if (!path)
                 return std::nullopt;
-            return block->text.str();
+            return blockAtPathIfAny(project.sections, *path)->text.str();
         },
-        [id = std::string(blockID)](Project& project, const std::string& text) {
-            if (const auto path = blockPathInTree(project.sections, id))
+        [find](Project& project, const std::string& text) {
+            if (const auto path = find(project))
                 setBlockTextAt(project.sections, *path, SharedText(text));
         },
         ChangeScope {section.id, std::string(blockID)},
     };
 }
 
-TypingPath::TypingPath(LibraryStore& store, MainQueue& queue)
+TypingPath::TypingPath(LibraryStore& store)
     : store_(store)
-    , queue_(queue)
 {
-}
-
-TypingPath::~TypingPath()
-{
-    pauseTimer_.cancel();
 }
 
 void TypingPath::typeBlockText(std::string_view blockID, std::string text)
 {
-    if (auto field = TypedField::blockText(store_, blockID))
-        type(*field, std::move(text));
+    const auto before = store_.setBlockText(blockID, std::move(text));
+    typed(
+        blockTextKey(blockID),
+        [id = std::string(blockID)](
+            LibraryStore& store, const SharedText& text) { return store.setBlockText(id, text); },
+        before);
 }
 
 void TypingPath::type(const TypedField& field, std::string text)
 {
-    const auto project = store_.findProject(field.projectID);
-    if (!project)
-        return;
-    const auto before = field.read(*project);
-    if (!before || text::canonicallyEqual(*before, text))
-        return;
-    const auto undoManager = store_.undoManager();
-    if (undoManager != watched_.lock())
-        watch(undoManager);
-    if (burstKey_ != field.key)
-        endBurst();
-    try {
-        store_.mutate(
-            field.projectID, std::nullopt, [&](Project& edited) { field.write(edited, text); }, field.scope);
-    } catch (const StoreError&) {
-        return;
-    }
-    if (!burstKey_) {
-        burstKey_ = field.key;
-        if (undoManager)
-            registerRestore(undoManager, field, *before);
-    }
-    pauseTimer_.cancel();
-    pauseTimer_ = queue_.postAfter(pause, [this, alive = std::weak_ptr<int>(lifetime_)] {
-        if (alive.lock())
-            endBurst();
-    });
+    const auto before = store_.replaceFieldText(field, std::move(text));
+    typed(
+        field.key,
+        [field](LibraryStore& store, const SharedText& text) { return store.replaceFieldText(field, text); },
+        before);
 }
 
 void TypingPath::endBurst()
 {
-    burstKey_.reset();
-    pauseTimer_.cancel();
+    if (auto undoManager = store_.undoManager())
+        undoManager->endCoalescing();
 }
 
-void TypingPath::watch(const std::shared_ptr<UndoManager>& undoManager)
+void TypingPath::typed(
+    const std::string& key, const Replace& replace, const std::optional<SharedText>& before)
 {
-    endBurst();
-    watched_ = undoManager;
-    watching_.reset();
+    auto undoManager = before ? store_.undoManager() : nullptr;
     if (!undoManager)
         return;
-    watching_ = undoManager->subscribe([this] {
-        if (!registering_)
-            endBurst();
+    undoManager->registerCoalescing({key, pause}, actionName, [&] {
+        return [this, alive = std::weak_ptr<int>(lifetime_), replace, text = *before] {
+            if (alive.lock())
+                restore(replace, text);
+        };
     });
 }
 
-void TypingPath::registerRestore(
-    const std::shared_ptr<UndoManager>& undoManager, const TypedField& field, std::string text)
+void TypingPath::restore(const Replace& replace, const SharedText& text)
 {
-    registering_ = true;
-    undoManager->registerUndo([this, alive = std::weak_ptr<int>(lifetime_), field, text = std::move(text)] {
-        if (alive.lock())
-            restore(field, text);
-    });
-    undoManager->setActionName(actionName);
-    registering_ = false;
-}
-
-void TypingPath::restore(const TypedField& field, const std::string& text)
-{
-    endBurst();
-    std::optional<std::string> current;
-    if (const auto project = store_.findProject(field.projectID))
-        current = field.read(*project);
-    if (current) {
-        try {
-            store_.mutate(
-                field.projectID, std::nullopt, [&](Project& edited) { field.write(edited, text); },
-                field.scope);
-        } catch (const StoreError&) {
-            current.reset();
-        }
-    }
+    const auto current = replace(store_, text);
     // The inverse, so that undo and redo alternate; a field that has gone gives a step that does
-    // nothing rather than a hole in the stack.
-    if (auto undoManager = store_.undoManager())
-        registerRestore(undoManager, field, current.value_or(text));
+    // nothing rather than a hole in the stack. It is registered while undoing, so it joins nothing.
+    if (auto undoManager = store_.undoManager()) {
+        undoManager->registerUndo(
+            [this, alive = std::weak_ptr<int>(lifetime_), replace, text = current.value_or(text)] {
+                if (alive.lock())
+                    restore(replace, text);
+            });
+        undoManager->setActionName(actionName);
+    }
 }
 
 } // namespace vellory

@@ -1,4 +1,5 @@
 #include "assistant/WorkFixture.h"
+#include "support/ProjectEdits.h"
 
 #include <atomic>
 #include <thread>
@@ -132,7 +133,7 @@ TEST_F(WorkRunner, theServiceCanGoWhileItsWorkWaits)
     gull.name = "gull";
     gull.kind = EntryKind::item;
     gull.images = {{"img_1", std::string(32, 'a') + ".png", "a gull"}};
-    store.mutate(projectID, std::nullopt, [&](Project& project) { project.entries = {gull}; });
+    editProject(store, projectID, std::nullopt, [&](Project& project) { project.entries = {gull}; });
 
     std::atomic<bool> reading {false};
     std::atomic<bool> read {false};

@@ -1,9 +1,11 @@
 #include "model/records/Project.h"
+#include "model/tree/TreePath.h"
 #include "support/LargeProject.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 
 namespace vellory {
 namespace {
@@ -66,6 +68,35 @@ TEST(ProjectCopies, neverShareChanges)
     EXPECT_NE(edited, original);
     // The untouched block keeps sharing its text with the original.
     EXPECT_TRUE(edited.sections[0].blocks[0].text.sharesStorageWith(original.sections[0].blocks[0].text));
+}
+
+TEST(ProjectCopies, anEditDeepInTheTreeCopiesOnlyTheSectionsOnItsPath)
+{
+    CowList<Section> parts;
+    for (const auto* part : {"sec_p1", "sec_p2", "sec_p3"}) {
+        Section section {.id = part, .title = "A title long enough to live on the heap"};
+        for (const auto* chapter : {"1", "2", "3"})
+            section.children.push_back(
+                {.id = std::string(part) + chapter, .blocks = {{.id = "blk_x", .text = "x"}}});
+        parts.push_back(section);
+    }
+    const auto original = parts;
+    auto edited = original;
+    sectionAtPath(edited, SectionPath {1, 2}).title = "Changed";
+
+    EXPECT_EQ(original[1].children[2].title, "");
+    EXPECT_EQ(edited[1].children[2].title, "Changed");
+    EXPECT_NE(&edited[1], &original[1]) << "the part on the path is the edit's own";
+    EXPECT_NE(&edited[1].children[2], &original[1].children[2]);
+    for (const std::size_t sibling : {0, 2})
+        EXPECT_EQ(&std::as_const(edited)[sibling], &original[sibling]) << "a part beside the path is shared";
+    for (const std::size_t sibling : {0, 1})
+        EXPECT_EQ(&std::as_const(edited)[1].children[sibling], &original[1].children[sibling]);
+    EXPECT_TRUE(
+        std::as_const(edited)[1].children[0].blocks.sharesStorageWith(original[1].children[0].blocks));
+    EXPECT_NE(edited, original);
+    sectionAtPath(edited, SectionPath {1, 2}).title = "";
+    EXPECT_EQ(edited, original);
 }
 
 TEST(ProjectCopies, keepWordCountsOfTextsThatDidNotChange)

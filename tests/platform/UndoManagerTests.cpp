@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -257,3 +258,76 @@ TEST(UndoManager, mayBeDestroyedWhileItsStepIsStillOpen)
     queue.runPending();
     EXPECT_TRUE(weak.expired());
 }
+
+namespace {
+
+// Typing-like changes: each keystroke a task of its own, registered under a key; the first of a
+// burst makes the step that puts back what was there before it.
+class CoalescingTest : public UndoManagerTest {
+protected:
+    void type(int newValue, const std::string& key = "field")
+    {
+        queue.advance(std::chrono::milliseconds(100));
+        inTask([&] {
+            const int old = value;
+            value = newValue;
+            undo.registerCoalescing({key, std::chrono::seconds(2)}, "Typing",
+                [&] { return [this, old] { set(old, "Typing"); }; });
+        });
+    }
+
+    int steps()
+    {
+        int count = 0;
+        while (undo.canUndo()) {
+            undo.undo();
+            ++count;
+        }
+        return count;
+    }
+};
+
+TEST_F(CoalescingTest, aBurstUnderOneKeyIsOneStepUntilSomethingEndsIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> between;
+        int steps;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 1},
+        {"a shorter pause", [&] { queue.advance(std::chrono::milliseconds(1800)); }, 1},
+        {"the pause", [&] { queue.advance(std::chrono::seconds(2)); }, 2},
+        {"endCoalescing", [&] { undo.endCoalescing(); }, 2},
+        {"another key", [&] { type(7, "other"); }, 3},
+        {"another step", [&] { inTask([&] { set(9, "Set"); }); }, 3},
+        {"an undo", [&] { undo.undo(); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        undo.removeAllActions();
+        value = 0;
+        type(1);
+        type(2);
+        c.between();
+        type(3);
+        type(4);
+        EXPECT_EQ(value, 4);
+        EXPECT_EQ(steps(), c.steps);
+        EXPECT_EQ(value, 0) << "undoing every step puts back what was there before the first keystroke";
+    }
+}
+
+TEST_F(CoalescingTest, theStepKeepsOnlyItsFirstActionAndRedoesToTheLastValue)
+{
+    type(1);
+    type(2);
+    type(3);
+    undo.undo();
+    EXPECT_EQ(value, 0);
+    undo.redo();
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(undo.undoActionName(), "Typing");
+}
+
+} // namespace

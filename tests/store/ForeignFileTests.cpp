@@ -2,6 +2,7 @@
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
 #include "store/StoreTestSupport.h"
+#include "support/ProjectEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ protected:
 
     static void retitle(LibraryStore& store, const std::string& id, const std::string& title)
     {
-        store.mutate(id, "Rename", [&](Project& project) { project.title = title; });
+        editProject(store, id, "Rename", [&](Project& project) { project.title = title; });
     }
 };
 

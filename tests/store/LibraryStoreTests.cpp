@@ -3,6 +3,7 @@
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
 #include "store/StoreTestSupport.h"
+#include "support/ProjectEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,12 @@ protected:
     static void retitle(LibraryStore& store, const std::string& id, const std::string& title,
         std::optional<std::string> actionName = "Rename")
     {
-        store.mutate(id, std::move(actionName), [&](Project& project) { project.title = title; });
+        editProject(store, id, std::move(actionName), [&](Project& project) { project.title = title; });
     }
 
     static void appendParagraph(LibraryStore& store, const std::string& id, const std::string& text)
     {
-        store.mutate(id, "Add Paragraph", [&](Project& project) {
+        editProject(store, id, "Add Paragraph", [&](Project& project) {
             project.sections[0].blocks.push_back(Block {.id = IDGen::make("blk"), .text = text});
         });
     }
@@ -176,7 +177,7 @@ TEST_F(LibraryStoreTest, anEditThatChangesNothingLeavesNoTrace)
 
     int answer = 0;
     inTask([&] {
-        answer = store->mutate(ferry.id, "Rename", [](Project& project) {
+        answer = editProject(*store, ferry.id, "Rename", [](Project& project) {
             project.title = "The Night Ferry";
             return 42;
         });
@@ -197,7 +198,7 @@ TEST_F(LibraryStoreTest, aFailingEditChangesNothing)
     ChangeRecorder recorder(*store);
 
     inTask([&] {
-        EXPECT_THROW(store->mutate(ferry.id, "Break",
+        EXPECT_THROW(editProject(*store, ferry.id, "Break",
                          [](Project& project) {
                              project.title = "Half done";
                              throw StoreError::invalidArgument("That block no longer exists.");
@@ -216,7 +217,7 @@ TEST_F(LibraryStoreTest, aChangeIsAnnouncedOnceWithWhereItHappened)
     auto store = openWith({ferry});
     ChangeRecorder recorder(*store);
 
-    store->mutate(
+    editProject(*store, 
         ferry.id, std::nullopt,
         [](Project& project) { project.sections[0].blocks[1].text = "Somebody saw her board it."; },
         ChangeScope {"sec_aaaaaaaa", "blk_bbbbbbbb"});

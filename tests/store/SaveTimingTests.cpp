@@ -1,6 +1,7 @@
 #include "model/file/ProjectFile.h"
 #include "store/LibraryStore.h"
 #include "store/StoreTestSupport.h"
+#include "support/ProjectEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ protected:
 
     void retitle(const std::string& title, const Project& project)
     {
-        store->mutate(project.id, std::nullopt, [&](Project& p) { p.title = title; });
+        editProject(*store, project.id, std::nullopt, [&](Project& p) { p.title = title; });
     }
     void retitle(const std::string& title) { retitle(title, ferry); }
 
@@ -174,7 +175,7 @@ TEST_F(SaveTimingTest, aFailedWriteNamesTheProjectAndStaysUnsavedUntilItSucceeds
     ChangeRecorder recorder(*store);
 
     retitle("Version 1");
-    store->mutate(untitled.id, std::nullopt, [](Project& p) { p.synopsis = "Still untitled."; });
+    editProject(*store, untitled.id, std::nullopt, [](Project& p) { p.synopsis = "Still untitled."; });
     store->flushDirty();
 
     auto line = [&](const std::string& title, const std::string& id) {

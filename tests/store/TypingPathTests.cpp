@@ -177,4 +177,15 @@ TEST_F(TypingPathTest, anUndoneBurstOfABlockDeletedMeanwhileDoesNothingAndStaysP
     EXPECT_EQ(undo->undoActionName(), "Typing");
 }
 
+TEST_F(TypingPathTest, aKeystrokeFindsItsBlockOnce)
+{
+    for (const bool firstOfBurst : {true, false}) {
+        SCOPED_TRACE(firstOfBurst ? "first keystroke of a burst" : "later keystroke");
+        const auto before = store.objectLookups();
+        key(a, text(a) + "!");
+        EXPECT_EQ(store.objectLookups() - before, 1u);
+    }
+    EXPECT_EQ(undoNames(), std::vector<std::string> {"Typing"});
+}
+
 } // namespace

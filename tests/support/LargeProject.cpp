@@ -178,7 +178,7 @@ void writeLibraryOfParts(const std::filesystem::path& root, int count)
     ProjectStorage storage(root);
     storage.createFolders();
     auto project = makeLargeProject();
-    project.sections.mutableItems().resize(1);
+    project.sections.erase(1, project.sections.size());
     for (int i = 0; i < count; ++i) {
         project.id = IDGen::make("prj");
         project.title = "Project " + std::to_string(i);

@@ -8,7 +8,7 @@
 
 #include "VerbArguments.h"
 #include "export/EffectivePageSetup.h"
-#include "model/file/ArgumentReader.h"
+#include "tools/ArgumentReader.h"
 #include "model/file/JSONRecordError.h"
 #include "model/file/RecordJSON.h"
 #include "platform/UndoManager.h"

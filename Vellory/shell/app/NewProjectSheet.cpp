@@ -408,10 +408,7 @@ void NewProjectSheet::createProject()
         trimmedSpacesAndTabs(author_->text()), language().toStdString());
     if (target || deadline) {
         model_.perform([&] {
-            store.mutate(project.id, std::nullopt, [&](Project& edited) {
-                edited.wordTarget = target;
-                edited.deadline = deadline;
-            });
+            store.updateProject(project.id, {.wordTarget = target, .deadline = deadline}, false);
         });
     }
     model_.setProjectID(project.id);

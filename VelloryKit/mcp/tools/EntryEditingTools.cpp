@@ -1,5 +1,5 @@
 #include "mcp/tools/ToolError.h"
-#include "mcp/tools/ToolKit.h"
+#include "mcp/tools/StoryBibleTools.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/text/Text.h"
 #include "store/LibraryStore.h"
@@ -70,7 +70,7 @@ std::vector<EntryAttribute> mergedAttributes(
 
 } // namespace
 
-ToolResult ToolKit::createEntry(const ToolArguments& arguments, const ToolContext&) const
+ToolResult StoryBibleTools::createEntry(const ToolArguments& arguments, const ToolContext&) const
 {
     const Project project = this->project(arguments);
     const std::vector<std::string> sectionIDs
@@ -103,7 +103,7 @@ ToolResult ToolKit::createEntry(const ToolArguments& arguments, const ToolContex
     return ToolResult::json(std::move(result));
 }
 
-ToolResult ToolKit::updateEntry(const ToolArguments& arguments, const ToolContext&) const
+ToolResult StoryBibleTools::updateEntry(const ToolArguments& arguments, const ToolContext&) const
 {
     const std::string entryID = arguments.requiredString("entry_id");
     const CodexEntry current = entry(entryID).entry;
@@ -156,7 +156,7 @@ ToolResult ToolKit::updateEntry(const ToolArguments& arguments, const ToolContex
     return ToolResult::json(std::move(result));
 }
 
-ToolResult ToolKit::deleteEntry(const ToolArguments& arguments, const ToolContext&) const
+ToolResult StoryBibleTools::deleteEntry(const ToolArguments& arguments, const ToolContext&) const
 {
     const std::string entryID = arguments.requiredString("entry_id");
     const std::string name = entry(entryID).entry.displayName();
@@ -164,7 +164,7 @@ ToolResult ToolKit::deleteEntry(const ToolArguments& arguments, const ToolContex
     return ToolResult::json(Object {{"deleted_entry_id", entryID}, {"name", name}});
 }
 
-ToolResult ToolKit::linkEntry(const ToolArguments& arguments, const ToolContext&) const
+ToolResult StoryBibleTools::linkEntry(const ToolArguments& arguments, const ToolContext&) const
 {
     const std::string entryID = arguments.requiredString("entry_id");
     const std::string sectionID = arguments.requiredString("section_id");
@@ -177,7 +177,7 @@ ToolResult ToolKit::linkEntry(const ToolArguments& arguments, const ToolContext&
     return ToolResult::json(Object {{"entry_id", entryID}, {"section_id", sectionID}, {"linked", linked}});
 }
 
-ToolResult ToolKit::relateEntries(const ToolArguments& arguments, const ToolContext&) const
+ToolResult StoryBibleTools::relateEntries(const ToolArguments& arguments, const ToolContext&) const
 {
     const std::string entryID = arguments.requiredString("entry_id");
     const std::string targetID = arguments.requiredString("target_id");

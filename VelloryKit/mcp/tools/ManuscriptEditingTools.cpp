@@ -1,5 +1,5 @@
 #include "mcp/tools/ToolError.h"
-#include "mcp/tools/ToolKit.h"
+#include "mcp/tools/ManuscriptEditingTools.h"
 #include "model/tree/ProjectTree.h"
 #include "model/records/SectionLayouts.h"
 #include "store/LibraryStore.h"
@@ -7,6 +7,11 @@
 #include <algorithm>
 
 namespace vellory {
+
+ManuscriptEditingTools::ManuscriptEditingTools(const ToolKit& kit)
+    : ToolKit(kit)
+{
+}
 
 namespace {
 
@@ -73,7 +78,7 @@ Place placeAfter(const Project& project, std::string_view sectionID)
 
 } // namespace
 
-std::vector<Tool> ToolKit::manuscriptEditingTools() const
+std::vector<Tool> ManuscriptEditingTools::tools() const
 {
     std::vector<std::string> layouts = layoutKindValues();
     layouts.push_back("default");
@@ -121,7 +126,7 @@ std::vector<Tool> ToolKit::manuscriptEditingTools() const
                 Param::optional("status", ParamType::enumeration(sectionStatusValues()), "Default draft."),
                 Param::optional("synopsis", ParamType::string(), "What happens here, in a sentence or two."),
             }),
-            .handler = handler(&ToolKit::createSection),
+            .handler = handler(*this, &ManuscriptEditingTools::createSection),
         },
         Tool {
             .name = "update_section",
@@ -132,7 +137,7 @@ std::vector<Tool> ToolKit::manuscriptEditingTools() const
                            "its text, use suggest_edit on its blocks.",
             .group = Tool::Group::manuscript,
             .params = std::move(sectionParams),
-            .handler = handler(&ToolKit::updateSection),
+            .handler = handler(*this, &ManuscriptEditingTools::updateSection),
         },
         Tool {
             .name = "move_section",
@@ -149,7 +154,7 @@ std::vector<Tool> ToolKit::manuscriptEditingTools() const
                 Param::optional("after_section_id", ParamType::string(),
                     "Place right after this section, under its parent. Instead of parent_id and index."),
             },
-            .handler = handler(&ToolKit::moveSection),
+            .handler = handler(*this, &ManuscriptEditingTools::moveSection),
         },
         Tool {
             .name = "delete_section",
@@ -159,7 +164,7 @@ std::vector<Tool> ToolKit::manuscriptEditingTools() const
             .group = Tool::Group::manuscript,
             .destructive = true,
             .params = {{"section_id", ParamType::string(), "The section to delete."}},
-            .handler = handler(&ToolKit::deleteSection),
+            .handler = handler(*this, &ManuscriptEditingTools::deleteSection),
         },
         Tool {
             .name = "append_blocks",
@@ -172,7 +177,7 @@ std::vector<Tool> ToolKit::manuscriptEditingTools() const
                 Param::optional("after_block_id", ParamType::string(),
                     "Insert right after this block in the section. Omit to append at the end."),
             }),
-            .handler = handler(&ToolKit::appendBlocks),
+            .handler = handler(*this, &ManuscriptEditingTools::appendBlocks),
         },
         Tool {
             .name = "update_block",
@@ -188,7 +193,7 @@ std::vector<Tool> ToolKit::manuscriptEditingTools() const
                 Param::optional("kind", ParamType::enumeration(blockKindValues()),
                     "New kind. Changing to scene_break clears the text."),
             },
-            .handler = handler(&ToolKit::updateBlock),
+            .handler = handler(*this, &ManuscriptEditingTools::updateBlock),
         },
         Tool {
             .name = "delete_block",
@@ -198,12 +203,12 @@ std::vector<Tool> ToolKit::manuscriptEditingTools() const
             .group = Tool::Group::manuscript,
             .destructive = true,
             .params = {{"block_id", ParamType::string(), "Block ID."}},
-            .handler = handler(&ToolKit::deleteBlock),
+            .handler = handler(*this, &ManuscriptEditingTools::deleteBlock),
         },
     };
 }
 
-ToolResult ToolKit::createSection(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ManuscriptEditingTools::createSection(const ToolArguments& arguments, const ToolContext&) const
 {
     const std::string* parent = arguments.string("parent_id");
     const std::optional<std::int64_t> index = arguments.integer("index");
@@ -246,7 +251,7 @@ ToolResult ToolKit::createSection(const ToolArguments& arguments, const ToolCont
         Object {{"section_id", made.id}, {"kind", rawValue(made.kind)}, {"block_ids", std::move(ids)}});
 }
 
-ToolResult ToolKit::updateSection(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ManuscriptEditingTools::updateSection(const ToolArguments& arguments, const ToolContext&) const
 {
     const std::string sectionID = arguments.requiredString("section_id");
     section(sectionID);
@@ -311,7 +316,7 @@ ToolResult ToolKit::updateSection(const ToolArguments& arguments, const ToolCont
     return ToolResult::json(Object {{"section_id", sectionID}, {"updated", std::move(updated)}});
 }
 
-ToolResult ToolKit::moveSection(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ManuscriptEditingTools::moveSection(const ToolArguments& arguments, const ToolContext&) const
 {
     const std::string sectionID = arguments.requiredString("section_id");
     const Project project = section(sectionID).project;
@@ -339,7 +344,7 @@ ToolResult ToolKit::moveSection(const ToolArguments& arguments, const ToolContex
     });
 }
 
-ToolResult ToolKit::deleteSection(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ManuscriptEditingTools::deleteSection(const ToolArguments& arguments, const ToolContext&) const
 {
     const std::string sectionID = arguments.requiredString("section_id");
     const SectionMatch match = section(sectionID);
@@ -359,7 +364,7 @@ ToolResult ToolKit::deleteSection(const ToolArguments& arguments, const ToolCont
     return ToolResult::json(result);
 }
 
-ToolResult ToolKit::appendBlocks(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ManuscriptEditingTools::appendBlocks(const ToolArguments& arguments, const ToolContext&) const
 {
     const std::string sectionID = arguments.requiredString("section_id");
     const SectionMatch match = section(sectionID);
@@ -380,7 +385,7 @@ ToolResult ToolKit::appendBlocks(const ToolArguments& arguments, const ToolConte
     return ToolResult::json(Object {{"section_id", sectionID}, {"block_ids", ids}});
 }
 
-ToolResult ToolKit::updateBlock(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ManuscriptEditingTools::updateBlock(const ToolArguments& arguments, const ToolContext&) const
 {
     const std::string blockID = arguments.requiredString("block_id");
     const BlockMatch match = block(blockID);
@@ -396,7 +401,7 @@ ToolResult ToolKit::updateBlock(const ToolArguments& arguments, const ToolContex
     return ToolResult::json(Object {{"block_id", blockID}});
 }
 
-ToolResult ToolKit::deleteBlock(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ManuscriptEditingTools::deleteBlock(const ToolArguments& arguments, const ToolContext&) const
 {
     const std::string blockID = arguments.requiredString("block_id");
     const BlockMatch match = block(blockID);

@@ -1,11 +1,17 @@
 #include "export/Exporter.h"
 #include "mcp/tools/ToolError.h"
-#include "mcp/tools/ToolKit.h"
+#include "mcp/tools/ManuscriptEditingTools.h"
+#include "mcp/tools/ManuscriptTools.h"
 #include "model/tree/ProjectTree.h"
 
 #include <algorithm>
 
 namespace vellory {
+
+ManuscriptTools::ManuscriptTools(const ToolKit& kit)
+    : ToolKit(kit)
+{
+}
 
 namespace {
 
@@ -13,7 +19,7 @@ using Object = JSONValue::Object;
 
 } // namespace
 
-std::vector<Tool> ToolKit::manuscriptTools() const
+std::vector<Tool> ManuscriptTools::tools() const
 {
     std::vector<Tool> tools {
         Tool {
@@ -31,7 +37,7 @@ std::vector<Tool> ToolKit::manuscriptTools() const
                 {"section_id", ParamType::string(), "Section ID (sec_\u2026)."},
                 {"include_resolved", ParamType::boolean(), "Also return resolved comments. Default false.", false},
             },
-            .handler = handler(&ToolKit::getSection),
+            .handler = handler(*this, &ManuscriptTools::getSection),
         },
         Tool {
             .name = "read_manuscript",
@@ -46,7 +52,7 @@ std::vector<Tool> ToolKit::manuscriptTools() const
                 {"section_id", ParamType::string(), "Read only this section and its subsections.", false},
                 {"include_notes", ParamType::boolean(), "Include author notes, marked as such. Default false.", false},
             },
-            .handler = handler(&ToolKit::readManuscript),
+            .handler = handler(*this, &ManuscriptTools::readManuscript),
         },
         Tool {
             .name = "search",
@@ -64,15 +70,15 @@ std::vector<Tool> ToolKit::manuscriptTools() const
                     false},
                 {"limit", ParamType::integer(), "Most matches to return. Default 50.", false},
             },
-            .handler = handler(&ToolKit::search),
+            .handler = handler(*this, &ManuscriptTools::search),
         },
     };
-    for (Tool& tool : manuscriptEditingTools())
+    for (Tool& tool : ManuscriptEditingTools(*this).tools())
         tools.push_back(std::move(tool));
     return tools;
 }
 
-ToolResult ToolKit::getSection(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ManuscriptTools::getSection(const ToolArguments& arguments, const ToolContext&) const
 {
     const SectionMatch match = section(arguments.requiredString("section_id"));
     const Section& section = match.section;
@@ -118,7 +124,7 @@ JSONValue ToolKit::renderSectionBlock(
     return blockJSON(block, arguments.isTrue("include_resolved"), pictureInfo(block, projectID));
 }
 
-ToolResult ToolKit::readManuscript(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ManuscriptTools::readManuscript(const ToolArguments& arguments, const ToolContext&) const
 {
     const bool includeNotes = arguments.isTrue("include_notes");
     if (const std::string* sectionID = arguments.string("section_id")) {
@@ -128,7 +134,7 @@ ToolResult ToolKit::readManuscript(const ToolArguments& arguments, const ToolCon
     return ToolResult::markdown(Exporter::sectionMarkdown(project(arguments), std::nullopt, includeNotes));
 }
 
-ToolResult ToolKit::search(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ManuscriptTools::search(const ToolArguments& arguments, const ToolContext&) const
 {
     const std::string query = arguments.nonEmptyString("query");
     const Project searched = project(arguments);

@@ -2,7 +2,7 @@
 #include "export/ExportPageSetup.h"
 #include "export/Exporter.h"
 #include "mcp/tools/ToolError.h"
-#include "mcp/tools/ToolKit.h"
+#include "mcp/tools/PageTools.h"
 #include "model/records/PageSetupRules.h"
 #include "model/records/TrimSizeText.h"
 #include "platform/UserDefaults.h"
@@ -11,6 +11,11 @@
 #include <algorithm>
 
 namespace vellory {
+
+PageTools::PageTools(const ToolKit& kit)
+    : ToolKit(kit)
+{
+}
 
 namespace {
 
@@ -118,7 +123,7 @@ SectionLayout ToolKit::applyLayoutOptions(const ToolArguments& arguments, Sectio
     return layout;
 }
 
-std::vector<Tool> ToolKit::pageTools() const
+std::vector<Tool> PageTools::tools() const
 {
     std::vector<std::string> trims = pageSizeValues();
     trims.push_back("custom");
@@ -182,7 +187,7 @@ std::vector<Tool> ToolKit::pageTools() const
               "as they come. Returns the page as it is now. Check the result with get_page_plan.",
             .group = Tool::Group::output,
             .params = std::move(pageParams),
-            .handler = handler(&ToolKit::setPageSetup),
+            .handler = handler(*this, &PageTools::setPageSetup),
         },
         Tool {
             .name = "get_page_plan",
@@ -205,12 +210,12 @@ std::vector<Tool> ToolKit::pageTools() const
             .group = Tool::Group::output,
             .readOnly = true,
             .params = exportOptionParams(),
-            .handler = handler(&ToolKit::getPagePlan),
+            .handler = handler(*this, &PageTools::getPagePlan),
         },
     };
 }
 
-ToolResult ToolKit::setPageSetup(const ToolArguments& arguments, const ToolContext&) const
+ToolResult PageTools::setPageSetup(const ToolArguments& arguments, const ToolContext&) const
 {
     const Project project = this->project(arguments);
     const PageSetup base = effectivePageSetup(project);
@@ -240,7 +245,7 @@ ToolResult ToolKit::setPageSetup(const ToolArguments& arguments, const ToolConte
     return ToolResult::json(std::move(result));
 }
 
-ToolResult ToolKit::getPagePlan(const ToolArguments& arguments, const ToolContext&) const
+ToolResult PageTools::getPagePlan(const ToolArguments& arguments, const ToolContext&) const
 {
     const ExportRequest request = parseExportOptions(arguments, ExportFormat::pdf);
     // The project's own pictures, read by file name; a library in memory has none to read.

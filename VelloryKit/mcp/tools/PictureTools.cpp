@@ -1,5 +1,5 @@
 #include "mcp/tools/ToolError.h"
-#include "mcp/tools/ToolKit.h"
+#include "mcp/tools/PictureTools.h"
 #include "pictures/ImageSupport.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/files/FileError.h"
@@ -13,6 +13,11 @@
 #include <span>
 
 namespace vellory {
+
+PictureTools::PictureTools(const ToolKit& kit)
+    : ToolKit(kit)
+{
+}
 
 namespace {
 
@@ -43,7 +48,7 @@ std::optional<std::string> pictureArgument(const ToolArguments& arguments)
 
 } // namespace
 
-std::vector<Tool> ToolKit::pictureTools() const
+std::vector<Tool> PictureTools::tools() const
 {
     std::vector<std::string> shapeOrProject = pictureShapeValues();
     shapeOrProject.push_back("project");
@@ -84,7 +89,7 @@ std::vector<Tool> ToolKit::pictureTools() const
                 {"shape", ParamType::enumeration(pictureShapeValues()),
                     "This picture's own shape, when it should differ from the project's picture_shape.", false},
             },
-            .handler = handler(&ToolKit::insertIllustration),
+            .handler = handler(*this, &PictureTools::insertIllustration),
         },
         Tool {
             .name = "set_block_image",
@@ -114,7 +119,7 @@ std::vector<Tool> ToolKit::pictureTools() const
                 {"shape", ParamType::enumeration(shapeOrProject),
                     "This picture's own shape, or project to follow the project's.", false},
             },
-            .handler = handler(&ToolKit::setBlockImage),
+            .handler = handler(*this, &PictureTools::setBlockImage),
         },
         Tool {
             .name = "get_image",
@@ -132,12 +137,12 @@ std::vector<Tool> ToolKit::pictureTools() const
                 {"image_id", ParamType::string(), "Which of the entry's images (img_\u2026). Defaults to the first.",
                     false},
             },
-            .handler = handler(&ToolKit::getImage),
+            .handler = handler(*this, &PictureTools::getImage),
         },
     };
 }
 
-ToolResult ToolKit::insertIllustration(const ToolArguments& arguments, const ToolContext&) const
+ToolResult PictureTools::insertIllustration(const ToolArguments& arguments, const ToolContext&) const
 {
     if (arguments.has("section_id") == arguments.has("block_id"))
         throw ToolError::invalidArguments(
@@ -219,7 +224,7 @@ ToolResult ToolKit::insertIllustration(const ToolArguments& arguments, const Too
     return ToolResult::json(std::move(result));
 }
 
-ToolResult ToolKit::setBlockImage(const ToolArguments& arguments, const ToolContext&) const
+ToolResult PictureTools::setBlockImage(const ToolArguments& arguments, const ToolContext&) const
 {
     const BlockMatch match = block(arguments.requiredString("block_id"));
     const std::string& blockID = match.block.id;
@@ -280,7 +285,7 @@ ToolResult ToolKit::setBlockImage(const ToolArguments& arguments, const ToolCont
         Object {{"block_id", blockID}, {"image", image ? std::move(*image) : JSONValue()}});
 }
 
-ToolResult ToolKit::getImage(const ToolArguments& arguments, const ToolContext&) const
+ToolResult PictureTools::getImage(const ToolArguments& arguments, const ToolContext&) const
 {
     if (arguments.has("block_id") == arguments.has("entry_id"))
         throw ToolError::invalidArguments("Pass exactly one of block_id or entry_id.");

@@ -1,5 +1,6 @@
+#include "mcp/tools/ProjectTools.h"
+
 #include "mcp/tools/ToolError.h"
-#include "mcp/tools/ToolKit.h"
 #include "model/records/ProjectTemplate.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/text/Text.h"
@@ -8,6 +9,11 @@
 #include <algorithm>
 
 namespace vellory {
+
+ProjectTools::ProjectTools(const ToolKit& kit)
+    : ToolKit(kit)
+{
+}
 
 namespace {
 
@@ -48,42 +54,40 @@ JSONValue day(const CalendarDay& day)
 
 // The fields of update_project, each only when its argument has the JSON type named; the argument
 // checks refuse any other type before this runs.
-void applyProjectUpdate(
-    Project& project, const ToolArguments& arguments, const ToolKit::TargetAndDeadline& targetAndDeadline)
+// What an update_project call changes, as the store's update of the project.
+LibraryStore::ProjectUpdate projectUpdate(
+    const ToolArguments& arguments, const ToolKit::TargetAndDeadline& targetAndDeadline)
 {
-    if (const std::string* title = arguments.string("title"))
-        project.title = *title;
-    if (const std::string* author = arguments.string("author"))
-        project.author = *author;
-    if (const auto kind = arguments.choice<ProjectKind>("kind"))
-        project.kind = *kind;
-    if (const std::string* language = arguments.string("language"))
-        project.language = *language;
-    if (const std::string* synopsis = arguments.string("synopsis"))
-        project.synopsis = *synopsis;
-    if (const std::string* styleGuide = arguments.string("style_guide"))
-        project.styleGuide = *styleGuide;
-    ArtDirection& art = project.artDirection;
-    if (const std::string* notes = arguments.string("art_direction"))
-        art.notes = *notes;
-    if (const std::string* style = arguments.string("picture_style")) {
-        const std::string_view trimmed = text::trimWhitespace(*style);
-        art.style = trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
-    }
-    if (const auto shape = arguments.choice<PictureShape>("picture_shape"))
-        art.shape = *shape;
-    // Recorded as the author's choice; this tool never hands the decision back to the kind.
-    if (const auto pictures = arguments.boolean("pictures"))
-        art.pictures = *pictures;
-    if (targetAndDeadline.wordTarget)
-        project.wordTarget = *targetAndDeadline.wordTarget;
-    if (targetAndDeadline.deadline)
-        project.deadline = *targetAndDeadline.deadline;
+    const auto given = [&](std::string_view name) -> std::optional<std::string> {
+        if (const std::string* text = arguments.string(name))
+            return *text;
+        return std::nullopt;
+    };
+    LibraryStore::ProjectUpdate update {
+        .title = given("title"),
+        .author = given("author"),
+        .kind = arguments.choice<ProjectKind>("kind"),
+        .language = given("language"),
+        .synopsis = given("synopsis"),
+        .styleGuide = given("style_guide"),
+        .artDirection = {
+            .notes = given("art_direction"),
+            .shape = arguments.choice<PictureShape>("picture_shape"),
+            // Recorded as the author's choice; this tool never hands the decision back to the kind.
+            .pictures = arguments.boolean("pictures"),
+        },
+        .wordTarget = targetAndDeadline.wordTarget,
+        .deadline = targetAndDeadline.deadline,
+    };
+    // An empty style removes it.
+    if (const std::string* style = arguments.string("picture_style"))
+        update.artDirection.style = std::string(text::trimWhitespace(*style));
+    return update;
 }
 
 } // namespace
 
-std::vector<Tool> ToolKit::projectTools() const
+std::vector<Tool> ProjectTools::tools() const
 {
     return {
         Tool {
@@ -93,7 +97,7 @@ std::vector<Tool> ToolKit::projectTools() const
                            "changed. Also says which one is open in the app.",
             .group = Tool::Group::project,
             .readOnly = true,
-            .handler = handler(&ToolKit::listProjects),
+            .handler = handler(*this, &ProjectTools::listProjects),
         },
         Tool {
             .name = "get_editor_context",
@@ -103,7 +107,7 @@ std::vector<Tool> ToolKit::projectTools() const
                            "are null when nothing is open.",
             .group = Tool::Group::project,
             .readOnly = true,
-            .handler = handler(&ToolKit::getEditorContext),
+            .handler = handler(*this, &ProjectTools::getEditorContext),
         },
         Tool {
             .name = "get_project",
@@ -122,7 +126,7 @@ std::vector<Tool> ToolKit::projectTools() const
             .group = Tool::Group::project,
             .readOnly = true,
             .params = {projectIDParam()},
-            .handler = handler(&ToolKit::getProject),
+            .handler = handler(*this, &ProjectTools::getProject),
         },
         Tool {
             .name = "create_project",
@@ -156,7 +160,7 @@ std::vector<Tool> ToolKit::projectTools() const
                 Param::optional("word_target", ParamType::integer(), wordTargetDescription),
                 Param::optional("deadline", ParamType::string(), deadlineDescription),
             },
-            .handler = handler(&ToolKit::createProject),
+            .handler = handler(*this, &ProjectTools::createProject),
         },
         Tool {
             .name = "update_project",
@@ -190,7 +194,7 @@ std::vector<Tool> ToolKit::projectTools() const
                 Param::optional("word_target", ParamType::integer(), wordTargetDescription),
                 Param::optional("deadline", ParamType::string(), deadlineDescription),
             },
-            .handler = handler(&ToolKit::updateProject),
+            .handler = handler(*this, &ProjectTools::updateProject),
         },
         Tool {
             .name = "get_progress",
@@ -208,7 +212,7 @@ std::vector<Tool> ToolKit::projectTools() const
                 Param::optional("days", ParamType::integer(),
                     "How many days of history, today included, 1 to 365. Default 14."),
             },
-            .handler = handler(&ToolKit::getProgress),
+            .handler = handler(*this, &ProjectTools::getProgress),
         },
     };
 }
@@ -297,7 +301,7 @@ JSONValue ToolKit::progressJSON(const ProgressReport& report, bool withHistory)
     return progress;
 }
 
-ToolResult ToolKit::listProjects(const ToolArguments&, const ToolContext&) const
+ToolResult ProjectTools::listProjects(const ToolArguments&, const ToolContext&) const
 {
     const auto& focused = store().focusedProjectID();
     JSONValue::Array projects;
@@ -306,7 +310,7 @@ ToolResult ToolKit::listProjects(const ToolArguments&, const ToolContext&) const
     return ToolResult::json(std::move(projects));
 }
 
-ToolResult ToolKit::getEditorContext(const ToolArguments&, const ToolContext&) const
+ToolResult ProjectTools::getEditorContext(const ToolArguments&, const ToolContext&) const
 {
     Object context {{"project", nullptr}, {"section", nullptr}, {"entry", nullptr}};
     const auto project = store().findProject(store().focusedProjectID());
@@ -337,7 +341,7 @@ ToolResult ToolKit::getEditorContext(const ToolArguments&, const ToolContext&) c
     return ToolResult::json(std::move(context));
 }
 
-ToolResult ToolKit::getProject(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ProjectTools::getProject(const ToolArguments& arguments, const ToolContext&) const
 {
     const Project project = this->project(arguments);
     JSONValue::Array outline;
@@ -371,7 +375,7 @@ ToolResult ToolKit::getProject(const ToolArguments& arguments, const ToolContext
     return ToolResult::json(std::move(rendered));
 }
 
-ToolResult ToolKit::createProject(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ProjectTools::createProject(const ToolArguments& arguments, const ToolContext&) const
 {
     const ProjectKind kind = arguments.choice<ProjectKind>("kind").value_or(ProjectKind::novel);
     std::string title = arguments.nonEmptyString("title");
@@ -401,21 +405,14 @@ ToolResult ToolKit::createProject(const ToolArguments& arguments, const ToolCont
     // Without action names: undoing "New Project" takes the whole new project away.
     const std::string* synopsis = arguments.string("synopsis");
     const std::string* styleGuide = arguments.string("style_guide");
-    if (synopsis || styleGuide) {
-        store().mutate(id, std::nullopt, [&](Project& project) {
-            if (synopsis)
-                project.synopsis = *synopsis;
-            if (styleGuide)
-                project.styleGuide = *styleGuide;
-        });
-    }
-    if (targetAndDeadline.wordTarget || targetAndDeadline.deadline) {
-        store().mutate(id, std::nullopt, [&](Project& project) {
-            if (targetAndDeadline.wordTarget)
-                project.wordTarget = *targetAndDeadline.wordTarget;
-            if (targetAndDeadline.deadline)
-                project.deadline = *targetAndDeadline.deadline;
-        });
+    if (synopsis || styleGuide || targetAndDeadline.wordTarget || targetAndDeadline.deadline) {
+        LibraryStore::ProjectUpdate update {
+            .wordTarget = targetAndDeadline.wordTarget, .deadline = targetAndDeadline.deadline};
+        if (synopsis)
+            update.synopsis = *synopsis;
+        if (styleGuide)
+            update.styleGuide = *styleGuide;
+        store().updateProject(id, std::move(update), false);
     }
 
     const Project project = findProject(id).value_or(added);
@@ -427,7 +424,7 @@ ToolResult ToolKit::createProject(const ToolArguments& arguments, const ToolCont
     return ToolResult::json(std::move(result));
 }
 
-ToolResult ToolKit::updateProject(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ProjectTools::updateProject(const ToolArguments& arguments, const ToolContext&) const
 {
     const Project project = this->project(arguments);
     JSONValue::Array updated;
@@ -439,12 +436,11 @@ ToolResult ToolKit::updateProject(const ToolArguments& arguments, const ToolCont
         throw ToolError::invalidArguments(
             "Nothing to change. Pass at least one of " + joined(updatableFields) + ".");
     const TargetAndDeadline targetAndDeadline = parseTargetAndDeadline(arguments);
-    store().mutate(project.id, "Edit Project",
-        [&](Project& edited) { applyProjectUpdate(edited, arguments, targetAndDeadline); });
+    store().updateProject(project.id, projectUpdate(arguments, targetAndDeadline), true);
     return ToolResult::json(Object {{"project_id", project.id}, {"updated", std::move(updated)}});
 }
 
-ToolResult ToolKit::getProgress(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ProjectTools::getProgress(const ToolArguments& arguments, const ToolContext&) const
 {
     const Project project = this->project(arguments);
     const std::int64_t days = arguments.integer("days").value_or(14);

@@ -1,5 +1,5 @@
 #include "mcp/tools/ToolError.h"
-#include "mcp/tools/ToolKit.h"
+#include "mcp/tools/ReviewTools.h"
 #include "mcp/tools/internal/ExactText.h"
 #include "platform/text/Graphemes.h"
 #include "model/records/NumberText.h"
@@ -10,6 +10,11 @@
 #include <limits>
 
 namespace vellory {
+
+ReviewTools::ReviewTools(const ToolKit& kit)
+    : ToolKit(kit)
+{
+}
 
 namespace {
 
@@ -43,7 +48,7 @@ std::string excerpt(std::string_view text)
 
 } // namespace
 
-std::vector<Tool> ToolKit::reviewTools() const
+std::vector<Tool> ReviewTools::tools() const
 {
     return {
         Tool {
@@ -65,7 +70,7 @@ std::vector<Tool> ToolKit::reviewTools() const
                 {"rationale", ParamType::string(), "Why, in a sentence. Shown to the author with the suggestion.",
                     false},
             },
-            .handler = handler(&ToolKit::suggestEdit),
+            .handler = handler(*this, &ReviewTools::suggestEdit),
         },
         Tool {
             .name = "add_comment",
@@ -77,7 +82,7 @@ std::vector<Tool> ToolKit::reviewTools() const
                 {"block_id", ParamType::string(), "Block ID (blk_\u2026)."},
                 {"text", ParamType::string(), "The comment."},
             },
-            .handler = handler(&ToolKit::addComment),
+            .handler = handler(*this, &ReviewTools::addComment),
         },
         Tool {
             .name = "list_review_items",
@@ -94,7 +99,7 @@ std::vector<Tool> ToolKit::reviewTools() const
                 {"include_resolved", ParamType::boolean(), "Also list resolved comments. Default false.", false},
                 {"author", ParamType::string(), "Only items by this author.", false},
             },
-            .handler = handler(&ToolKit::listReviewItems),
+            .handler = handler(*this, &ReviewTools::listReviewItems),
         },
         Tool {
             .name = "resolve_comment",
@@ -106,12 +111,12 @@ std::vector<Tool> ToolKit::reviewTools() const
                 {"comment_id", ParamType::string(), "Comment ID (cmt_\u2026)."},
                 {"resolved", ParamType::boolean(), "Default true. False reopens the comment.", false},
             },
-            .handler = handler(&ToolKit::resolveComment),
+            .handler = handler(*this, &ReviewTools::resolveComment),
         },
     };
 }
 
-ToolResult ToolKit::suggestEdit(const ToolArguments& arguments, const ToolContext& context) const
+ToolResult ReviewTools::suggestEdit(const ToolArguments& arguments, const ToolContext& context) const
 {
     const std::string blockID = arguments.requiredString("block_id");
     const BlockMatch match = block(blockID);
@@ -145,7 +150,7 @@ ToolResult ToolKit::suggestEdit(const ToolArguments& arguments, const ToolContex
     return ToolResult::json(JSONValue::Object {{"suggestion_id", suggestion.id}, {"block_id", blockID}});
 }
 
-ToolResult ToolKit::addComment(const ToolArguments& arguments, const ToolContext& context) const
+ToolResult ReviewTools::addComment(const ToolArguments& arguments, const ToolContext& context) const
 {
     const std::string blockID = arguments.requiredString("block_id");
     block(blockID);
@@ -154,7 +159,7 @@ ToolResult ToolKit::addComment(const ToolArguments& arguments, const ToolContext
     return ToolResult::json(JSONValue::Object {{"comment_id", comment.id}, {"block_id", blockID}});
 }
 
-ToolResult ToolKit::listReviewItems(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ReviewTools::listReviewItems(const ToolArguments& arguments, const ToolContext&) const
 {
     Project project;
     std::vector<FlatSection> rows;
@@ -194,7 +199,7 @@ ToolResult ToolKit::listReviewItems(const ToolArguments& arguments, const ToolCo
     return ToolResult::json(std::move(result));
 }
 
-ToolResult ToolKit::resolveComment(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ReviewTools::resolveComment(const ToolArguments& arguments, const ToolContext&) const
 {
     const std::string commentID = arguments.requiredString("comment_id");
     if (!commentID.starts_with("cmt_"))

@@ -1,5 +1,5 @@
 #include "mcp/tools/ToolError.h"
-#include "mcp/tools/ToolKit.h"
+#include "mcp/tools/StoryBibleTools.h"
 #include "model/search/Mentions.h"
 #include "model/tree/ProjectTree.h"
 #include "store/LibraryStore.h"
@@ -8,6 +8,11 @@
 #include <map>
 
 namespace vellory {
+
+StoryBibleTools::StoryBibleTools(const ToolKit& kit)
+    : ToolKit(kit)
+{
+}
 
 namespace {
 
@@ -71,7 +76,7 @@ JSONValue mentionJSON(const EntryMention& mention, const Section& section,
 
 } // namespace
 
-std::vector<Tool> ToolKit::storyBibleTools() const
+std::vector<Tool> StoryBibleTools::tools() const
 {
     const ParamType kinds = ParamType::enumeration(entryKindValues());
     const ParamType attributes = ParamType::array(attributeItemType());
@@ -92,7 +97,7 @@ std::vector<Tool> ToolKit::storyBibleTools() const
                 projectIDParam(),
                 Param::optional("kind", kinds, "Only entries of this kind."),
             },
-            .handler = handler(&ToolKit::listEntries),
+            .handler = handler(*this, &StoryBibleTools::listEntries),
         },
         Tool {
             .name = "get_entry",
@@ -103,7 +108,7 @@ std::vector<Tool> ToolKit::storyBibleTools() const
             .group = Tool::Group::storyBible,
             .readOnly = true,
             .params = {{"entry_id", ParamType::string(), "Entry ID (ent_\u2026)."}},
-            .handler = handler(&ToolKit::getEntry),
+            .handler = handler(*this, &StoryBibleTools::getEntry),
         },
         Tool {
             .name = "create_entry",
@@ -125,7 +130,7 @@ std::vector<Tool> ToolKit::storyBibleTools() const
                 Param::optional("beats", beats, "Ordered beats, for a plotline."),
                 Param::optional("section_ids", names, "Sections to link the entry to."),
             },
-            .handler = handler(&ToolKit::createEntry),
+            .handler = handler(*this, &StoryBibleTools::createEntry),
         },
         Tool {
             .name = "update_entry",
@@ -148,7 +153,7 @@ std::vector<Tool> ToolKit::storyBibleTools() const
                 Param::optional("beats", beats, "The complete new beat list."),
                 Param::optional("add_beats", beats, "Beats to append."),
             },
-            .handler = handler(&ToolKit::updateEntry),
+            .handler = handler(*this, &StoryBibleTools::updateEntry),
         },
         Tool {
             .name = "delete_entry",
@@ -158,7 +163,7 @@ std::vector<Tool> ToolKit::storyBibleTools() const
             .group = Tool::Group::storyBible,
             .destructive = true,
             .params = {{"entry_id", ParamType::string(), "Entry ID."}},
-            .handler = handler(&ToolKit::deleteEntry),
+            .handler = handler(*this, &StoryBibleTools::deleteEntry),
         },
         Tool {
             .name = "link_entry",
@@ -172,7 +177,7 @@ std::vector<Tool> ToolKit::storyBibleTools() const
                 {"section_id", ParamType::string(), "Section ID, in the same project."},
                 Param::optional("linked", ParamType::boolean(), "Default true. False removes the link."),
             },
-            .handler = handler(&ToolKit::linkEntry),
+            .handler = handler(*this, &StoryBibleTools::linkEntry),
         },
         Tool {
             .name = "relate_entries",
@@ -188,7 +193,7 @@ std::vector<Tool> ToolKit::storyBibleTools() const
                 Param::optional("label", ParamType::string(), "How they relate, e.g. \"sister of\". Required unless removing."),
                 Param::optional("related", ParamType::boolean(), "Default true. False removes the relationship."),
             },
-            .handler = handler(&ToolKit::relateEntries),
+            .handler = handler(*this, &StoryBibleTools::relateEntries),
         },
         Tool {
             .name = "find_mentions",
@@ -207,12 +212,12 @@ std::vector<Tool> ToolKit::storyBibleTools() const
                 Param::optional("include_linked", ParamType::boolean(),
                     "Also return mentions already linked, and dismissed ones. Default false."),
             },
-            .handler = handler(&ToolKit::findMentions),
+            .handler = handler(*this, &StoryBibleTools::findMentions),
         },
     };
 }
 
-ToolResult ToolKit::listEntries(const ToolArguments& arguments, const ToolContext&) const
+ToolResult StoryBibleTools::listEntries(const ToolArguments& arguments, const ToolContext&) const
 {
     const Project project = this->project(arguments);
     const auto kind = arguments.choice<EntryKind>("kind");
@@ -226,7 +231,7 @@ ToolResult ToolKit::listEntries(const ToolArguments& arguments, const ToolContex
     return ToolResult::json(std::move(result));
 }
 
-ToolResult ToolKit::getEntry(const ToolArguments& arguments, const ToolContext&) const
+ToolResult StoryBibleTools::getEntry(const ToolArguments& arguments, const ToolContext&) const
 {
     const EntryMatch match = entry(arguments.requiredString("entry_id"));
     const Project& project = match.project;
@@ -308,7 +313,7 @@ ToolResult ToolKit::getEntry(const ToolArguments& arguments, const ToolContext&)
     return ToolResult::json(std::move(rendered));
 }
 
-ToolResult ToolKit::findMentions(const ToolArguments& arguments, const ToolContext&) const
+ToolResult StoryBibleTools::findMentions(const ToolArguments& arguments, const ToolContext&) const
 {
     const std::string* sectionID = arguments.string("section_id");
     const std::string* entryID = arguments.string("entry_id");

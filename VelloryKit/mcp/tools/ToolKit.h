@@ -12,12 +12,12 @@
 #include "model/records/CodexEntry.h"
 #include "model/records/Comment.h"
 #include "model/records/PageSetup.h"
-#include "model/time/ProgressReport.h"
 #include "model/records/Project.h"
-#include "model/search/Search.h"
 #include "model/records/Section.h"
 #include "model/records/SectionLayout.h"
 #include "model/records/Suggestion.h"
+#include "model/search/Search.h"
+#include "model/time/ProgressReport.h"
 #include "platform/json/JSONValue.h"
 
 #include <cstdint>
@@ -32,8 +32,9 @@ namespace vellory {
 
 class LibraryStore;
 
-// What every tool handler holds a copy of: the store, the exports folder, and the lookups,
-// argument rules, renderings and value lists that many tools share. Lookups turn a model's
+// What every group of tools is built over (each group a class of its own file: ProjectTools.h,
+// ManuscriptTools.h and so on): the store, the exports folder, and the lookups, argument rules,
+// renderings and value lists that several tools share. Lookups turn a model's
 // identifier into copies of the objects it names, or into a sentence saying what went wrong and
 // which tool lists valid identifiers (ToolError::invalidArguments). Main thread only.
 class ToolKit {
@@ -211,56 +212,16 @@ public:
     // and size when it is a picture. None without a stored picture.
     std::optional<JSONValue> pictureInfo(const Block& block, std::string_view projectID) const;
 
-    // ---- Tool builders, one per group, each in the registry's order ----
-    std::vector<Tool> projectTools() const;
-    std::vector<Tool> manuscriptTools() const;
-    // The seven that change the manuscript, listed by manuscriptTools after the reading ones.
-    std::vector<Tool> manuscriptEditingTools() const;
-    std::vector<Tool> pictureTools() const;
-    std::vector<Tool> reviewTools() const;
-    std::vector<Tool> storyBibleTools() const;
-    std::vector<Tool> exportTools() const;
-    std::vector<Tool> pageTools() const;
-
     // ---- Handlers ----
-    using Method = ToolResult (ToolKit::*)(const ToolArguments&, const ToolContext&) const;
-    // The method bound to a copy of this kit, as a tool's handler.
-    Tool::Handler handler(Method method) const;
-
-    ToolResult listProjects(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult getEditorContext(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult getProject(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult createProject(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult updateProject(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult getProgress(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult getSection(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult readManuscript(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult search(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult insertIllustration(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult setBlockImage(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult getImage(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult createSection(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult updateSection(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult moveSection(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult deleteSection(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult appendBlocks(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult updateBlock(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult deleteBlock(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult suggestEdit(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult addComment(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult listReviewItems(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult resolveComment(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult listEntries(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult getEntry(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult createEntry(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult updateEntry(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult deleteEntry(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult linkEntry(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult relateEntries(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult findMentions(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult exportProject(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult setPageSetup(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult getPagePlan(const ToolArguments& arguments, const ToolContext& context) const;
+    // A group's method bound to a copy of the group, as a tool's handler.
+    template<class Group>
+    static Tool::Handler handler(
+        const Group& group, ToolResult (Group::*method)(const ToolArguments&, const ToolContext&) const)
+    {
+        return [group, method](const ToolArguments& arguments, const ToolContext& context) {
+            return (group.*method)(arguments, context);
+        };
+    }
 
     // One block of a get_section answer, with its picture described.
     JSONValue renderSectionBlock(

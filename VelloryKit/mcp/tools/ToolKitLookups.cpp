@@ -1,6 +1,6 @@
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
-#include "model/tree/ProjectTree.h"
+#include "model/tree/TreePath.h"
 #include "store/LibraryStore.h"
 
 #include <utility>
@@ -45,13 +45,6 @@ ToolKit::ToolKit(LibraryStore& store, ExportsFolder exports)
 {
 }
 
-Tool::Handler ToolKit::handler(Method method) const
-{
-    return [kit = *this, method](const ToolArguments& arguments, const ToolContext& context) {
-        return (kit.*method)(arguments, context);
-    };
-}
-
 Project ToolKit::project(const ToolArguments& arguments) const
 {
     if (const std::string* projectID = arguments.string("project_id")) {
@@ -78,42 +71,41 @@ std::optional<Project> ToolKit::findProject(std::string_view projectID) const
 
 Project ToolKit::owningProject(std::string_view objectID, std::string_view kindWord) const
 {
-    if (const auto projectID = store().findOwningProjectID(objectID)) {
-        if (auto found = findProject(*projectID))
-            return std::move(*found);
-    }
+    if (const auto place = store().locate(objectID))
+        return store().projects()[place->projectIndex];
     throw noSuch(kindWord, objectID);
 }
 
 ToolKit::SectionMatch ToolKit::section(std::string_view sectionID) const
 {
     requirePrefix(sectionID, "sec_", "a section");
-    Project project = owningProject(sectionID, "section");
-    auto section = findSectionInTree(project.sections, sectionID);
-    if (!section)
+    const auto place = store().locate(sectionID);
+    if (!place || !place->section)
         throw noSuch("section", sectionID);
-    return {std::move(project), std::move(*section)};
+    const Project& project = store().projects()[place->projectIndex];
+    return {project, sectionAtPath(project.sections, *place->section)};
 }
 
 ToolKit::BlockMatch ToolKit::block(std::string_view blockID) const
 {
     requirePrefix(blockID, "blk_", "a block");
-    Project project = owningProject(blockID, "block");
-    auto location = locateBlockInTree(project.sections, blockID);
-    if (!location)
+    const auto place = store().locate(blockID);
+    if (!place || !place->block)
         throw noSuch("block", blockID);
-    Block block = location->section.blocks[static_cast<std::size_t>(location->index)];
-    return {std::move(project), std::move(location->section), location->index, std::move(block)};
+    const Project& project = store().projects()[place->projectIndex];
+    const Section& section = sectionAtPath(project.sections, place->block->section);
+    return {project, section, static_cast<std::int64_t>(place->block->index),
+        section.blocks[place->block->index]};
 }
 
 ToolKit::EntryMatch ToolKit::entry(std::string_view entryID) const
 {
     requirePrefix(entryID, "ent_", "an entry");
-    Project project = owningProject(entryID, "entry");
-    auto entry = findEntry(project, entryID);
-    if (!entry)
+    const auto place = store().locate(entryID);
+    if (!place || !place->entry)
         throw noSuch("entry", entryID);
-    return {std::move(project), std::move(*entry)};
+    const Project& project = store().projects()[place->projectIndex];
+    return {project, project.entries[*place->entry]};
 }
 
 } // namespace vellory

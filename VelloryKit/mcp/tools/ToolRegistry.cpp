@@ -1,6 +1,13 @@
 #include "mcp/tools/ToolRegistry.h"
 
 #include "export/ExportError.h"
+#include "mcp/tools/ExportTools.h"
+#include "mcp/tools/ManuscriptTools.h"
+#include "mcp/tools/PageTools.h"
+#include "mcp/tools/PictureTools.h"
+#include "mcp/tools/ProjectTools.h"
+#include "mcp/tools/ReviewTools.h"
+#include "mcp/tools/StoryBibleTools.h"
 #include "mcp/tools/ToolError.h"
 #include "store/ActivityEntry.h"
 #include "store/LibraryStore.h"
@@ -38,13 +45,13 @@ ExportsFolder exportsFolderFor(const LibraryStore& store, std::optional<std::fil
 std::vector<Tool> builtTools(const ToolKit& kit)
 {
     std::vector<std::vector<Tool>> groups;
-    groups.push_back(kit.projectTools());
-    groups.push_back(kit.manuscriptTools());
-    groups.push_back(kit.pictureTools());
-    groups.push_back(kit.reviewTools());
-    groups.push_back(kit.storyBibleTools());
-    groups.push_back(kit.exportTools());
-    groups.push_back(kit.pageTools());
+    groups.push_back(ProjectTools(kit).tools());
+    groups.push_back(ManuscriptTools(kit).tools());
+    groups.push_back(PictureTools(kit).tools());
+    groups.push_back(ReviewTools(kit).tools());
+    groups.push_back(StoryBibleTools(kit).tools());
+    groups.push_back(ExportTools(kit).tools());
+    groups.push_back(PageTools(kit).tools());
     std::vector<Tool> tools;
     for (std::vector<Tool>& group : groups)
         std::move(group.begin(), group.end(), std::back_inserter(tools));
@@ -146,8 +153,7 @@ ToolResult ToolRegistry::call(std::string_view name, const JSONValue& arguments,
     if (const auto named = members.find("project_id");
         named != members.end() && named->second.stringValue()) {
         const std::string& id = *named->second.stringValue();
-        const auto& projects = kit_.store().projects();
-        if (std::any_of(projects.begin(), projects.end(), [&](const Project& p) { return p.id == id; }))
+        if (kit_.store().hasProject(id))
             projectID = id;
     }
     if (!projectID)

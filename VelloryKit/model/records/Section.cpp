@@ -41,6 +41,9 @@ std::string Section::displayTitle() const
 
 bool operator==(const Section& a, const Section& b)
 {
+    // Lists share their sections one by one: a section is often compared with itself.
+    if (&a == &b)
+        return true;
     return sameText(a.id, b.id) && sameText(a.title, b.title) && a.kind == b.kind && a.status == b.status
         && sameText(a.synopsis, b.synopsis) && sameText(a.notes, b.notes) && sameTexts(a.entryIDs, b.entryIDs)
         && sameTexts(a.dismissedEntryIDs, b.dismissedEntryIDs) && a.blocks == b.blocks

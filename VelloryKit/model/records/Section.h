@@ -12,6 +12,11 @@
 
 namespace vellory {
 
+struct Section;
+// Every edit walks down a path of section lists: each list shares its sections one by one, so the
+// edit copies the sections on the path and none of their siblings.
+template<> struct SharesElementsIndividually<Section> : std::true_type {};
+
 // A node of the manuscript tree: its own blocks, then its subsections, in reading order.
 struct Section {
     // Files nesting sections deeper than this are refused, so walks over a tree never run away.

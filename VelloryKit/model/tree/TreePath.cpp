@@ -33,7 +33,7 @@ Section& sectionAtPath(CowList<Section>& sections, const SectionPath& path)
     auto* list = &sections;
     Section* section = nullptr;
     for (const auto index : path) {
-        section = &list->mutableItems()[index];
+        section = &(*list)[index];
         list = &section->children;
     }
     return *section;

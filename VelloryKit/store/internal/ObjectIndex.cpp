@@ -117,6 +117,7 @@ std::optional<ObjectPlace> findObjectByWalk(const std::vector<Project>& projects
 
 void ObjectIndex::rebuild(const std::vector<Project>& projects)
 {
+    ++revision_;
     held_.clear();
     shared_.clear();
     // Sized once: growing by rehashing would hold two bucket arrays at once.
@@ -138,6 +139,7 @@ void ObjectIndex::rebuild(const std::vector<Project>& projects)
 
 void ObjectIndex::replaced(const std::vector<Project>& projects, std::size_t index, const Project& before)
 {
+    ++revision_;
     const auto& after = projects[index];
     if (sameIdentifiers(before, after))
         return;
@@ -156,12 +158,14 @@ void ObjectIndex::replaced(const std::vector<Project>& projects, std::size_t ind
 
 void ObjectIndex::added(const std::vector<Project>& projects, std::size_t index)
 {
+    ++revision_;
     order(projects);
     add(projects[index], slotOf(projects[index].id));
 }
 
 void ObjectIndex::removed(const std::vector<Project>& projects, const Project& project)
 {
+    ++revision_;
     const auto slot = slotOf(project.id);
     order(projects);
     if (!forget(project, slot))

@@ -2,6 +2,7 @@
 
 #include "model/records/Project.h"
 #include "model/tree/TreePath.h"
+#include "store/ObjectPlace.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,18 +15,6 @@
 #include <vector>
 
 namespace vellory {
-
-// Where an object lies in the library: the first project, in library order, that holds it (judged
-// by its identifier's kind, as findOwningProjectID does), and where inside that project.
-struct ObjectPlace {
-    std::size_t projectIndex = 0;
-    // A section's own path.
-    std::optional<SectionPath> section {};
-    // A block's path, or that of the block holding a comment or suggestion.
-    std::optional<BlockPath> block {};
-    // An entry's index among the project's entries.
-    std::optional<std::size_t> entry {};
-};
 
 // The answer by looking through every project in order: what the index must always agree with.
 std::optional<ObjectPlace> findObjectByWalk(const std::vector<Project>& projects, std::string_view objectID);
@@ -50,6 +39,8 @@ public:
     void removed(const std::vector<Project>& projects, const Project& project);
 
     std::optional<ObjectPlace> find(const std::vector<Project>& projects, std::string_view objectID) const;
+    // Counts the changes told: an answer given at one revision holds until the next.
+    std::uint64_t revision() const { return revision_; }
     // The place of the project in library order, checked against the projects.
     std::optional<std::size_t> findProject(
         const std::vector<Project>& projects, std::string_view projectID) const;
@@ -83,6 +74,7 @@ private:
     std::vector<std::size_t> orderOfSlot_;
     // Two projects with one identifier: the index stands aside and the walk answers.
     bool usable_ = true;
+    std::uint64_t revision_ = 0;
 };
 
 } // namespace vellory

@@ -24,7 +24,14 @@ ObjectPlace requireObject(const LibraryStore& store, std::string_view objectID)
 
 std::optional<ObjectPlace> findObject(const LibraryStore& store, std::string_view objectID)
 {
-    return store.index_->find(store.projects(), objectID);
+    const auto revision = store.index_->revision();
+    if (store.locatedID_ != objectID || store.locatedRevision_ != revision) {
+        ++store.objectLookups_;
+        store.located_ = store.index_->find(store.projects(), objectID);
+        store.locatedID_ = std::string(objectID);
+        store.locatedRevision_ = revision;
+    }
+    return store.located_;
 }
 
 BlockTarget blockTarget(const LibraryStore& store, std::string_view objectID)
@@ -58,10 +65,8 @@ std::string owningProjectID(const LibraryStore& store, std::string_view objectID
 
 const Project& currentProject(const LibraryStore& store, std::string_view projectID)
 {
-    for (const auto& project : store.projects()) {
-        if (project.id == projectID)
-            return project;
-    }
+    if (const auto index = store.indexOf(projectID))
+        return store.projects()[*index];
     throw StoreError::notFound("project " + std::string(projectID));
 }
 

@@ -6,6 +6,7 @@
 #include "mcp/server/ServerTestSupport.h"
 #include "mcp/tools/ToolKit.h"
 #include "platform/tasks/WorkerPool.h"
+#include "support/ProjectEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ protected:
 
     void rename(const std::string& title)
     {
-        store.mutate(store.projects().front().id, "Rename", [&](Project& project) { project.title = title; });
+        editProject(store, store.projects().front().id, "Rename", [&](Project& project) { project.title = title; });
     }
 
     ManualMainQueue queue;

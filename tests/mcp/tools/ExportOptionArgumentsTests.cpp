@@ -1,6 +1,7 @@
 #include "ToolsTestSupport.h"
 #include "export/ExportPageSetup.h"
 #include "model/records/PageSetupRules.h"
+#include "support/ProjectEdits.h"
 
 namespace toolstest {
 namespace {
@@ -28,7 +29,7 @@ protected:
     // A novel whose own page has 30 mm margins on US Letter.
     void makeFerryANovelOnLetter()
     {
-        store->mutate("prj_ferry222", std::nullopt, [](Project& project) {
+        editProject(*store, "prj_ferry222", std::nullopt, [](Project& project) {
             project.kind = ProjectKind::novel;
             project.page = PageSetup {.trim = TrimSize::letter, .margins = allMargins(30)};
         });

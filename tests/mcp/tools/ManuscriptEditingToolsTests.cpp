@@ -1,6 +1,7 @@
 #include "ToolsTestSupport.h"
 #include "model/tree/ProjectTree.h"
 #include "support/TemporaryFolder.h"
+#include "support/ProjectEdits.h"
 
 namespace toolstest {
 namespace {
@@ -148,7 +149,7 @@ TEST_F(EditingTools, EachEditIsUndoneUnderItsName)
 
 TEST_F(EditingTools, PicturesOffRefusesIllustrationsAndChangesNothing)
 {
-    store->mutate(
+    editProject(*store, 
         "prj_ferry222", std::nullopt, [](Project& project) { project.artDirection.pictures = false; });
     const Project before = *store->findProject("prj_ferry222");
     const std::string refusal
@@ -206,6 +207,20 @@ TEST_F(EditingTools, MovesCountIndexesAsTheListIsNow)
         json("move_section", R"({"section_id": "sec_scen2aaa", "parent_id": "sec_stor2aaa"})").compactText(),
         R"({"index":0,"parent_id":"sec_stor2aaa","section_id":"sec_scen2aaa"})");
     EXPECT_EQ(childIDs("sec_stor2aaa"), std::vector<std::string> {"sec_scen2aaa"});
+}
+
+} // namespace
+} // namespace toolstest
+
+namespace toolstest {
+namespace {
+
+TEST_F(EditingTools, UpdateBlockFindsItsBlockOnce)
+{
+    const auto before = store->objectLookups();
+    call("update_block", R"({"block_id": "blk_ferry333", "text": "The gulls followed."})");
+    EXPECT_EQ(store->objectLookups() - before, 1u) << "the log's owner, the tool's checks and the edit share one look";
+    EXPECT_EQ(store->findProject("prj_ferry222")->sections[0].blocks[1].text, "The gulls followed.");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/EnvironmentOverride.h"
 #include "support/PictureFixtures.h"
 #include "support/TemporaryFolder.h"
+#include "support/ProjectEdits.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -212,7 +213,7 @@ TEST_F(PictureTools, ASplitAtAnEndOfTheTextSaysWhereTheIllustrationWent)
 
 TEST_F(PictureTools, InsertIllustrationRefusesBeforeChangingAnything)
 {
-    store->mutate("prj_ferry222", std::nullopt, [](Project& p) { p.artDirection.pictures = false; });
+    editProject(*store, "prj_ferry222", std::nullopt, [](Project& p) { p.artDirection.pictures = false; });
     const std::pair<std::string, std::string> cases[] = {
         {R"({"brief": "x"})",
             "Pass exactly one of section_id (to add at the end) or block_id (to place it by a block)."},

@@ -1,6 +1,7 @@
 #include "ToolsTestSupport.h"
 #include "model/records/ProjectTemplate.h"
 #include "model/tree/ProjectTree.h"
+#include "support/ProjectEdits.h"
 
 namespace toolstest {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(ProjectTools, AnEmptyLibraryListsNothingAndAsksForAProject)
 TEST_F(ProjectTools, ProgressAgainstTargetAndDeadline)
 {
     // 29 words, all written before today (12 March).
-    store->mutate("prj_ferry222", std::nullopt, [](Project& project) {
+    editProject(*store, "prj_ferry222", std::nullopt, [](Project& project) {
         project.sections[0].blocks[1].text
             = "one two three four five six seven eight nine ten eleven twelve thirteen "
               "fourteen fifteen sixteen seventeen eighteen nineteen twenty a b c d";
@@ -81,7 +82,7 @@ TEST_F(ProjectTools, ProgressAgainstTargetAndDeadline)
             R"({"days_left":21,"percent_done":29,"words_per_day_needed":4,"words_remaining":71})"},
     };
     for (const Case& c : cases) {
-        store->mutate("prj_ferry222", std::nullopt, [&](Project& project) {
+        editProject(*store, "prj_ferry222", std::nullopt, [&](Project& project) {
             project.wordTarget = c.target;
             project.deadline = c.deadline;
         });

@@ -1,5 +1,6 @@
 #include "ToolsTestSupport.h"
 #include "model/tree/ProjectTree.h"
+#include "support/ProjectEdits.h"
 
 namespace toolstest {
 namespace {
@@ -31,7 +32,7 @@ protected:
 TEST_F(ReadingTools, GetSectionShowsEveryBlockWithItsIDAndReviewItems)
 {
     // A linked entry that has been deleted is skipped; a section whose links are all gone lists none.
-    store->mutate("prj_sampe2ab", std::nullopt, [](Project& project) {
+    editProject(*store, "prj_sampe2ab", std::nullopt, [](Project& project) {
         auto& scene = project.sections[0].children[0].children[0];
         scene.entryIDs = {"ent_gone2222"};
     });

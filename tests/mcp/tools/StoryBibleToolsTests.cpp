@@ -1,6 +1,7 @@
 #include "ToolsTestSupport.h"
 #include "model/tree/ProjectTree.h"
 #include "support/TemporaryFolder.h"
+#include "support/ProjectEdits.h"
 
 namespace toolstest {
 namespace {
@@ -12,7 +13,7 @@ protected:
     StoryBibleTools()
     {
         // Maren is named in seven blocks of the story; the page links and has dismissed the gull.
-        store->mutate("prj_sampe2ab", std::nullopt, [](Project& project) {
+        editProject(*store, "prj_sampe2ab", std::nullopt, [](Project& project) {
             Section& story = project.sections[1];
             for (int i = 1; i <= 7; ++i) {
                 Block block = Block::make(BlockKind::paragraph, "Maren rowed out. Maren sang.");

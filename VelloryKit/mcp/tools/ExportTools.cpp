@@ -1,6 +1,6 @@
 #include "export/Exporter.h"
 #include "mcp/tools/ToolError.h"
-#include "mcp/tools/ToolKit.h"
+#include "mcp/tools/ExportTools.h"
 #include "platform/files/FileError.h"
 #include "store/LibraryStore.h"
 
@@ -8,7 +8,12 @@
 
 namespace vellory {
 
-std::vector<Tool> ToolKit::exportTools() const
+ExportTools::ExportTools(const ToolKit& kit)
+    : ToolKit(kit)
+{
+}
+
+std::vector<Tool> ExportTools::tools() const
 {
     std::vector<Param> params {
         Param::optional(
@@ -42,12 +47,12 @@ std::vector<Tool> ToolKit::exportTools() const
               "later export with the same project, section and format replaces the file.",
             .group = Tool::Group::output,
             .params = std::move(params),
-            .handler = handler(&ToolKit::exportProject),
+            .handler = handler(*this, &ExportTools::exportProject),
         },
     };
 }
 
-ToolResult ToolKit::exportProject(const ToolArguments& arguments, const ToolContext&) const
+ToolResult ExportTools::exportProject(const ToolArguments& arguments, const ToolContext&) const
 {
     const ExportFormat format = arguments.choice<ExportFormat>("format").value_or(ExportFormat::markdown);
     const ExportRequest request = parseExportOptions(arguments, format);

@@ -14,7 +14,7 @@
 
 namespace vellory {
 
-// Reads the named arguments of one request (a command's JSON object, a tool call's arguments). An
+// Reads the named arguments of one command of the test tools (its JSON object). An
 // argument counts as given when it is there and not null. A required argument that is missing, or
 // one of the wrong type, throws JSONRecordError with a sentence that names it and says what to
 // give; records are read by the project file's rules (RecordJSON.h).

@@ -1,4 +1,4 @@
-#include "model/file/ArgumentReader.h"
+#include "tools/ArgumentReader.h"
 
 #include "model/records/IDGen.h"
 #include "model/file/JSONRecordError.h"

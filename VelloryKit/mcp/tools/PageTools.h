@@ -1,0 +1,23 @@
+#pragma once
+
+#include "mcp/tools/Tool.h"
+#include "mcp/tools/ToolKit.h"
+
+#include <vector>
+
+namespace vellory {
+
+// The page tools (set_page_setup, get_page_plan), over the kit's lookups.
+class PageTools : private ToolKit {
+public:
+    explicit PageTools(const ToolKit& kit);
+
+    // In the order clients are shown them.
+    std::vector<Tool> tools() const;
+
+private:
+    ToolResult setPageSetup(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult getPagePlan(const ToolArguments& arguments, const ToolContext& context) const;
+};
+
+} // namespace vellory

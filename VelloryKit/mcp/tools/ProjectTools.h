@@ -1,0 +1,28 @@
+#pragma once
+
+#include "mcp/tools/Tool.h"
+#include "mcp/tools/ToolKit.h"
+
+#include <vector>
+
+namespace vellory {
+
+// The project tools (list_projects, get_editor_context, get_project, create_project, update_project
+// and get_progress), over the kit's lookups.
+class ProjectTools : private ToolKit {
+public:
+    explicit ProjectTools(const ToolKit& kit);
+
+    // In the order clients are shown them.
+    std::vector<Tool> tools() const;
+
+private:
+    ToolResult listProjects(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult getEditorContext(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult getProject(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult createProject(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult updateProject(const ToolArguments& arguments, const ToolContext& context) const;
+    ToolResult getProgress(const ToolArguments& arguments, const ToolContext& context) const;
+};
+
+} // namespace vellory
