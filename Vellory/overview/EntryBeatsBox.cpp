@@ -2,6 +2,7 @@
 
 #include "model/records/IDGen.h"
 #include "model/tree/ProjectTree.h"
+#include "overview/ButtonText.h"
 #include "overview/EntryFields.h"
 #include "overview/RowMenu.h"
 #include "overview/TableFrame.h"
@@ -83,7 +84,7 @@ void EntryBeatsBox::show(const Project& project, const CodexEntry& entry)
             const auto title = section ? qtText(section->displayTitle()) : QStringLiteral("No section");
             label->setText(plainMenuText(
                 label->fontMetrics().elidedText(title, Qt::ElideRight, sectionWidth - 24)));
-            Palette::setTextColor(*label, beat.sectionID ? Palette::ink() : Palette::muted());
+            setButtonTextColor(*label, beat.sectionID ? Palette::ink() : Palette::muted());
         });
     // The moves follow the final number of rows, known only now.
     const auto count = rows_->size();

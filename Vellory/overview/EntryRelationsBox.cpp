@@ -1,6 +1,7 @@
 #include "overview/EntryRelationsBox.h"
 
 #include "model/records/ManuscriptKinds.h"
+#include "overview/ButtonText.h"
 #include "overview/EntryFields.h"
 #include "overview/TypedText.h"
 #include "shell/app/AppModel.h"
@@ -112,7 +113,7 @@ EntryRelationsBox::EntryRelationsBox(AppModel& model, const std::string& project
     targetButton_->setAutoRaise(true);
     targetButton_->setPopupMode(QToolButton::InstantPopup);
     targetButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    Palette::setTextColor(*targetButton_, Palette::muted());
+    setButtonTextColor(*targetButton_, Palette::muted());
     auto* menu = new QMenu(targetButton_);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillTargetMenu(*menu); });
     targetButton_->setMenu(menu);
@@ -204,7 +205,7 @@ QWidget* EntryRelationsBox::makeRow(const std::string& relationID)
     remove->setFont(sansFont(12, QFont::Bold));
     remove->setAccessibleName(QStringLiteral("Remove relationship"));
     remove->setToolTip(QStringLiteral("Remove relationship"));
-    Palette::setTextColor(*remove, Palette::muted());
+    setButtonTextColor(*remove, Palette::muted());
     connect(remove, &QToolButton::clicked, this, [this, relationID] { removeRelation(relationID); });
     line->addWidget(remove);
     row->setFocusProxy(field);

@@ -126,9 +126,9 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
             return;
         const auto current = model.store().findProject(projectID_);
         if (auto changed = current ? findEntry(*current, entryID_) : std::nullopt)
-            show(*current, *changed);
+            refresh(*current, *changed);
     });
-    show(project, entry);
+    refresh(project, entry);
 }
 
 QStringList EntryView::facts(const Project& project, const CodexEntry& entry)
@@ -139,7 +139,7 @@ QStringList EntryView::facts(const Project& project, const CodexEntry& entry)
     return facts;
 }
 
-void EntryView::show(const Project& project, const CodexEntry& entry)
+void EntryView::refresh(const Project& project, const CodexEntry& entry)
 {
     entry_ = entry;
     page_->setTitle(qtText(entry.name));

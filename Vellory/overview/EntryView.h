@@ -48,7 +48,7 @@ public:
     PillButton* deleteButton() const { return delete_; }
 
 private:
-    void show(const Project& project, const CodexEntry& entry);
+    void refresh(const Project& project, const CodexEntry& entry);
 
     AppModel& model_;
     std::string projectID_;
