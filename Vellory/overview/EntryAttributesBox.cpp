@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -132,7 +133,7 @@ QWidget* EntryAttributesBox::makeRow(const std::string& attributeID)
     value->setPlaceholderText(QStringLiteral("Value"));
     value->setFont(sansFont(13));
     value->setFrameShape(QFrame::NoFrame);
-    value->setContentsMargins(0, 4, 0, 4);
+    value->document()->setDocumentMargin(10);
     value->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
     typeInto(*value, model_.store(), attributeField(projectID_, entryID_, attributeID, false));
     line->addWidget(value, 1);

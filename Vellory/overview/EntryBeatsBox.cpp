@@ -21,7 +21,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QToolButton>
+#include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -80,7 +81,7 @@ void EntryBeatsBox::show(const Project& project, const CodexEntry& entry)
             row.findChild<QLabel*>(QStringLiteral("number"))->setText(number(index + 1));
             row.findChild<GrowingTextEdit*>(QStringLiteral("text"))->syncText(qtText(beat.text));
             const auto section = beat.sectionID ? findSection(project_, *beat.sectionID) : std::nullopt;
-            auto* label = row.findChild<QToolButton*>(QStringLiteral("section"));
+            auto* label = row.findChild<QPushButton*>(QStringLiteral("section"));
             const auto title = section ? qtText(section->displayTitle()) : QStringLiteral("No section");
             label->setText(plainMenuText(
                 label->fontMetrics().elidedText(title, Qt::ElideRight, sectionWidth - 24)));
@@ -123,17 +124,17 @@ QWidget* EntryBeatsBox::makeRow(const std::string& beatID)
     text->setPlaceholderText(QStringLiteral("What happens"));
     text->setFont(sansFont(13));
     text->setFrameShape(QFrame::NoFrame);
-    text->setContentsMargins(0, 4, 0, 4);
+    text->document()->setDocumentMargin(10);
     text->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
     typeInto(*text, model_.store(), beatTextField(projectID_, entryID_, beatID));
     row->setFocusProxy(text);
     line->addWidget(text, 1);
 
-    auto* section = new QToolButton(row);
+    auto* section = new QPushButton(row);
     section->setObjectName(QStringLiteral("section"));
-    section->setAutoRaise(true);
-    section->setPopupMode(QToolButton::InstantPopup);
-    section->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    section->setFlat(true);
+    section->setStyleSheet(QStringLiteral(
+        "QPushButton { border: none; padding: 10px 12px; text-align: left; } QPushButton::menu-indicator { image: none; width: 0; }"));
     section->setFont(sansFont(12, QFont::Medium));
     section->setFixedWidth(sectionWidth);
     section->setToolTip(QStringLiteral("The section where this beat happens"));
@@ -152,7 +153,7 @@ QWidget* EntryBeatsBox::makeRow(const std::string& beatID)
 QMenu* EntryBeatsBox::sectionMenu(const std::string& beatID) const
 {
     auto* row = rows_->row(beatID);
-    auto* button = row ? row->findChild<QToolButton*>(QStringLiteral("section")) : nullptr;
+    auto* button = row ? row->findChild<QPushButton*>(QStringLiteral("section")) : nullptr;
     if (!button)
         return nullptr;
     Q_EMIT button->menu()->aboutToShow();

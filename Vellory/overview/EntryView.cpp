@@ -78,7 +78,6 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
     boxes->setContentsMargins(0, 0, 0, 0);
     boxes->setSpacing(24);
     page_->addContent(column);
-    page_->contentLayout()->setAlignment(column, Qt::AlignLeft);
 
     boxes->addWidget(place("aliases", column));
 

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -233,10 +234,10 @@ TEST_F(EntryPageTest, beatsNumberIndentAndADanglingSectionLocksNothing)
     EXPECT_EQ(EntryBeatsBox::number(100), QStringLiteral("100"));
 
     auto* beats = view->beatsBox();
-    auto* gone = beats->row("bt_gone")->findChild<QToolButton*>(QStringLiteral("section"));
+    auto* gone = beats->row("bt_gone")->findChild<QPushButton*>(QStringLiteral("section"));
     EXPECT_EQ(gone->text(), QStringLiteral("No section"));
     EXPECT_EQ(gone->palette().color(QPalette::ButtonText), Palette::ink());
-    auto* none = beats->row("bt_none")->findChild<QToolButton*>(QStringLiteral("section"));
+    auto* none = beats->row("bt_none")->findChild<QPushButton*>(QStringLiteral("section"));
     EXPECT_EQ(none->palette().color(QPalette::ButtonText), Palette::muted());
     QStringList items;
     for (auto* action : beats->sectionMenu("bt_gone")->actions())
