@@ -216,6 +216,8 @@ const std::vector<ShotView>& shotViews()
         {"editor-rows-20", {900, 700}, editorRowsAtSize20},
         {"editor-kinds", {900, 1000}, editorKinds},
         {"editor-skeleton", {900, 700}, editorSkeleton},
+        {"editor-cards", {900, 900}, editorCards},
+        {"block-menu", {900, 700}, blockMenu},
         {"settings-general", {620, 640}, settingsGeneral, configureUpdates},
         {"settings-mcp", {620, 640}, settingsMCP, fixMCPPort},
         {"settings-tools", {620, 640}, settingsTools},

@@ -45,6 +45,10 @@ Shot editorRows(app::VelloryApp& app);
 Shot editorRowsAtSize20(app::VelloryApp& app);
 Shot editorKinds(app::VelloryApp& app);
 Shot editorSkeleton(app::VelloryApp& app);
+// The review cards under "She counted the passengers twice." (its suggestion, its comment and a
+// resolved one) and an open comment composer; the block menu of that block, the assistant ready.
+Shot editorCards(app::VelloryApp& app);
+Shot blockMenu(app::VelloryApp& app);
 
 // The settings window's tabs, the MCP popover over three clients, and a newer version offered.
 // configureUpdates prepares a build that checks for updates; the fix…Port functions give the MCP
