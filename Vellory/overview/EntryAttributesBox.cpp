@@ -4,6 +4,7 @@
 #include "model/records/ManuscriptKinds.h"
 #include "overview/Chip.h"
 #include "overview/EntryFields.h"
+#include "overview/ListRows.h"
 #include "overview/RowMenu.h"
 #include "overview/TypedText.h"
 #include "overview/TableFrame.h"
@@ -106,13 +107,7 @@ void EntryAttributesBox::show(const CodexEntry& entry)
 QWidget* EntryAttributesBox::makeRow(const std::string& attributeID)
 {
     auto* row = new QWidget;
-    auto* column = new QVBoxLayout(row);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new Rule(row));
-    auto* line = new QHBoxLayout;
-    line->setSpacing(0);
-    column->addLayout(line);
+    auto* line = ruledRowLine(*row);
 
     auto* key = new QLineEdit(row);
     key->setObjectName(QStringLiteral("key"));
@@ -128,13 +123,7 @@ QWidget* EntryAttributesBox::makeRow(const std::string& attributeID)
     typeInto(*key, model_.store(), attributeField(projectID_, entryID_, attributeID, true));
     line->addWidget(key, 0, Qt::AlignTop);
 
-    auto* value = new GrowingTextEdit(1, row);
-    value->setObjectName(QStringLiteral("value"));
-    value->setPlaceholderText(QStringLiteral("Value"));
-    value->setFont(sansFont(13));
-    value->setFrameShape(QFrame::NoFrame);
-    value->document()->setDocumentMargin(10);
-    value->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    auto* value = rowTextField(QStringLiteral("value"), QStringLiteral("Value"), *row);
     typeInto(*value, model_.store(), attributeField(projectID_, entryID_, attributeID, false));
     line->addWidget(value, 1);
 
@@ -166,15 +155,8 @@ void EntryAttributesBox::move(const std::string& attributeID, int places)
 {
     const auto entry = currentEntry(model_.store(), projectID_, entryID_);
     auto attributes = entry ? entry->attributes : shown_;
-    const auto found = std::find_if(
-        attributes.begin(), attributes.end(), [&](const EntryAttribute& a) { return a.id == attributeID; });
-    if (found == attributes.end())
+    if (!moveByID(attributes, attributeID, places))
         return;
-    const auto from = found - attributes.begin();
-    const auto to = from + places;
-    if (to < 0 || to >= static_cast<std::ptrdiff_t>(attributes.size()))
-        return;
-    std::swap(attributes[from], attributes[to]);
     store(std::move(attributes));
 }
 

@@ -4,6 +4,7 @@
 #include "model/tree/ProjectTree.h"
 #include "overview/ButtonText.h"
 #include "overview/EntryFields.h"
+#include "overview/ListRows.h"
 #include "overview/RowMenu.h"
 #include "overview/TableFrame.h"
 #include "overview/TypedText.h"
@@ -103,13 +104,7 @@ void EntryBeatsBox::show(const Project& project, const CodexEntry& entry)
 QWidget* EntryBeatsBox::makeRow(const std::string& beatID)
 {
     auto* row = new QWidget;
-    auto* column = new QVBoxLayout(row);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new Rule(row));
-    auto* line = new QHBoxLayout;
-    line->setSpacing(0);
-    column->addLayout(line);
+    auto* line = ruledRowLine(*row);
 
     auto* numberLabel = new QLabel(row);
     numberLabel->setObjectName(QStringLiteral("number"));
@@ -119,13 +114,7 @@ QWidget* EntryBeatsBox::makeRow(const std::string& beatID)
     numberLabel->setContentsMargins(16, 12, 0, 12);
     line->addWidget(numberLabel, 0, Qt::AlignTop);
 
-    auto* text = new GrowingTextEdit(1, row);
-    text->setObjectName(QStringLiteral("text"));
-    text->setPlaceholderText(QStringLiteral("What happens"));
-    text->setFont(sansFont(13));
-    text->setFrameShape(QFrame::NoFrame);
-    text->document()->setDocumentMargin(10);
-    text->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    auto* text = rowTextField(QStringLiteral("text"), QStringLiteral("What happens"), *row);
     typeInto(*text, model_.store(), beatTextField(projectID_, entryID_, beatID));
     row->setFocusProxy(text);
     line->addWidget(text, 1);
@@ -217,15 +206,8 @@ void EntryBeatsBox::setSection(const std::string& beatID, const std::optional<st
 void EntryBeatsBox::move(const std::string& beatID, int places)
 {
     auto beats = currentBeats();
-    const auto found = findBeat(beats, beatID);
-    if (found == beats.end())
-        return;
-    const auto from = found - beats.begin();
-    const auto to = from + places;
-    if (to < 0 || to >= static_cast<std::ptrdiff_t>(beats.size()))
-        return;
-    std::swap(beats[from], beats[to]);
-    store(std::move(beats));
+    if (moveByID(beats, beatID, places))
+        store(std::move(beats));
 }
 
 void EntryBeatsBox::remove(const std::string& beatID)
