@@ -1,58 +1,165 @@
 #include "overview/EntryView.h"
 
+#include "model/records/ManuscriptKinds.h"
 #include "model/tree/ProjectTree.h"
+#include "overview/BoxEditor.h"
+#include "overview/EntryAttributesBox.h"
+#include "overview/EntryBeatsBox.h"
+#include "overview/EntryDeleteConfirmation.h"
+#include "overview/EntryFields.h"
+#include "overview/EntryRelationsBox.h"
+#include "overview/Page.h"
+#include "overview/TypedText.h"
 #include "shell/app/AppModel.h"
-#include "shell/widgets/CapsLabel.h"
 #include "shell/widgets/Fonts.h"
+#include "shell/widgets/LabeledBox.h"
 #include "shell/widgets/Palette.h"
+#include "shell/widgets/PillButton.h"
+#include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
 
-#include <QLabel>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vellory::app {
 
-EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& entry, QWidget* parent)
-    : QWidget(parent)
-    , projectID_(project.id)
-    , entryID_(entry.id)
-    , kind_(new CapsLabel({}, 11, this))
-    , name_(new QLabel(this))
-    , summary_(new QLabel(this))
+namespace {
+
+// An empty place in the column for a box that another part of the page fills.
+QWidget* place(const char* name, QWidget* parent)
 {
-    Palette::setTextColor(*kind_, Palette::muted());
-    for (auto* label : {name_, summary_}) {
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-    }
-    name_->setFont(sansFont(28, QFont::DemiBold));
-    summary_->setFont(editorTextFont(17, model.defaults()));
-    summary_->setMaximumWidth(560);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(40, 32, 40, 32);
-    layout->setSpacing(8);
-    layout->addWidget(kind_);
-    layout->addWidget(name_);
-    layout->addSpacing(12);
-    layout->addWidget(summary_);
-    layout->addStretch(1);
-
-    storeSubscription_ = model.store().subscribe([this, &model](const StoreChange& change) {
-        if (change.property != StoreChange::Property::projects || change.projectID != projectID_)
-            return;
-        const auto project = model.store().findProject(projectID_);
-        if (auto changed = project ? findEntry(*project, entryID_) : std::nullopt)
-            show(*changed);
-    });
-    show(entry);
+    auto* widget = new QWidget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    widget->hide();
+    return widget;
 }
 
-void EntryView::show(const CodexEntry& entry)
+std::size_t appearanceCount(const Project& project, const std::string& entryID)
 {
-    kind_->setCaption(QString::fromUtf8(label(entry.kind)));
-    name_->setText(QString::fromStdString(entry.displayName()));
-    summary_->setText(QString::fromStdString(entry.summary));
+    const auto rows = flatSections(project);
+    return static_cast<std::size_t>(std::count_if(rows.cbegin(), rows.cend(), [&](const FlatSection& row) {
+        const auto& ids = row.section.entryIDs;
+        return std::find(ids.cbegin(), ids.cend(), entryID) != ids.cend();
+    }));
+}
+
+QString counted(std::size_t count, const char* noun)
+{
+    return QString::number(count) + QLatin1Char(' ') + QString::fromLatin1(noun)
+        + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+} // namespace
+
+EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& entry, QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
+    , projectID_(project.id)
+    , entryID_(entry.id)
+    , entry_(entry)
+{
+    auto& store = model.store();
+    page_ = new Page(qtText(entry.name), facts(project, entry), [this, &store](const QString& name) {
+        store.typing().type(entryTextField(projectID_, entryID_, EntryText::name), name.toStdString());
+    });
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(page_);
+
+    auto* column = new QWidget;
+    column->setMaximumWidth(680);
+    auto* boxes = new QVBoxLayout(column);
+    boxes->setContentsMargins(0, 0, 0, 0);
+    boxes->setSpacing(24);
+    page_->addContent(column);
+
+    boxes->addWidget(place("aliases", column));
+
+    summary_ = new BoxEditor(QStringLiteral("Who or what this is, in a sentence or two."));
+    typeInto(*summary_, store, entryTextField(projectID_, entryID_, EntryText::summary));
+    boxes->addWidget(new LabeledBox(QStringLiteral("Summary"), Palette::panel(), summary_, column));
+
+    attributes_ = new EntryAttributesBox(model, projectID_, entryID_, column);
+    boxes->addWidget(attributes_);
+    relations_ = new EntryRelationsBox(model, projectID_, entryID_, column);
+    boxes->addWidget(relations_);
+    beats_ = new EntryBeatsBox(model, projectID_, entryID_, column);
+    boxes->addWidget(beats_);
+
+    boxes->addWidget(place("images", column));
+
+    notes_ = new BoxEditor(QStringLiteral("Anything longer: history, voice samples, open questions."));
+    typeInto(*notes_, store, entryTextField(projectID_, entryID_, EntryText::body));
+    boxes->addWidget(new LabeledBox(QStringLiteral("Notes"), Palette::panel(), notes_, column));
+
+    auto* appearances = new QWidget;
+    appearances->setObjectName(QStringLiteral("appearances"));
+    appearances_ = new QVBoxLayout(appearances);
+    appearances_->setContentsMargins(0, 0, 0, 0);
+    appearances_->setSpacing(8);
+    boxes->addWidget(new LabeledBox(QStringLiteral("Appears in"), Palette::panel(), appearances, column));
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(12);
+    kind_ = new QToolButton(column);
+    kind_->setObjectName(QStringLiteral("kind"));
+    kind_->setAutoRaise(true);
+    kind_->setFont(sansFont(12, QFont::Medium));
+    kind_->setToolTip(QStringLiteral("Change what kind of entry this is"));
+    kind_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    bottom->addWidget(kind_);
+    bottom->addStretch(1);
+    delete_ = new PillButton(QStringLiteral("Delete Entry"), false, {}, column);
+    connect(delete_, &QAbstractButton::clicked, this, [this] { confirmDelete(); });
+    bottom->addWidget(delete_);
+    boxes->addLayout(bottom);
+
+    storeSubscription_ = store.subscribe([this, &model](const StoreChange& change) {
+        if (change.property != StoreChange::Property::projects || change.projectID != projectID_)
+            return;
+        const auto current = model.store().findProject(projectID_);
+        if (auto changed = current ? findEntry(*current, entryID_) : std::nullopt)
+            refresh(*current, *changed);
+    });
+    refresh(project, entry);
+}
+
+QStringList EntryView::facts(const Project& project, const CodexEntry& entry)
+{
+    QStringList facts {qtText(label(entry.kind)), QStringLiteral("In ") + counted(appearanceCount(project, entry.id), "section")};
+    if (entry.kind == EntryKind::plotline)
+        facts.append(counted(entry.beats.size(), "beat"));
+    return facts;
+}
+
+void EntryView::refresh(const Project& project, const CodexEntry& entry)
+{
+    entry_ = entry;
+    page_->setTitle(qtText(entry.name));
+    page_->setFacts(facts(project, entry));
+    summary_->syncText(qtText(entry.summary));
+    notes_->syncText(qtText(entry.body));
+    attributes_->show(entry);
+    relations_->show(project, entry);
+    beats_->show(project, entry);
+    beats_->setVisible(entry.kind == EntryKind::plotline || !entry.beats.empty());
+    kind_->setText(qtText(label(entry.kind)));
+}
+
+QMessageBox* EntryView::confirmDelete()
+{
+    return confirmEntryDeletion(*this, entry_, [this] {
+        // The page may go away with the selection; keep what the call needs.
+        auto& model = model_;
+        const auto entryID = entryID_;
+        model.deleteEntry(entryID);
+    });
 }
 
 } // namespace vellory::app

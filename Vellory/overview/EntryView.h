@@ -4,21 +4,27 @@
 #include "model/records/Project.h"
 #include "platform/Subscription.h"
 
+#include <QStringList>
 #include <QWidget>
 
-class QLabel;
-
-namespace vellory::app {
-class CapsLabel;
-}
+class QMessageBox;
+class QToolButton;
+class QVBoxLayout;
 
 namespace vellory::app {
 
 class AppModel;
+class BoxEditor;
+class EntryAttributesBox;
+class EntryBeatsBox;
+class EntryRelationsBox;
+class Page;
+class PillButton;
 
-// A story-bible entry's page in the detail pane, opened with its delete confirmation off and no
-// field focused. Until the story bible takes this place it shows the entry's kind, name and
-// summary, following their changes.
+// A story-bible entry's page in the detail pane: its name as the title, the facts line (kind,
+// sections, beats of a plotline), and the boxes in order: other names, summary, attributes,
+// relationships, plot beats (for a plotline or an entry with beats), images, notes, "Appears in"
+// and the row of the kind menu and "Delete Entry". It follows the store's notices in place.
 class EntryView : public QWidget {
     Q_OBJECT
 
@@ -27,14 +33,36 @@ public:
 
     const std::string& entryID() const { return entryID_; }
 
-private:
-    void show(const CodexEntry& entry);
+    // "Character", "In 1 section", and for a plotline "3 beats".
+    static QStringList facts(const Project& project, const CodexEntry& entry);
 
+    // Opens the delete confirmation.
+    QMessageBox* confirmDelete();
+
+    Page* page() const { return page_; }
+    BoxEditor* summaryEditor() const { return summary_; }
+    BoxEditor* notesEditor() const { return notes_; }
+    EntryAttributesBox* attributesBox() const { return attributes_; }
+    EntryRelationsBox* relationsBox() const { return relations_; }
+    EntryBeatsBox* beatsBox() const { return beats_; }
+    PillButton* deleteButton() const { return delete_; }
+
+private:
+    void refresh(const Project& project, const CodexEntry& entry);
+
+    AppModel& model_;
     std::string projectID_;
     std::string entryID_;
-    CapsLabel* kind_;
-    QLabel* name_;
-    QLabel* summary_;
+    CodexEntry entry_;
+    Page* page_;
+    BoxEditor* summary_;
+    EntryAttributesBox* attributes_;
+    EntryRelationsBox* relations_;
+    EntryBeatsBox* beats_;
+    BoxEditor* notes_;
+    QVBoxLayout* appearances_;
+    QToolButton* kind_;
+    PillButton* delete_;
     Subscription storeSubscription_;
 };
 

@@ -22,10 +22,16 @@ std::string missingSectionOfEntry(std::string_view sectionID)
     return "section " + std::string(sectionID) + " in the entry's project";
 }
 
-void requireBeatSections(const Project& project, const std::vector<PlotBeat>& beats)
+// A beat whose section is unchanged passes as it is, so that one beat naming a section that has
+// gone (a hand-edited file) does not lock every other beat.
+void requireBeatSections(
+    const Project& project, const std::vector<PlotBeat>& beats, const std::vector<PlotBeat>& previous = {})
 {
     for (const auto& beat : beats) {
-        if (beat.sectionID && !findSectionInTree(project.sections, *beat.sectionID))
+        const auto unchanged = std::any_of(previous.cbegin(), previous.cend(), [&](const PlotBeat& old) {
+            return old.id == beat.id && old.sectionID == beat.sectionID;
+        });
+        if (beat.sectionID && !unchanged && !findSectionInTree(project.sections, *beat.sectionID))
             throw StoreError::notFound(missingSectionOfEntry(*beat.sectionID));
     }
 }
@@ -96,7 +102,7 @@ void LibraryStore::updateEntry(std::string_view entryID, EntryUpdate update, boo
             if (update.body)
                 entry.body = std::move(*update.body);
             if (update.beats) {
-                requireBeatSections(project, *update.beats);
+                requireBeatSections(project, *update.beats, entry.beats);
                 entry.beats = std::move(*update.beats);
             }
             if (update.relations) {

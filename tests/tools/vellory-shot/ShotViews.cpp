@@ -227,6 +227,8 @@ const std::vector<ShotView>& shotViews()
         {"mcp-popover", {1200, 760}, mcpPopover, fixPopoverPort},
         {"update-available", {1200, 760}, updateAvailable, configureUpdates},
         {"page-parts", {900, 900}, pageParts},
+        {"entry-character", {900, 1300}, entryCharacter},
+        {"entry-plotline", {900, 1300}, entryPlotline},
         {"progress", {760, 560}, progress},
         {"progress-empty", {760, 460}, progressEmpty},
         {"book-panel", {900, 620}, bookPanel},

@@ -66,6 +66,9 @@ Shot updateAvailable(app::VelloryApp& app);
 // The parts of the project pages: a page with a details row and its row menu, a box field, plain
 // and dashed chips wrapping, a custom trim and unlinked margins.
 Shot pageParts(app::VelloryApp& app);
+// The Night Ferry's character with attributes and relations, and its plotline with beats in sections.
+Shot entryCharacter(app::VelloryApp& app);
+Shot entryPlotline(app::VelloryApp& app);
 // The progress box with a target, a deadline and a day that cut more than it wrote; and with
 // neither target nor deadline.
 Shot progress(app::VelloryApp& app);
