@@ -154,6 +154,11 @@ ProjectDetails::ProjectDetails(AppModel& model, const Project& project, QWidget*
         });
     }
     kind_->setMenu(menu);
+    auto* kindRow = new QWidget(this);
+    auto* kindLayout = new QHBoxLayout(kindRow);
+    kindLayout->setContentsMargins(0, 0, 0, 0);
+    kindLayout->addWidget(kind_);
+    kindLayout->addStretch(1);
 
     wordTarget_->setMaximumWidth(120);
     Palette::setTextColor(*words_, Palette::muted());
@@ -199,7 +204,7 @@ ProjectDetails::ProjectDetails(AppModel& model, const Project& project, QWidget*
     const std::pair<const char*, QWidget*> rows[] = {
         {"Author", author_},
         {"Language", language_},
-        {"Kind", kind_},
+        {"Kind", kindRow},
         {"Word target", target},
         {"Deadline", deadline},
     };

@@ -69,6 +69,8 @@ Shot progressEmpty(app::VelloryApp& app);
 // The book panel of a picture book of pages and spreads; the layout menu of a page with a layout
 // of its own, open.
 Shot bookPanel(app::VelloryApp& app);
+Shot overview(app::VelloryApp& app);
+Shot overviewNew(app::VelloryApp& app);
 Shot layoutMenu(app::VelloryApp& app);
 
 // The shared views, the palette, the section-art styles, the faces and the symbols on one page.
