@@ -6,6 +6,7 @@
 // Targets: the keystroke p95 in the long section within 1.2 × that in the short one; opening under
 // 150 ms; the open long section under 60 MB above an empty page; the worst scroll step under 16 ms.
 
+#include "EditorBench.h"
 #include "editor/BlockEditorController.h"
 #include "editor/BlockRow.h"
 #include "editor/BlockTextEdit.h"
@@ -18,13 +19,10 @@
 #include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
-#include "support/EnvironmentOverride.h"
 #include "support/LargeProject.h"
-#include "support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <QKeyEvent>
@@ -39,14 +37,16 @@ namespace {
 
 using namespace vellory;
 using namespace vellory::app;
+using benchkit::Milliseconds;
+using benchkit::PaintWatch;
+using benchkit::settle;
+using benchkit::threadTime;
 using Clock = std::chrono::steady_clock;
-using Milliseconds = std::chrono::duration<double, std::milli>;
 
 // The large project with its two editor sections and an empty one, in a library of its own, open
 // in a model with the window's undo manager.
 struct Editor {
-    TemporaryFolder folder;
-    testing::EnvironmentOverride environment;
+    benchkit::PrivateHome home;
     testdata::ProjectWithEditorSections made = testdata::makeLargeProjectWithEditorSections();
     std::string emptySectionID = "sec_emptyemp";
     std::unique_ptr<UserDefaults> defaults;
@@ -55,14 +55,9 @@ struct Editor {
 
     Editor()
     {
-        std::filesystem::create_directory(folder / "runtime");
-        environment.set("XDG_CONFIG_HOME", (folder / "config").string());
-        environment.set("XDG_RUNTIME_DIR", (folder / "runtime").string());
-        environment.set("VELLORY_LIBRARY", (folder / "library").string());
-        environment.set("VELLORY_MCP_PORT", "0");
         made.project.sections.push_back(
             Section {.id = emptySectionID, .title = "Empty", .kind = SectionKind::chapter});
-        ProjectStorage storage(folder / "library");
+        ProjectStorage storage(home.library());
         storage.createFolders();
         storage.save(made.project);
         defaults = std::make_unique<UserDefaults>(UserDefaults::standardPath());
@@ -101,56 +96,6 @@ struct Page {
     }
     ~Page() { window.reset(); }
 };
-
-// Notices paints of the widget or any widget inside it.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget& root)
-        : root_(root)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~PaintWatch() override { qApp->removeEventFilter(this); }
-
-    void reset() { painted_ = false; }
-    // Runs the event loop until a paint went by.
-    void waitForPaint()
-    {
-        while (!painted_)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && (widget == &root_ || root_.isAncestorOf(widget)))
-                painted_ = true;
-        }
-        return false;
-    }
-
-private:
-    QWidget& root_;
-    bool painted_ = false;
-};
-
-void settle(SectionPage& page)
-{
-    while (page.isMeasuring())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    for (int pass = 0; pass < 5; ++pass)
-        QCoreApplication::processEvents();
-}
-
-// The main thread's own processor time: what a step costs whatever else the machine runs.
-Milliseconds threadTime()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return Milliseconds(static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
-}
 
 double residentMegabytes()
 {

@@ -1,5 +1,7 @@
 #include "editor/kit/KeyTest.h"
 
+#include "editor/CommentComposer.h"
+#include "editor/ReviewCardList.h"
 #include "model/file/RawValue.h"
 
 #include <QInputMethodEvent>
@@ -318,6 +320,11 @@ TEST_F(KeyTest, illustrationAndCommentKeys)
 
     press(Qt::Key_M, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(controller->commentingBlockID(), idAt(1));
+    auto* composer = page->row(idAt(1))->reviewCards()->composer();
+    auto* focused = QApplication::focusWidget();
+    EXPECT_TRUE(focused != nullptr && (focused == composer || composer->isAncestorOf(focused)))
+        << "the focus is in the composer";
+    EXPECT_EQ(controller->focus(), EditorFocus::comment(idAt(1)));
 
     act([&] { store().updateArtDirection("prj_aaaaaaaa", {.pictures = false}); });
     undo->removeAllActions();

@@ -1,0 +1,91 @@
+#pragma once
+
+// What the editor's benchmarks share: a private home for the application's model, the main
+// thread's own processor time, waiting for a page's measuring, and noticing repaints.
+
+#include "editor/SectionPage.h"
+#include "support/EnvironmentOverride.h"
+#include "support/TemporaryFolder.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+
+#include <time.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace benchkit {
+
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+// Settings, runtime folder and library in a temporary folder, and no MCP port of the machine's.
+struct PrivateHome {
+    TemporaryFolder folder;
+    vellory::testing::EnvironmentOverride environment;
+
+    PrivateHome()
+    {
+        std::filesystem::create_directory(folder / "runtime");
+        environment.set("XDG_CONFIG_HOME", (folder / "config").string());
+        environment.set("XDG_RUNTIME_DIR", (folder / "runtime").string());
+        environment.set("VELLORY_LIBRARY", library().string());
+        environment.set("VELLORY_MCP_PORT", "0");
+    }
+    std::filesystem::path library() const { return folder / "library"; }
+};
+
+// The main thread's own processor time: what a step costs whatever else the machine runs.
+inline Milliseconds threadTime()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return Milliseconds(static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
+}
+
+// Until the page has measured its rows, and what that queued has run.
+inline void settle(vellory::app::SectionPage& page)
+{
+    while (page.isMeasuring())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents();
+}
+
+// Notices paints of the widget or any widget inside it.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget& root)
+        : root_(root)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+
+    void reset() { painted_ = false; }
+    // Runs the event loop until a paint went by.
+    void waitForPaint()
+    {
+        while (!painted_)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && (widget == &root_ || root_.isAncestorOf(widget)))
+                painted_ = true;
+        }
+        return false;
+    }
+
+private:
+    QWidget& root_;
+    bool painted_ = false;
+};
+
+} // namespace benchkit
