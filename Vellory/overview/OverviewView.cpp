@@ -19,12 +19,6 @@ namespace vellory::app {
 
 namespace {
 
-QString counted(std::int64_t count, const char* noun)
-{
-    return groupedInteger(count) + QLatin1Char(' ') + QString::fromUtf8(noun)
-        + (count == 1 ? QString() : QStringLiteral("s"));
-}
-
 QString projectTitle(const Project& project) { return QString::fromStdString(project.title); }
 
 } // namespace
@@ -36,9 +30,9 @@ QStringList OverviewView::facts(const Project& project)
         QString::fromUtf8(label(project.kind)),
         project.wordTarget
             ? groupedInteger(words) + QStringLiteral(" / ") + groupedInteger(*project.wordTarget) + QStringLiteral(" words")
-            : counted(words, "word"),
-        counted(project.openCommentCount(), "open comment"),
-        counted(project.pendingSuggestionCount(), "pending suggestion"),
+            : countedNoun(words, "word"),
+        countedNoun(project.openCommentCount(), "open comment"),
+        countedNoun(project.pendingSuggestionCount(), "pending suggestion"),
     };
 }
 

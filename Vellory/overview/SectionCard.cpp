@@ -52,12 +52,6 @@ QColor artTint(SectionStatus status)
     return Palette::wash();
 }
 
-QString counted(std::int64_t count, const char* noun)
-{
-    return groupedInteger(count) + QLatin1Char(' ') + QString::fromUtf8(noun)
-        + (count == 1 ? QString() : QStringLiteral("s"));
-}
-
 QStringList chipsOf(const Project& project, const Section& section)
 {
     QStringList names;
@@ -69,9 +63,9 @@ QStringList chipsOf(const Project& project, const Section& section)
     }
     if (!names.isEmpty())
         return names;
-    QStringList counts {counted(std::int64_t(section.blocks.size()), "block")};
+    QStringList counts {countedNoun(std::int64_t(section.blocks.size()), "block")};
     if (!section.children.empty())
-        counts << counted(std::int64_t(section.children.size()), "section");
+        counts << countedNoun(std::int64_t(section.children.size()), "section");
     return counts;
 }
 
