@@ -218,13 +218,16 @@ Shot overview(app::VelloryApp& app)
     return Shot {shown, std::move(view)};
 }
 
-// The overview of a novel just made: no sections, no words, no target.
+// The overview of an empty novel: no sections, no words, no target.
 Shot overviewNew(app::VelloryApp& app)
 {
     auto& store = app.model().store();
     ProjectTemplate novel;
     novel.kind = ProjectKind::novel;
     const auto project = store.createProject("", novel, "", "en");
+    // Its made-up sections have new identifiers every time, and so new art: the shot shows none.
+    for (const auto& section : project.sections)
+        store.deleteSection(section.id);
     auto view = std::make_unique<app::OverviewView>(app.model(), *store.findProject(project.id));
     auto* shown = view.get();
     return Shot {shown, std::move(view)};
