@@ -1,11 +1,13 @@
 // The library store's paths: opening a library of 100 projects, saving the 150,000-word project
 // (encoding, and the atomic, synced write the writer thread makes), one keystroke's edit on the main
-// thread, and what an undo step keeps. Each anchor (the disk's plain write, simdjson's parse, the
-// same call in a small library) is measured in the same run and the ratio printed.
+// thread, and what an undo step keeps. Each anchor (reading and parsing the files with simdjson,
+// the atomic write of the same bytes, the same call in a small library) is measured in the same
+// run and the ratio printed.
 
 #include "model/records/IDGen.h"
 #include "model/file/ProjectFile.h"
 #include "platform/tasks/ManualMainQueue.h"
+#include "platform/tasks/Parallel.h"
 #include "platform/UndoManager.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
@@ -19,11 +21,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 extern char** environ;
@@ -111,12 +113,35 @@ const fs::path& libraryOf100()
     return scratch.path();
 }
 
-std::string contentsOf(const fs::path& file)
+// The files the store reads at once when it opens a library.
+constexpr unsigned filesReadAtOnce = 3;
+
+// Reading and parsing every file of the library at its best: each file loaded into a padded
+// buffer of its size, parsed by a parser each thread keeps, on as many threads as the store reads
+// files with.
+double readAndParseSeconds(const fs::path& root, std::size_t& bytes)
 {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(root / "Projects"))
+        files.push_back(entry.path());
+    std::atomic<std::size_t> total = 0;
+    std::atomic<bool> failed = false;
+    const auto start = Clock::now();
+    forEachInParallel(
+        files.size(),
+        [&](std::size_t i) {
+            thread_local simdjson::dom::parser parser;
+            simdjson::padded_string text;
+            simdjson::dom::element root;
+            if (simdjson::padded_string::load(files[i].string()).get(text) || parser.parse(text).get(root))
+                failed = true;
+            total += text.size();
+            benchmark::DoNotOptimize(root);
+        },
+        filesReadAtOnce);
+    const double seconds = secondsSince(start);
+    bytes = total;
+    return failed ? -1 : seconds;
 }
 
 // Opening the library (every file read, parsed into records, indexed) beside reading every file and
@@ -137,18 +162,10 @@ void openLibraryOf100ProjectsBesideReadingAndParsing(benchmark::State& state)
         opening += open;
         state.SetIterationTime(open);
 
-        start = Clock::now();
-        simdjson::dom::parser parser;
-        bytes = 0;
-        for (const auto& entry : fs::directory_iterator(root / "Projects")) {
-            const auto text = contentsOf(entry.path());
-            bytes += text.size();
-            simdjson::dom::element root;
-            if (parser.parse(text).get(root))
-                state.SkipWithError("simdjson did not parse a file");
-            benchmark::DoNotOptimize(root);
-        }
-        parsing += secondsSince(start);
+        const double parse = readAndParseSeconds(root, bytes);
+        if (parse < 0)
+            state.SkipWithError("simdjson did not parse a file");
+        parsing += parse;
     }
     state.counters["read_and_parse_ms"] = 1000 * parsing / static_cast<double>(state.iterations());
     state.counters["ratio"] = opening / parsing;
@@ -157,7 +174,7 @@ void openLibraryOf100ProjectsBesideReadingAndParsing(benchmark::State& state)
 BENCHMARK(openLibraryOf100ProjectsBesideReadingAndParsing)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
 
 // The peak resident memory of a process that opens the library, as that process sees it (a spawned
 // process starts with the peak of the one that spawned it).
@@ -227,10 +244,12 @@ void encodeLargeProject(benchmark::State& state)
 }
 BENCHMARK(encodeLargeProject)->Unit(benchmark::kMillisecond);
 
-// The same bytes written to a new file, synced, and the file closed: the disk's part of a save.
-void writeAndSync(const fs::path& file, const std::string& bytes)
+// The same bytes saved atomically at the least cost: a new temporary file written and synced,
+// renamed over the target, and the folder synced. The floor any safe save pays.
+void writeAtomically(const fs::path& folder, const std::string& bytes)
 {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const auto temporary = folder / ".plain.json.tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     std::size_t written = 0;
     while (written < bytes.size()) {
         const auto n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -240,17 +259,22 @@ void writeAndSync(const fs::path& file, const std::string& bytes)
     }
     ::fsync(fd);
     ::close(fd);
+    ::rename(temporary.c_str(), (folder / "plain.json").c_str());
+    const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::fsync(directory);
+    ::close(directory);
 }
 
-// Encoding, writing a temporary file, syncing it, renaming it over the project file and syncing
-// the folder (what the writer thread does per save), beside a plain write and fsync of the bytes.
-void saveLargeProjectBesideWriteAndSync(benchmark::State& state)
+// Encoding and writing the project file as the writer thread does per save, beside the atomic
+// write of the same bytes.
+void saveLargeProjectBesideAtomicWrite(benchmark::State& state)
 {
     Scratch scratch;
     ProjectStorage storage(scratch.path());
     storage.createFolders();
     const auto bytes = ProjectStorage::encode(largeProject());
-    const auto plain = scratch.path() / "plain.json";
+    const auto plain = scratch.path() / "plain";
+    fs::create_directory(plain);
     double saving = 0, writing = 0;
     for (auto _ : state) {
         auto start = Clock::now();
@@ -259,14 +283,14 @@ void saveLargeProjectBesideWriteAndSync(benchmark::State& state)
         saving += save;
         state.SetIterationTime(save);
         start = Clock::now();
-        writeAndSync(plain, bytes);
+        writeAtomically(plain, bytes);
         writing += secondsSince(start);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-    state.counters["write_and_fsync_ms"] = 1000 * writing / static_cast<double>(state.iterations());
+    state.counters["atomic_write_ms"] = 1000 * writing / static_cast<double>(state.iterations());
     state.counters["ratio"] = saving / writing;
 }
-BENCHMARK(saveLargeProjectBesideWriteAndSync)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(saveLargeProjectBesideAtomicWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One keystroke through the store (find the block, copy, edit, compare, stamp, put back) for a
 // block of the last of 100 large projects, beside the same call in a library of one small project.

@@ -1,34 +1,175 @@
 #include "book/ExportSheet.h"
 
+#include "book/ExportForm.h"
+#include "book/ExportPageSection.h"
+#include "book/ExportTextSection.h"
+#include "book/MillimetreField.h"
+#include "model/file/RawValue.h"
 #include "shell/app/AppModel.h"
 #include "shell/widgets/Fonts.h"
+#include "shell/widgets/PlainText.h"
+#include "shell/widgets/QtText.h"
+#include "shell/widgets/Rule.h"
+#include "shell/widgets/Toggle.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace vellory::app {
 
-ExportSheet::ExportSheet(AppModel& model, const Project& project, std::optional<SidebarItem>, QWidget* parent)
-    : QWidget(parent)
-{
-    auto* title = new QLabel(QStringLiteral("Export"), this);
-    title->setFont(sansFont(22, QFont::DemiBold));
-    auto* name = new QLabel(QString::fromStdString(project.displayTitle()), this);
-    name->setTextFormat(Qt::PlainText);
-    auto* close = new QPushButton(QStringLiteral("Cancel"), this);
-    connect(close, &QPushButton::clicked, this, [&model] { model.setShowingExport(false); });
+namespace {
 
-    auto* footer = new QHBoxLayout;
-    footer->addStretch(1);
-    footer->addWidget(close);
+constexpr int sheetWidth = 520;
+
+QWidget* padded(QWidget* content, int horizontal, int vertical, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(horizontal, vertical, horizontal, vertical);
+    layout->addWidget(content);
+    return box;
+}
+
+} // namespace
+
+ExportSheet::ExportSheet(AppModel& model, const Project& project, std::optional<SidebarItem> selection, QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
+    , state_(ExportSheetState::make(project, selection, model.defaults()))
+    , format_(new QComboBox)
+    , scope_(new QComboBox)
+    , text_(new ExportTextSection)
+    , page_(new ExportPageSection)
+    , pendingRule_(new Rule(this))
+    , pendingNote_(formNote(12))
+    , cancel_(new QPushButton(QStringLiteral("Cancel")))
+    , export_(new QPushButton(QStringLiteral("Export\u2026")))
+{
+    setFixedWidth(sheetWidth);
+    setFont(sansFont(13));
+
+    for (const ExportFormat format : allCases<ExportFormat>())
+        format_->addItem(qtText(title(format)), static_cast<int>(format));
+    scope_->addItem(QStringLiteral("Whole project"), 0);
+    if (state_.section)
+        scope_->addItem(plainMenuText(sectionOnlyTitle(*state_.section)), 1);
+    else
+        scope_->setToolTip(plainToolTip(QStringLiteral("Open a section in the outline to export it on its own.")));
+    scope_->setEnabled(state_.section.has_value());
+
+    auto* title = plainLabel(QStringLiteral("Export"), this);
+    auto titleFont = sansFont(22, QFont::DemiBold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.44);
+    title->setFont(titleFont);
+
+    auto* form = new QWidget(this);
+    auto* formLayout = new QVBoxLayout(form);
+    formLayout->setContentsMargins(20, 20, 20, 20);
+    formLayout->setSpacing(0);
+    formLayout->addWidget(formRow(QStringLiteral("Format"), format_, form));
+    formLayout->addWidget(formRow(QStringLiteral("Export"), scope_, form));
+    formLayout->addWidget(toggleRow(QStringLiteral("Title page"), titlePage_, form));
+    formLayout->addWidget(toggleRow(QStringLiteral("Section synopses"), synopses_, form));
+    formLayout->addWidget(toggleRow(QStringLiteral("Illustrations"), illustrations_, form));
+    formLayout->addWidget(toggleRow(QStringLiteral("Author notes"), notes_, form));
+    formLayout->addWidget(text_);
+    formLayout->addWidget(page_);
+
+    auto* buttons = new QWidget(this);
+    auto* buttonLayout = new QHBoxLayout(buttons);
+    buttonLayout->setContentsMargins(20, 20, 20, 20);
+    buttonLayout->addStretch(1);
+    buttonLayout->addWidget(cancel_);
+    buttonLayout->addWidget(export_);
+
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 20);
-    layout->setSpacing(12);
-    layout->addWidget(title);
-    layout->addWidget(name);
-    layout->addLayout(footer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(padded(title, 20, 20, this));
+    layout->addWidget(new Rule(this));
+    layout->addWidget(form);
+    layout->addWidget(pendingRule_);
+    layout->addWidget(padded(pendingNote_, 20, 12, this));
+    layout->addWidget(new Rule(this));
+    layout->addWidget(buttons);
+
+    connect(format_, &QComboBox::activated, this, [this](int index) {
+        const auto format = static_cast<ExportFormat>(format_->itemData(index).toInt());
+        edit([format](ExportSheetState& state) { state.options.format = format; });
+    });
+    connect(scope_, &QComboBox::activated, this, [this](int index) {
+        const bool only = scope_->itemData(index).toInt() == 1;
+        edit([only](ExportSheetState& state) { state.sectionOnly = only; });
+    });
+    const auto bindToggle = [this](Toggle* toggle, bool ExportOptions::*field) {
+        connect(toggle, &Toggle::clicked, this, [this, field](bool on) {
+            edit([field, on](ExportSheetState& state) { state.options.*field = on; });
+        });
+    };
+    bindToggle(titlePage_, &ExportOptions::titlePage);
+    bindToggle(synopses_, &ExportOptions::includeSynopses);
+    bindToggle(illustrations_, &ExportOptions::includeIllustrations);
+    bindToggle(notes_, &ExportOptions::includeNotes);
+    connect(text_, &ExportTextSection::edited, this, &ExportSheet::edit);
+    connect(page_, &ExportPageSection::edited, this, &ExportSheet::edit);
+    for (auto* field : findChildren<MillimetreField*>())
+        connect(field, &QLineEdit::returnPressed, this, [this] { returnInField_ = true; });
+    connect(cancel_, &QPushButton::clicked, this, [this] { model_.setShowingExport(false); });
+
+    refresh();
+}
+
+void ExportSheet::edit(const std::function<void(ExportSheetState&)>& change)
+{
+    change(state_);
+    refresh();
+}
+
+void ExportSheet::refresh()
+{
+    const auto& options = state_.options;
+    selectData(*format_, static_cast<int>(options.format));
+    selectData(*scope_, state_.sectionOnly ? 1 : 0);
+    titlePage_->setChecked(options.titlePage);
+    synopses_->setChecked(options.includeSynopses);
+    illustrations_->setChecked(options.includeIllustrations);
+    illustrations_->setToolTip(plainToolTip(illustrationsHelp(options.format)));
+    notes_->setChecked(options.includeNotes);
+
+    text_->setVisible(isStyled(options.format));
+    text_->display(state_);
+    page_->setVisible(isPaged(options.format));
+    page_->display(state_);
+
+    const QString note = pendingSuggestionNote(state_.pendingSuggestionCount());
+    pendingNote_->setText(note);
+    pendingRule_->setVisible(!note.isEmpty());
+    pendingNote_->parentWidget()->setVisible(!note.isEmpty());
+}
+
+void ExportSheet::showEvent(QShowEvent* event)
+{
+    // Made default once inside its dialog, so that the dialog keeps it as its main default button.
+    export_->setDefault(true);
+    QWidget::showEvent(event);
+}
+
+void ExportSheet::keyPressEvent(QKeyEvent* event)
+{
+    // Return in a millimetre field commits the field; it does not press the default button.
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (std::exchange(returnInField_, false) && isReturn) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace vellory::app

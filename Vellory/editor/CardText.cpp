@@ -28,15 +28,21 @@ CardText::CardText(QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
+// The text is laid out once, when the edit block ends, rather than after every run.
 void CardText::begin(const QFont& font, qreal lineSpacing, QTextCursor& cursor)
 {
-    document()->clear();
-    document()->setDefaultFont(font);
-    setFont(font);
+    if (this->font() != font)
+        setFont(font);
+    if (document()->defaultFont() != font)
+        document()->setDefaultFont(font);
+    cursor = QTextCursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
     QTextBlockFormat block;
     block.setLineHeight(lineSpacing, QTextBlockFormat::LineDistanceHeight);
-    cursor = QTextCursor(document());
     cursor.setBlockFormat(block);
+    cursor.setCharFormat(QTextCharFormat());
 }
 
 void CardText::showPlain(const QString& text, const QFont& font, qreal lineSpacing)
@@ -44,6 +50,7 @@ void CardText::showPlain(const QString& text, const QFont& font, qreal lineSpaci
     QTextCursor cursor;
     begin(font, lineSpacing, cursor);
     cursor.insertText(text, QTextCharFormat());
+    cursor.endEditBlock();
     updateGeometry();
 }
 
@@ -52,6 +59,7 @@ void CardText::showDiff(const std::vector<TextDiff::Segment>& segments, const QF
     QTextCursor cursor;
     begin(font, lineSpacing, cursor);
     DiffText::write(cursor, segments);
+    cursor.endEditBlock();
     updateGeometry();
 }
 

@@ -6,6 +6,7 @@
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PillButton.h"
+#include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
 
@@ -26,12 +27,11 @@ CommentCard::CommentCard(AppModel& model, QWidget* parent)
     : ReviewFrame(QStringLiteral("Comment"), Palette::yellow(), parent)
     , model_(model)
     , text_(new CardText(this))
-    , date_(new QLabel(this))
+    , date_(plainLabel({}, this))
     , resolve_(new PillButton(QStringLiteral("Resolve"), false, QStringLiteral("checkmark"), this))
     , reopen_(new PillButton(QStringLiteral("Reopen"), false, QStringLiteral("arrow.uturn.backward"), this))
     , delete_(new PillButton(QStringLiteral("Delete"), false, QStringLiteral("trash"), this))
 {
-    date_->setTextFormat(Qt::PlainText);
     date_->setFont(sansFont(11));
     Palette::setTextColor(*date_, Palette::muted());
     setStrip(date_);

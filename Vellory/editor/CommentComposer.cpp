@@ -7,6 +7,7 @@
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PillButton.h"
+#include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -87,13 +88,12 @@ CommentComposer::CommentComposer(BlockEditorController& controller, std::string 
     , controller_(&controller)
     , blockID_(std::move(blockID))
     , field_(new ComposerField(this))
-    , hint_(new QLabel(QStringLiteral("Return adds · Esc cancels"), this))
+    , hint_(plainLabel(QStringLiteral("Return adds · Esc cancels"), this))
     , add_(new PillButton(QStringLiteral("Add"), true, QStringLiteral("plus"), this))
     , cancel_(new PillButton(QStringLiteral("Cancel"), false, QStringLiteral("xmark"), this))
 {
     setTitle(QStringLiteral("New comment"),
         qtText(EditorSettings::commentAuthorName(controller.model().defaults())));
-    hint_->setTextFormat(Qt::PlainText);
     hint_->setFont(sansFont(11));
     Palette::setTextColor(*hint_, Palette::muted());
     addAction(add_);

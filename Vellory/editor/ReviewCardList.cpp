@@ -69,8 +69,12 @@ void ReviewCardList::retire(
 
 template<class Card> Card* ReviewCardList::take(std::vector<Card*>& spare)
 {
-    if (spare.empty())
-        return new Card(controller_.model(), this);
+    if (spare.empty()) {
+        auto* card = new Card(controller_.model(), this);
+        // At the column's width, its text is laid out once, at that width.
+        card->resize(std::max(1, width()), card->height());
+        return card;
+    }
     auto* card = spare.back();
     spare.pop_back();
     return card;

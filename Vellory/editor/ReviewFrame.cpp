@@ -31,8 +31,11 @@ ReviewFrame::ReviewFrame(const QString& label, const QColor& tint, QWidget* pare
 
 void ReviewFrame::setTitle(const QString& label, const QString& author)
 {
-    title_->setCaption(label + QStringLiteral(" · ") + author);
-    relayout();
+    const QString caption = label + QStringLiteral(" · ") + author;
+    if (title_->accessibleName() == caption)
+        return;
+    title_->setCaption(caption);
+    partsChanged();
 }
 
 QString ReviewFrame::title() const
@@ -42,7 +45,8 @@ QString ReviewFrame::title() const
 
 void ReviewFrame::setTint(const QColor& tint)
 {
-    swatch_->setColor(tint);
+    if (swatch_->color() != tint)
+        swatch_->setColor(tint);
 }
 
 void ReviewFrame::setStrip(QWidget* strip)
@@ -55,71 +59,66 @@ void ReviewFrame::setStrip(QWidget* strip)
         strip_->setParent(this);
         strip_->show();
     }
-    relayout();
+    partsChanged();
 }
 
 void ReviewFrame::addAction(QWidget* action)
 {
     action->setParent(this);
     actions_.push_back(action);
-    relayout();
+    partsChanged();
 }
 
 void ReviewFrame::addContent(QWidget* content)
 {
     content->setParent(this);
     content_.push_back(content);
-    relayout();
+    partsChanged();
 }
 
-int ReviewFrame::titleWidth() const
+// Parts are laid out by the next relayout, which the owner calls once it has set them all.
+void ReviewFrame::partsChanged()
 {
-    int width = swatchSize + titleSpacing + title_->sizeHint().width();
-    if (strip_ && !strip_->isHidden())
-        width += titleSpacing + strip_->sizeHint().width();
-    return width;
+    measures_.reset();
+    updateGeometry();
 }
 
-int ReviewFrame::titleHeight() const
+const ReviewFrame::Measures& ReviewFrame::measures() const
 {
-    int height = std::max(swatchSize, title_->sizeHint().height());
-    if (strip_ && !strip_->isHidden())
-        height = std::max(height, strip_->sizeHint().height());
-    return height;
-}
-
-int ReviewFrame::actionsWidth() const
-{
-    int width = 0;
+    if (measures_)
+        return *measures_;
+    Measures measured;
+    measured.titleWidth = swatchSize + titleSpacing + title_->sizeHint().width();
+    measured.titleHeight = std::max(swatchSize, title_->sizeHint().height());
+    if (strip_ && !strip_->isHidden()) {
+        const auto strip = strip_->sizeHint();
+        measured.titleWidth += titleSpacing + strip.width();
+        measured.titleHeight = std::max(measured.titleHeight, strip.height());
+    }
     for (const auto* action : actions_) {
         if (action->isHidden())
             continue;
-        width += (width > 0 ? actionSpacing : 0) + action->sizeHint().width();
+        const auto size = action->sizeHint();
+        measured.actionsWidth += (measured.actionsWidth > 0 ? actionSpacing : 0) + size.width();
+        measured.actionsHeight = std::max(measured.actionsHeight, size.height());
     }
-    return width;
-}
-
-int ReviewFrame::actionsHeight() const
-{
-    int height = 0;
-    for (const auto* action : actions_) {
-        if (!action->isHidden())
-            height = std::max(height, action->sizeHint().height());
-    }
-    return height;
+    measures_ = measured;
+    return *measures_;
 }
 
 bool ReviewFrame::isNarrowAt(int width) const
 {
+    const auto& measured = measures();
     const int inner = width - 2 * padding;
-    return actionsWidth() > 0 && titleWidth() + minimumGap + actionsWidth() > inner;
+    return measured.actionsWidth > 0 && measured.titleWidth + minimumGap + measured.actionsWidth > inner;
 }
 
 int ReviewFrame::headerHeight(int innerWidth) const
 {
+    const auto& measured = measures();
     if (isNarrowAt(innerWidth + 2 * padding))
-        return titleHeight() + titleSpacing + actionsHeight();
-    return std::max(titleHeight(), actionsHeight());
+        return measured.titleHeight + titleSpacing + measured.actionsHeight;
+    return std::max(measured.titleHeight, measured.actionsHeight);
 }
 
 std::vector<QWidget*> ReviewFrame::shownContent() const
@@ -157,18 +156,25 @@ int ReviewFrame::heightForWidth(int width) const
 
 QSize ReviewFrame::sizeHint() const
 {
-    const int width = std::max(this->width(), 2 * padding + titleWidth() + minimumGap + actionsWidth());
+    const auto& measured = measures();
+    const int width = std::max(this->width(), 2 * padding + measured.titleWidth + minimumGap + measured.actionsWidth);
     return {width, heightForWidth(width)};
 }
 
 void ReviewFrame::relayout()
 {
-    updateGeometry();
+    partsChanged();
+    place();
+}
+
+void ReviewFrame::place()
+{
     if (width() <= 0)
         return;
+    const auto& measured = measures();
     const int inner = std::max(1, width() - 2 * padding);
     const bool narrow = isNarrowAt(width());
-    const int titleRow = narrow ? titleHeight() : std::max(titleHeight(), actionsHeight());
+    const int titleRow = narrow ? measured.titleHeight : std::max(measured.titleHeight, measured.actionsHeight);
     // The title group, centred on its row.
     int x = padding;
     const auto centred = [&](QWidget* widget, int rowTop, int rowHeight, QSize size) {
@@ -183,9 +189,9 @@ void ReviewFrame::relayout()
         centred(strip_, padding, titleRow, strip_->sizeHint());
     }
     // The actions: at the right end of the title's row, or on a row of their own under it.
-    const int actionsTop = narrow ? padding + titleHeight() + titleSpacing : padding;
-    const int actionsRow = narrow ? actionsHeight() : titleRow;
-    x = narrow ? padding : padding + inner - actionsWidth();
+    const int actionsTop = narrow ? padding + measured.titleHeight + titleSpacing : padding;
+    const int actionsRow = narrow ? measured.actionsHeight : titleRow;
+    x = narrow ? padding : padding + inner - measured.actionsWidth;
     for (auto* action : actions_) {
         if (action->isHidden())
             continue;
@@ -203,8 +209,9 @@ void ReviewFrame::relayout()
 
 void ReviewFrame::resizeEvent(QResizeEvent*)
 {
-    relayout();
+    place();
 }
+
 
 void ReviewFrame::paintEvent(QPaintEvent*)
 {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -48,7 +49,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, 0}; }
 
-    // Lays the parts out again after one of them changed.
+    // Lays the parts out again after one of them changed (shown, hidden, new text).
     void relayout();
 
 protected:
@@ -56,10 +57,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    int titleWidth() const;
-    int titleHeight() const;
-    int actionsWidth() const;
-    int actionsHeight() const;
+    // The natural sizes of the header's parts, measured once after each change.
+    struct Measures {
+        int titleWidth = 0;
+        int titleHeight = 0;
+        int actionsWidth = 0;
+        int actionsHeight = 0;
+    };
+    const Measures& measures() const;
+    void partsChanged();
+    void place();
     int headerHeight(int innerWidth) const;
     int contentHeight(int innerWidth) const;
     std::vector<QWidget*> shownContent() const;
@@ -70,6 +77,7 @@ private:
     QWidget* strip_ = nullptr;
     std::vector<QWidget*> actions_;
     std::vector<QWidget*> content_;
+    mutable std::optional<Measures> measures_;
 };
 
 } // namespace vellory::app

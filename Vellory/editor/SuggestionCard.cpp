@@ -6,6 +6,7 @@
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PillButton.h"
+#include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
 
@@ -20,8 +21,7 @@ constexpr qreal diffLineSpacing = 3;
 
 QLabel* secondaryLine(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = plainLabel(text, parent);
     label->setWordWrap(true);
     label->setFont(sansFont(12));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);

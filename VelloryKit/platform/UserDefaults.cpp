@@ -102,7 +102,7 @@ void UserDefaults::reload()
     values_.clear();
     problem_.reset();
     const std::string failure = "Could not read the settings file " + path_.string() + ": ";
-    std::string text;
+    FileBytes text;
     try {
         // The author may keep the file as a link into a folder of their own settings.
         text = readRegularFile(path_, maxSettingsBytes, FileLinks::follow);

@@ -3,11 +3,13 @@
 
 #include "editor/BlockDrag.h"
 #include "editor/BlockGutter.h"
+#include "editor/BlockKindSymbols.h"
 #include "editor/GutterTarget.h"
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
 #include "shell/DragPayloads.h"
 #include "shell/widgets/Fonts.h"
+#include "shell/widgets/Symbols.h"
 #include "store/LibraryStore.h"
 
 #include <QDrag>
@@ -40,6 +42,9 @@ TEST_F(GutterTest, helpTextsNameTheGripAndTheKind)
     EXPECT_EQ(gutterOf("blk_aaaaaaaa").kindButton()->cursor().shape(), Qt::ArrowCursor);
     const auto grip = gutterOf("blk_aaaaaaaa").grip()->glyph();
     EXPECT_EQ(grip.deviceIndependentSize().toSize(), QSize(8, 13));
+    // Every kind's symbol is one of the shell's icons.
+    for (const auto& [kind, raw] : RawValues<BlockKind>::table)
+        EXPECT_FALSE(Symbols::iconName(kindSymbol(kind)).isEmpty()) << raw;
 }
 
 TEST_F(GutterTest, theDragCarriesOnlyTheBlockReferenceAndPreviewsItsText)

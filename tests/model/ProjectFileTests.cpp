@@ -41,6 +41,28 @@ std::string withBlock(std::string_view block)
     return R"({"id":"prj_a","sections":[{"id":"sec_a","blocks":[)" + std::string(block) + "]}]}";
 }
 
+// Files of ours hold keys in byte order; one edited by hand may hold them in any order, repeat one
+// (the last value counts, null as none) or add keys nobody knows.
+TEST(ProjectFile, readsKeysInAnyOrderAndTheLastOfARepeatedOne)
+{
+    const auto project = read(withBlock(
+        R"({"text":"first","kind":"heading","zzz":1,"id":"blk_a","kind":"note","text":"last","AAA":[]})"));
+    const auto& block = project.sections[0].blocks[0];
+    EXPECT_EQ(block.id, "blk_a");
+    EXPECT_EQ(block.kind, BlockKind::note);
+    EXPECT_EQ(block.text, "last");
+
+    const auto nulled = read(R"({"title":"Kept?","id":"prj_a","title":null,"language":"fr","id":"prj_b"})");
+    EXPECT_EQ(nulled.id, "prj_b");
+    EXPECT_EQ(nulled.title, "");
+    EXPECT_EQ(nulled.language, "fr");
+    // Only the last value is read: an unreadable one before it plays no part.
+    EXPECT_EQ(read(withBlock(R"({"id":"blk_a","kind":7,"kind":"quote"})")).sections[0].blocks[0].kind,
+        BlockKind::quote);
+    EXPECT_EQ(failure(withBlock(R"({"id":"blk_a","kind":"quote","kind":7})")),
+        "sections[0].blocks[0].kind: Expected a string, found a number.");
+}
+
 TEST(ProjectFile, readsAFileOfOnlyAnIdentifierWithEveryDefault)
 {
     const auto project = read(R"({"id":"prj_a"})");

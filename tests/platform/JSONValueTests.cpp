@@ -325,6 +325,32 @@ TEST(JSONValue, escapesOnlyQuotesBackslashesAndControlCharacters)
     EXPECT_EQ(*JSONValue::parse(JSONValue("\x01\"\\/\n").compactText()).stringValue(), "\x01\"\\/\n");
 }
 
+// Long texts are looked at many bytes at a time: what needs escaping or replacing is found
+// wherever it stands in them.
+TEST(JSONValue, escapesLongTextsAsItEscapesShortOnes)
+{
+    const std::string prose = "The keeper climbed the stair to the lamp";
+    const struct {
+        std::string inner;
+        std::string written;
+    } cases[] = {
+        {"\"", R"(\")"},
+        {"\\", R"(\\)"},
+        {"\n", R"(\n)"},
+        {"\x1f", R"(\u001f)"},
+        {"\x7f", "\x7f"},
+        {"caf\u00e9", "caf\u00e9"},
+        {"\xff", "\uFFFD"},
+    };
+    for (const auto& [inner, written] : cases) {
+        for (std::size_t cut : {0, 7, 15, 16, 17, 31, 40}) {
+            const std::string text = prose.substr(0, cut) + inner + prose;
+            EXPECT_EQ(JSONValue(text).compactText(), "\"" + prose.substr(0, cut) + written + prose + "\"")
+                << cut << " " << written;
+        }
+    }
+}
+
 TEST(JSONValue, prettyTextIndentsTwoSpacesWithSpacedColons)
 {
     const JSONValue value = JSONValue::Object {

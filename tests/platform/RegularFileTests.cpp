@@ -30,9 +30,9 @@ TEST(RegularFile, readsAWholeFileWithinItsLimit)
 {
     TemporaryFolder folder;
     testing::writeFile(folder / "a.json", "twelve bytes");
-    EXPECT_EQ(readRegularFile(folder / "a.json", 12), "twelve bytes");
+    EXPECT_EQ(readRegularFile(folder / "a.json", 12).view(), "twelve bytes");
     testing::writeFile(folder / "empty", "");
-    EXPECT_EQ(readRegularFile(folder / "empty", 0), "");
+    EXPECT_EQ(readRegularFile(folder / "empty", 0).view(), "");
 }
 
 TEST(RegularFile, refusesWhatIsNoRegularFileOfItsOwnOrTooLarge)
@@ -56,7 +56,35 @@ TEST(RegularFile, refusesWhatIsNoRegularFileOfItsOwnOrTooLarge)
     };
     for (const auto& c : cases)
         EXPECT_EQ(refusalOf(folder / c.name, c.limit), c.code) << c.name;
-    EXPECT_EQ(readRegularFile(folder / "link.json", 100, FileLinks::follow), "twelve bytes");
+    EXPECT_EQ(readRegularFile(folder / "link.json", 100, FileLinks::follow).view(), "twelve bytes");
+}
+
+TEST(RegularFile, readsBytesFollowedByZeroedPadding)
+{
+    TemporaryFolder folder;
+    const std::string text(100'000, 'x');
+    testing::writeFile(folder / "large.json", text);
+    const auto bytes = readRegularFile(folder / "large.json", text.size());
+    ASSERT_EQ(bytes.view(), text);
+    EXPECT_EQ(std::string_view(bytes.end(), FileBytes::padding), std::string(FileBytes::padding, '\0'));
+}
+
+// Files under /proc report no size; they are read to their end, but never beyond the limit.
+TEST(RegularFile, readsAFileThatReportsNoSizeWithinTheLimit)
+{
+    const auto status = readRegularFile("/proc/self/status", 1 << 20);
+    EXPECT_NE(status.view().find("VmRSS:"), std::string_view::npos);
+    EXPECT_EQ(refusalOf("/proc/self/status", 16), EFBIG);
+}
+
+// A link is looked at before anything is opened: a link to a pipe is refused without waiting on it.
+TEST(RegularFile, refusesALinkToAPipeWithoutOpeningIt)
+{
+    TemporaryFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    fs::create_symlink(folder / "pipe", folder / "link.json");
+    EXPECT_EQ(refusalOf(folder / "link.json", 100, FileLinks::follow), ENODEV);
+    EXPECT_EQ(refusalOf(folder / "link.json", 100), ELOOP);
 }
 
 } // namespace

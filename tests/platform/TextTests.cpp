@@ -1,3 +1,4 @@
+#include "platform/text/Graphemes.h"
 #include "platform/text/Text.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,30 @@ TEST(TextOffsets, graphemeBoundaryAtOrBeforeAnIndexInsideACodePointFindsTheClust
     EXPECT_EQ(graphemeBoundaryAtOrBefore(text, 4), 4u);
     EXPECT_EQ(graphemeBoundaryAtOrBefore(text, 6), 4u); // inside the emoji
     EXPECT_EQ(graphemeBoundaryAtOrBefore(text, 99), text.size());
+}
+
+// Stepping by clusters over plain ASCII takes a shorter way; it must land where the break rules do,
+// also next to line ends and marks that join the letter before them.
+TEST(Graphemes, stepsLandOnTheBoundariesTheRulesGive)
+{
+    const std::string texts[] = {
+        "The keeper climbed the stair to the lamp and watched the harbour all night long.",
+        "Line one\r\nline two\r\n\r\nand three, with a lone \r in it and a lone \n too.",
+        "A cafe\u0301 by the quay, a na\u0308ive gull, and \U0001F469\u200D\U0001F467 on the pier at dawn.",
+    };
+    for (const auto& text : texts) {
+        const auto all = vellory::graphemes::boundaries(text);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            for (std::size_t count : {1, 5, 20, 60, 200}) {
+                EXPECT_EQ(vellory::graphemes::forward(text, all[i], static_cast<std::int64_t>(count)),
+                    all[std::min(i + count, all.size() - 1)])
+                    << text << " from " << all[i] << " by " << count;
+                EXPECT_EQ(vellory::graphemes::backward(text, all[i], static_cast<std::int64_t>(count)),
+                    all[i >= count ? i - count : 0])
+                    << text << " from " << all[i] << " by " << count;
+            }
+        }
+    }
 }
 
 TEST(TextEncoding, validationRejectsEveryIllFormedSequence)

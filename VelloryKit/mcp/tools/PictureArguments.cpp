@@ -1,14 +1,17 @@
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
-#include "mcp/tools/internal/BoundedFile.h"
 #include "mcp/tools/internal/ExactText.h"
 #include "model/records/NumberText.h"
 #include "platform/Base64.h"
+#include "platform/files/FileError.h"
 #include "platform/files/Paths.h"
+#include "platform/files/RegularFile.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 namespace vellory {
 
@@ -62,21 +65,27 @@ std::string ToolKit::loadPictureFile(const std::string& path)
             "'" + path + "' is not an absolute path. Give the full path of the image file.");
     // Any absolute path may be read by design, so a link is followed to what it leads to (authors
     // keep linked picture folders); that must still be a regular file within the limit.
-    BoundedFile file = BoundedFile::read(expanded, fileLimitMB * megabyte, FileLinks::follow);
-    switch (file.status) {
-    case BoundedFile::Status::read:
-        return std::move(file.bytes);
-    case BoundedFile::Status::notAFile:
-    case BoundedFile::Status::link:
-        throw ToolError::invalidArguments("There is no file at " + expanded + ".");
-    case BoundedFile::Status::tooLarge:
-        throw ToolError::invalidArguments("The file is "
-            + whole(static_cast<std::size_t>(file.size) / megabyte) + " MB; the limit is "
-            + whole(fileLimitMB) + " MB.");
-    case BoundedFile::Status::failed:
-        break;
+    try {
+        return readRegularFile(expanded, fileLimitMB * megabyte, FileLinks::follow).str();
+    } catch (const FileError& error) {
+        switch (error.code().value()) {
+        case ENOENT:
+        case ENOTDIR:
+        case ELOOP:
+        case EISDIR:
+        case ENODEV:
+            throw ToolError::invalidArguments("There is no file at " + expanded + ".");
+        case EFBIG: {
+            std::error_code unknown;
+            const auto size = std::filesystem::file_size(expanded, unknown);
+            throw ToolError::invalidArguments("The file is "
+                + whole(unknown ? fileLimitMB : static_cast<std::size_t>(size) / megabyte) + " MB; the limit is "
+                + whole(fileLimitMB) + " MB.");
+        }
+        default:
+            throw ToolError::failed("Could not read " + expanded + ": " + error.code().message());
+        }
     }
-    throw ToolError::failed("Could not read " + expanded + ": " + std::strerror(file.error));
 }
 
 std::string ToolKit::decodePictureData(std::string_view data)

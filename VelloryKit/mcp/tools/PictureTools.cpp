@@ -1,8 +1,9 @@
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
-#include "mcp/tools/internal/BoundedFile.h"
 #include "pictures/ImageSupport.h"
 #include "model/tree/ProjectTree.h"
+#include "platform/files/FileError.h"
+#include "platform/files/RegularFile.h"
 #include "platform/text/Text.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
@@ -17,7 +18,7 @@ namespace {
 
 using Object = JSONValue::Object;
 
-std::span<const std::uint8_t> bytesOf(const std::string& bytes)
+std::span<const std::uint8_t> bytesOf(std::string_view bytes)
 {
     return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
 }
@@ -325,11 +326,14 @@ ToolResult ToolKit::getImage(const ToolArguments& arguments, const ToolContext&)
     // The size from the header; the preview decodes the pixels once, and fails for a picture whose
     // pixels do not decode.
     const auto original = ImageSupport::inspectFileHeader(*file);
-    const BoundedFile read
-        = original ? BoundedFile::read(*file, ProjectStorage::maxImageBytes) : BoundedFile {};
-    auto preview = read.status == BoundedFile::Status::read
-        ? ImageSupport::makePreview(bytesOf(read.bytes), ImageSupport::previewMaxPixelSize)
-        : std::nullopt;
+    if (!original)
+        throw unreadable;
+    std::optional<ImageSupport::Preview> preview;
+    try {
+        const auto bytes = readRegularFile(*file, ProjectStorage::maxImageBytes);
+        preview = ImageSupport::makePreview(bytesOf(bytes), ImageSupport::previewMaxPixelSize);
+    } catch (const FileError&) {
+    }
     if (!preview)
         throw unreadable;
     info.emplace("path", file->string());

@@ -8,7 +8,9 @@
 
 namespace vellory {
 
-Project ProjectFile::read(std::string_view json)
+namespace {
+
+template<class Text> Project readFrom(const Text& json)
 {
     std::optional<JSONDocument> document;
     try {
@@ -18,8 +20,6 @@ Project ProjectFile::read(std::string_view json)
     }
     return readProject(*document);
 }
-
-namespace {
 
 // Roughly what the file takes: its texts and so many bytes of keys and layout per record. Reserved
 // at once, the text is neither copied as it grows nor faulted in twice.
@@ -51,6 +51,16 @@ std::size_t estimatedBytes(const Project& project)
 }
 
 } // namespace
+
+Project ProjectFile::read(std::string_view json)
+{
+    return readFrom(json);
+}
+
+Project ProjectFile::read(const FileBytes& json)
+{
+    return readFrom(json);
+}
 
 std::string ProjectFile::write(const Project& project)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/Project.h"
+#include "platform/files/FileBytes.h"
 
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@ namespace vellory {
 struct ProjectFile {
     // Throws JSONRecordError describing the first problem.
     static Project read(std::string_view json);
+    // The same from bytes read from a file, parsed where they are.
+    static Project read(const FileBytes& json);
 
     // Throws JSONRecordError for what the file cannot hold: a number that is not finite, a date
     // outside the years 0000 to 9999, sections nested deeper than Section::maximumDepth.

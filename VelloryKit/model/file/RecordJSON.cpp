@@ -292,7 +292,7 @@ void writeValue(JSONTextWriter& out, const TrimSize& trim)
     writeValue(out, TrimSides {trim.customHeightMM, trim.customWidthMM});
 }
 
-void writeField(JSONTextWriter& out, const PageSetup& page, const DefaultLayoutsField& field)
+void writeField(JSONTextWriter& out, const PageSetup& page, const DefaultLayoutsField&, const JSONKey& key)
 {
     const auto stored = page.storedLayouts();
     if (stored.empty())
@@ -301,7 +301,7 @@ void writeField(JSONTextWriter& out, const PageSetup& page, const DefaultLayouts
     for (const auto& [kind, layout] : stored)
         layouts.emplace_back(rawValue(kind), &layout);
     std::sort(layouts.begin(), layouts.end());
-    out.key(field.key);
+    out.key(key);
     out.beginObject();
     for (const auto& [name, layout] : layouts) {
         out.key(name);

@@ -107,10 +107,13 @@ constexpr std::size_t exactLimit = JSONValue::maxDepth + 2;
 // A parser grown beyond this for one huge document is not kept for the next.
 constexpr std::size_t largestKeptCapacity = 32 * 1024 * 1024;
 
+static_assert(FileBytes::padding >= simdjson::SIMDJSON_PADDING);
+
+// Padded text is parsed where it is; other text is first copied into a padded buffer.
 simdjson::error_code parseInto(
-    simdjson::dom::parser& parser, std::string_view json, simdjson::dom::element& root)
+    simdjson::dom::parser& parser, std::string_view json, bool padded, simdjson::dom::element& root)
 {
-    auto error = parser.parse(json.data(), json.size()).get(root);
+    auto error = parser.parse(json.data(), json.size(), !padded).get(root);
     if (error == simdjson::NUMBER_ERROR) {
         if (const auto decimals = withLongIntegersAsDecimals(json))
             error = parser.parse(*decimals).get(root);
@@ -205,20 +208,33 @@ private:
 };
 
 JSONDocument::JSONDocument(std::string_view text)
+    : JSONDocument(text, false)
+{
+}
+
+JSONDocument::JSONDocument(const FileBytes& bytes)
+    : JSONDocument(bytes.view(), true)
+{
+}
+
+JSONDocument::JSONDocument(std::string_view text, bool padded)
     : lease_(std::make_unique<Lease>())
 {
     // Trimmed first, with all of Unicode's spaces and line breaks: text that is only white space reads
-    // as an empty object, and text wrapped in, say, no-break spaces still reads.
+    // as an empty object, and text wrapped in, say, no-break spaces still reads. What follows the
+    // trimmed text of padded bytes is still theirs, so it stays padded.
     std::string_view json = text::trimWhitespaceAndNewlines(text);
-    if (json.empty())
+    if (json.empty()) {
         json = "{}";
+        padded = false;
+    }
 
     auto& parser = lease_->parser();
     if (parser.max_depth() != sureLimit) {
         if (auto error = parser.allocate(std::max(parser.capacity(), json.size()), sureLimit))
             throw JSONValue::ParseError(describe(error));
     }
-    auto error = parseInto(parser, json, root_);
+    auto error = parseInto(parser, json, padded, root_);
     if (error != simdjson::DEPTH_ERROR) {
         if (error)
             throw JSONValue::ParseError(describe(error));
@@ -229,7 +245,7 @@ JSONDocument::JSONDocument(std::string_view text)
     auto& exact = lease_->ownParser();
     if (auto allocation = exact.allocate(json.size(), exactLimit))
         throw JSONValue::ParseError(describe(allocation));
-    if (auto again = parseInto(exact, json, root_))
+    if (auto again = parseInto(exact, json, padded, root_))
         throw JSONValue::ParseError(describe(again));
     if (depthOfDocument(root_) > JSONValue::maxDepth)
         throw JSONValue::ParseError(tooDeep);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files/FileBytes.h"
+
 #include <simdjson.h>
 
 #include <memory>
@@ -19,6 +21,8 @@ namespace vellory {
 class JSONDocument {
 public:
     explicit JSONDocument(std::string_view text);
+    // The bytes are parsed where they are, using their padding; they must outlive the document.
+    explicit JSONDocument(const FileBytes& bytes);
     JSONDocument(const JSONDocument&) = delete;
     JSONDocument& operator=(const JSONDocument&) = delete;
     ~JSONDocument();
@@ -28,6 +32,8 @@ public:
 
 private:
     class Lease;
+
+    JSONDocument(std::string_view text, bool padded);
 
     std::unique_ptr<Lease> lease_;
     simdjson::dom::element root_;

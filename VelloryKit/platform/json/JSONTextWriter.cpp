@@ -4,6 +4,9 @@
 #include <unicode/utf8.h>
 
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -37,32 +40,58 @@ constexpr std::uint64_t hasZeroByte(std::uint64_t word)
 }
 
 // Whether any of eight bytes needs escaping: a control character, a quotation mark or a backslash.
-// Prose has none in most words of eight bytes, which are then copied without a look at each byte.
 constexpr bool needsEscape(std::uint64_t word)
 {
     const std::uint64_t control = (word - everyByte * 0x20) & ~word & highBits;
     return (control | hasZeroByte(word ^ (everyByte * '"')) | hasZeroByte(word ^ (everyByte * '\\'))) != 0;
 }
 
-// Whether every byte is ASCII, eight at a time: most keys, identifiers and names are, and need no
-// further look to be known valid UTF-8.
-bool isASCII(std::string_view text)
+// The length of the run of bytes at the start that need no escape (and are ASCII, when asked):
+// prose has none in most of its length, which is then looked at sixteen bytes at a time.
+std::size_t plainRun(const char* text, std::size_t size, bool asciiOnly)
 {
-    std::uint64_t seen = 0;
     std::size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, 8);
-        seen |= word;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1f);
+    for (; at + 16 <= size; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
+        const __m128i special
+            = _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+        if (asciiOnly)
+            mask |= static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        if (mask != 0)
+            return at + static_cast<std::size_t>(__builtin_ctz(mask));
     }
-    for (; at < text.size(); ++at)
-        seen |= static_cast<unsigned char>(text[at]);
-    return (seen & highBits) == 0;
+#endif
+    const std::uint64_t outside = asciiOnly ? highBits : 0;
+    for (std::uint64_t word; at + 8 <= size; at += 8) {
+        std::memcpy(&word, text + at, 8);
+        if (needsEscape(word) || (word & outside) != 0)
+            break;
+    }
+    for (; at < size; ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (escapes[byte] || (asciiOnly && byte >= 0x80))
+            return at;
+    }
+    return at;
 }
 
-constexpr std::string_view spaces = "                                                                ";
+// A line break and the indentation of the deepest lines written with one copy.
+constexpr std::size_t indentedAtOnce = 128;
+const std::string lineBreak = "\n" + std::string(indentedAtOnce, ' ');
 
 } // namespace
+
+JSONKey::JSONKey(std::string_view key)
+    : pretty_("\"" + std::string(key) + "\" : ")
+    , compact_("\"" + std::string(key) + "\":")
+{
+}
 
 JSONTextWriter::JSONTextWriter(Layout layout)
     : pretty_(layout == Layout::pretty)
@@ -73,7 +102,31 @@ JSONTextWriter::JSONTextWriter(Layout layout, std::string buffer)
     : pretty_(layout == Layout::pretty)
     , out_(std::move(buffer))
 {
-    out_.clear();
+    // The buffer's storage is written over; making it all room costs no allocation.
+    out_.resize(out_.capacity());
+}
+
+void JSONTextWriter::reserve(std::size_t bytes)
+{
+    if (bytes > out_.size())
+        out_.resize(bytes);
+}
+
+std::string JSONTextWriter::take()
+{
+    out_.resize(used_);
+    used_ = 0;
+    return std::move(out_);
+}
+
+void JSONTextWriter::grow(std::size_t count)
+{
+    out_.resize(std::max(used_ + count, 2 * out_.size() + 256));
+}
+
+void JSONTextWriter::put(std::string_view bytes)
+{
+    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
 }
 
 void JSONTextWriter::beforeValue()
@@ -85,7 +138,7 @@ void JSONTextWriter::beforeValue()
     if (filled_.empty())
         return;
     if (filled_.back())
-        out_ += ',';
+        put(',');
     filled_.back() = true;
     newLine();
 }
@@ -94,10 +147,11 @@ void JSONTextWriter::newLine()
 {
     if (!pretty_)
         return;
-    out_ += '\n';
-    for (std::size_t indent = 2 * filled_.size(); indent > 0;) {
-        const std::size_t piece = std::min(indent, spaces.size());
-        out_.append(spaces.data(), piece);
+    std::size_t indent = 2 * filled_.size();
+    put(std::string_view(lineBreak.data(), 1 + std::min(indent, indentedAtOnce)));
+    for (indent -= std::min(indent, indentedAtOnce); indent > 0;) {
+        const std::size_t piece = std::min(indent, indentedAtOnce);
+        put(std::string_view(lineBreak.data() + 1, piece));
         indent -= piece;
     }
 }
@@ -105,7 +159,7 @@ void JSONTextWriter::newLine()
 void JSONTextWriter::open(char bracket)
 {
     beforeValue();
-    out_ += bracket;
+    put(bracket);
     filled_.push_back(false);
 }
 
@@ -115,7 +169,7 @@ void JSONTextWriter::close(char bracket)
     filled_.pop_back();
     if (filled)
         newLine();
-    out_ += bracket;
+    put(bracket);
 }
 
 void JSONTextWriter::beginObject()
@@ -138,15 +192,26 @@ void JSONTextWriter::endArray()
     close(']');
 }
 
-void JSONTextWriter::key(std::string_view key)
+void JSONTextWriter::beforeKey()
 {
     if (filled_.back())
-        out_ += ',';
+        put(',');
     filled_.back() = true;
     newLine();
-    quoted(key);
-    out_ += pretty_ ? " : " : ":";
     afterKey_ = true;
+}
+
+void JSONTextWriter::key(std::string_view key)
+{
+    beforeKey();
+    quoted(key);
+    put(pretty_ ? " : " : ":");
+}
+
+void JSONTextWriter::key(const JSONKey& key)
+{
+    beforeKey();
+    put(pretty_ ? key.pretty_ : key.compact_);
 }
 
 void JSONTextWriter::string(std::string_view text)
@@ -155,22 +220,25 @@ void JSONTextWriter::string(std::string_view text)
     quoted(text);
 }
 
+// Most texts are ASCII, known valid as they are escaped; only the others are validated first.
 void JSONTextWriter::quoted(std::string_view text)
 {
-    out_ += '"';
-    if (isASCII(text) || simdjson::validate_utf8(text.data(), text.size()))
-        appendEscaped(text);
-    else
-        appendEscapedReplacingIllFormed(text);
-    out_ += '"';
+    put('"');
+    if (!appendEscaped(text, true)) {
+        if (simdjson::validate_utf8(text.data(), text.size()))
+            appendEscaped(text, false);
+        else
+            appendEscapedReplacingIllFormed(text);
+    }
+    put('"');
 }
 
 void JSONTextWriter::validString(std::string_view text)
 {
     beforeValue();
-    out_ += '"';
-    appendEscaped(text);
-    out_ += '"';
+    put('"');
+    appendEscaped(text, false);
+    put('"');
 }
 
 void JSONTextWriter::number(double value)
@@ -188,7 +256,7 @@ void JSONTextWriter::number(double value)
     beforeValue();
     char digits[32];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out_.append(digits, end);
+    put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 void JSONTextWriter::integer(std::int64_t value)
@@ -196,51 +264,55 @@ void JSONTextWriter::integer(std::int64_t value)
     beforeValue();
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out_.append(digits, end);
+    put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 void JSONTextWriter::boolean(bool value)
 {
     beforeValue();
-    out_ += value ? "true" : "false";
+    put(value ? "true" : "false");
 }
 
 void JSONTextWriter::null()
 {
     beforeValue();
-    out_ += "null";
+    put("null");
 }
 
 // Copies runs of plain bytes at once; only the quotation mark, the backslash and control
-// characters are escaped. Everything else, "/" and non-ASCII included, is written as is.
-void JSONTextWriter::appendEscaped(std::string_view text)
+// characters are escaped, by the table. Everything else, "/" and non-ASCII included, is written as
+// is.
+bool JSONTextWriter::appendEscaped(std::string_view text, bool stopOutsideASCII)
 {
+    const std::size_t start = used_;
     const char* at = text.data();
     const char* const end = at + text.size();
-    const char* run = at;
     while (at < end) {
-        std::uint64_t word;
-        while (end - at >= 8 && (std::memcpy(&word, at, 8), !needsEscape(word)))
-            at += 8;
-        for (const char* stop = std::min(at + 8, end); at < stop; ++at) {
-            const char escape = escapes[static_cast<unsigned char>(*at)];
-            if (!escape)
-                continue;
-            out_.append(run, static_cast<std::size_t>(at - run));
-            run = at + 1;
-            out_ += '\\';
-            if (escape == 'u') {
-                constexpr char hex[] = "0123456789abcdef";
-                const auto byte = static_cast<unsigned char>(*at);
-                out_ += "u00";
-                out_ += hex[byte >> 4];
-                out_ += hex[byte & 0xf];
-            } else {
-                out_ += escape;
-            }
+        const std::size_t run = plainRun(at, static_cast<std::size_t>(end - at), stopOutsideASCII);
+        std::memcpy(room(run), at, run);
+        at += run;
+        if (at == end)
+            break;
+        const auto byte = static_cast<unsigned char>(*at++);
+        const char escape = escapes[byte];
+        if (!escape) {
+            // Outside ASCII, where asked to stop.
+            used_ = start;
+            return false;
+        }
+        if (escape == 'u') {
+            constexpr char hex[] = "0123456789abcdef";
+            char* out = room(6);
+            std::memcpy(out, "\\u00", 4);
+            out[4] = hex[byte >> 4];
+            out[5] = hex[byte & 0xf];
+        } else {
+            char* out = room(2);
+            out[0] = '\\';
+            out[1] = escape;
         }
     }
-    out_.append(run, static_cast<std::size_t>(end - run));
+    return true;
 }
 
 // A std::string may hold bytes that are not UTF-8; each ill-formed sequence becomes U+FFFD.
@@ -254,10 +326,10 @@ void JSONTextWriter::appendEscapedReplacingIllFormed(std::string_view text)
         UChar32 c;
         U8_NEXT(bytes, offset, length, c);
         if (c < 0)
-            out_ += "\xEF\xBF\xBD";
+            put("\xEF\xBF\xBD");
         else
             appendEscaped(
-                text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)));
+                text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)), false);
     }
 }
 

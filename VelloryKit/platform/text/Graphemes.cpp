@@ -73,6 +73,18 @@ std::size_t backwardByRules(std::string_view utf8, std::size_t boundary, std::in
     return static_cast<std::size_t>(position);
 }
 
+// Whether every byte of the range is ASCII other than a carriage return. Each such byte is a
+// cluster of its own, whatever stands around it: only a carriage return joins the line feed after it.
+bool isPlainASCII(std::string_view utf8, std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to; ++i) {
+        const auto c = bytes(utf8)[i];
+        if (c >= 0x80 || c == '\r')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<std::size_t> boundaries(std::string_view utf8)
@@ -115,6 +127,12 @@ std::vector<std::size_t> boundaries(std::string_view utf8)
 
 std::size_t forward(std::string_view utf8, std::size_t boundary, std::int64_t count)
 {
+    // Plain ASCII up to the byte after the last step: one cluster a byte.
+    if (count > 0 && boundary < utf8.size()) {
+        const std::size_t end = std::min(utf8.size(), boundary + static_cast<std::size_t>(count) + 1);
+        if (isPlainASCII(utf8, boundary, end))
+            return std::min(utf8.size(), boundary + static_cast<std::size_t>(count));
+    }
     std::size_t position = boundary;
     for (std::int64_t step = 0; step < count && position < utf8.size(); ++step) {
         std::size_t next = position;
@@ -136,6 +154,13 @@ std::size_t forward(std::string_view utf8, std::size_t boundary, std::int64_t co
 
 std::size_t backward(std::string_view utf8, std::size_t boundary, std::int64_t count)
 {
+    // Plain ASCII back to the byte before the last step: one cluster a byte.
+    if (count > 0 && boundary > 0 && boundary <= utf8.size()) {
+        const auto steps = static_cast<std::size_t>(count);
+        const std::size_t start = boundary > steps ? boundary - steps - 1 : 0;
+        if (isPlainASCII(utf8, start, boundary))
+            return boundary > steps ? boundary - steps : 0;
+    }
     std::size_t position = boundary;
     for (std::int64_t step = 0; step < count && position > 0; ++step) {
         std::size_t start = position;

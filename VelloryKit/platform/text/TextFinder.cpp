@@ -10,6 +10,8 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -72,9 +74,34 @@ char asciiFolded(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool isASCII(std::string_view text)
+// The text's letters A to Z made lower case, eight bytes at a time, in one pass that also tells
+// whether every byte was ASCII (when not, the output is of no use).
+bool foldASCII(std::string_view text, std::string& out)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    constexpr std::uint64_t everyByte = 0x0101010101010101ull;
+    constexpr std::uint64_t highBits = 0x8080808080808080ull;
+    out.resize(text.size());
+    const char* in = text.data();
+    char* to = out.data();
+    std::uint64_t seen = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + at, 8);
+        seen |= word;
+        // A byte's high bit is set by the first sum from 'A' up and by the second from 'Z' + 1 up.
+        const std::uint64_t low = word & ~highBits;
+        const std::uint64_t upper = (low + everyByte * (0x80 - 'A')) & ~(low + everyByte * (0x80 - 'Z' - 1)) & ~word
+            & highBits;
+        word |= upper >> 2;
+        std::memcpy(to + at, &word, 8);
+    }
+    for (; at < text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(in[at]);
+        seen |= c;
+        to[at] = asciiFolded(static_cast<char>(c));
+    }
+    return (seen & highBits) == 0;
 }
 
 // The folded text, and for each of its bytes the byte index in the original text of the code point
@@ -86,13 +113,10 @@ struct FoldedText {
 
 void fold(std::string_view text, FoldedText& out)
 {
-    out.text.clear();
     out.origins.clear();
-    if (isASCII(text)) {
-        out.text.resize(text.size());
-        std::transform(text.begin(), text.end(), out.text.begin(), asciiFolded);
+    if (foldASCII(text, out.text))
         return;
-    }
+    out.text.clear();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;

@@ -150,6 +150,8 @@ const std::vector<ShotView>& shotViews()
             [](app::VelloryApp& app) { return withNewProjectSheet(app, std::nullopt); }},
         {"new-project-childrens-book", {1200, 860},
             [](app::VelloryApp& app) { return withNewProjectSheet(app, ProjectKind::childrensBook); }},
+        {"export-sheet-pdf", {1200, 1100}, exportSheetPDF},
+        {"export-sheet-markdown", {1200, 860}, exportSheetMarkdown},
         {"storage-banner", {1200, 760}, withStorageProblems, breakLibrary},
         {"alert", {1200, 760},
             [](app::VelloryApp& app) {
@@ -216,6 +218,8 @@ const std::vector<ShotView>& shotViews()
         {"editor-rows-20", {900, 700}, editorRowsAtSize20},
         {"editor-kinds", {900, 1000}, editorKinds},
         {"editor-skeleton", {900, 700}, editorSkeleton},
+        {"editor-cards", {900, 900}, editorCards},
+        {"block-menu", {900, 700}, blockMenu},
         {"settings-general", {620, 640}, settingsGeneral, configureUpdates},
         {"settings-mcp", {620, 640}, settingsMCP, fixMCPPort},
         {"settings-tools", {620, 640}, settingsTools},

@@ -45,6 +45,10 @@ Shot editorRows(app::VelloryApp& app);
 Shot editorRowsAtSize20(app::VelloryApp& app);
 Shot editorKinds(app::VelloryApp& app);
 Shot editorSkeleton(app::VelloryApp& app);
+// The review cards under "She counted the passengers twice." (its suggestion, its comment and a
+// resolved one) and an open comment composer; the block menu of that block, the assistant ready.
+Shot editorCards(app::VelloryApp& app);
+Shot blockMenu(app::VelloryApp& app);
 
 // The settings window's tabs, the MCP popover over three clients, and a newer version offered.
 // configureUpdates prepares a build that checks for updates; the fix…Port functions give the MCP
@@ -72,6 +76,11 @@ Shot bookPanel(app::VelloryApp& app);
 Shot overview(app::VelloryApp& app);
 Shot overviewNew(app::VelloryApp& app);
 Shot layoutMenu(app::VelloryApp& app);
+
+// The export sheet: a PDF of the open chapter, which has a pending suggestion; Markdown of the
+// whole project.
+Shot exportSheetPDF(app::VelloryApp& app);
+Shot exportSheetMarkdown(app::VelloryApp& app);
 
 // The shared views, the palette, the section-art styles, the faces and the symbols on one page.
 std::unique_ptr<QWidget> makeGallery();

@@ -207,25 +207,40 @@ template<class T> void writeValue(JSONTextWriter& out, const CowList<T>& values)
     writeList(out, values);
 }
 
-template<class R, class V> void writeField(JSONTextWriter& out, const R& record, const Field<R, V>& field)
+template<class R, class V>
+void writeField(JSONTextWriter& out, const R& record, const Field<R, V>& field, const JSONKey& key)
 {
-    out.key(field.key);
+    out.key(key);
     writeValue(out, record.*field.member);
 }
 // An absent value leaves its key out.
 template<class R, class V>
-void writeField(JSONTextWriter& out, const R& record, const Field<R, std::optional<V>>& field)
+void writeField(JSONTextWriter& out, const R& record, const Field<R, std::optional<V>>& field, const JSONKey& key)
 {
     if (const auto& value = record.*field.member) {
-        out.key(field.key);
+        out.key(key);
         writeValue(out, *value);
     }
 }
 
+// The record's keys as the writer puts them out, made once.
+template<Record R> const auto& jsonKeysOf()
+{
+    static const auto keys = std::apply(
+        [](const auto&... fields) { return std::array<JSONKey, sizeof...(fields)> {JSONKey(fields.key)...}; },
+        Fields<R>::list);
+    return keys;
+}
+
 template<Record R> void writeValue(JSONTextWriter& out, const R& record)
 {
+    const auto& keys = jsonKeysOf<R>();
     out.beginObject();
-    std::apply([&](const auto&... fields) { (writeField(out, record, fields), ...); }, Fields<R>::list);
+    [&]<std::size_t... I>(std::index_sequence<I...>)
+    {
+        (writeField(out, record, std::get<I>(Fields<R>::list), keys[I]), ...);
+    }
+    (std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(Fields<R>::list)>>>());
     out.endObject();
 }
 
@@ -238,7 +253,7 @@ struct DefaultLayoutsField {
 inline void checkField(const PageSetup&, const DefaultLayoutsField&, int)
 {
 }
-void writeField(JSONTextWriter& out, const PageSetup& page, const DefaultLayoutsField& field);
+void writeField(JSONTextWriter& out, const PageSetup& page, const DefaultLayoutsField& field, const JSONKey& key);
 
 // ---- Reading ----
 //

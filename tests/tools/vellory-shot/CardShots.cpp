@@ -1,0 +1,101 @@
+#include "assistant/AssistantCatalog.h"
+#include "assistant/AssistantService.h"
+#include "assistant/MemorySecretStore.h"
+#include "editor/BlockEditorController.h"
+#include "editor/BlockGutter.h"
+#include "editor/BlockMenu.h"
+#include "editor/BlockRow.h"
+#include "editor/GutterTarget.h"
+#include "editor/SectionPage.h"
+#include "model/tree/ProjectTree.h"
+#include "shell/app/AppModel.h"
+#include "shell/app/VelloryApp.h"
+#include "store/LibraryStore.h"
+#include "tools/vellory-shot/ShotViews.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+namespace vellory::shot {
+
+namespace {
+
+// The Night Ferry's chapter "The Last Crossing", its first paragraph, and the paragraph "She
+// counted the passengers twice." with its suggestion and comment (tests/fixtures/night-ferry.json).
+constexpr const char* lastCrossing = "sec_aaaaaaaa";
+constexpr const char* firstParagraph = "blk_aaaaaaaa";
+constexpr const char* countedTwice = "blk_aaaaaaab";
+
+// A shot's widget that may own a model of its own, which outlives the views made on it.
+class ShotWidget : public QWidget {
+public:
+    ~ShotWidget() override
+    {
+        qDeleteAll(findChildren<QObject*>(Qt::FindDirectChildrenOnly));
+    }
+
+    std::unique_ptr<app::AppModel> model;
+};
+
+struct PageShot {
+    std::unique_ptr<ShotWidget> widget = std::make_unique<ShotWidget>();
+    app::BlockEditorController* controller = nullptr;
+    app::SectionPage* page = nullptr;
+
+    PageShot(app::AppModel& model, const std::string& sectionID)
+    {
+        controller = new app::BlockEditorController(sectionID, model, widget.get());
+        auto* layout = new QVBoxLayout(widget.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        page = new app::SectionPage(*controller, widget.get());
+        layout->addWidget(page);
+    }
+};
+
+} // namespace
+
+Shot editorCards(app::VelloryApp& app)
+{
+    auto& model = app.model();
+    model.setProjectID(model.store().projects().front().id);
+    auto& store = model.store();
+    const auto resolved
+        = store.addComment(countedTwice, "You", "Check the timetable: the last ferry of the season leaves at nine.");
+    store.setCommentResolved(resolved.id, true);
+    model.setShowResolvedComments(true);
+    PageShot shot(model, lastCrossing);
+    shot.controller->startComment(firstParagraph);
+    shot.controller->setCommentDraft(QStringLiteral("Is nine too late for a winter crossing?"));
+    return Shot {shot.widget.get(), std::move(shot.widget)};
+}
+
+Shot blockMenu(app::VelloryApp& app)
+{
+    // A model of its own whose assistant is signed in (its key in memory) with an account loaded.
+    ::setenv("VELLORY_SERVICE_URL", "http://127.0.0.1:9/api", 1);
+    auto secrets = std::make_shared<MemorySecretStore>();
+    secrets->write("shot-key", AssistantService::accountKeyName);
+    auto owned = std::make_unique<app::AppModel>(app.model().queue(), app.defaults(), secrets);
+    auto* model = owned.get();
+    model->setProjectID(model->store().projects().front().id);
+    model->assistant().storeCatalog(AssistantCatalog::builtIn());
+    model->assistant().storeAccount(AssistantAccount {.email = "mara@example.com", .credits = 120});
+
+    PageShot shot(*model, lastCrossing);
+    shot.widget->model = std::move(owned);
+    const auto project = model->store().findProject(model->projectID());
+    auto* menu = app::makeBlockMenu(*shot.controller, *findBlock(*project, countedTwice), shot.widget.get());
+    menu->ensurePolished();
+    menu->adjustSize();
+    auto* page = shot.page;
+    auto* widget = shot.widget.get();
+    return Shot {widget, std::move(shot.widget), menu, [page, widget] {
+                     auto* button = page->row(countedTwice)->gutter()->kindButton();
+                     return button->mapTo(widget, QPoint(0, button->height() + 2));
+                 }};
+}
+
+} // namespace vellory::shot
