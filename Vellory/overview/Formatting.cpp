@@ -113,4 +113,10 @@ std::optional<double> readNumber(const QString& text)
     return value;
 }
 
+QString countedNoun(std::int64_t count, const char* noun)
+{
+    return groupedInteger(count) + QLatin1Char(' ') + QString::fromUtf8(noun)
+        + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
 } // namespace vellory::app

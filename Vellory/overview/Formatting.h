@@ -15,6 +15,9 @@ namespace vellory::app {
 
 // 80000 → "80,000" (en_US), "80.000" (de_DE).
 QString groupedInteger(std::int64_t value);
+// The count grouped, a blank and the noun, with an "s" unless the count is exactly 1:
+// "0 words", "1 word", "12,345 blocks".
+QString countedNoun(std::int64_t count, const char* noun);
 // The short compact form: 1234 → "1.2K", 80000 → "80K"; small numbers as they are.
 QString compactCount(std::int64_t value);
 // The day with its weekday: "Fri, Mar 14".

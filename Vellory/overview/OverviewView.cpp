@@ -1,63 +1,125 @@
 #include "overview/OverviewView.h"
 
+#include "book/BookPanel.h"
+#include "overview/BoxEditor.h"
+#include "overview/Formatting.h"
+#include "overview/Page.h"
+#include "overview/ProgressPanel.h"
+#include "overview/ProjectDetails.h"
+#include "overview/SectionGrid.h"
+#include "overview/TypedText.h"
 #include "shell/app/AppModel.h"
-#include "shell/widgets/CapsLabel.h"
-#include "shell/widgets/Fonts.h"
+#include "shell/widgets/LabeledBox.h"
 #include "shell/widgets/Palette.h"
 #include "store/LibraryStore.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace vellory::app {
 
 namespace {
 
-QLabel* plainLabel(const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    Palette::setTextColor(*label, color);
-    return label;
-}
+QString projectTitle(const Project& project) { return QString::fromStdString(project.title); }
 
 } // namespace
 
-OverviewView::OverviewView(AppModel& model, const Project& project, QWidget* parent)
-    : QWidget(parent)
-    , projectID_(project.id)
-    , kind_(new CapsLabel({}, 11, this))
-    , title_(plainLabel(sansFont(32, QFont::DemiBold), Palette::ink(), this))
-    , synopsis_(plainLabel(editorTextFont(18, model.defaults()), Palette::muted(), this))
+QStringList OverviewView::facts(const Project& project)
 {
-    Palette::setTextColor(*kind_, Palette::muted());
-    synopsis_->setMaximumWidth(560);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(40, 32, 40, 32);
-    layout->setSpacing(8);
-    layout->addWidget(kind_);
-    layout->addWidget(title_);
-    layout->addSpacing(12);
-    layout->addWidget(synopsis_);
-    layout->addStretch(1);
-
-    storeSubscription_ = model.store().subscribe([this, &model](const StoreChange& change) {
-        if (change.property != StoreChange::Property::projects || change.projectID != projectID_)
-            return;
-        if (auto changed = model.store().findProject(projectID_))
-            show(*changed);
-    });
-    show(project);
+    const auto words = project.wordCount();
+    return {
+        QString::fromUtf8(label(project.kind)),
+        project.wordTarget
+            ? groupedInteger(words) + QStringLiteral(" / ") + groupedInteger(*project.wordTarget) + QStringLiteral(" words")
+            : countedNoun(words, "word"),
+        countedNoun(project.openCommentCount(), "open comment"),
+        countedNoun(project.pendingSuggestionCount(), "pending suggestion"),
+    };
 }
 
-void OverviewView::show(const Project& project)
+QString OverviewView::synopsisPrompt(ProjectKind kind)
 {
-    kind_->setCaption(QString::fromUtf8(label(project.kind)));
-    title_->setText(QString::fromStdString(project.displayTitle()));
-    synopsis_->setText(QString::fromStdString(project.synopsis));
+    const char* noun = "book";
+    switch (kind) {
+    case ProjectKind::magazine:
+        noun = "issue";
+        break;
+    case ProjectKind::shortStories:
+        noun = "collection";
+        break;
+    case ProjectKind::other:
+        noun = "project";
+        break;
+    case ProjectKind::novel:
+    case ProjectKind::nonfiction:
+    case ProjectKind::childrensBook:
+        break;
+    }
+    return QStringLiteral("What the %1 is about, in a paragraph.").arg(QString::fromUtf8(noun));
+}
+
+OverviewView::OverviewView(AppModel& model, const Project& project, QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
+    , projectID_(project.id)
+    , page_(new Page(projectTitle(project), facts(project),
+          [&model, id = project.id](const QString& title) {
+              model.store().typing().type(projectTextField(id, ProjectText::title), title.toStdString());
+          },
+          this))
+    , synopsis_(new BoxEditor(synopsisPrompt(project.kind)))
+    , styleGuide_(new BoxEditor(QStringLiteral(
+          "Voice, tense, audience, house rules. Every model that works on this project reads this first.")))
+    , details_(new ProjectDetails(model, project))
+    , progress_(new ProgressPanel(model.store()))
+    , book_(new BookPanel(model, project))
+    , grid_(new SectionGrid(project, [&model](const std::string& sectionID) {
+        model.setSelection(SidebarItem::section(sectionID));
+    }))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page_);
+
+    auto& store = model.store();
+    typeInto(*synopsis_, store, projectTextField(projectID_, ProjectText::synopsis));
+    typeInto(*styleGuide_, store, projectTextField(projectID_, ProjectText::styleGuide));
+
+    auto* synopsisBox = new LabeledBox(QStringLiteral("Synopsis"), Palette::panel(), synopsis_);
+    auto* styleBox = new LabeledBox(
+        QStringLiteral("Style guide \u00B7 sent to models with every request"), Palette::panel(), styleGuide_);
+    for (auto* box : {synopsisBox, styleBox})
+        box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    page_->addContent(synopsisBox);
+    page_->addContent(styleBox);
+    // The art-direction box takes its place here once the assistant screens provide it.
+    page_->addContent(details_);
+    page_->addContent(progress_);
+    page_->addContent(book_);
+    page_->addContent(grid_);
+
+    synopsis_->syncText(QString::fromStdString(project.synopsis));
+    styleGuide_->syncText(QString::fromStdString(project.styleGuide));
+    progress_->setProject(project);
+
+    storeSubscription_ = store.subscribe([this](const StoreChange& change) {
+        if (change.property != StoreChange::Property::projects || change.projectID != projectID_)
+            return;
+        if (auto changed = model_.store().findProject(projectID_))
+            showProject(*changed, change);
+    });
+}
+
+void OverviewView::showProject(const Project& project, const StoreChange& change)
+{
+    page_->setTitle(projectTitle(project));
+    page_->setFacts(facts(project));
+    synopsis_->syncText(QString::fromStdString(project.synopsis));
+    synopsis_->setPlaceholderText(synopsisPrompt(project.kind));
+    styleGuide_->syncText(QString::fromStdString(project.styleGuide));
+    details_->setProject(project);
+    progress_->setProject(project);
+    book_->setProject(project);
+    grid_->update(project, change.scope.sectionID);
 }
 
 } // namespace vellory::app

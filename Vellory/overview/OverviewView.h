@@ -2,21 +2,24 @@
 
 #include "model/records/Project.h"
 #include "platform/Subscription.h"
+#include "store/StoreChange.h"
 
 #include <QWidget>
-
-class QLabel;
-
-namespace vellory::app {
-class CapsLabel;
-}
 
 namespace vellory::app {
 
 class AppModel;
+class BoxEditor;
+class BookPanel;
+class Page;
+class ProgressPanel;
+class ProjectDetails;
+class SectionGrid;
 
-// The project's overview page in the detail pane. Until the overview takes this place it shows
-// the project's kind, title and synopsis, following their changes.
+// The project's overview page in the detail pane: the facts line and the title, the synopsis and
+// the style guide, the details, the progress and book panels, and a card for every section. Every
+// edit goes to the store; the store's notices update the page in place, so a field being typed in
+// keeps its focus and caret.
 class OverviewView : public QWidget {
     Q_OBJECT
 
@@ -25,13 +28,32 @@ public:
 
     const std::string& projectID() const { return projectID_; }
 
-private:
-    void show(const Project& project);
+    // "NOVEL  ·  …" before capitals: the kind, the words (against the target), the open comments
+    // and the pending suggestions.
+    static QStringList facts(const Project& project);
+    // "What the book is about, in a paragraph."
+    static QString synopsisPrompt(ProjectKind kind);
 
+    Page* page() const { return page_; }
+    BoxEditor* synopsisEditor() const { return synopsis_; }
+    BoxEditor* styleGuideEditor() const { return styleGuide_; }
+    ProjectDetails* details() const { return details_; }
+    ProgressPanel* progressPanel() const { return progress_; }
+    BookPanel* bookPanel() const { return book_; }
+    SectionGrid* grid() const { return grid_; }
+
+private:
+    void showProject(const Project& project, const StoreChange& change);
+
+    AppModel& model_;
     std::string projectID_;
-    CapsLabel* kind_;
-    QLabel* title_;
-    QLabel* synopsis_;
+    Page* page_;
+    BoxEditor* synopsis_;
+    BoxEditor* styleGuide_;
+    ProjectDetails* details_;
+    ProgressPanel* progress_;
+    BookPanel* book_;
+    SectionGrid* grid_;
     Subscription storeSubscription_;
 };
 

@@ -6,6 +6,7 @@
 #include "overview/Chip.h"
 #include "overview/DetailRow.h"
 #include "overview/FlowLayout.h"
+#include "overview/OverviewView.h"
 #include "overview/Page.h"
 #include "overview/ProgressPanel.h"
 #include "overview/RowMenu.h"
@@ -203,6 +204,33 @@ Shot pageParts(app::VelloryApp& app)
     page->addContent(bookBox());
     auto* shown = page.get();
     return Shot {shown, std::move(page)};
+}
+
+} // namespace vellory::shot
+
+namespace vellory::shot {
+
+// The whole overview of The Night Ferry.
+Shot overview(app::VelloryApp& app)
+{
+    auto view = std::make_unique<app::OverviewView>(app.model(), app.model().store().projects().front());
+    auto* shown = view.get();
+    return Shot {shown, std::move(view)};
+}
+
+// The overview of an empty novel: no sections, no words, no target.
+Shot overviewNew(app::VelloryApp& app)
+{
+    auto& store = app.model().store();
+    ProjectTemplate novel;
+    novel.kind = ProjectKind::novel;
+    const auto project = store.createProject("", novel, "", "en");
+    // Its made-up sections have new identifiers every time, and so new art: the shot shows none.
+    for (const auto& section : project.sections)
+        store.deleteSection(section.id);
+    auto view = std::make_unique<app::OverviewView>(app.model(), *store.findProject(project.id));
+    auto* shown = view.get();
+    return Shot {shown, std::move(view)};
 }
 
 } // namespace vellory::shot

@@ -233,6 +233,8 @@ const std::vector<ShotView>& shotViews()
         {"progress-empty", {760, 460}, progressEmpty},
         {"book-panel", {900, 620}, bookPanel},
         {"layout-menu", {520, 420}, layoutMenu},
+        {"overview", {1200, 2400}, overview},
+        {"overview-new", {1200, 1800}, overviewNew},
     };
     return views;
 }

@@ -76,6 +76,8 @@ Shot progressEmpty(app::VelloryApp& app);
 // The book panel of a picture book of pages and spreads; the layout menu of a page with a layout
 // of its own, open.
 Shot bookPanel(app::VelloryApp& app);
+Shot overview(app::VelloryApp& app);
+Shot overviewNew(app::VelloryApp& app);
 Shot layoutMenu(app::VelloryApp& app);
 
 // The export sheet: a PDF of the open chapter, which has a pending suggestion; Markdown of the

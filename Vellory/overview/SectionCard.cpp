@@ -1,0 +1,242 @@
+#include "overview/SectionCard.h"
+
+#include "model/tree/ProjectTree.h"
+#include "overview/Chip.h"
+#include "overview/Formatting.h"
+#include "shell/widgets/Fonts.h"
+#include "shell/widgets/Palette.h"
+#include "shell/widgets/SectionArt.h"
+#include "shell/widgets/ViewModifiers.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+namespace vellory::app {
+
+namespace {
+
+constexpr int padding = 10;
+constexpr int artHeight = 120;
+constexpr int titleHeight = 48;
+constexpr int synopsisHeight = 54;
+constexpr int chipBand = 22;
+
+QColor swatchColor(SectionStatus status)
+{
+    switch (status) {
+    case SectionStatus::idea:
+        return Palette::orange();
+    case SectionStatus::draft:
+        return Palette::teal();
+    case SectionStatus::revised:
+        return Palette::green();
+    case SectionStatus::final:
+        break;
+    }
+    return Palette::ink();
+}
+
+QColor artTint(SectionStatus status)
+{
+    switch (status) {
+    case SectionStatus::idea:
+        return Palette::orangeTint();
+    case SectionStatus::draft:
+        return Palette::tealTint();
+    case SectionStatus::revised:
+        return Palette::greenTint();
+    case SectionStatus::final:
+        break;
+    }
+    return Palette::wash();
+}
+
+QStringList chipsOf(const Project& project, const Section& section)
+{
+    QStringList names;
+    for (const auto& id : section.entryIDs) {
+        if (names.size() == 3)
+            break;
+        if (const auto entry = findEntry(project, id))
+            names << QString::fromStdString(entry->displayName());
+    }
+    if (!names.isEmpty())
+        return names;
+    QStringList counts {countedNoun(std::int64_t(section.blocks.size()), "block")};
+    if (!section.children.empty())
+        counts << countedNoun(std::int64_t(section.children.size()), "section");
+    return counts;
+}
+
+QFont capsFont(int size)
+{
+    QFont font = sansFont(size, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.08 * size);
+    font.setCapitalization(QFont::AllUppercase);
+    return font;
+}
+
+// The text wrapped into the box's width, at most that many lines, the last one elided when more
+// is left; drawn from the box's top-left corner.
+void drawWrapped(QPainter& painter, const QRectF& box, const QFont& font, const QString& text, int maxLines,
+    qreal lineSpacing)
+{
+    QString flat = text;
+    flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(flat, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const QFontMetricsF metrics(font);
+    layout.beginLayout();
+    qreal y = box.top();
+    int lines = 0;
+    while (lines < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(box.width());
+        ++lines;
+        if (lines == maxLines && line.textStart() + line.textLength() < flat.size()) {
+            const QString rest = flat.mid(line.textStart()).simplified();
+            painter.setFont(font);
+            painter.drawText(QPointF(box.left(), y + metrics.ascent()),
+                metrics.elidedText(rest, Qt::ElideRight, box.width()));
+            layout.endLayout();
+            return;
+        }
+        line.setPosition(QPointF(0, y - box.top()));
+        y += line.height() + lineSpacing;
+    }
+    layout.endLayout();
+    layout.draw(&painter, box.topLeft());
+}
+
+} // namespace
+
+QString CardFace::accessibleName() const
+{
+    return kindNumber + QStringLiteral(", ") + title + QStringLiteral(", ") + status;
+}
+
+CardFace cardFace(const Project& project, const Section& section)
+{
+    const auto index = siblingIndex(project, section.id);
+    QString status = QString::fromUtf8(label(section.status));
+    if (!status.isEmpty())
+        status[0] = status[0].toUpper();
+    const auto words = section.wordCount();
+    return CardFace {
+        .sectionID = QString::fromStdString(section.id),
+        .kindNumber = QString::fromUtf8(label(section.kind)) + QLatin1Char(' ') + QString::number(index ? *index + 1 : 1),
+        .status = status,
+        .swatch = swatchColor(section.status),
+        .tint = artTint(section.status),
+        .title = QString::fromStdString(section.displayTitle()),
+        .synopsis = QString::fromStdString(section.synopsis),
+        .chips = chipsOf(project, section),
+        .words = compactCount(words) + (words == 1 ? QStringLiteral(" word") : QStringLiteral(" words")),
+        .artCount = int(section.blocks.size() + section.children.size()),
+    };
+}
+
+SectionCard::SectionCard(CardFace face, QWidget* parent)
+    : QAbstractButton(parent)
+    , face_(std::move(face))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(face_.accessibleName());
+}
+
+void SectionCard::setFace(CardFace face)
+{
+    if (face == face_)
+        return;
+    face_ = std::move(face);
+    setAccessibleName(face_.accessibleName());
+    update();
+}
+
+QSize SectionCard::sizeHint() const { return {260, height}; }
+
+void SectionCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawCard(painter, rect(), Palette::panel(), 12);
+    if (hasFocus())
+        drawInsideBorder(painter, rect(), 12, Palette::ink(), 2);
+
+    const qreal width = this->width() - 2 * padding;
+    qreal y = padding;
+    {
+        const QRectF art(padding, y, width, artHeight);
+        QPainterPath clip;
+        clip.addRoundedRect(art, 8, 8);
+        painter.save();
+        painter.setClipPath(clip);
+        SectionArt::draw(painter, art, face_.sectionID, face_.artCount, face_.tint);
+        painter.restore();
+        y += artHeight + 12;
+    }
+
+    const QFont caps = capsFont(10);
+    const QFontMetricsF capsMetrics(caps);
+    const qreal headerHeight = capsMetrics.height();
+    painter.setFont(caps);
+    painter.setPen(Palette::muted());
+    painter.drawText(QPointF(padding, y + capsMetrics.ascent()), face_.kindNumber);
+    const qreal statusWidth = capsMetrics.horizontalAdvance(face_.status.toUpper());
+    const qreal statusLeft = padding + width - statusWidth;
+    painter.drawText(QPointF(statusLeft, y + capsMetrics.ascent()), face_.status);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(face_.swatch);
+    painter.drawEllipse(QRectF(statusLeft - 6 - 8, y + (headerHeight - 8) / 2, 8, 8));
+    y += headerHeight + 6;
+
+    QFont titleFont = sansFont(18, QFont::DemiBold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.36);
+    painter.setPen(Palette::ink());
+    drawWrapped(painter, QRectF(padding, y, width, titleHeight), titleFont, face_.title, 2, 0);
+    y += titleHeight + 4;
+
+    const bool noSynopsis = face_.synopsis.isEmpty();
+    painter.setPen(Palette::muted());
+    drawWrapped(painter, QRectF(padding, y, width, synopsisHeight), sansFont(12),
+        noSynopsis ? QStringLiteral("No synopsis yet.") : face_.synopsis, 3, 2);
+    y += synopsisHeight + 10;
+
+    // The footer: the words at full size on the trailing edge, the chips in what is left, cut to
+    // one band.
+    const QFont mono = monoFont(11);
+    const QFontMetricsF monoMetrics(mono);
+    const qreal wordsWidth = monoMetrics.horizontalAdvance(face_.words);
+    const qreal bottom = y + chipBand;
+    painter.setFont(mono);
+    painter.setPen(Palette::muted());
+    painter.drawText(QPointF(padding + width - wordsWidth, bottom - monoMetrics.descent() - 3), face_.words);
+
+    const QFont chipFont = sansFont(11, QFont::Medium);
+    const QFontMetricsF chipMetrics(chipFont);
+    const qreal chipHeight = chipMetrics.height() + 6;
+    const QRectF band(padding, y, width - wordsWidth - 8, chipBand);
+    painter.save();
+    painter.setClipRect(band);
+    painter.setFont(chipFont);
+    qreal x = band.left();
+    for (const auto& chip : face_.chips) {
+        const qreal chipWidth = chipMetrics.horizontalAdvance(chip) + 18;
+        if (x > band.left() && x + chipWidth > band.right())
+            break; // wraps below the band: clipped away
+        const QRectF capsule(x, bottom - chipHeight, chipWidth, chipHeight);
+        drawChip(painter, capsule, false);
+        painter.setPen(Palette::ink());
+        painter.drawText(capsule, Qt::AlignCenter, chip);
+        x += chipWidth + 4;
+    }
+    painter.restore();
+}
+
+} // namespace vellory::app

@@ -1,0 +1,270 @@
+#include "editor/kit/EditorTest.h"
+#include "editor/kit/Projects.h"
+#include "model/time/Instant.h"
+#include "overview/BoxEditor.h"
+#include "overview/OverviewView.h"
+#include "overview/PagesTestSupport.h"
+#include "overview/Page.h"
+#include "overview/ProjectDetails.h"
+#include "overview/SectionCard.h"
+#include "overview/SectionGrid.h"
+#include "shell/widgets/CapsLabel.h"
+#include "shell/widgets/EditableTitle.h"
+#include "shell/widgets/GrowingTextEdit.h"
+#include "shell/widgets/Palette.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace editortest;
+
+namespace {
+
+Section section(std::string id, SectionKind kind, std::vector<Block> blocks = {}, std::vector<Section> children = {})
+{
+    return Section {.id = std::move(id), .title = "Untitled", .kind = kind, .blocks = std::move(blocks),
+        .children = std::move(children)};
+}
+
+// The overview of a project in a window, on a store whose clock says noon of 10 January 2026.
+class OverviewTest : public EditorTest {
+protected:
+    OverviewView& show(Project project)
+    {
+        project.id = projectID;
+        open(project);
+        store().setClock([] { return *parseISOInstant("2026-01-10T12:00:00.000Z"); });
+        view = std::make_unique<OverviewView>(*model, *this->project());
+        view->resize(1000, 900);
+        view->show();
+        view->activateWindow();
+        settle();
+        return *view;
+    }
+    QString factsLine() const { return view->page()->factsLabel()->text(); }
+    ProjectDetails& details() const { return *view->details(); }
+    void typeInto(QWidget* field, const QString& text)
+    {
+        field->setFocus(Qt::MouseFocusReason);
+        for (const QChar character : text)
+            act([&] { QTest::sendKeyEvent(QTest::KeyAction::Click, field, Qt::Key_unknown, QString(character), {}); });
+    }
+
+    pagestest::ScopedDefaultLocale locale;
+    const std::string projectID = "prj_aaaaaaaa";
+    std::unique_ptr<OverviewView> view;
+};
+
+Project novel(std::vector<Section> sections = {})
+{
+    Project made = makeProject("prj_aaaaaaaa", std::move(sections));
+    made.kind = ProjectKind::novel;
+    return made;
+}
+
+TEST_F(OverviewTest, theFactsCountWordsCommentsAndSuggestionsAgainstTheTarget)
+{
+    show(novel());
+    EXPECT_EQ(factsLine(), QStringLiteral("NOVEL  \u00B7  0 WORDS  \u00B7  0 OPEN COMMENTS  \u00B7  0 PENDING SUGGESTIONS"));
+    view.reset();
+    show(novel({makeChapter("sec_aaaaaaaa", "One", {makeBlock("blk_aaaaaaaa", "Night")})}));
+    EXPECT_TRUE(factsLine().contains(QStringLiteral("\u00B7  1 WORD  \u00B7")));
+    act([this] { store().setWordTarget(projectID, 80000); });
+    EXPECT_TRUE(factsLine().contains(QStringLiteral("1 / 80,000 WORDS")));
+    EXPECT_EQ(details().wordTargetField()->text(), QStringLiteral("80000"));
+    EXPECT_TRUE(details().wordsSuffix()->isVisible());
+}
+
+TEST_F(OverviewTest, theWordTargetKeepsTheFirstNineAsciiDigits)
+{
+    const std::pair<QString, std::optional<std::int64_t>> cases[] = {
+        {QStringLiteral("12,500"), 12500},
+        {QStringLiteral("abc"), std::nullopt},
+        {QStringLiteral("0"), std::nullopt},
+        {QStringLiteral("000"), std::nullopt},
+        {QStringLiteral("1234567890"), 123456789},
+        {QStringLiteral("\u0661\u0662\u0663"), std::nullopt},
+        {QStringLiteral("\uFF11\uFF12"), std::nullopt},
+        {QStringLiteral("4\u06625"), 45},
+    };
+    for (const auto& [input, stored] : cases)
+        EXPECT_EQ(wordTargetFromInput(input), stored) << input.toStdString();
+
+    show(novel());
+    typeInto(details().wordTargetField(), QStringLiteral("12,500"));
+    EXPECT_EQ(project()->wordTarget, 12500);
+    EXPECT_TRUE(factsLine().contains(QStringLiteral("0 / 12,500 WORDS")));
+    EXPECT_EQ(details().wordTargetField()->text(), QStringLiteral("12,500"));
+    details().wordTargetField()->clear();
+    typeInto(details().wordTargetField(), QStringLiteral("\u0661\u0662\uFF13"));
+    EXPECT_EQ(project()->wordTarget, std::nullopt);
+    EXPECT_FALSE(details().wordsSuffix()->isVisible());
+}
+
+TEST_F(OverviewTest, aDeadlineIsSetThirtyDaysOutAndRemovedAsOneStepEach)
+{
+    show(novel());
+    act([this] { details().setDeadlineButton()->click(); });
+    EXPECT_EQ(project()->deadline, (CalendarDay {2026, 2, 9}));
+    EXPECT_EQ(undo->undoActionName(), "Set Deadline");
+    EXPECT_FALSE(details().setDeadlineButton()->isVisible());
+    EXPECT_EQ(details().deadlineField()->date(), QDate(2026, 2, 9));
+
+    // A typed date is one step once finished, not one per digit.
+    act([this] {
+        details().deadlineField()->setDate(QDate(2026, 3, 1));
+        Q_EMIT details().deadlineField()->editingFinished();
+    });
+    EXPECT_EQ(project()->deadline, (CalendarDay {2026, 3, 1}));
+    act([this] { Q_EMIT details().deadlineField()->editingFinished(); });
+    act([this] { undo->undo(); });
+    EXPECT_EQ(project()->deadline, (CalendarDay {2026, 2, 9}));
+    act([this] { undo->redo(); });
+    EXPECT_EQ(project()->deadline, (CalendarDay {2026, 3, 1}));
+
+    act([this] { details().removeDeadlineButton()->click(); });
+    EXPECT_EQ(project()->deadline, std::nullopt);
+    EXPECT_TRUE(details().setDeadlineButton()->isVisible());
+    EXPECT_EQ(undo->undoActionName(), "Set Deadline");
+    act([this] { undo->undo(); });
+    EXPECT_EQ(project()->deadline, (CalendarDay {2026, 3, 1}));
+}
+
+TEST_F(OverviewTest, theSameKindIsNoStepAndAnotherChangesThePrompt)
+{
+    show(novel());
+    EXPECT_EQ(view->synopsisEditor()->placeholderText(), QStringLiteral("What the book is about, in a paragraph."));
+    act([this] { details().kindAction(ProjectKind::novel)->trigger(); });
+    EXPECT_FALSE(undo->canUndo());
+    act([this] { details().kindAction(ProjectKind::magazine)->trigger(); });
+    EXPECT_EQ(project()->kind, ProjectKind::magazine);
+    EXPECT_EQ(undo->undoActionName(), "Edit Project");
+    EXPECT_EQ(details().kindButton()->text(), QStringLiteral("Magazine"));
+    EXPECT_EQ(view->synopsisEditor()->placeholderText(), QStringLiteral("What the issue is about, in a paragraph."));
+}
+
+TEST_F(OverviewTest, typingTheSynopsisWhileAClientEditsKeepsFocusCaretAndCards)
+{
+    show(novel({makeChapter("sec_aaaaaaaa", "One", {makeBlock("blk_aaaaaaaa", "Night")}),
+        makeChapter("sec_bbbbbbbb", "Two", {})}));
+    const auto cards = view->grid()->cards();
+    auto* editor = view->synopsisEditor();
+    editor->setFocus(Qt::MouseFocusReason);
+    const QString typed = QStringLiteral("A ferry crosses in the night..");
+    ASSERT_EQ(typed.size(), 30);
+    for (int index = 0; index < typed.size(); ++index) {
+        act([&] { QTest::keyClicks(editor, typed.mid(index, 1)); });
+        if (index % 5 == 0)
+            act([&] { store().setBlockText("blk_aaaaaaaa", "Night falls " + std::to_string(index)); });
+    }
+    EXPECT_EQ(project()->synopsis, typed.toStdString());
+    EXPECT_EQ(view->synopsisEditor(), editor);
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_EQ(editor->textCursor().position(), 30);
+    EXPECT_EQ(view->grid()->cards(), cards);
+    EXPECT_EQ(view->grid()->card("sec_aaaaaaaa")->face().words, QStringLiteral("3 words"));
+}
+
+TEST_F(OverviewTest, aClearedTitleIsStoredEmptyAndReadsUntitled)
+{
+    show(novel());
+    auto* title = view->page()->editableTitle();
+    title->beginEditing();
+    act([&] { Q_EMIT title->committed(QString()); });
+    EXPECT_EQ(project()->title, "");
+    title->endEditing();
+    settle();
+    EXPECT_EQ(title->label()->text(), QStringLiteral("Untitled"));
+}
+
+TEST_F(OverviewTest, theGridHasACardPerSectionNumberedAmongItsSiblings)
+{
+    std::vector<Block> twelve;
+    for (int index = 0; index < 12; ++index)
+        twelve.push_back(makeBlock("blk_" + std::string(7, 'a') + char('a' + index), "word"));
+    auto part = section("sec_aaaaaaaa", SectionKind::part, {},
+        {section("sec_bbbbbbbb", SectionKind::chapter), section("sec_cccccccc", SectionKind::chapter),
+            section("sec_dddddddd", SectionKind::chapter)});
+    auto counted = section("sec_eeeeeeee", SectionKind::chapter, twelve,
+        {section("sec_ffffffff", SectionKind::scene), section("sec_gggggggg", SectionKind::scene),
+            section("sec_hhhhhhhh", SectionKind::scene)});
+    counted.status = SectionStatus::final;
+    auto linked = section("sec_iiiiiiii", SectionKind::chapter, {makeBlock("blk_zzzzzzzz", "One")});
+    linked.entryIDs = {"ent_aaaaaaaa", "ent_gone0000", "ent_bbbbbbbb", "ent_cccccccc", "ent_dddddddd"};
+    linked.synopsis = "The crossing.";
+    linked.status = SectionStatus::idea;
+    auto project = novel({part, counted, linked});
+    for (const auto& [id, name] : {std::pair {"ent_aaaaaaaa", "Ada"}, {"ent_bbbbbbbb", "Bram"},
+             {"ent_cccccccc", "Cole"}, {"ent_dddddddd", "Dora"}})
+        project.entries.push_back(CodexEntry {.id = id, .kind = EntryKind::character, .name = name});
+    show(project);
+
+    ASSERT_EQ(view->grid()->cards().size(), 9u);
+    const auto& third = view->grid()->card("sec_dddddddd")->face();
+    EXPECT_EQ(third.kindNumber, QStringLiteral("Chapter 3"));
+    EXPECT_EQ(view->grid()->card("sec_iiiiiiii")->face().kindNumber, QStringLiteral("Chapter 3"));
+    EXPECT_EQ(third.chips, QStringList {QStringLiteral("0 blocks")});
+    EXPECT_EQ(third.synopsis, QString());
+    EXPECT_EQ(third.words, QStringLiteral("0 words"));
+
+    const auto& twelveFace = view->grid()->card("sec_eeeeeeee")->face();
+    EXPECT_EQ(twelveFace.chips, (QStringList {QStringLiteral("12 blocks"), QStringLiteral("3 sections")}));
+    EXPECT_EQ(twelveFace.swatch, Palette::ink());
+    EXPECT_EQ(twelveFace.status, QStringLiteral("Final"));
+
+    auto* linkedCard = view->grid()->card("sec_iiiiiiii");
+    EXPECT_EQ(linkedCard->face().chips,
+        (QStringList {QStringLiteral("Ada"), QStringLiteral("Bram"), QStringLiteral("Cole")}));
+    EXPECT_EQ(linkedCard->face().words, QStringLiteral("1 word"));
+    EXPECT_EQ(linkedCard->face().swatch, Palette::orange());
+    EXPECT_EQ(linkedCard->accessibleName(), QStringLiteral("Chapter 3, Untitled, Idea"));
+
+    const auto before = project;
+    act([&] { QTest::mouseClick(linkedCard, Qt::LeftButton, {}, QPoint(2, 2)); });
+    ASSERT_TRUE(model->selection());
+    EXPECT_EQ(*model->selection(), SidebarItem::section("sec_iiiiiiii"));
+    EXPECT_FALSE(undo->canUndo());
+    EXPECT_EQ(this->project()->sections, before.sections);
+}
+
+TEST(SectionCardFace, compactWordsAndStatusColours)
+{
+    pagestest::ScopedDefaultLocale locale;
+    std::vector<Block> blocks;
+    std::string text;
+    for (int index = 0; index < 1234; ++index)
+        text += "word ";
+    blocks.push_back(makeBlock("blk_aaaaaaaa", text));
+    auto chapter = makeChapter("sec_aaaaaaaa", "Long", blocks);
+    chapter.status = SectionStatus::revised;
+    const auto project = makeProject("prj_aaaaaaaa", {chapter});
+    const auto face = cardFace(project, chapter);
+    EXPECT_EQ(face.words, QStringLiteral("1.2K words"));
+    EXPECT_EQ(face.swatch, Palette::green());
+    EXPECT_EQ(face.tint, Palette::greenTint());
+}
+
+TEST(SectionGridColumns, tracksAreBetween220And320Wide)
+{
+    SectionGrid grid(makeProject("prj_aaaaaaaa", {makeChapter("sec_aaaaaaaa", "A", {}),
+                         makeChapter("sec_bbbbbbbb", "B", {}), makeChapter("sec_cccccccc", "C", {})}),
+        {});
+    for (const int width : {200, 455, 456, 700, 1000, 1200}) {
+        grid.resize(width, grid.heightForWidth(width));
+        for (auto* card : grid.cards()) {
+            EXPECT_GE(card->width(), 220) << width;
+            EXPECT_LE(card->width(), 320) << width;
+        }
+    }
+    EXPECT_EQ(grid.columns(455), 1);
+    EXPECT_EQ(grid.columns(456), 2);
+    grid.resize(700, 400);
+    EXPECT_EQ(grid.cards()[1]->x(), grid.cards()[0]->width() + 16);
+}
+
+} // namespace
