@@ -181,15 +181,3 @@ void pasteOf1000Paragraphs(benchmark::State& state)
 BENCHMARK(pasteOf1000Paragraphs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::setenv("QT_FONT_DPI", "96", 1);
-    VelloryApplication application(argc, argv);
-    registerAppFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,7 @@
 #include "book/TrimPicker.h"
 
 #include "book/MillimetreField.h"
+#include "export/ExportPageSetup.h"
 #include "model/records/PageSetupRules.h"
 #include "model/records/TrimSizeText.h"
 #include "overview/Formatting.h"
@@ -23,19 +24,6 @@ namespace {
 constexpr std::array<PageSize, 3> namedSizes {PageSize::a4, PageSize::letter, PageSize::a5};
 // After the named sizes and the separator.
 constexpr int customIndex = static_cast<int>(namedSizes.size()) + 1;
-
-TrimSize trimOf(PageSize size)
-{
-    switch (size) {
-    case PageSize::a4:
-        return TrimSize::a4;
-    case PageSize::letter:
-        return TrimSize::letter;
-    case PageSize::a5:
-        return TrimSize::a5;
-    }
-    return TrimSize::a4;
-}
 
 int indexOf(const TrimSize& trim)
 {
@@ -94,7 +82,7 @@ TrimPicker::TrimPicker(QWidget* parent)
 
 QString TrimPicker::itemText(PageSize size)
 {
-    const auto sides = millimetres(trimOf(size));
+    const auto sides = millimetres(trimSizeFromPageSize(size));
     return qtText(title(size)) + QStringLiteral("  ") + millimetreText(sides.width, 1) + QStringLiteral(" × ")
         + millimetreText(sides.height, 1) + QStringLiteral(" mm");
 }
@@ -113,7 +101,7 @@ void TrimPicker::choose(int index)
         const auto sides = millimetres(trim_);
         write(TrimSize::custom(sides.width, sides.height));
     } else if (index >= 0 && index < static_cast<int>(namedSizes.size())) {
-        write(trimOf(namedSizes[static_cast<std::size_t>(index)]));
+        write(trimSizeFromPageSize(namedSizes[static_cast<std::size_t>(index)]));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "overview/Formatting.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/Palette.h"
+#include "shell/widgets/StatusColor.h"
 #include "shell/widgets/SectionArt.h"
 #include "shell/widgets/ViewModifiers.h"
 
@@ -21,21 +22,6 @@ constexpr int artHeight = 120;
 constexpr int titleHeight = 48;
 constexpr int synopsisHeight = 54;
 constexpr int chipBand = 22;
-
-QColor swatchColor(SectionStatus status)
-{
-    switch (status) {
-    case SectionStatus::idea:
-        return Palette::orange();
-    case SectionStatus::draft:
-        return Palette::teal();
-    case SectionStatus::revised:
-        return Palette::green();
-    case SectionStatus::final:
-        break;
-    }
-    return Palette::ink();
-}
 
 QColor artTint(SectionStatus status)
 {
@@ -131,7 +117,7 @@ CardFace cardFace(const Project& project, const Section& section)
         .sectionID = QString::fromStdString(section.id),
         .kindNumber = QString::fromUtf8(label(section.kind)) + QLatin1Char(' ') + QString::number(index ? *index + 1 : 1),
         .status = status,
-        .swatch = swatchColor(section.status),
+        .swatch = statusColor(section.status),
         .tint = artTint(section.status),
         .title = QString::fromStdString(section.displayTitle()),
         .synopsis = QString::fromStdString(section.synopsis),

@@ -2,6 +2,7 @@
 
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/Palette.h"
+#include "shell/widgets/StatusColor.h"
 #include "shell/sidebar/SidebarModel.h"
 #include "shell/widgets/Symbols.h"
 #include "shell/widgets/ViewModifiers.h"
@@ -34,21 +35,6 @@ QFont headerFont()
     QFont font = sansFont(headerSize, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.08 * headerSize);
     return font;
-}
-
-QColor statusColor(SectionStatus status)
-{
-    switch (status) {
-    case SectionStatus::idea:
-        return Palette::orange();
-    case SectionStatus::draft:
-        return Palette::teal();
-    case SectionStatus::revised:
-        return Palette::green();
-    case SectionStatus::final:
-        return Palette::ink();
-    }
-    return Palette::ink();
 }
 
 bool isHeader(const SidebarRow& row)
