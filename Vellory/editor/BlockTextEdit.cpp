@@ -6,6 +6,7 @@
 #include "editor/Emphasis.h"
 #include "platform/text/Text.h"
 #include "shell/widgets/Palette.h"
+#include "shell/widgets/WindowUndoKeys.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
@@ -20,17 +21,6 @@
 #include <utility>
 
 namespace vellory::app {
-
-namespace {
-
-bool isUndoOrRedo(const QKeyEvent* key)
-{
-    const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
-        || (key->key() == Qt::Key_Y && modifiers == Qt::ControlModifier);
-}
-
-} // namespace
 
 bool isPlainTyping(const QKeyEvent& key)
 {
@@ -285,10 +275,8 @@ bool BlockTextEdit::event(QEvent* event)
 {
     // The text edit claims Undo and Redo for itself; here they belong to the window, which undoes
     // through the store.
-    if (event->type() == QEvent::ShortcutOverride && isUndoOrRedo(static_cast<QKeyEvent*>(event))) {
-        event->ignore();
+    if (leaveUndoKeysToWindow(event))
         return false;
-    }
     return QTextEdit::event(event);
 }
 
