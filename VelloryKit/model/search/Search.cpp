@@ -1,7 +1,6 @@
 #include "model/search/Search.h"
 
 #include "platform/text/Graphemes.h"
-#include "model/tree/ProjectTree.h"
 #include "platform/text/TextFinder.h"
 
 #include <cstring>
@@ -44,13 +43,30 @@ public:
     {
     }
 
+    // The identifiers are copied only for a match.
     void add(std::string_view text, std::string_view type, const std::string& id, std::string_view field,
-        const std::optional<std::string>& sectionID = std::nullopt,
-        const std::optional<std::string>& entryID = std::nullopt)
+        const std::optional<std::string>* sectionID = nullptr, const std::string* entryID = nullptr)
     {
-        if (auto found = excerpt(finder_, text, snippetRadius))
-            matches_.push_back(
-                {std::string(type), id, std::string(field), std::move(*found), sectionID, entryID});
+        auto found = excerpt(finder_, text, snippetRadius);
+        if (!found)
+            return;
+        auto& match = matches_.emplace_back();
+        match.type = type;
+        match.id = id;
+        match.field = field;
+        match.snippet = std::move(*found);
+        if (sectionID)
+            match.sectionID = *sectionID;
+        if (entryID)
+            match.entryID = *entryID;
+    }
+    void add(std::string_view text, std::string_view type, const std::string& id, std::string_view field,
+        const std::string& sectionID)
+    {
+        const auto before = matches_.size();
+        add(text, type, id, field);
+        if (matches_.size() > before)
+            matches_.back().sectionID = sectionID;
     }
 
     std::vector<Match> take() { return std::move(matches_); }
@@ -60,16 +76,17 @@ private:
     std::vector<Match> matches_;
 };
 
-void searchManuscriptOf(const Project& project, Collector& collector)
+// Each section in tree order, then its subsections, looked at where it is.
+void searchSections(const CowList<Section>& sections, Collector& collector)
 {
-    for (const auto& row : flatSections(project)) {
-        const Section& section = row.section;
+    for (const auto& section : sections) {
         collector.add(section.title, "section", section.id, "title");
         collector.add(section.synopsis, "section", section.id, "synopsis");
         collector.add(section.notes, "section", section.id, "notes");
         for (const auto& block : section.blocks)
             collector.add(
                 block.text, "block", block.id, block.kind == BlockKind::note ? "note" : "text", section.id);
+        searchSections(section.children, collector);
     }
 }
 
@@ -84,7 +101,7 @@ void searchStoryBibleOf(const Project& project, Collector& collector)
             collector.add(attribute.key + ": " + attribute.value, "entry", entry.id, "attribute");
         collector.add(entry.body, "entry", entry.id, "body");
         for (const auto& beat : entry.beats)
-            collector.add(beat.text, "beat", beat.id, "beat", beat.sectionID, entry.id);
+            collector.add(beat.text, "beat", beat.id, "beat", &beat.sectionID, &entry.id);
     }
 }
 
@@ -95,7 +112,7 @@ std::vector<Match> run(
 {
     Collector collector(query);
     if (searchManuscript)
-        searchManuscriptOf(project, collector);
+        searchSections(project.sections, collector);
     if (searchStoryBible)
         searchStoryBibleOf(project, collector);
     return collector.take();
