@@ -49,6 +49,11 @@ Shot editorSkeleton(app::VelloryApp& app);
 // resolved one) and an open comment composer; the block menu of that block, the assistant ready.
 Shot editorCards(app::VelloryApp& app);
 Shot blockMenu(app::VelloryApp& app);
+// An illustration with its brief and picture, the assistant ready; one without a picture; one whose
+// picture file has gone.
+Shot illustration(app::VelloryApp& app);
+Shot illustrationEmpty(app::VelloryApp& app);
+Shot illustrationMissing(app::VelloryApp& app);
 
 // The settings window's tabs, the MCP popover over three clients, and a newer version offered.
 // configureUpdates prepares a build that checks for updates; the fix…Port functions give the MCP
