@@ -26,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +35,7 @@ namespace {
 using namespace vellory;
 using namespace vellory::app;
 using benchkit::Milliseconds;
+using benchkit::Page;
 using benchkit::threadTime;
 
 constexpr int pictureCount = 50;
@@ -90,25 +90,6 @@ struct Library {
                 model->store().setBlockPicture(block.id, photo(number++));
         }
     }
-};
-
-// The page in a window of its own; the window goes before its controller.
-struct Page {
-    std::unique_ptr<BlockEditorController> controller;
-    std::unique_ptr<QWidget> window;
-    SectionPage* page = nullptr;
-
-    explicit Page(AppModel& model)
-        : controller(std::make_unique<BlockEditorController>(sectionID, model))
-        , window(std::make_unique<QWidget>())
-    {
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        page = new SectionPage(*controller, window.get());
-        layout->addWidget(page);
-        window->resize(1000, 800);
-    }
-    ~Page() { window.reset(); }
 };
 
 // Times every answer the cache hands to the views, with all it sets off there (the view's new
@@ -178,7 +159,7 @@ void scrollFiftyPictures(benchmark::State& state)
 {
     Library library;
     auto& cache = PictureCache::shared();
-    Page shown(*library.model);
+    Page shown(*library.model, sectionID);
     shown.window->show();
     benchkit::settle(*shown.page);
     DeliveryTimer timer(cache);
