@@ -74,6 +74,9 @@ Shot pageParts(app::VelloryApp& app);
 // The Night Ferry's character with attributes and relations, and its plotline with beats in sections.
 Shot entryCharacter(app::VelloryApp& app);
 Shot entryPlotline(app::VelloryApp& app);
+// The strip of entry links of The Night Ferry's chapter: linked entries, the link menu and names
+// the text holds without a link.
+Shot sectionLinks(app::VelloryApp& app);
 // The progress box with a target, a deadline and a day that cut more than it wrote; and with
 // neither target nor deadline.
 Shot progress(app::VelloryApp& app);
