@@ -78,19 +78,15 @@ Shot exportSheetSheets(app::VelloryApp& app)
 Shot exportSheetOverflow(app::VelloryApp& app)
 {
     // A picture-book spread whose text is far longer than its page.
-    app.model().store().mutate(projectID, std::nullopt, [](Project& project) {
-        Section spread;
-        spread.id = "sec_spread00";
-        spread.title = "The Crossing";
-        spread.kind = SectionKind::spread;
-        spread.layout = SectionLayout {
-            LayoutKind::textLeftPictureRight, PictureFit::margins, PictureCrop::fill, TextPosition::top};
-        for (int index = 0; index < 60; ++index)
-            spread.blocks.push_back(Block {.id = "blk_spread" + std::to_string(index),
-                .text = SharedText(std::string("The ferry leaned into the swell and the lights of the town fell "
-                                               "away behind her, one by one."))});
-        project.sections.push_back(spread);
-    });
+    LibraryStore::NewSection spread {.title = "The Crossing", .kind = SectionKind::spread};
+    for (int index = 0; index < 60; ++index)
+        spread.blocks.push_back(Block {.id = "blk_spread" + std::to_string(index),
+            .text = SharedText(std::string(
+                "The ferry leaned into the swell and the lights of the town fell away behind her, one by one."))});
+    auto& store = app.model().store();
+    const Section made = store.createSection(projectID, std::nullopt, std::nullopt, std::move(spread));
+    store.setSectionLayout(made.id,
+        SectionLayout {LayoutKind::textLeftPictureRight, PictureFit::margins, PictureCrop::fill, TextPosition::top});
     auto options = ExportOptions::defaults(ProjectKind::novel);
     options.format = ExportFormat::pdf;
     Shot shot = withExportSheet(app, options, app::SidebarItem::overview());
