@@ -152,6 +152,8 @@ const std::vector<ShotView>& shotViews()
             [](app::VelloryApp& app) { return withNewProjectSheet(app, ProjectKind::childrensBook); }},
         {"export-sheet-pdf", {1200, 1100}, exportSheetPDF},
         {"export-sheet-markdown", {1200, 860}, exportSheetMarkdown},
+        {"export-sheet-sheets", {1200, 1300}, exportSheetSheets},
+        {"export-sheet-overflow", {1200, 1000}, exportSheetOverflow},
         {"storage-banner", {1200, 760}, withStorageProblems, breakLibrary},
         {"alert", {1200, 760},
             [](app::VelloryApp& app) {
