@@ -152,6 +152,8 @@ const std::vector<ShotView>& shotViews()
             [](app::VelloryApp& app) { return withNewProjectSheet(app, ProjectKind::childrensBook); }},
         {"export-sheet-pdf", {1200, 1100}, exportSheetPDF},
         {"export-sheet-markdown", {1200, 860}, exportSheetMarkdown},
+        {"export-sheet-sheets", {1200, 1300}, exportSheetSheets},
+        {"export-sheet-overflow", {1200, 1000}, exportSheetOverflow},
         {"storage-banner", {1200, 760}, withStorageProblems, breakLibrary},
         {"alert", {1200, 760},
             [](app::VelloryApp& app) {
@@ -220,6 +222,9 @@ const std::vector<ShotView>& shotViews()
         {"editor-skeleton", {900, 700}, editorSkeleton},
         {"editor-cards", {900, 900}, editorCards},
         {"block-menu", {900, 700}, blockMenu},
+        {"illustration", {900, 760}, illustration},
+        {"illustration-empty", {900, 480}, illustrationEmpty},
+        {"illustration-missing", {900, 480}, illustrationMissing},
         {"settings-general", {620, 640}, settingsGeneral, configureUpdates},
         {"settings-mcp", {620, 640}, settingsMCP, fixMCPPort},
         {"settings-tools", {620, 640}, settingsTools},
