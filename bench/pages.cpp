@@ -90,10 +90,11 @@ struct Pages {
     Project project() const { return *model->store().findProject(made.id); }
 };
 
+// Never destroyed: the model must not outlive the application object's queue at exit.
 Pages& pages()
 {
-    static Pages instance;
-    return instance;
+    static Pages* const instance = new Pages;
+    return *instance;
 }
 
 void entryPageFirstShow(benchmark::State& state)

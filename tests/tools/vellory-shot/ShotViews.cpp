@@ -232,7 +232,7 @@ const std::vector<ShotView>& shotViews()
         {"mcp-popover", {1200, 760}, mcpPopover, fixPopoverPort},
         {"update-available", {1200, 760}, updateAvailable, configureUpdates},
         {"page-parts", {900, 900}, pageParts},
-        {"entry-character", {900, 1700}, entryCharacter},
+        {"entry-character", {900, 1300}, entryCharacter},
         {"entry-plotline", {900, 1300}, entryPlotline},
         {"section-links", {700, 160}, sectionLinks},
         {"progress", {760, 560}, progress},
