@@ -74,6 +74,9 @@ Shot pageParts(app::VelloryApp& app);
 // The Night Ferry's character with attributes and relations, and its plotline with beats in sections.
 Shot entryCharacter(app::VelloryApp& app);
 Shot entryPlotline(app::VelloryApp& app);
+// The strip of entry links of The Night Ferry's chapter: linked entries, the link menu and names
+// the text holds without a link.
+Shot sectionLinks(app::VelloryApp& app);
 // The progress box with a target, a deadline and a day that cut more than it wrote; and with
 // neither target nor deadline.
 Shot progress(app::VelloryApp& app);
@@ -86,9 +89,12 @@ Shot overviewNew(app::VelloryApp& app);
 Shot layoutMenu(app::VelloryApp& app);
 
 // The export sheet: a PDF of the open chapter, which has a pending suggestion; Markdown of the
-// whole project.
+// whole project; a PDF on sheets with its plan previewed; and the report after an export whose
+// spread had too much text for its page.
 Shot exportSheetPDF(app::VelloryApp& app);
 Shot exportSheetMarkdown(app::VelloryApp& app);
+Shot exportSheetSheets(app::VelloryApp& app);
+Shot exportSheetOverflow(app::VelloryApp& app);
 
 // The shared views, the palette, the section-art styles, the faces and the symbols on one page.
 std::unique_ptr<QWidget> makeGallery();
