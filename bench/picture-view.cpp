@@ -39,7 +39,7 @@ using benchkit::Page;
 using benchkit::threadTime;
 
 constexpr int pictureCount = 50;
-constexpr const char* sectionID = "sec_pictures";
+constexpr const char* sectionID = "sec_pctrsvwa";
 
 // A picture of its own for each number: a gradient and a band whose place follows the number.
 std::vector<std::uint8_t> photo(int number)
@@ -68,7 +68,7 @@ struct Library {
     Library()
     {
         Project project;
-        project.id = "prj_pictures";
+        project.id = "prj_pctrsvwa";
         project.title = "Pictures";
         Section chapter {.id = sectionID, .title = "Fifty pictures", .kind = SectionKind::chapter};
         for (int number = 0; number < pictureCount; ++number) {
@@ -159,25 +159,25 @@ void scrollFiftyPictures(benchmark::State& state)
 {
     Library library;
     auto& cache = PictureCache::shared();
+    DeliveryTimer timer(cache);
+    const auto opening = cache.decodeCount();
     Page shown(*library.model, sectionID);
     shown.window->show();
     benchkit::settle(*shown.page);
-    DeliveryTimer timer(cache);
     std::size_t firstDecodes = 0;
     std::size_t secondDecodes = 0;
     for (auto _ : state) {
-        const auto before = cache.decodeCount();
         const auto start = std::chrono::steady_clock::now();
         scrollThrough(shown);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        firstDecodes = cache.decodeCount() - before;
+        firstDecodes = cache.decodeCount() - opening;
         const auto again = cache.decodeCount();
         scrollThrough(shown);
         secondDecodes = cache.decodeCount() - again;
     }
     state.counters["worst_delivery_cpu_ms"] = timer.worst.count();
     state.counters["deliveries"] = timer.deliveries;
-    state.counters["decodes_first_scroll"] = static_cast<double>(firstDecodes);
+    state.counters["decodes_opening_and_first_scroll"] = static_cast<double>(firstDecodes);
     state.counters["decodes_second_scroll"] = static_cast<double>(secondDecodes);
     // Kept beside shown, for the pictures on screen now; every picture was decoded for the same width.
     const auto onScreen = displayedBytes(*shown.page);
@@ -194,7 +194,7 @@ void cachedPictureShownAgain(benchmark::State& state)
 {
     Library library;
     auto& cache = PictureCache::shared();
-    const auto project = library.model->store().findProject(std::string("prj_pictures"));
+    const auto project = library.model->store().findProject(std::string("prj_pctrsvwa"));
     const auto section = findSection(*project, sectionID);
     const auto file = library.model->store().resolvePictureURL(section->blocks[1], project->id);
     {
