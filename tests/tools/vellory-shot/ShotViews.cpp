@@ -220,6 +220,7 @@ const std::vector<ShotView>& shotViews()
         {"editor-skeleton", {900, 700}, editorSkeleton},
         {"editor-cards", {900, 900}, editorCards},
         {"block-menu", {900, 700}, blockMenu},
+        {"reading", {900, 1000}, readingPart},
         {"settings-general", {620, 640}, settingsGeneral, configureUpdates},
         {"settings-mcp", {620, 640}, settingsMCP, fixMCPPort},
         {"settings-tools", {620, 640}, settingsTools},

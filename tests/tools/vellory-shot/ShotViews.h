@@ -80,6 +80,10 @@ Shot overview(app::VelloryApp& app);
 Shot overviewNew(app::VelloryApp& app);
 Shot layoutMenu(app::VelloryApp& app);
 
+// Part One of the Night Ferry in read mode, an illustration with its picture added to its first
+// chapter.
+Shot readingPart(app::VelloryApp& app);
+
 // The export sheet: a PDF of the open chapter, which has a pending suggestion; Markdown of the
 // whole project.
 Shot exportSheetPDF(app::VelloryApp& app);
