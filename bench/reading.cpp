@@ -26,6 +26,7 @@
 
 #include <array>
 #include <charconv>
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -35,7 +36,6 @@ using namespace vellory;
 using namespace vellory::app;
 using benchkit::Milliseconds;
 using benchkit::threadTime;
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* partID = "sec_readpart";
 constexpr const char* elsewhereID = "sec_elsewher";
@@ -113,13 +113,14 @@ struct Reading {
     }
 };
 
+// In the main thread's own processor time, which other programs on the machine do not stretch.
 Milliseconds buildAndLayOut(const ReadingDocument& document, ReadingPictures& pictures)
 {
-    const auto start = Clock::now();
+    const auto start = threadTime();
     ReadingTextView view(&pictures);
     view.setReadingDocument(document);
     benchmark::DoNotOptimize(view.heightForWidth(600));
-    return Clock::now() - start;
+    return threadTime() - start;
 }
 
 void buildAndLayOutThePart(benchmark::State& state)
@@ -129,19 +130,21 @@ void buildAndLayOutThePart(benchmark::State& state)
     NoPictures none;
     WarmPictures warm;
     buildAndLayOut(document, none);
-    Milliseconds without {};
-    Milliseconds with {};
+    // The best of the runs: what the work costs, not what the machine let it have.
+    Milliseconds without = Milliseconds::max();
+    Milliseconds with = Milliseconds::max();
     for (auto _ : state) {
-        without = buildAndLayOut(document, none);
-        with = buildAndLayOut(document, warm);
-        state.SetIterationTime(std::chrono::duration<double>(without).count());
+        const auto bare = buildAndLayOut(document, none);
+        without = std::min(without, bare);
+        with = std::min(with, buildAndLayOut(document, warm));
+        state.SetIterationTime(std::chrono::duration<double>(bare).count());
     }
     state.counters["pictures"] = static_cast<double>(document.pictures.size());
     state.counters["without_pictures_ms"] = without.count();
     state.counters["with_50_pictures_ms"] = with.count();
     state.counters["pictures_add_ms"] = (with - without).count();
 }
-BENCHMARK(buildAndLayOutThePart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(buildAndLayOutThePart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void unchangedDocument(benchmark::State& state)
 {
