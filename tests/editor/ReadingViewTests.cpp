@@ -7,6 +7,8 @@
 #include "shell/settings/EditorSettings.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -128,6 +130,17 @@ TEST_F(ReadingViewTest, aRebuiltTextKeepsTheReadersPlaceAsACaret)
     setText("blk_long0000", std::string(260, 'b'));
     EXPECT_EQ(text().textCursor().position(), 10);
     EXPECT_FALSE(text().textCursor().hasSelection());
+}
+
+TEST_F(ReadingViewTest, aSelectionIsCopiedWithTheUsualKeys)
+{
+    showReading(readingProject());
+    text().setFocus();
+    QTest::keyClick(&text(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(text().textCursor().hasSelection());
+    select(0, 9);
+    QTest::keyClick(&text(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "The ferry");
 }
 
 TEST_F(ReadingViewTest, aSectionThatGoesAwayLeavesAnEmptyText)

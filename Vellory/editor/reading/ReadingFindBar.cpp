@@ -55,6 +55,9 @@ ReadingFindBar::ReadingFindBar(ReadingTextView& text, QWidget* parent)
     field_->installEventFilter(this);
     status_->setFont(sansFont(12));
     status_->setTextFormat(Qt::PlainText);
+    status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Room for the longest status, so the bar keeps its size while the reader types.
+    status_->setMinimumWidth(status_->fontMetrics().horizontalAdvance(QStringLiteral("No matches")));
     Palette::setTextColor(*status_, Palette::muted());
 
     auto* layout = new QHBoxLayout(this);

@@ -33,7 +33,9 @@ ReadingTextView::ReadingTextView(ReadingPictures* pictures, QWidget* parent)
     , openLink_([](const QUrl& url) { QDesktopServices::openUrl(url); })
 {
     setReadOnly(true);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selected with the mouse and copied with the keys, as a page is read: no caret.
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,5 +1,7 @@
 #include "editor/reading/ReadingView.h"
 
+#include "editor/pictures/PictureCache.h"
+#include "editor/reading/CachedReadingPictures.h"
 #include "editor/reading/ReadingDocument.h"
 #include "editor/reading/ReadingFindBar.h"
 #include "editor/reading/ReadingTextView.h"
@@ -14,6 +16,13 @@
 #include <QShortcut>
 
 namespace vellory::app {
+
+ReadingView::ReadingView(AppModel& model, std::string sectionID, QWidget* parent)
+    : ReadingView(model, std::move(sectionID), new CachedReadingPictures(PictureCache::shared()), parent)
+{
+    // The view's own source of pictures goes with it.
+    text_->pictures()->setParent(this);
+}
 
 ReadingView::ReadingView(AppModel& model, std::string sectionID, ReadingPictures* pictures, QWidget* parent)
     : QWidget(parent)

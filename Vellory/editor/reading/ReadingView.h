@@ -27,7 +27,9 @@ public:
     static constexpr int leadingPadding = 52;
     static constexpr int findBarInset = 12;
 
-    // The pictures may be null: the text then shows none.
+    // Pictures from the application's shared picture cache.
+    ReadingView(AppModel& model, std::string sectionID, QWidget* parent = nullptr);
+    // Pictures from the given source, which outlives the view; null: the text shows none.
     ReadingView(AppModel& model, std::string sectionID, ReadingPictures* pictures, QWidget* parent = nullptr);
     ~ReadingView() override;
 

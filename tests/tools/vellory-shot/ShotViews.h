@@ -88,6 +88,10 @@ Shot overview(app::VelloryApp& app);
 Shot overviewNew(app::VelloryApp& app);
 Shot layoutMenu(app::VelloryApp& app);
 
+// Part One of the Night Ferry in read mode, an illustration with its picture added to its first
+// chapter.
+Shot readingPart(app::VelloryApp& app);
+
 // The export sheet: a PDF of the open chapter, which has a pending suggestion; Markdown of the
 // whole project; a PDF on sheets with its plan previewed; and the report after an export whose
 // spread had too much text for its page.
