@@ -34,7 +34,7 @@ namespace {
 using namespace vellory;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* bookID = "prj_bench000";
+constexpr const char* bookID = "prj_bnchaaaa";
 
 // The long novel cut to about 400 pages of A5.
 Project longBook()
