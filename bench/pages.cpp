@@ -1,148 +1,179 @@
-// The export sheet's preview of a 400-page book printed on sheets: the plan itself, as the preview's
-// worker makes it; and, in the sheet, ten quick changes of its options: the time from the last one
-// to its preview on screen, and the longest the main thread was held meanwhile.
+// The story-bible pages on a long novel: 300 entries and 150,000 words, every tenth paragraph
+// naming an entry, and a chapter of 5,000 words. The whole entry page of a character shown for the
+// first time (the name matcher already built); a keystroke in the entry's notes to the updated
+// page; and the section's entry strip after a keystroke in that chapter, before the typing pause
+// (the suggestions stand) and after it (the chapter searched again).
 //
-// Targets: the plan under 2 s; the last change shown within 1.2 times one plan; no main-thread stall
-// of 16 ms or more.
-
-#include "book/ExportPrintSection.h"
-#include "book/ExportSheet.h"
-#include "export/ExportOptions.h"
-#include "export/Exporter.h"
-#include "export/pdf/PDFRenderer.h"
+// Targets: the first show under 50 ms; the notes keystroke under 5 ms with no section searched;
+// the strip under 1 ms before the pause and under 10 ms after it.
+#include "EditorBench.h"
+#include "model/search/Mentions.h"
+#include "model/tree/ProjectTree.h"
+#include "overview/EntryAppearances.h"
+#include "overview/EntryFields.h"
+#include "overview/EntryUnlinkedMentions.h"
+#include "overview/EntryView.h"
+#include "overview/SectionEntryLinks.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
-#include "shell/widgets/Toggle.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
-#include "support/EnvironmentOverride.h"
 #include "support/LargeProject.h"
-#include "support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
-#include <algorithm>
-#include <chrono>
-#include <memory>
 
 namespace {
 
 using namespace vellory;
-using Clock = std::chrono::steady_clock;
+using namespace vellory::app;
 
-constexpr const char* bookID = "prj_bnchaaaa";
+constexpr const char* longChapterID = "sec_longlong";
 
-// The long novel cut to about 400 pages of A5.
-Project longBook()
+Project novel()
 {
-    Project project = testdata::makeLargeProject();
-    project.id = bookID;
-    project.page = PageSetup {.trim = TrimSize::a5};
-    project.sections = CowList<Section>(std::vector<Section>(project.sections.begin(), project.sections.begin() + 3));
+    auto project = testdata::makeLargeProject();
+    // A hundred entries more, 300 in all.
+    for (int n = 200; n < 300; ++n) {
+        auto entry = project.entries[static_cast<std::size_t>(n) % 200];
+        entry.id = testdata::numberedID("ent", 10'000 + static_cast<std::uint64_t>(n));
+        entry.name = "Entry " + std::to_string(n);
+        entry.aliases = {"alias " + std::to_string(n)};
+        project.entries.push_back(std::move(entry));
+    }
+    // Every tenth paragraph names an entry; the long chapter is made of the first hundred.
+    std::vector<Block> longBlocks;
+    int index = 0;
+    std::function<void(CowList<Section>&)> name = [&](CowList<Section>& sections) {
+        for (auto& section : sections) {
+            for (auto& block : section.blocks) {
+                if (index % 10 == 0)
+                    block.text = "Entry " + std::to_string(index / 10 % 300) + " " + block.text.str();
+                if (longBlocks.size() < 100) {
+                    auto copy = block;
+                    copy.id = testdata::numberedID("blk", 900'000 + longBlocks.size());
+                    copy.comments.clear();
+                    copy.suggestions.clear();
+                    longBlocks.push_back(std::move(copy));
+                }
+                ++index;
+            }
+            name(section.children);
+        }
+    };
+    name(project.sections);
+    project.sections.push_back(
+        Section {.id = longChapterID, .title = "The Long Chapter", .kind = SectionKind::chapter, .blocks = longBlocks});
     return project;
 }
 
-ExportOptions onSheets()
-{
-    auto options = ExportOptions::defaults(ProjectKind::novel);
-    options.format = ExportFormat::pdf;
-    options.printAs = PrintAs::sheets;
-    return options;
-}
-
-void previewPlan(benchmark::State& state)
-{
-    PDFRenderer::prepareFonts();
-    const Project project = longBook();
-    const ExportOptions options = onSheets();
-    std::int64_t pages = 0;
-    for (auto _ : state)
-        pages = Exporter::previewPlan(project, options).pageCount();
-    state.counters["pages"] = static_cast<double>(pages);
-}
-BENCHMARK(previewPlan)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The book in a private library, its model and an export sheet on it.
-struct OpenSheet {
-    TemporaryFolder folder;
-    testing::EnvironmentOverride environment;
+struct Pages {
+    benchkit::PrivateHome home;
+    Project made = novel();
     std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<app::AppModel> model;
-    std::unique_ptr<app::ExportSheet> sheet;
+    std::unique_ptr<AppModel> model;
+    std::shared_ptr<UndoManager> undo;
 
-    OpenSheet()
+    Pages()
     {
-        std::filesystem::create_directory(folder / "runtime");
-        environment.set("XDG_CONFIG_HOME", (folder / "config").string());
-        environment.set("XDG_RUNTIME_DIR", (folder / "runtime").string());
-        environment.set("VELLORY_LIBRARY", (folder / "library").string());
-        environment.set("VELLORY_MCP_PORT", "0");
-        ProjectStorage storage(folder / "library");
+        ProjectStorage storage(home.library());
         storage.createFolders();
-        const Project project = longBook();
-        storage.save(project);
+        storage.save(made);
         defaults = std::make_unique<UserDefaults>(UserDefaults::standardPath());
-        onSheets().save(bookID, *defaults);
-        model = std::make_unique<app::AppModel>(app::VelloryApplication::instance()->mainQueue(), *defaults);
-        model->setProjectID(std::string(bookID));
-        sheet = std::make_unique<app::ExportSheet>(*model, *model->store().findProject(bookID), std::nullopt);
-        sheet->show();
+        auto& queue = VelloryApplication::instance()->mainQueue();
+        model = std::make_unique<AppModel>(queue, *defaults);
+        undo = std::make_shared<UndoManager>(queue);
+        model->store().setUndoManager(undo);
+        model->setProjectID(made.id);
     }
+    Project project() const { return *model->store().findProject(made.id); }
+};
 
-    // Runs the event loop until the sheet has no plan to make; the longest gap between two turns.
-    Clock::duration settle() const
-    {
-        Clock::duration longest {};
-        auto last = Clock::now();
-        while (sheet->planning()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            const auto now = Clock::now();
-            longest = std::max(longest, now - last);
-            last = now;
-        }
+Pages& pages()
+{
+    static Pages instance;
+    return instance;
+}
+
+void entryPageFirstShow(benchmark::State& state)
+{
+    auto& bench = pages();
+    const auto project = bench.project();
+    const auto& entry = project.entries[0];
+    Mentions::matcher(project.entries);
+    std::size_t unlinked = 0;
+    for (auto _ : state) {
+        auto view = std::make_unique<EntryView>(*bench.model, project, entry);
+        view->resize(900, 1400);
+        view->show();
         QCoreApplication::processEvents();
-        return std::max(longest, Clock::now() - last);
+        unlinked = view->appearances()->unlinkedMentions()->shown().size();
+        state.PauseTiming();
+        view.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["unlinked"] = static_cast<double>(unlinked);
+}
+BENCHMARK(entryPageFirstShow)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void notesKeystroke(benchmark::State& state)
+{
+    auto& bench = pages();
+    const auto project = bench.project();
+    const auto entryID = project.entries[0].id;
+    EntryView view(*bench.model, project, project.entries[0]);
+    view.resize(900, 1400);
+    view.show();
+    QCoreApplication::processEvents();
+    const auto field = entryTextField(project.id, entryID, EntryText::body);
+    auto& typing = bench.model->store().typing();
+    std::string notes = project.entries[0].body;
+    const auto scans = view.appearances()->unlinkedMentions()->cache().scans();
+    for (auto _ : state) {
+        notes += 'x';
+        typing.type(field, notes);
+    }
+    state.counters["sections searched"]
+        = static_cast<double>(view.appearances()->unlinkedMentions()->cache().scans() - scans);
+}
+BENCHMARK(notesKeystroke)->Unit(benchmark::kMillisecond);
+
+struct Strip {
+    Pages& bench = pages();
+    SectionEntryLinks strip {*bench.model, bench.project(), *findSection(bench.project(), longChapterID)};
+    std::string blockID = findSection(bench.project(), longChapterID)->blocks[50].id;
+    std::string text = findSection(bench.project(), longChapterID)->blocks[50].text.str();
+
+    void keystroke()
+    {
+        text += 'x';
+        bench.model->store().typing().typeBlockText(blockID, text);
     }
 };
 
-void tenQuickChanges(benchmark::State& state)
+void stripBeforePause(benchmark::State& state)
 {
-    OpenSheet opened;
-    opened.settle();
-    double plan = 0;
-    {
-        const auto start = Clock::now();
-        Exporter::previewPlan(*opened.model->store().findProject(bookID), onSheets());
-        plan = std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    double toShown = 0;
-    double stall = 0;
-    for (auto _ : state) {
-        auto* creep = opened.sheet->printSection()->creepToggle();
-        Clock::duration longest {};
-        auto last = Clock::now();
-        for (int change = 0; change < 10; ++change) {
-            creep->click();
-            // A change now and then as the author clicks, the events handled between them.
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            const auto now = Clock::now();
-            longest = std::max(longest, now - last);
-            last = now;
-        }
-        const auto lastChange = Clock::now();
-        longest = std::max(longest, opened.settle());
-        toShown = std::chrono::duration<double>(Clock::now() - lastChange).count();
-        stall = std::chrono::duration<double, std::milli>(longest).count();
-    }
-    state.counters["plan_s"] = plan;
-    state.counters["last_change_to_shown_s"] = toShown;
-    state.counters["ratio_to_plan"] = toShown / plan;
-    state.counters["longest_stall_ms"] = stall;
+    Strip typed;
+    const auto scans = typed.strip.cache().scans();
+    for (auto _ : state)
+        typed.keystroke();
+    state.counters["sections searched"] = static_cast<double>(typed.strip.cache().scans() - scans);
 }
-BENCHMARK(tenQuickChanges)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(stripBeforePause)->Unit(benchmark::kMicrosecond);
+
+void stripAfterPause(benchmark::State& state)
+{
+    Strip typed;
+    for (auto _ : state) {
+        state.PauseTiming();
+        typed.keystroke();
+        state.ResumeTiming();
+        typed.strip.searchNow();
+    }
+    state.counters["suggestions"] = static_cast<double>(typed.strip.suggestions().size());
+}
+BENCHMARK(stripAfterPause)->Unit(benchmark::kMillisecond);
 
 } // namespace

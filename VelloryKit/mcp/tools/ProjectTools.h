@@ -3,9 +3,12 @@
 #include "mcp/tools/Tool.h"
 #include "mcp/tools/ToolKit.h"
 
+#include <memory>
 #include <vector>
 
 namespace vellory {
+
+class ProjectCounts;
 
 // The project tools (list_projects, get_editor_context, get_project, create_project, update_project
 // and get_progress), over the kit's lookups.
@@ -23,6 +26,12 @@ private:
     ToolResult createProject(const ToolArguments& arguments, const ToolContext& context) const;
     ToolResult updateProject(const ToolArguments& arguments, const ToolContext& context) const;
     ToolResult getProgress(const ToolArguments& arguments, const ToolContext& context) const;
+
+    // One project in list_projects.
+    JSONValue projectListEntry(const Project& project, bool open) const;
+
+    // Shared by the copies of this group that the tools' handlers hold.
+    std::shared_ptr<ProjectCounts> counts_;
 };
 
 } // namespace vellory

@@ -178,7 +178,6 @@ public:
     static JSONValue beatsJSON(const std::vector<PlotBeat>& beats);
     static JSONValue progressJSON(const ProgressReport& report, bool withHistory);
     static JSONValue artDirectionJSON(const ArtDirection& artDirection);
-    static JSONValue projectListEntry(const Project& project, bool open);
 
     // ---- Page renderings (PageRenderings.cpp) ----
     static JSONValue pageSetupJSON(const PageSetup& page);
