@@ -142,14 +142,18 @@ void ExportPrintSection::display(const ExportSheetState& state)
     sheetRows_->setVisible(options.printAs == PrintAs::sheets);
 
     {
-        // The sizes that hold two pages of the trim; a chosen size that no longer does stays chosen,
-        // shown but not offered.
+        // The sizes that hold two pages of the trim, listed anew only when the trim changes (a list
+        // open in the author's hands stays as it is); a chosen size that no longer holds two pages
+        // stays chosen, shown but not offered.
         const QSignalBlocker blocker(sheet_);
-        sheet_->clear();
-        sheet_->addItem(automaticSheetTitle(state.page.trim), automatic);
-        for (const SheetSize size : allCases<SheetSize>()) {
-            if (holdsTwo(size, state.page.trim))
-                sheet_->addItem(qtText(title(size)), static_cast<int>(size));
+        if (listedTrim_ != state.page.trim) {
+            listedTrim_ = state.page.trim;
+            sheet_->clear();
+            sheet_->addItem(automaticSheetTitle(state.page.trim), automatic);
+            for (const SheetSize size : allCases<SheetSize>()) {
+                if (holdsTwo(size, state.page.trim))
+                    sheet_->addItem(qtText(title(size)), static_cast<int>(size));
+            }
         }
         const int index = sheet_->findData(dataOf(sheets.sheetSize));
         sheet_->setPlaceholderText(sheets.sheetSize ? qtText(title(*sheets.sheetSize)) : QString());

@@ -61,6 +61,7 @@ private:
     QWidget* preview_;
     QVBoxLayout* previewLayout_;
     std::optional<ExportSheetState::SheetPlanText> shownPlan_;
+    std::optional<TrimSize> listedTrim_; // the trim the sheet sizes are listed for
 };
 
 } // namespace vellory::app

@@ -143,7 +143,9 @@ void ExportSheet::setExportRunning(bool running)
 bool ExportSheet::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == watchedWindow_ && exporting()) {
-        if (event->type() == QEvent::Close) {
+        // The author closing the window; the application closing the sheet closes it, and the
+        // sheet's end stops the export.
+        if (event->type() == QEvent::Close && event->spontaneous()) {
             event->ignore();
             stopExport();
             return true;
