@@ -388,8 +388,11 @@ void HTTPListener::State::addAnswer(std::weak_ptr<HTTPConnection> connection, HT
 
 void HTTPListener::State::sendAnswers()
 {
+    // A lone answer is written at once, sparing the wait for a network thread to wake; answers
+    // that come together under load go to the network threads, which write them side by side.
+    const bool lone = answers.size() == 1;
     for (Answer& item : answers) {
-        if (auto open = item.connection.lock(); open && !open->respondDirectly(item.response))
+        if (auto open = item.connection.lock(); open && !(lone && open->respondDirectly(item.response)))
             open->postRespond(std::move(item.response));
     }
     answers.clear();

@@ -123,6 +123,55 @@ TEST_F(HTTPListenerTest, answersPipelinedRequestsInOrderOneAtATime)
     EXPECT_EQ(sentBeforeSecond, 2u);
 }
 
+TEST_F(HTTPListenerTest, answersToAClientThatStopsReadingWaitAndArriveWholeAndInOrder)
+{
+    // Answers short enough to be written at once from the main thread, to a client whose socket
+    // takes little: once it is full, the rest of an answer and those after it must wait for it.
+    constexpr int count = 40;
+    constexpr std::size_t size = 60000;
+    respond = [](const HTTPRequest& request) {
+        const int index = std::stoi(request.target.substr(1));
+        return HTTPResponse {200, {}, std::string(size, static_cast<char>('a' + index % 26))};
+    };
+    const auto port = startReady();
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    socket.open(asio::ip::tcp::v4());
+    socket.set_option(asio::socket_base::receive_buffer_size(4096));
+    socket.connect({asio::ip::address_v4::loopback(), port});
+    std::string requests;
+    for (int i = 0; i < count; ++i)
+        requests += "GET /" + std::to_string(i) + " HTTP/1.1\r\n\r\n";
+    asio::write(socket, asio::buffer(requests));
+
+    // Nothing is read for a while: the server fills the socket and must not lose or reorder bytes.
+    const auto stopReading = std::chrono::steady_clock::now() + 300ms;
+    while (std::chrono::steady_clock::now() < stopReading) {
+        queue.inner.runPending();
+        std::this_thread::sleep_for(1ms);
+    }
+
+    socket.non_blocking(true);
+    std::string received;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (completeResponses(received).size() < static_cast<std::size_t>(count)
+        && std::chrono::steady_clock::now() < deadline) {
+        queue.inner.runPending();
+        char buffer[65536];
+        asio::error_code error;
+        const std::size_t got = socket.read_some(asio::buffer(buffer), error);
+        received.append(buffer, got);
+        if (error && error != asio::error::would_block)
+            break;
+        if (got == 0)
+            std::this_thread::sleep_for(1ms);
+    }
+    const auto responses = completeResponses(received);
+    ASSERT_EQ(responses.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(responses[i].body, std::string(size, static_cast<char>('a' + i % 26))) << i;
+}
+
 TEST_F(HTTPListenerTest, requestsWaitingTogetherAreEachATaskOfTheirOwnAndAllAreAnswered)
 {
     // What a tool changes closes its undo step at the end of its task, so two requests must never
