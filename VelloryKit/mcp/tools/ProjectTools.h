@@ -2,6 +2,7 @@
 
 #include "mcp/tools/Tool.h"
 #include "mcp/tools/ToolKit.h"
+#include "model/time/ProgressReport.h"
 
 #include <vector>
 
@@ -23,6 +24,10 @@ private:
     ToolResult createProject(const ToolArguments& arguments, const ToolContext& context) const;
     ToolResult updateProject(const ToolArguments& arguments, const ToolContext& context) const;
     ToolResult getProgress(const ToolArguments& arguments, const ToolContext& context) const;
+
+    static JSONValue progressJSON(const ProgressReport& report, bool withHistory);
+    static JSONValue artDirectionJSON(const ArtDirection& artDirection);
+    static JSONValue projectListEntry(const Project& project, bool open);
 };
 
 } // namespace vellory
