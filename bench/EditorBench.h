@@ -1,8 +1,9 @@
 #pragma once
 
-// What the editor's benchmarks share: a private home for the application's model, the main
-// thread's own processor time, waiting for a page's measuring, and noticing repaints.
+// What the editor's benchmarks share: a private home for the application's model, a section's page in
+// a window, the main thread's own processor time, waiting for a page's measuring, and noticing repaints.
 
+#include "editor/BlockEditorController.h"
 #include "editor/SectionPage.h"
 #include "support/EnvironmentOverride.h"
 #include "support/TemporaryFolder.h"
@@ -10,12 +11,15 @@
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <time.h>
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 namespace benchkit {
 
@@ -35,6 +39,25 @@ struct PrivateHome {
         environment.set("VELLORY_MCP_PORT", "0");
     }
     std::filesystem::path library() const { return folder / "library"; }
+};
+
+// A section's page in a window of its own, 1000 × 800; the window goes before its controller.
+struct Page {
+    std::unique_ptr<vellory::app::BlockEditorController> controller;
+    std::unique_ptr<QWidget> window;
+    vellory::app::SectionPage* page = nullptr;
+
+    Page(vellory::app::AppModel& model, const std::string& sectionID)
+        : controller(std::make_unique<vellory::app::BlockEditorController>(sectionID, model))
+        , window(std::make_unique<QWidget>())
+    {
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        page = new vellory::app::SectionPage(*controller, window.get());
+        layout->addWidget(page);
+        window->resize(1000, 800);
+    }
+    ~Page() { window.reset(); }
 };
 
 // The main thread's own processor time: what a step costs whatever else the machine runs.

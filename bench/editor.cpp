@@ -27,7 +27,6 @@
 
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <chrono>
@@ -38,6 +37,7 @@ namespace {
 using namespace vellory;
 using namespace vellory::app;
 using benchkit::Milliseconds;
+using benchkit::Page;
 using benchkit::PaintWatch;
 using benchkit::settle;
 using benchkit::threadTime;
@@ -76,25 +76,6 @@ struct Editor {
             ids.push_back(block.id);
         return ids;
     }
-};
-
-// A section's page in a window of its own; the window goes before its controller.
-struct Page {
-    std::unique_ptr<BlockEditorController> controller;
-    std::unique_ptr<QWidget> window;
-    SectionPage* page = nullptr;
-
-    Page(AppModel& model, const std::string& sectionID)
-        : controller(std::make_unique<BlockEditorController>(sectionID, model))
-        , window(std::make_unique<QWidget>())
-    {
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        page = new SectionPage(*controller, window.get());
-        layout->addWidget(page);
-        window->resize(1000, 800);
-    }
-    ~Page() { window.reset(); }
 };
 
 double residentMegabytes()

@@ -2,22 +2,30 @@
 
 #include "book/ExportForm.h"
 #include "book/ExportPageSection.h"
+#include "book/ExportPrintSection.h"
+#include "book/ExportRun.h"
 #include "book/ExportTextSection.h"
+#include "book/SheetPlanWorker.h"
 #include "book/MillimetreField.h"
 #include "model/file/RawValue.h"
 #include "shell/app/AppModel.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
+#include "shell/widgets/Palette.h"
 #include "shell/widgets/Rule.h"
+#include "shell/widgets/Swatch.h"
 #include "shell/widgets/Toggle.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -43,15 +51,28 @@ ExportSheet::ExportSheet(AppModel& model, const Project& project, std::optional<
     : QWidget(parent)
     , model_(model)
     , state_(ExportSheetState::make(project, selection, model.defaults()))
+    , saveDialog_(askForExportFile)
+    , planner_(&Exporter::previewPlan)
+    , writer_(&Exporter::write)
     , format_(new QComboBox)
     , scope_(new QComboBox)
     , text_(new ExportTextSection)
     , page_(new ExportPageSection)
+    , print_(new ExportPrintSection)
     , pendingRule_(new Rule(this))
     , pendingNote_(formNote(12))
+    , overflowRule_(new Rule(this))
+    , overflowNote_(plainLabel())
+    , errorRule_(new Rule(this))
+    , error_(plainLabel())
     , cancel_(new QPushButton(QStringLiteral("Cancel")))
     , export_(new QPushButton(QStringLiteral("Export\u2026")))
+    , planWorker_(new SheetPlanWorker(this))
+    , progressDelay_(new QTimer(this))
+    , progressTick_(new QTimer(this))
 {
+    // The preview lays the book out on a thread of its own, over the fonts set up here.
+    PDFRenderer::prepareFonts();
     setFixedWidth(sheetWidth);
     setFont(sansFont(13));
 
@@ -69,7 +90,7 @@ ExportSheet::ExportSheet(AppModel& model, const Project& project, std::optional<
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.44);
     title->setFont(titleFont);
 
-    auto* form = new QWidget(this);
+    auto* form = form_ = new QWidget(this);
     auto* formLayout = new QVBoxLayout(form);
     formLayout->setContentsMargins(20, 20, 20, 20);
     formLayout->setSpacing(0);
@@ -81,7 +102,37 @@ ExportSheet::ExportSheet(AppModel& model, const Project& project, std::optional<
     formLayout->addWidget(toggleRow(QStringLiteral("Author notes"), notes_, form));
     formLayout->addWidget(text_);
     formLayout->addWidget(page_);
+    formLayout->addWidget(print_);
 
+    // The report of cut text: a yellow mark level with its first line.
+    overflowRow_ = new QWidget(this);
+    auto* overflowLayout = new QHBoxLayout(overflowRow_);
+    overflowLayout->setContentsMargins(20, 12, 20, 12);
+    overflowLayout->setSpacing(8);
+    auto* swatch = new Swatch(Palette::yellow(), 8, overflowRow_);
+    auto* swatchColumn = new QVBoxLayout;
+    swatchColumn->setContentsMargins(0, 4, 0, 0);
+    swatchColumn->addWidget(swatch);
+    swatchColumn->addStretch(1);
+    overflowLayout->addLayout(swatchColumn);
+    overflowNote_->setFont(sansFont(12));
+    overflowNote_->setWordWrap(true);
+    overflowLayout->addWidget(overflowNote_, 1, Qt::AlignTop);
+    error_->setFont(sansFont(12));
+    error_->setWordWrap(true);
+
+    // How far a running export has come, shown once it takes a while.
+    progressRow_ = new QWidget(this);
+    auto* progressLayout = new QVBoxLayout(progressRow_);
+    progressLayout->setContentsMargins(20, 12, 20, 0);
+    progressLayout->setSpacing(4);
+    progressPhase_ = formNote(11, progressRow_);
+    progressBar_ = new QProgressBar(progressRow_);
+    progressBar_->setRange(0, 1000);
+    progressBar_->setTextVisible(false);
+    progressLayout->addWidget(progressPhase_);
+    progressLayout->addWidget(progressBar_);
+    progressRow_->hide();
     auto* buttons = new QWidget(this);
     auto* buttonLayout = new QHBoxLayout(buttons);
     buttonLayout->setContentsMargins(20, 20, 20, 20);
@@ -97,7 +148,12 @@ ExportSheet::ExportSheet(AppModel& model, const Project& project, std::optional<
     layout->addWidget(form);
     layout->addWidget(pendingRule_);
     layout->addWidget(padded(pendingNote_, 20, 12, this));
+    layout->addWidget(overflowRule_);
+    layout->addWidget(overflowRow_);
+    layout->addWidget(errorRule_);
+    layout->addWidget(padded(error_, 20, 12, this));
     layout->addWidget(new Rule(this));
+    layout->addWidget(progressRow_);
     layout->addWidget(buttons);
 
     connect(format_, &QComboBox::activated, this, [this](int index) {
@@ -119,9 +175,49 @@ ExportSheet::ExportSheet(AppModel& model, const Project& project, std::optional<
     bindToggle(notes_, &ExportOptions::includeNotes);
     connect(text_, &ExportTextSection::edited, this, &ExportSheet::edit);
     connect(page_, &ExportPageSection::edited, this, &ExportSheet::edit);
+    connect(print_, &ExportPrintSection::edited, this, &ExportSheet::edit);
     for (auto* field : findChildren<MillimetreField*>())
         connect(field, &QLineEdit::returnPressed, this, [this] { returnInField_ = true; });
-    connect(cancel_, &QPushButton::clicked, this, [this] { model_.setShowingExport(false); });
+    // "Cancel" closes the sheet, or stops the export that runs; after an export that cut text the
+    // pair is "Export Again…" and "Done".
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        if (exporting())
+            stopExport();
+        else if (state_.overflowNote)
+            runExport();
+        else
+            model_.setShowingExport(false);
+    });
+    connect(export_, &QPushButton::clicked, this, [this] {
+        if (state_.overflowNote)
+            model_.setShowingExport(false);
+        else
+            runExport();
+    });
+    connect(planWorker_, &SheetPlanWorker::planned, this, [this](const SheetPlanWorker::Result& result) {
+        if (const auto* plan = std::get_if<PagePlan>(&result))
+            showPlan(sheetPlanOutcome(*plan));
+        else
+            showPlan(sheetPlanFailure(std::get<std::string>(result)));
+    });
+    progressDelay_->setSingleShot(true);
+    progressDelay_->setInterval(300);
+    connect(progressDelay_, &QTimer::timeout, this, [this] { progressRow_->show(); });
+    progressTick_->setInterval(50);
+    connect(progressTick_, &QTimer::timeout, this, [this] {
+        if (!run_)
+            return;
+        progressBar_->setValue(static_cast<int>(run_->fraction() * 1000));
+        progressPhase_->setText(run_->phase());
+    });
+    // Quitting stops the export and waits for it, so no temporary is left behind.
+    if (QCoreApplication::instance() != nullptr)
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+            if (run_) {
+                run_->stop();
+                run_->wait();
+            }
+        });
 
     refresh();
 }
@@ -147,11 +243,28 @@ void ExportSheet::refresh()
     text_->display(state_);
     page_->setVisible(isPaged(options.format));
     page_->display(state_);
+    print_->setVisible(options.format == ExportFormat::pdf);
+    print_->display(state_);
 
     const QString note = pendingSuggestionNote(state_.pendingSuggestionCount());
     pendingNote_->setText(note);
     pendingRule_->setVisible(!note.isEmpty());
     pendingNote_->parentWidget()->setVisible(!note.isEmpty());
+    refreshFoot();
+    schedulePlan();
+}
+
+void ExportSheet::refreshFoot()
+{
+    overflowNote_->setText(state_.overflowNote.value_or(QString()));
+    overflowRule_->setVisible(state_.overflowNote.has_value());
+    overflowRow_->setVisible(state_.overflowNote.has_value());
+    error_->setText(state_.error.value_or(QString()));
+    errorRule_->setVisible(state_.error.has_value());
+    error_->parentWidget()->setVisible(state_.error.has_value());
+    const bool again = state_.overflowNote.has_value() && !exporting();
+    cancel_->setText(again ? QStringLiteral("Export Again\u2026") : QStringLiteral("Cancel"));
+    export_->setText(again ? QStringLiteral("Done") : QStringLiteral("Export\u2026"));
 }
 
 void ExportSheet::showEvent(QShowEvent* event)
@@ -163,6 +276,11 @@ void ExportSheet::showEvent(QShowEvent* event)
 
 void ExportSheet::keyPressEvent(QKeyEvent* event)
 {
+    if (exporting() && event->key() == Qt::Key_Escape) {
+        stopExport();
+        event->accept();
+        return;
+    }
     // Return in a millimetre field commits the field; it does not press the default button.
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (std::exchange(returnInField_, false) && isReturn) {

@@ -19,6 +19,11 @@ ExportSheetState ExportSheetState::make(
         .section = selection && selection->isSection() ? findSection(project, selection->id) : std::nullopt,
         .options = ExportOptions::load(project.id, project.kind, defaults),
         .page = effectivePageSetup(defaults, project),
+        .sectionOnly = false,
+        .error = std::nullopt,
+        .sheetPlan = std::nullopt,
+        .marksByDefault = true,
+        .overflowNote = std::nullopt,
     };
     state.sectionOnly = state.options.sectionID.has_value() && state.section.has_value();
     return state;

@@ -6,6 +6,7 @@
 #include "shell/sidebar/SidebarItem.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -28,11 +29,36 @@ struct ExportSheetState {
     PageSetup page;
     // Export only `section` with its subsections.
     bool sectionOnly = false;
+    // The message of the last failed export.
+    std::optional<QString> error;
+    // The preview of a PDF printed on sheets: the plan's summary and its notes, or a failure as the
+    // summary alone. None while there is nothing to show.
+    struct SheetPlanText {
+        QString summary;
+        QStringList notes;
+
+        friend bool operator==(const SheetPlanText&, const SheetPlanText&) = default;
+    };
+    std::optional<SheetPlanText> sheetPlan;
+    // What collation marks left automatic come to, after the latest plan.
+    bool marksByDefault = true;
+    // The report of text cut in the last export.
+    std::optional<QString> overflowNote;
 
     // The saved options (or the kind's defaults) and the effective page setup of the project; the
     // scope starts as the open section when the saved options name any section.
     static ExportSheetState make(
         const Project& project, const std::optional<SidebarItem>& selection, const UserDefaults& defaults);
+
+    // What the sheet plan depends on: a new plan is made whenever it changes.
+    struct PlanInput {
+        ExportOptions options;
+        PageSetup page;
+        bool sectionOnly = false;
+
+        friend bool operator==(const PlanInput&, const PlanInput&) = default;
+    };
+    PlanInput planInput() const { return {options, page, sectionOnly}; }
 
     // The section the export is limited to, none for the whole project.
     std::optional<std::string> exportSectionID() const;

@@ -41,6 +41,7 @@ class ChipButton : public QAbstractButton {
 public:
     ChipButton(const QString& text, bool dashed, QWidget* parent = nullptr);
 
+    bool isDashed() const { return dashed_; }
     QSize sizeHint() const override;
 
 protected:

@@ -6,6 +6,7 @@
 #include "overview/EntryFields.h"
 #include "overview/ListRows.h"
 #include "overview/RowMenu.h"
+#include "overview/SectionMenuTitle.h"
 #include "overview/TableFrame.h"
 #include "overview/TypedText.h"
 #include "shell/app/AppModel.h"
@@ -165,10 +166,8 @@ void EntryBeatsBox::fillSectionMenu(QMenu& menu, const std::string& beatID)
     menu.addAction(QStringLiteral("No Section"), this, [this, beatID] { setSection(beatID, std::nullopt); });
     menu.addSeparator();
     for (const auto& row : flatSections(project_)) {
-        const auto title = QString(static_cast<qsizetype>(row.depth * 4), QLatin1Char(' '))
-            + qtText(row.section.displayTitle());
         const auto sectionID = row.section.id;
-        menu.addAction(plainMenuText(title), this, [this, beatID, sectionID] { setSection(beatID, sectionID); });
+        menu.addAction(sectionMenuTitle(row), this, [this, beatID, sectionID] { setSection(beatID, sectionID); });
     }
 }
 

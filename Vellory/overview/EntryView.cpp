@@ -3,10 +3,13 @@
 #include "model/records/ManuscriptKinds.h"
 #include "model/tree/ProjectTree.h"
 #include "overview/BoxEditor.h"
+#include "overview/EntryAliasesBox.h"
+#include "overview/EntryAppearances.h"
 #include "overview/EntryAttributesBox.h"
 #include "overview/EntryBeatsBox.h"
 #include "overview/EntryDeleteConfirmation.h"
 #include "overview/EntryFields.h"
+#include "overview/EntryKindMenu.h"
 #include "overview/EntryRelationsBox.h"
 #include "overview/Page.h"
 #include "overview/TypedText.h"
@@ -79,7 +82,8 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
     boxes->setSpacing(24);
     page_->addContent(column);
 
-    boxes->addWidget(place("aliases", column));
+    aliases_ = new EntryAliasesBox(model, projectID_, entry, column);
+    boxes->addWidget(aliases_);
 
     summary_ = new BoxEditor(QStringLiteral("Who or what this is, in a sentence or two."));
     typeInto(*summary_, store, entryTextField(projectID_, entryID_, EntryText::summary));
@@ -98,12 +102,8 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
     typeInto(*notes_, store, entryTextField(projectID_, entryID_, EntryText::body));
     boxes->addWidget(new LabeledBox(QStringLiteral("Notes"), Palette::panel(), notes_, column));
 
-    auto* appearances = new QWidget;
-    appearances->setObjectName(QStringLiteral("appearances"));
-    appearances_ = new QVBoxLayout(appearances);
-    appearances_->setContentsMargins(0, 0, 0, 0);
-    appearances_->setSpacing(8);
-    boxes->addWidget(new LabeledBox(QStringLiteral("Appears in"), Palette::panel(), appearances, column));
+    appearances_ = new EntryAppearances(model, entryID_);
+    boxes->addWidget(new LabeledBox(QStringLiteral("Appears in"), Palette::panel(), appearances_, column));
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(12);
@@ -113,6 +113,9 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
     kind_->setFont(sansFont(12, QFont::Medium));
     kind_->setToolTip(QStringLiteral("Change what kind of entry this is"));
     kind_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    kind_->setPopupMode(QToolButton::InstantPopup);
+    kindMenu_ = new EntryKindMenu(model, entryID_, kind_);
+    kind_->setMenu(kindMenu_);
     bottom->addWidget(kind_);
     bottom->addStretch(1);
     delete_ = new PillButton(QStringLiteral("Delete Entry"), false, {}, column);
@@ -149,7 +152,15 @@ void EntryView::refresh(const Project& project, const CodexEntry& entry)
     relations_->show(project, entry);
     beats_->show(project, entry);
     beats_->setVisible(entry.kind == EntryKind::plotline || !entry.beats.empty());
-    kind_->setText(qtText(label(entry.kind)));
+    appearances_->show(project, entry);
+    aliases_->show(entry);
+    kind_->setText(EntryKindMenu::title(entry.kind));
+    kindMenu_->setKind(entry.kind);
+}
+
+void EntryView::commitPendingEdits()
+{
+    aliases_->commit();
 }
 
 QMessageBox* EntryView::confirmDelete()

@@ -15,8 +15,11 @@ namespace vellory::app {
 
 class AppModel;
 class BoxEditor;
+class EntryAliasesBox;
+class EntryAppearances;
 class EntryAttributesBox;
 class EntryBeatsBox;
+class EntryKindMenu;
 class EntryRelationsBox;
 class Page;
 class PillButton;
@@ -36,15 +39,23 @@ public:
     // "Character", "In 1 section", and for a plotline "3 beats".
     static QStringList facts(const Project& project, const CodexEntry& entry);
 
+    // Writes what the page holds back until the author is done (the other names): the detail
+    // pane calls it before the page goes, the application before its last save.
+    void commitPendingEdits();
+
     // Opens the delete confirmation.
     QMessageBox* confirmDelete();
 
     Page* page() const { return page_; }
+    EntryAliasesBox* aliasesBox() const { return aliases_; }
     BoxEditor* summaryEditor() const { return summary_; }
     BoxEditor* notesEditor() const { return notes_; }
     EntryAttributesBox* attributesBox() const { return attributes_; }
     EntryRelationsBox* relationsBox() const { return relations_; }
     EntryBeatsBox* beatsBox() const { return beats_; }
+    EntryAppearances* appearances() const { return appearances_; }
+    QToolButton* kindButton() const { return kind_; }
+    EntryKindMenu* kindMenu() const { return kindMenu_; }
     PillButton* deleteButton() const { return delete_; }
 
 private:
@@ -55,13 +66,15 @@ private:
     std::string entryID_;
     CodexEntry entry_;
     Page* page_;
+    EntryAliasesBox* aliases_;
     BoxEditor* summary_;
     EntryAttributesBox* attributes_;
     EntryRelationsBox* relations_;
     EntryBeatsBox* beats_;
     BoxEditor* notes_;
-    QVBoxLayout* appearances_;
+    EntryAppearances* appearances_;
     QToolButton* kind_;
+    EntryKindMenu* kindMenu_;
     PillButton* delete_;
     Subscription storeSubscription_;
 };

@@ -5,6 +5,7 @@
 #include "platform/AppInfo.h"
 
 #include <malloc.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +42,26 @@ void writeAll(int descriptor, std::string_view bytes)
         if (written <= 0)
             return;
         bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// The line and its line feed in one write, without copying the line (answers can be long); what
+// a short write leaves goes out as writeAll sends it.
+void writeLine(int descriptor, std::string_view line)
+{
+    iovec parts[2] = {{const_cast<char*>(line.data()), line.size()}, {const_cast<char*>("\n"), 1}};
+    ssize_t written = 0;
+    do
+        written = ::writev(descriptor, parts, 2);
+    while (written < 0 && errno == EINTR);
+    if (written < 0)
+        return;
+    const auto sent = static_cast<std::size_t>(written);
+    if (sent < line.size()) {
+        writeAll(descriptor, line.substr(sent));
+        writeAll(descriptor, "\n");
+    } else if (sent == line.size()) {
+        writeAll(descriptor, "\n");
     }
 }
 
@@ -104,7 +125,7 @@ int bridgeMain(int argc, char** argv)
         [](const std::string& message) { writeAll(STDERR_FILENO, "vellory-mcp: " + message + "\n"); },
         [&outputLock](const std::string& line) {
             std::lock_guard lock(outputLock);
-            writeAll(STDOUT_FILENO, line + "\n");
+            writeLine(STDOUT_FILENO, line);
         });
     bridge.run(STDIN_FILENO);
     return 0;

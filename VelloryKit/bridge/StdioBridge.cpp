@@ -250,16 +250,24 @@ JSONValue::Object StdioBridge::openSession(std::stop_token stop)
 
 void StdioBridge::deliver(const std::string& method, const HTTPClientResponse& response)
 {
-    // Most answers are already one compact line: once checked to be a JSON-RPC answer, it goes out
-    // as it came, neither parsed into values nor written again.
+    // Most answers are already one compact line: once checked to be a JSON-RPC answer (the parse
+    // that checks it also refuses invalid UTF-8), it goes out as it came, neither parsed into
+    // values nor written again, and copied only when it must be trimmed or kept.
     std::string_view line = text::trimWhitespaceAndNewlines(response.body);
-    if (isOneLine(line) && text::isValidUTF8(line)) {
+    if (isOneLine(line)) {
         if (auto kind = answerKind(line)) {
             if (method == "tools/list" && *kind == AnswerKind::toolList) {
-                std::lock_guard lock(mutex_);
-                knownToolsAnswer_.assign(line);
+                auto kept = std::make_shared<const std::string>(line);
+                {
+                    std::lock_guard lock(mutex_);
+                    knownToolsAnswer_ = kept;
+                }
+                write_(*kept);
+            } else if (line.size() == response.body.size()) {
+                write_(response.body);
+            } else {
+                write_(std::string(line));
             }
-            write_(std::string(line));
             return;
         }
     }
@@ -270,8 +278,9 @@ void StdioBridge::deliver(const std::string& method, const HTTPClientResponse& r
     if (method == "tools/list") {
         if (const JSONValue* result = answer->find("result"); result && result->objectValue()) {
             if (result->find("tools")) {
+                auto kept = std::make_shared<const std::string>(answer->compactText());
                 std::lock_guard lock(mutex_);
-                knownToolsAnswer_ = answer->compactText();
+                knownToolsAnswer_ = std::move(kept);
             }
         }
     }

@@ -121,8 +121,8 @@ private:
     std::optional<std::string> sessionID_;
     std::optional<std::string> sessionVersion_;
     // The last answer to tools/list that held a tool list, as its text: read only when the
-    // application is away.
-    std::string knownToolsAnswer_;
+    // application is away. Shared, so that keeping it costs no copy of a long list per answer.
+    std::shared_ptr<const std::string> knownToolsAnswer_;
     bool watching_ = false;
     std::jthread watcher_;
 };

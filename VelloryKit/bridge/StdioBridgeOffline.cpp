@@ -74,13 +74,13 @@ void StdioBridge::answerOffline(
     const bool perRequest = form == Form::perRequest;
     JSONValue::Object result;
     if (method == "tools/list") {
-        std::string known;
+        std::shared_ptr<const std::string> known;
         {
             std::lock_guard lock(mutex_);
             known = knownToolsAnswer_;
         }
         result["tools"] = JSONValue::Array {};
-        if (auto answer = known.empty() ? std::nullopt : parseBody(known)) {
+        if (auto answer = !known || known->empty() ? std::nullopt : parseBody(*known)) {
             if (const JSONValue* listed = answer->find("result"); listed && listed->find("tools"))
                 result["tools"] = *listed->find("tools");
         }

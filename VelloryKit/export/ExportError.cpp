@@ -30,4 +30,10 @@ ExportError ExportError::cancelled()
     return {Kind::cancelled, "The export was cancelled."};
 }
 
+ExportError ExportError::noRoomForText()
+{
+    return {Kind::noRoomForText,
+        "The margins leave no room for text on this page. Make them smaller or the page larger."};
+}
+
 } // namespace vellory

@@ -10,7 +10,7 @@ namespace vellory {
 // The one error of exporting; its message is the sentence shown to the author or the model.
 class ExportError : public Error {
 public:
-    enum class Kind { noSuchSection, failed, cannotImpose, cancelled };
+    enum class Kind { noSuchSection, failed, cannotImpose, cancelled, noRoomForText };
 
     static ExportError noSuchSection(std::string sectionID);
     static ExportError failed(ExportFormat format);
@@ -18,6 +18,8 @@ public:
     static ExportError cannotImpose(std::string sentence);
     // The author or the program stopped the export before it was written; nothing was left behind.
     static ExportError cancelled();
+    // The page's margins leave no text area at all.
+    static ExportError noRoomForText();
 
     Kind kind() const { return kind_; }
 

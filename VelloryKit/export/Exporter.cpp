@@ -8,6 +8,8 @@
 #include "export/writers/HTMLRenderer.h"
 #include "export/writers/MarkdownRenderer.h"
 #include "export/writers/PlainTextRenderer.h"
+#include "model/records/PageSetupRules.h"
+#include "model/records/TrimSizeText.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/files/AtomicFile.h"
 
@@ -24,6 +26,17 @@ struct Output {
     std::optional<SheetPlan> sheets;
 };
 
+// Margins that take a whole side of the page would leave text nowhere to go: the layout would squeeze
+// a sliver of a text area and run to page after page of cut lines.
+void requireRoomForText(const PageSetup& setup)
+{
+    const PageSetup page = normalized(setup);
+    const Dimensions trim = millimetres(page.trim);
+    const Margins& margins = page.margins;
+    if (margins.top + margins.bottom >= trim.height || margins.inside + margins.outside >= trim.width)
+        throw ExportError::noRoomForText();
+}
+
 Output renderDocument(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup,
     Instant date, std::optional<std::string_view> pictureFolder, const ExportProgress& progress)
 {
@@ -35,10 +48,12 @@ Output renderDocument(const ExportDocument& document, const ExportOptions& optio
     case ExportFormat::html:
         return {HTMLRenderer::render(document, options), {}, {}};
     case ExportFormat::docx:
+        requireRoomForText(setup);
         return {DOCXRenderer::render(document, options, setup, date), {}, {}};
     case ExportFormat::epub:
         return {EPUBRenderer::render(document, options, date), {}, {}};
     case ExportFormat::pdf:
+        requireRoomForText(setup);
         break;
     }
     PDFRenderer::Rendered rendered = renderPDF(document, options, setup, progress);
@@ -112,28 +127,37 @@ std::string renderWithDefaults(const Project& project, ExportFormat format)
     return render(project, options, std::chrono::system_clock::now());
 }
 
-PagePlan pagePlan(const Project& project, const ExportOptions& options, const PictureLoader& loader)
+PagePlan pagePlan(
+    const Project& project, const ExportOptions& options, const PictureLoader& loader, const ExportProgress& progress)
 {
+    progress.advance(0, Phase::preparing);
     ExportOptions asPDF = options;
     asPDF.format = ExportFormat::pdf;
     const ExportDocument document = ExportDocument::build(project, asPDF, loader, false);
     const PageSetup setup = pageSetup(project, asPDF);
-    PagePlan plan = PDFRenderer::layout(document, asPDF, setup).plan;
-    if (asPDF.printAs == PrintAs::sheets)
+    requireRoomForText(setup);
+    PagePlan plan = PDFRenderer::layout(document, asPDF, setup, progress.part(0.05, 0.95)).plan;
+    if (asPDF.printAs == PrintAs::sheets) {
+        progress.advance(0.95, Phase::imposing);
         plan.sheets = sheetPlan(plan, setup, asPDF.sheets);
+    }
+    progress.report(1, Phase::done);
     return plan;
 }
 
-PagePlan previewPlan(const Project& project, const ExportOptions& options, const PictureLoader& loader)
+PagePlan previewPlan(
+    const Project& project, const ExportOptions& options, const PictureLoader& loader, const ExportProgress& progress)
 {
-    return pagePlan(project, options, loader);
+    return pagePlan(project, options, loader, progress);
 }
 
 PDFRenderer::Rendered renderPDF(const ExportDocument& document, const ExportOptions& options,
     const PageSetup& setup, const ExportProgress& progress)
 {
-    PDFRenderer::Rendered rendered = PDFRenderer::render(document, options, setup);
-    if (options.printAs == PrintAs::pages)
+    const bool onSheets = options.printAs == PrintAs::sheets;
+    PDFRenderer::Rendered rendered
+        = PDFRenderer::render(document, options, setup, progress.part(0, onSheets ? 0.5 : 1));
+    if (!onSheets)
         return rendered;
     SheetPlan sheets = sheetPlan(rendered.plan, setup, options.sheets);
     progress.advance(0.5, Phase::imposing);

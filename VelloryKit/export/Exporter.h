@@ -48,7 +48,7 @@ struct Written {
 namespace Phase {
 inline constexpr std::string_view preparing = "Preparing";
 inline constexpr std::string_view writing = "Writing";
-inline constexpr std::string_view layingOut = "Laying out pages";
+inline constexpr std::string_view layingOut = PDFRenderer::layingOut;
 inline constexpr std::string_view imposing = PDFRenderer::imposing;
 inline constexpr std::string_view pictures = "Copying pictures";
 inline constexpr std::string_view saving = "Saving";
@@ -74,9 +74,13 @@ std::string renderWithDefaults(const Project& project, ExportFormat format);
 
 // The book's page plan, as the PDF would be laid out whatever format the options name, with its sheet
 // plan when the options print as sheets. Nothing is drawn and no picture is decoded. Throws
-// ExportError. previewPlan is the export sheet's entry, called on a worker thread.
-PagePlan pagePlan(const Project& project, const ExportOptions& options, const PictureLoader& loader = {});
-PagePlan previewPlan(const Project& project, const ExportOptions& options, const PictureLoader& loader = {});
+// ExportError. previewPlan is the export sheet's entry, called on a worker thread: the progress hears
+// of each section laid out and is asked between sections and pages whether to stop, so that a
+// preview no one waits for any more ends early (ExportError::cancelled).
+PagePlan pagePlan(const Project& project, const ExportOptions& options, const PictureLoader& loader = {},
+    const ExportProgress& progress = {});
+PagePlan previewPlan(const Project& project, const ExportOptions& options, const PictureLoader& loader = {},
+    const ExportProgress& progress = {});
 
 // The book PDF of the document and its page plan; printed as sheets, the sheets PDF and the plan with
 // its sheet plan. Throws ExportError.

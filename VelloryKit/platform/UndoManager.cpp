@@ -109,6 +109,12 @@ std::string UndoManager::redoActionName() const
     return redoStack_.empty() ? std::string() : redoStack_.back().name;
 }
 
+void UndoManager::closeStep()
+{
+    if (mode_ == Mode::normal && groupingLevel_ == 1)
+        closeTaskStep();
+}
+
 void UndoManager::undo()
 {
     if (mode_ != Mode::normal)

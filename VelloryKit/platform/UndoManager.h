@@ -60,6 +60,11 @@ public:
     // Names the step being built; outside a step there is nothing to name and it does nothing.
     void setActionName(std::string name);
 
+    // Ends the step the current task is building, so that what the task registers next is a step
+    // of its own: for an action that makes two named steps at once. Nothing happens inside an
+    // explicit group, while undoing or redoing, or when no step is being built.
+    void closeStep();
+
     void beginUndoGrouping();
     // Throws std::logic_error without a matching beginUndoGrouping.
     void endUndoGrouping();

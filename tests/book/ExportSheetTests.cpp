@@ -1,4 +1,5 @@
 #include "book/ExportPageSection.h"
+#include "book/ExportSheetKit.h"
 #include "book/ExportSheet.h"
 #include "book/ExportTextSection.h"
 #include "book/MarginFields.h"
@@ -12,6 +13,7 @@
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/Toggle.h"
 #include "store/ProjectStorage.h"
+#include "support/FileContents.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -22,10 +24,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <fstream>
-#include <sstream>
 
 using namespace editortest;
+using namespace sheettest;
+using vellory::testing::readFile;
 
 namespace {
 
@@ -56,39 +58,6 @@ Project harbour()
     project.kind = ProjectKind::novel;
     project.entries.push_back(CodexEntry {.id = "ent_aaaaaaaa", .kind = EntryKind::character, .name = "Ann"});
     return project;
-}
-
-std::string bytesOf(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-QStringList itemTexts(const QComboBox& picker)
-{
-    QStringList texts;
-    for (int index = 0; index < picker.count(); ++index)
-        texts << picker.itemText(index);
-    return texts;
-}
-
-// As the author picks a row: the row becomes current and the picker reports the activation.
-void choose(QComboBox* picker, const QString& text)
-{
-    const int index = picker->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    picker->setCurrentIndex(index);
-    Q_EMIT picker->activated(index);
-}
-
-void typeInto(MillimetreField* field, const QString& text)
-{
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
 }
 
 class ExportSheetTest : public EditorTest {
@@ -375,6 +344,7 @@ protected:
         auto* layout = new QVBoxLayout(dialog.get());
         layout->setContentsMargins(0, 0, 0, 0);
         sheet.reset(new ExportSheet(*model, *project(), selection));
+        sheet->setSaveDialog([](QWidget*, const QString&, const QString&) { return std::nullopt; });
         layout->addWidget(sheet.get());
         QObject::connect(sheet->exportButton(), &QPushButton::clicked, [this] { ++exports; });
         QObject::connect(dialog.get(), &QDialog::finished, [this] { model->setShowingExport(false); });
@@ -420,8 +390,8 @@ TEST_F(ExportDialogTest, cancelAndEscapeWriteNothing)
         model.reset();
         present(SidebarItem::section(chapterA));
         store().flushDirty();
-        const auto defaultsBefore = bytesOf(defaultsFile());
-        const auto projectBefore = bytesOf(projectFile());
+        const auto defaultsBefore = readFile(defaultsFile());
+        const auto projectBefore = readFile(projectFile());
         ASSERT_FALSE(defaultsBefore.empty());
         ASSERT_FALSE(projectBefore.empty());
 
@@ -435,8 +405,8 @@ TEST_F(ExportDialogTest, cancelAndEscapeWriteNothing)
         EXPECT_FALSE(model->showingExport());
         settle();
         store().flushDirty();
-        EXPECT_EQ(bytesOf(defaultsFile()), defaultsBefore);
-        EXPECT_EQ(bytesOf(projectFile()), projectBefore);
+        EXPECT_EQ(readFile(defaultsFile()), defaultsBefore);
+        EXPECT_EQ(readFile(projectFile()), projectBefore);
         EXPECT_EQ(ExportOptions::load(projectID, ProjectKind::novel, UserDefaults(defaultsFile())).format,
             ExportFormat::docx);
         sheet.release(); // owned by the dialog

@@ -307,6 +307,12 @@ TEST_F(StdioBridgeTest, everyAnswerLeavesAsOneLine)
     bridge.handleLine(R"({"jsonrpc":"2.0","id":3,"method":"x"})");
     EXPECT_EQ(
         taken(), std::vector<std::string> {R"({"id":3,"jsonrpc":"2.0","result":{"t":"a\u2029b\u0085c"}})"});
+
+    // One line, but not UTF-8: never passed on as it came; each bad byte becomes U+FFFD.
+    application->scripted = {answer(200, "{\"jsonrpc\":\"2.0\",\"id\":4,\"result\":{\"t\":\"a\xFF\xC3" "b\"}}")};
+    bridge.handleLine(R"({"jsonrpc":"2.0","id":4,"method":"x"})");
+    EXPECT_EQ(taken(),
+        std::vector<std::string> {"{\"jsonrpc\":\"2.0\",\"id\":4,\"result\":{\"t\":\"a\xEF\xBF\xBD\xEF\xBF\xBD" "b\"}}"});
 }
 
 TEST_F(StdioBridgeTest, switchedOffNothingIsSentAndTheClientIsToldWhy)

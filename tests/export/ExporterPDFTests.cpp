@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <stop_token>
+#include <thread>
 
 namespace vellory {
 namespace {
@@ -183,6 +185,90 @@ TEST(ExporterPDF, progressGoesThroughLayoutAndImpositionAndAStopThereLeavesNothi
         ExportError);
     EXPECT_EQ(phases, (std::vector<std::string> {"Preparing", "Laying out pages", "Imposing"}));
     EXPECT_TRUE(namesIn(folder.path()).empty());
+}
+
+
+TEST(ExporterPDF, thePreviewPlanReportsItsLayoutAndStopsWhenAsked)
+{
+    std::vector<std::pair<double, std::string>> reports;
+    const ExportProgress watching(
+        [&](double fraction, std::string_view phase) { reports.emplace_back(fraction, std::string(phase)); }, {});
+    const PagePlan plan = Exporter::previewPlan(testing::nightFerry(), pdfOptions(PrintAs::sheets), {}, watching);
+    EXPECT_EQ(plan, Exporter::pagePlan(testing::nightFerry(), pdfOptions(PrintAs::sheets)));
+    ASSERT_FALSE(reports.empty());
+    EXPECT_TRUE(std::is_sorted(
+        reports.begin(), reports.end(), [](const auto& a, const auto& b) { return a.first < b.first; }));
+    EXPECT_GT(std::count_if(reports.begin(), reports.end(),
+                  [](const auto& report) { return report.second == Exporter::Phase::layingOut; }),
+        2);
+    EXPECT_EQ(reports.back(), std::make_pair(1.0, std::string(Exporter::Phase::done)));
+
+    // Stopped from another thread once the pages are being laid out.
+    std::stop_source stop;
+    const ExportProgress stopping(
+        [&](double, std::string_view phase) {
+            if (phase == Exporter::Phase::layingOut)
+                std::thread([&] { stop.request_stop(); }).join();
+        },
+        stop.get_token());
+    try {
+        Exporter::previewPlan(testing::nightFerry(), pdfOptions(), {}, stopping);
+        ADD_FAILURE() << "not stopped";
+    } catch (const ExportError& error) {
+        EXPECT_EQ(error.kind(), ExportError::Kind::cancelled);
+    }
+}
+
+// Margins that take a whole side of the page leave no text area: the plan and the paged exports say
+// so instead of laying the book out on slivers.
+TEST(ExporterPDF, marginsThatFillThePageAreRefused)
+{
+    const std::string sentence
+        = "The margins leave no room for text on this page. Make them smaller or the page larger.";
+    struct Case {
+        const char* name;
+        Margins margins;
+        bool refused;
+    };
+    const Case cases[] {
+        {"25 mm of a 50 mm page on every side", {25, 25, 25, 25}, true},
+        {"top and bottom only", {30, 20, 5, 5}, true},
+        {"inside and outside only", {5, 5, 40, 10}, true},
+        {"a little room left", {24, 25, 24, 25}, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        TemporaryFolder folder;
+        Project project = testing::nightFerry();
+        project.page = PageSetup {.trim = TrimSize::custom(50, 50), .margins = each.margins};
+        if (!each.refused) {
+            EXPECT_NO_THROW(Exporter::pagePlan(project, pdfOptions()));
+            continue;
+        }
+        for (const ExportFormat format : {ExportFormat::pdf, ExportFormat::docx}) {
+            ExportOptions options = pdfOptions();
+            options.format = format;
+            const fs::path file = folder / ("Book." + std::string(fileExtension(format)));
+            try {
+                Exporter::write(project, options, file, {}, stamp);
+                ADD_FAILURE() << "written";
+            } catch (const ExportError& error) {
+                EXPECT_EQ(error.kind(), ExportError::Kind::noRoomForText);
+                EXPECT_EQ(error.message(), sentence);
+            }
+        }
+        EXPECT_TRUE(namesIn(folder.path()).empty());
+        try {
+            Exporter::pagePlan(project, pdfOptions(PrintAs::sheets));
+            ADD_FAILURE() << "planned";
+        } catch (const ExportError& error) {
+            EXPECT_EQ(error.message(), sentence);
+        }
+        // Markdown has no pages and is written all the same.
+        ExportOptions markdown = pdfOptions();
+        markdown.format = ExportFormat::markdown;
+        EXPECT_NO_THROW(Exporter::write(project, markdown, folder / "Book.md", {}, stamp));
+    }
 }
 
 } // namespace

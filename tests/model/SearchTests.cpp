@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace vellory {
@@ -46,6 +47,42 @@ std::string repeated(std::string_view piece, int count)
     for (int i = 0; i < count; ++i)
         text += piece;
     return text;
+}
+
+// Plain ASCII text is searched where it is, sixteen bytes at a time: occurrences at either end, across
+// those sixteen-byte steps and in texts shorter than one step must all be the first, whatever the case.
+TEST(Search, findsTheFirstOccurrenceInASCIIText)
+{
+    const std::string filler = repeated("The keeper climbed the stair. ", 3); // 90 bytes
+    struct Case {
+        const char* name;
+        std::string query;
+        std::string text;
+        std::optional<TextOccurrence> expected;
+    };
+    const Case cases[] = {
+        {"at the start", "harbour", "Harbour lights" + filler, TextOccurrence {0, 7}},
+        {"at the very end", "HARBOUR", filler + "the harbour", TextOccurrence {94, 101}},
+        {"across a step", "harbour", repeated("x", 13) + "hArBoUr" + filler, TextOccurrence {13, 20}},
+        {"first of several", "gull", filler + "Gull, gull, GULL", TextOccurrence {90, 94}},
+        {"shorter than a step", "ab", "xxAB", TextOccurrence {2, 4}},
+        {"the whole text", "keeper", "KEEPER", TextOccurrence {0, 6}},
+        {"longer than the text", "lighthouse", "light", std::nullopt},
+        {"nowhere", "lighthouse", filler, std::nullopt},
+        {"first and last bytes but not between", "harbour", filler + "hxxxxxr", std::nullopt},
+        // Bytes that differ from a letter by the case bit alone ('@' and '`', '[' and '{').
+        {"not letters", "{1984}", filler + "[1984] {1984}", TextOccurrence {97, 103}},
+        {"a line break", "tide\nturned", filler + "The tide\nturned", TextOccurrence {94, 105}},
+        // A query that folds to more than ASCII never occurs in ASCII text.
+        {"query outside ASCII", "\u00f8", filler, std::nullopt},
+        // Carriage return and line feed are one character: the occurrence takes both.
+        {"ends inside a line break", "stair.\r", filler + "stair.\r\nNext", TextOccurrence {90, 98}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextFinder(c.query).find(c.text), c.expected) << c.name;
+
+    // Text outside ASCII that folds into the query, before a plain occurrence: the first still wins.
+    EXPECT_EQ(TextFinder("keeper").find("\u212Aeeper and keeper"), (TextOccurrence {0, 8}));
 }
 
 TEST(Search, snippetsShowTheRadiusAroundTheFirstOccurrence)

@@ -101,6 +101,32 @@ TEST_F(UndoManagerTest, everythingRegisteredInOneTaskIsOneStepUndoneInReverseOrd
     EXPECT_FALSE(undo.canUndo());
 }
 
+TEST_F(UndoManagerTest, closingTheStepSplitsOneTaskIntoTwoStepsButNeverAGroup)
+{
+    inTask([&] {
+        set(1, "New Entry");
+        undo.closeStep();
+        set(2, "Link Entry");
+    });
+    EXPECT_EQ(undo.undoActionName(), "Link Entry");
+    inTask([&] { undo.undo(); });
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(undo.undoActionName(), "New Entry");
+    inTask([&] { undo.undo(); });
+    EXPECT_EQ(value, 0);
+
+    inTask([&] {
+        undo.beginUndoGrouping();
+        set(3, "Grouped");
+        undo.closeStep();
+        set(4, "Grouped");
+        undo.endUndoGrouping();
+    });
+    inTask([&] { undo.undo(); });
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(undo.canUndo());
+}
+
 TEST_F(UndoManagerTest, undoingAGroupCollectsWhatItsActionsRegisterIntoOneRedoStep)
 {
     int other = 0;

@@ -84,7 +84,10 @@ AppModel::AppModel(
     // Quitting (the menu, the last window, SIGTERM or SIGINT through the event loop) first stops
     // the server, so that no client changes the store after its last write; the session's
     // request to save writes and goes on.
-    auto flush = [store = store_.get()] { store->flushDirty(); };
+    auto flush = [this] {
+        Q_EMIT commitPendingEditsRequested();
+        store_->flushDirty();
+    };
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(application, &QCoreApplication::aboutToQuit, this, [this, flush] {
             mcp_->stop();

@@ -156,6 +156,9 @@ Q_SIGNALS:
     void settingsRequestChanged();
     // The application is to come to the front.
     void frontRequested();
+    // Views are to write what they hold back (an entry's other names being typed): sent before
+    // the store's unsaved changes are written at quit and when the session asks to save.
+    void commitPendingEditsRequested();
 
 private:
     void restoreNavigation();

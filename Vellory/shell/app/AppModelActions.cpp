@@ -1,4 +1,5 @@
 #include "model/tree/ProjectTree.h"
+#include "platform/UndoManager.h"
 #include "shell/app/AppModel.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
@@ -86,8 +87,12 @@ void AppModel::createEntry(EntryKind kind, const std::optional<std::string>& sec
     std::optional<CodexEntry> entry;
     if (!perform([&] { entry = store_->createEntry(project->id, {.kind = kind}); }))
         return;
-    if (sectionID)
+    if (sectionID) {
+        // Two steps: undoing the link leaves the new entry.
+        if (auto undo = store_->undoManager())
+            undo->closeStep();
         perform([&] { store_->setEntryLinked(entry->id, *sectionID, true); });
+    }
     setSelection(SidebarItem::entry(entry->id));
 }
 

@@ -59,6 +59,7 @@ DetailView::DetailView(AppModel& model, QWidget* parent)
         if (change.property == StoreChange::Property::projects && change.projectID == model_.projectID())
             reroute();
     });
+    connect(&model_, &AppModel::commitPendingEditsRequested, this, &DetailView::commitPendingEdits);
     route_ = wantedRoute();
     content_ = makeContent(route_);
     layout_->addWidget(content_, 1);
@@ -86,12 +87,19 @@ void DetailView::reroute()
     if (wanted == route_)
         return;
     route_ = std::move(wanted);
+    commitPendingEdits();
     auto* replaced = content_;
     content_ = makeContent(route_);
     delete layout_->replaceWidget(replaced, content_);
     replaced->hide();
     replaced->deleteLater();
     content_->show();
+}
+
+void DetailView::commitPendingEdits()
+{
+    if (auto* entry = qobject_cast<EntryView*>(content_))
+        entry->commitPendingEdits();
 }
 
 QWidget* DetailView::makeContent(const Route& route)

@@ -43,6 +43,10 @@ public:
     QWidget* content() const { return content_; }
     StorageBanner* banner() const { return banner_; }
 
+    // The page shown writes what it holds back; called before it is replaced and before the
+    // application's last save.
+    void commitPendingEdits();
+
 private:
     void reroute();
     QWidget* makeContent(const Route& route);

@@ -155,19 +155,22 @@ std::map<std::string, std::string> sectionNames(const ExportDocument& document)
     return names;
 }
 
-Layout layout(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup)
+Layout layout(
+    const ExportDocument& document, const ExportOptions& options, const PageSetup& setup, const ExportProgress& progress)
 {
-    return layOut(document, options, setup, nullptr);
+    return layOut(document, options, setup, nullptr, progress);
 }
 
-Layout layOut(
-    const ExportDocument& document, const ExportOptions& options, const PageSetup& setup, PageSink sink)
+Layout layOut(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup,
+    PageSink sink, const ExportProgress& progress)
 {
     const PageSetup page = normalized(setup);
     const Look look = Look::fromOptions(options);
     LayoutState state;
     state.sink = std::move(sink);
+    state.progress = progress;
     state.geometry = Geometry::fromPageSetup(page);
+    progress.advance(0, layingOut);
     state.names = sectionNames(document);
     const double width = state.geometry.textWidth();
     const double height = state.geometry.textHeight();
@@ -188,7 +191,9 @@ Layout layOut(
     const auto typesetting = engine.start(std::move(texts), width);
 
     std::size_t nextText = 0;
-    for (const Chunk& chunk : chunks) {
+    for (std::size_t index = 0; index < chunks.size(); ++index) {
+        progress.advance(double(index) / double(chunks.size()), layingOut);
+        const Chunk& chunk = chunks[index];
         if (const auto* spread = std::get_if<FixedSpread>(&chunk)) {
             layoutSpread(*spread, page, state, look, options, engine);
             continue;
@@ -214,6 +219,7 @@ Layout layOut(
     result.plan.overflow = std::move(state.overflow);
     result.plan.missingCharacters = missingCharacters(state.pages);
     result.pages = std::move(state.pages);
+    progress.report(1, layingOut);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "export/ExportDocument.h"
 #include "export/ExportOptions.h"
+#include "export/ExportProgress.h"
 #include "export/pdf/Geometry.h"
 #include "export/pdf/TextFrame.h"
 #include "export/sheets/PagePlan.h"
@@ -46,9 +47,18 @@ struct Layout {
     PagePlan plan;
 };
 
-// Lays the book out on pages without drawing, reading no picture's pixels. Never fails: a line too
-// tall for its page is placed all the same and recorded in the plan's overflow.
-Layout layout(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup);
+// Sets up the process's font configuration, which the export's own builds on. Called once on the
+// main thread before books are laid out on other threads.
+void prepareFonts();
+
+// The phase a layout reports while it goes through the book.
+inline constexpr std::string_view layingOut = "Laying out pages";
+
+// Lays the book out on pages without drawing, reading no picture's pixels. A line too tall for its
+// page is placed all the same and recorded in the plan's overflow. The progress hears of each
+// section set and is asked before every page whether to stop (ExportError::cancelled).
+Layout layout(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup,
+    const ExportProgress& progress = {});
 
 // The phrase that names each section in the page plan's explanations: its title in curly quotes,
 // or "the untitled chapter" and the like.
@@ -59,8 +69,10 @@ struct Rendered {
     PagePlan plan;
 };
 
-// The book PDF and its page plan. Throws ExportError::failed(pdf) when the PDF cannot be made.
-Rendered render(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup);
+// The book PDF and its page plan. Throws ExportError::failed(pdf) when the PDF cannot be made, and
+// stops as layout() does.
+Rendered render(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup,
+    const ExportProgress& progress = {});
 
 // Writes the book PDF to the file (a temporary one that the caller renames into place) and returns
 // its page plan. On failure no file is left behind and ExportError::failed(pdf) is thrown.

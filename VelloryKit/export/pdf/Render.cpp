@@ -20,10 +20,12 @@ constexpr std::size_t pagesPerPart = 48;
 
 class PartDrawing {
 public:
-    PartDrawing(const Geometry& geometry, const ExportDocument& document, const ExportOptions& options)
+    PartDrawing(const Geometry& geometry, const ExportDocument& document, const ExportOptions& options,
+        const ExportProgress& progress)
         : geometry_(geometry)
         , document_(document)
         , options_(options)
+        , progress_(progress)
     {
     }
     PartDrawing(const PartDrawing&) = delete;
@@ -42,6 +44,7 @@ public:
         if (!pending_.empty())
             startPart();
         drawing_.join();
+        progress_.checkCancelled();
         std::vector<std::vector<std::uint8_t>> parts;
         for (Part& part : parts_) {
             if (part.failure)
@@ -63,7 +66,8 @@ private:
         drawing_.start([this, &part, pages = std::move(pending_)] {
             // The typeset text is only read here: its lines go to cairo, which is safe across threads.
             try {
-                part.bytes = drawPages(pages, geometry_, document_, options_);
+                // A stopped export draws nothing more: the parts started wait for nothing.
+                part.bytes = drawPages(pages, geometry_, document_, options_, progress_);
             } catch (...) {
                 part.failure = std::current_exception();
             }
@@ -74,6 +78,7 @@ private:
     const Geometry& geometry_;
     const ExportDocument& document_;
     const ExportOptions& options_;
+    const ExportProgress& progress_;
     std::vector<LaidPage> pending_;
     // Declared before the threads that fill it, so that it outlives them.
     std::deque<Part> parts_; // stays where it is while threads fill it
@@ -83,11 +88,13 @@ private:
 
 } // namespace
 
-Rendered render(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup)
+Rendered render(
+    const ExportDocument& document, const ExportOptions& options, const PageSetup& setup, const ExportProgress& progress)
 {
     const Geometry geometry = Geometry::fromPageSetup(setup);
-    PartDrawing drawing(geometry, document, options);
-    Layout laid = layOut(document, options, setup, [&](const LaidPage& page) { drawing.add(page); });
+    PartDrawing drawing(geometry, document, options, progress);
+    Layout laid = layOut(
+        document, options, setup, [&](const LaidPage& page) { drawing.add(page); }, progress);
     std::vector<std::vector<std::uint8_t>> parts = drawing.finish();
     PagePlan plan = std::move(laid.plan);
     // The book's typeset text is let go of while the parts are joined.

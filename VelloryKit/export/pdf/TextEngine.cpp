@@ -64,7 +64,11 @@ TypesetBatch::TypesetBatch(std::shared_ptr<Work> work, ParagraphSetter& callerSe
 {
 }
 
-TypesetBatch::~TypesetBatch() = default;
+TypesetBatch::~TypesetBatch()
+{
+    // A layout that ends early (a stopped export) leaves the paragraphs no one will take unset.
+    work_->next = work_->jobs.size();
+}
 
 std::shared_ptr<const TypesetText> TypesetBatch::take(std::size_t index)
 {

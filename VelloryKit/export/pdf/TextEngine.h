@@ -20,7 +20,7 @@ class TypesetBatch {
 public:
     TypesetBatch(const TypesetBatch&) = delete;
     TypesetBatch& operator=(const TypesetBatch&) = delete;
-    // Waits for the threads.
+    // Waits for the threads, which set no further paragraph.
     ~TypesetBatch();
 
     // The text, once every paragraph of it is set. Until then the caller's thread sets paragraphs

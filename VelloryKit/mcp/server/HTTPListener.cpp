@@ -389,7 +389,7 @@ void HTTPListener::State::addAnswer(std::weak_ptr<HTTPConnection> connection, HT
 void HTTPListener::State::sendAnswers()
 {
     for (Answer& item : answers) {
-        if (auto open = item.connection.lock())
+        if (auto open = item.connection.lock(); open && !open->respondDirectly(item.response))
             open->postRespond(std::move(item.response));
     }
     answers.clear();

@@ -9,6 +9,12 @@
 #include "platform/tasks/WorkerPool.h"
 #include "platform/text/Text.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
 namespace vellory {
 
 using namespace router;
@@ -17,6 +23,8 @@ namespace {
 
 // How long a per-request client may reuse a tool list or discovery answer.
 constexpr std::int64_t cacheMilliseconds = 300000;
+// How much lower than the application the tool workers run (in nice steps).
+constexpr int workerNiceness = 10;
 
 JSONValue toolResult(JSONValue::Array content, bool isError)
 {
@@ -51,6 +59,20 @@ std::optional<std::string> decodedNameHeader(const std::string& value)
     if (!decoded || !text::isValidUTF8(*decoded))
         return std::nullopt;
     return decoded;
+}
+
+// Lowers the calling worker's priority once: a long export or layout, and the helper threads it
+// starts (which inherit it), then take the processor only when the author's window and the
+// network threads answering quick calls do not need it.
+void giveWayToTheWindow()
+{
+    static thread_local const bool lowered = [] {
+        const auto thread = static_cast<id_t>(::gettid());
+        errno = 0;
+        const int current = ::getpriority(PRIO_PROCESS, thread);
+        return errno == 0 && ::setpriority(PRIO_PROCESS, thread, std::min(current + workerNiceness, 19)) == 0;
+    }();
+    (void)lowered;
 }
 
 JSONValue completed(JSONValue::Object result, std::string_view serverVersion)
@@ -236,6 +258,7 @@ bool MCPRouter::deferCall(const Message& message, const std::string& toolName, c
     auto call = std::make_shared<ToolRegistry::DetachedCall>(std::move(*detached));
     workers_->post([call, reply = deferral_->reply, id = message.id, toolName, perRequest,
                        version = serverVersion_, queue = mainQueue_, lifetime = std::weak_ptr<int>(lifetime_)] {
+        giveWayToTheWindow();
         // The client went away before the work began: nothing is done for it.
         if (reply.isCancelled())
             return;

@@ -1,6 +1,7 @@
 #include "mcp/tools/ProjectTools.h"
 
 #include "mcp/tools/ToolError.h"
+#include "mcp/tools/internal/ProjectCounts.h"
 #include "model/records/ProjectTemplate.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/text/Text.h"
@@ -12,6 +13,7 @@ namespace vellory {
 
 ProjectTools::ProjectTools(const ToolKit& kit)
     : ToolKit(kit)
+    , counts_(std::make_shared<ProjectCounts>())
 {
 }
 
@@ -36,15 +38,6 @@ std::string joined(std::span<const std::string_view> words)
     for (const std::string_view word : words)
         text += (text.empty() ? "" : ", ") + std::string(word);
     return text;
-}
-
-// Every section of the tree, at any depth, counted without copying one.
-std::int64_t sectionCount(const CowList<Section>& sections)
-{
-    std::int64_t count = 0;
-    for (const Section& section : sections)
-        count += 1 + sectionCount(section.children);
-    return count;
 }
 
 JSONValue day(const CalendarDay& day)
@@ -249,14 +242,15 @@ std::vector<Tool> ProjectTools::tools() const
     };
 }
 
-JSONValue ProjectTools::projectListEntry(const Project& project, bool open)
+JSONValue ProjectTools::projectListEntry(const Project& project, bool open) const
 {
+    const ProjectCounts::Counts counts = counts_->of(project);
     Object entry {
         {"id", project.id},
         {"title", project.displayTitle()},
         {"kind", rawValue(project.kind)},
-        {"words", project.wordCount()},
-        {"sections", sectionCount(project.sections)},
+        {"words", counts.words},
+        {"sections", counts.sections},
         {"updated_at", instantJSON(project.updatedAt)},
     };
     if (open)
@@ -314,6 +308,7 @@ ToolResult ProjectTools::listProjects(const ToolArguments&, const ToolContext&) 
     JSONValue::Array projects;
     for (const Project& project : store().projects())
         projects.push_back(projectListEntry(project, focused && *focused == project.id));
+    counts_->keepOnly(store().projects());
     return ToolResult::json(std::move(projects));
 }
 

@@ -4,9 +4,12 @@
 #include "mcp/tools/ToolKit.h"
 #include "model/time/ProgressReport.h"
 
+#include <memory>
 #include <vector>
 
 namespace vellory {
+
+class ProjectCounts;
 
 // The project tools (list_projects, get_editor_context, get_project, create_project, update_project
 // and get_progress), over the kit's lookups.
@@ -27,7 +30,11 @@ private:
 
     static JSONValue progressJSON(const ProgressReport& report, bool withHistory);
     static JSONValue artDirectionJSON(const ArtDirection& artDirection);
-    static JSONValue projectListEntry(const Project& project, bool open);
+    // One project in list_projects.
+    JSONValue projectListEntry(const Project& project, bool open) const;
+
+    // Shared by the copies of this group that the tools' handlers hold.
+    std::shared_ptr<ProjectCounts> counts_;
 };
 
 } // namespace vellory

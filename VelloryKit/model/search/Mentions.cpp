@@ -79,6 +79,12 @@ std::vector<EntryMention> inSection(const Section& section, const Project& proje
     return mentionsIn(section, project.entries, *matcher(project.entries));
 }
 
+std::vector<EntryMention> inSection(
+    const Section& section, const CowList<CodexEntry>& entries, const Matcher& names)
+{
+    return mentionsIn(section, entries, names);
+}
+
 std::vector<EntryMention> unlinkedInSection(const Section& section, const Project& project)
 {
     return unlinkedIn(section, project.entries, *matcher(project.entries));

@@ -72,6 +72,9 @@ std::vector<NameMatch> nameMatches(
 
 // One row per entry named in the section's own blocks (not its children's), in story-bible order.
 std::vector<EntryMention> inSection(const Section& section, const Project& project);
+// The same with a matcher the caller holds for those entries.
+std::vector<EntryMention> inSection(
+    const Section& section, const CowList<CodexEntry>& entries, const Matcher& names);
 // Those rows whose entry the section neither links nor has dismissed.
 std::vector<EntryMention> unlinkedInSection(const Section& section, const Project& project);
 // unlinkedInSection of every section, in outline order.

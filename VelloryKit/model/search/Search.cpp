@@ -4,7 +4,7 @@
 #include "model/tree/ProjectTree.h"
 #include "platform/text/TextFinder.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace vellory::Search {
 
@@ -25,7 +25,13 @@ std::optional<std::string> excerpt(const TextFinder& finder, std::string_view te
         result += ellipsis;
     const std::size_t body = result.size();
     result += text.substr(start, end - start);
-    std::replace(result.begin() + static_cast<std::ptrdiff_t>(body), result.end(), '\n', ' ');
+    // Most excerpts hold no line break: looked for a word at a time, not byte by byte.
+    for (char* at = result.data() + body; at < result.data() + result.size(); ++at) {
+        at = static_cast<char*>(std::memchr(at, '\n', static_cast<std::size_t>(result.data() + result.size() - at)));
+        if (!at)
+            break;
+        *at = ' ';
+    }
     if (end < text.size())
         result += ellipsis;
     return result;

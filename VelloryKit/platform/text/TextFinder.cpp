@@ -10,6 +10,9 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -133,6 +136,75 @@ void fold(std::string_view text, FoldedText& out)
     }
 }
 
+bool isLowerLetter(char c)
+{
+    return c >= 'a' && c <= 'z';
+}
+
+// Whether every byte of the text is ASCII, sixteen bytes at a time where the machine allows.
+bool isASCII(std::string_view text)
+{
+    const char* at = text.data();
+    std::size_t left = text.size();
+#if defined(__SSE2__)
+    __m128i seen = _mm_setzero_si128();
+    for (; left >= 16; at += 16, left -= 16)
+        seen = _mm_or_si128(seen, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    if (_mm_movemask_epi8(seen) != 0)
+        return false;
+#endif
+    unsigned char any = 0;
+    for (; left > 0; ++at, --left)
+        any |= static_cast<unsigned char>(*at);
+    return any < 0x80;
+}
+
+// Whether the ASCII text holds the folded query (ASCII too) at `at`, letter case aside.
+bool holdsAt(std::string_view text, std::size_t at, std::string_view query)
+{
+    for (std::size_t i = 0; i < query.size(); ++i)
+        if (asciiFolded(text[at + i]) != query[i])
+            return false;
+    return true;
+}
+
+// The first occurrence of the folded query in ASCII text, found in place: folding ASCII only
+// lowers letters, so there is nothing to fold first. Places where the query's first and last bytes
+// stand (letters either way) are picked sixteen at a time and then compared.
+std::size_t findInASCII(std::string_view text, std::string_view query)
+{
+    const std::size_t length = query.size();
+    if (length > text.size())
+        return std::string_view::npos;
+    const std::size_t lastStart = text.size() - length;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const char first = query.front();
+    const char last = query.back();
+    const __m128i firstBytes = _mm_set1_epi8(first);
+    const __m128i lastBytes = _mm_set1_epi8(last);
+    // A letter of the query matches either case: the text's bytes are given the lower-case bit.
+    const __m128i firstCase = _mm_set1_epi8(isLowerLetter(first) ? 0x20 : 0);
+    const __m128i lastCase = _mm_set1_epi8(isLowerLetter(last) ? 0x20 : 0);
+    for (; at + 16 <= lastStart + 1; at += 16) {
+        const __m128i starts = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at)), firstCase);
+        const __m128i ends = _mm_or_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + length - 1)), lastCase);
+        auto candidates = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, firstBytes), _mm_cmpeq_epi8(ends, lastBytes))));
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const std::size_t start = at + static_cast<std::size_t>(__builtin_ctz(candidates));
+            if (holdsAt(text, start, query))
+                return start;
+        }
+    }
+#endif
+    for (; at <= lastStart; ++at)
+        if (holdsAt(text, at, query))
+            return at;
+    return std::string_view::npos;
+}
+
 } // namespace
 
 TextFinder::TextFinder(std::string_view query)
@@ -140,12 +212,20 @@ TextFinder::TextFinder(std::string_view query)
     FoldedText folded;
     fold(query, folded);
     foldedQuery_ = std::move(folded.text);
+    queryIsASCII_ = isASCII(foldedQuery_);
 }
 
 std::optional<TextOccurrence> TextFinder::find(std::string_view text) const
 {
     if (foldedQuery_.empty() || text.empty())
         return std::nullopt;
+    if (isASCII(text)) {
+        const std::size_t at = queryIsASCII_ ? findInASCII(text, foldedQuery_) : std::string_view::npos;
+        if (at == std::string_view::npos)
+            return std::nullopt;
+        return TextOccurrence {graphemes::boundaryAtOrBefore(text, at),
+            graphemes::boundaryAtOrAfter(text, at + foldedQuery_.size())};
+    }
     thread_local FoldedText folded;
     fold(text, folded);
     const std::size_t at = folded.text.find(foldedQuery_);

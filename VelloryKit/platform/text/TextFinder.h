@@ -28,6 +28,8 @@ public:
 
 private:
     std::string foldedQuery_;
+    // A folded query outside ASCII cannot occur in ASCII text.
+    bool queryIsASCII_ = false;
 };
 
 } // namespace vellory

@@ -1,6 +1,7 @@
 #include "store/internal/ObjectIndex.h"
 
 #include <functional>
+#include <utility>
 
 namespace vellory {
 
@@ -120,6 +121,8 @@ void ObjectIndex::rebuild(const std::vector<Project>& projects)
     ++revision_;
     held_.clear();
     shared_.clear();
+    for (auto& paths : sectionPaths_)
+        paths.clear();
     // Sized once: growing by rehashing would hold two bucket arrays at once.
     std::size_t objects = 0;
     for (const auto& project : projects) {
@@ -170,6 +173,8 @@ void ObjectIndex::removed(const std::vector<Project>& projects, const Project& p
     order(projects);
     if (!forget(project, slot))
         rebuild(projects);
+    else
+        sectionPaths_[slot] = {};
 }
 
 void ObjectIndex::order(const std::vector<Project>& projects)
@@ -188,50 +193,62 @@ std::uint32_t ObjectIndex::slotOf(const std::string& projectID)
 {
     const auto [found, added]
         = slots_.try_emplace(projectID, static_cast<std::uint32_t>(orderOfSlot_.size()));
-    if (added)
+    if (added) {
         orderOfSlot_.push_back(notInLibrary);
+        sectionPaths_.emplace_back();
+    }
     return found->second;
 }
 
 void ObjectIndex::add(const Project& project, std::uint32_t slot)
 {
+    // Gathered first, then put in the table a few ahead of where the memory they land in is asked
+    // for: a library's table is far larger than the caches, and each place in it is met once.
+    std::vector<std::pair<std::uint64_t, Held>> objects;
+    const auto gather = [&](std::string_view id, std::string_view prefix, Held held) {
+        if (prefixOf(id) == prefix)
+            objects.emplace_back(hashOf(id), std::move(held));
+    };
     SectionPath path;
+    auto& paths = sectionPaths_[slot];
+    paths.clear();
     visitSections(project.sections, path, [&](const Section& section, const SectionPath& at) {
-        auto shared = std::make_shared<const SectionPath>(at);
-        if (prefixOf(section.id) == "sec")
-            hold(section.id, {shared, 0, slot, Kind::section});
+        const auto place = static_cast<std::uint32_t>(paths.size());
+        paths.push_back(at);
+        gather(section.id, "sec", {place, 0, slot, Kind::section});
         for (std::size_t i = 0; i < section.blocks.size(); ++i) {
             const auto& block = section.blocks[i];
             const auto index = static_cast<std::uint32_t>(i);
-            if (prefixOf(block.id) == "blk")
-                hold(block.id, {shared, index, slot, Kind::block});
+            gather(block.id, "blk", {place, index, slot, Kind::block});
             for (const auto& comment : block.comments)
-                if (prefixOf(comment.id) == "cmt")
-                    hold(comment.id, {shared, index, slot, Kind::comment});
+                gather(comment.id, "cmt", {place, index, slot, Kind::comment});
             for (const auto& suggestion : block.suggestions)
-                if (prefixOf(suggestion.id) == "sug")
-                    hold(suggestion.id, {shared, index, slot, Kind::suggestion});
+                gather(suggestion.id, "sug", {place, index, slot, Kind::suggestion});
         }
     });
-    for (std::size_t i = 0; i < project.entries.size(); ++i) {
-        const auto& id = project.entries[i].id;
-        if (prefixOf(id) == "ent")
-            hold(id, {nullptr, static_cast<std::uint32_t>(i), slot, Kind::entry});
+    for (std::size_t i = 0; i < project.entries.size(); ++i)
+        gather(project.entries[i].id, "ent", {0, static_cast<std::uint32_t>(i), slot, Kind::entry});
+
+    constexpr std::size_t lookAhead = 8;
+    held_.reserve(held_.size() + objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (i + lookAhead < objects.size())
+            held_.prefetch(objects[i + lookAhead].first);
+        hold(objects[i].first, std::move(objects[i].second));
     }
 }
 
 // Of an identifier held twice, the first project in library order keeps it, and within one
 // project the first place the walk meets. A hash met twice (the same identifier, or two that
 // collide) is remembered: forgetting it then needs a rebuild to learn which holder remains.
-void ObjectIndex::hold(std::string_view id, Held held)
+void ObjectIndex::hold(std::uint64_t hash, Held held)
 {
-    const auto hash = hashOf(id);
-    const auto [found, added] = held_.try_emplace(hash, held);
+    const auto [found, added] = held_.tryEmplace(hash, std::move(held));
     if (added)
         return;
     shared_.insert(hash);
-    if (orderOfSlot_[held.slot] < orderOfSlot_[found->second.slot])
-        found->second = std::move(held);
+    if (orderOfSlot_[held.slot] < orderOfSlot_[found->slot])
+        *found = std::move(held);
 }
 
 bool ObjectIndex::forget(const Project& project, std::uint32_t slot)
@@ -239,9 +256,9 @@ bool ObjectIndex::forget(const Project& project, std::uint32_t slot)
     bool alone = true;
     const auto drop = [&](std::string_view id) {
         const auto hash = hashOf(id);
-        const auto found = held_.find(hash);
-        if (found != held_.end() && found->second.slot == slot)
-            held_.erase(found);
+        const auto* found = held_.find(hash);
+        if (found && found->slot == slot)
+            held_.erase(hash);
         if (shared_.contains(hash))
             alone = false;
     };
@@ -265,11 +282,14 @@ bool ObjectIndex::isAt(const Project& project, const Held& held, std::string_vie
 {
     if (held.kind == Kind::entry)
         return held.index < project.entries.size() && project.entries[held.index].id == id;
+    const auto& paths = sectionPaths_[held.slot];
+    if (held.path >= paths.size())
+        return false;
     if (held.kind == Kind::section) {
-        const auto* section = sectionAtPathIfAny(project.sections, *held.section);
+        const auto* section = sectionAtPathIfAny(project.sections, paths[held.path]);
         return section && section->id == id;
     }
-    const auto* block = blockAtPathIfAny(project.sections, {*held.section, held.index});
+    const auto* block = blockAtPathIfAny(project.sections, {paths[held.path], held.index});
     if (!block)
         return false;
     switch (held.kind) {
@@ -313,26 +333,26 @@ std::optional<ObjectPlace> ObjectIndex::find(
         return findObjectByWalk(projects, objectID);
     // A project is found by its own identifier too, and the first project in library order wins.
     const auto owner = projectIndexOf(objectID);
-    const auto found = held_.find(hashOf(objectID));
-    if (found == held_.end() || (owner && *owner < orderOfSlot_[found->second.slot])) {
+    const auto* found = held_.find(hashOf(objectID));
+    if (!found || (owner && *owner < orderOfSlot_[found->slot])) {
         if (owner)
             return ObjectPlace {*owner};
         return std::nullopt;
     }
-    const auto& held = found->second;
+    const auto& held = *found;
     const auto projectIndex = orderOfSlot_[held.slot];
     if (projectIndex >= projects.size() || !isAt(projects[projectIndex], held, objectID))
         return findObjectByWalk(projects, objectID);
     ObjectPlace place {projectIndex};
     switch (held.kind) {
     case Kind::section:
-        place.section = *held.section;
+        place.section = sectionPaths_[held.slot][held.path];
         break;
     case Kind::entry:
         place.entry = held.index;
         break;
     default:
-        place.block = BlockPath {*held.section, held.index};
+        place.block = BlockPath {sectionPaths_[held.slot][held.path], held.index};
         break;
     }
     return place;

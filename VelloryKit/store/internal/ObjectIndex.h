@@ -2,11 +2,11 @@
 
 #include "model/records/Project.h"
 #include "model/tree/TreePath.h"
+#include "store/internal/HashedSlots.h"
 #include "store/ObjectPlace.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,8 +47,10 @@ public:
 
 private:
     enum class Kind : std::uint8_t { section, block, comment, suggestion, entry };
+    // Sixteen bytes, so that the table of a whole library stays small.
     struct Held {
-        std::shared_ptr<const SectionPath> section;
+        // The section's place among its project's section paths (sectionPaths_).
+        std::uint32_t path = 0;
         // The block's index in its section, or the entry's among the entries.
         std::uint32_t index = 0;
         std::uint32_t slot = 0;
@@ -61,17 +63,19 @@ private:
     // False when one of its identifiers' hashes was met more than once: then only a rebuild knows
     // which holder remains.
     bool forget(const Project& project, std::uint32_t slot);
-    void hold(std::string_view id, Held held);
+    void hold(std::uint64_t hash, Held held);
     bool isAt(const Project& project, const Held& held, std::string_view id) const;
     std::optional<std::size_t> projectIndexOf(std::string_view projectID) const;
 
     // Keyed by a hash of the identifier; a collision only ever costs a walk.
-    std::unordered_map<std::uint64_t, Held> held_;
+    HashedSlots<Held> held_;
     // Hashes met more than once.
     std::unordered_set<std::uint64_t> shared_;
     // Each project's slot, kept while the store lives, and each slot's place in library order.
     std::unordered_map<std::string, std::uint32_t> slots_;
     std::vector<std::size_t> orderOfSlot_;
+    // For each slot, the paths of its project's sections, in the order the walk meets them.
+    std::vector<std::vector<SectionPath>> sectionPaths_;
     // Two projects with one identifier: the index stands aside and the walk answers.
     bool usable_ = true;
     std::uint64_t revision_ = 0;

@@ -56,6 +56,54 @@ TEST_F(ProjectTools, AnEmptyLibraryListsNothingAndAsksForAProject)
         "No project_id given and no project is open in the app. Call list_projects to pick one.");
 }
 
+// Counted without the tools' help: every section at any depth.
+std::int64_t sectionsIn(const CowList<Section>& sections)
+{
+    std::int64_t count = 0;
+    for (const Section& section : sections)
+        count += 1 + sectionsIn(section.children);
+    return count;
+}
+
+TEST_F(ProjectTools, ListedCountsFollowEveryChangeOfTheTree)
+{
+    // The counts of a project are kept between lists: each change below must show in the next one.
+    const Project original = *store->findProject("prj_ferry222");
+    struct Step {
+        std::string name;
+        std::function<void(Project&)> edit;
+    };
+    const Step steps[] = {
+        {"nothing changed", [](Project&) {}},
+        {"a word more in a block", [](Project& p) { p.sections[0].blocks[1].text = "aaa bbb"; }},
+        {"the title only", [](Project& p) { p.title = "The Late Ferry"; }},
+        {"a block added",
+            [](Project& p) { p.sections[0].blocks.push_back(Block {.id = "blk_ferry444", .text = "one two three"}); }},
+        {"a nested section added",
+            [](Project& p) {
+                Section scene {.id = "sec_ferry333", .title = "Fog", .kind = SectionKind::scene};
+                scene.blocks.push_back(Block {.id = "blk_ferry555", .text = "Fog rolled in slowly."});
+                p.sections[0].children.push_back(scene);
+            }},
+        {"a nested block emptied", [](Project& p) { p.sections[0].children[0].blocks[0].text = ""; }},
+        {"the first tree back", [&](Project& p) { p.sections = original.sections; }},
+        {"every section removed", [](Project& p) { p.sections = {}; }},
+    };
+    for (const Step& step : steps) {
+        editProject(*store, "prj_ferry222", std::nullopt, step.edit);
+        const Project now = *store->findProject("prj_ferry222");
+        const JSONValue listed = json("list_projects", "{}");
+        const JSONValue* ferry = nullptr;
+        for (const JSONValue& entry : *listed.arrayValue()) {
+            if (*entry.find("id") == JSONValue("prj_ferry222"))
+                ferry = &entry;
+        }
+        ASSERT_NE(ferry, nullptr) << step.name;
+        EXPECT_EQ(*ferry->find("words"), JSONValue(now.wordCount())) << step.name;
+        EXPECT_EQ(*ferry->find("sections"), JSONValue(sectionsIn(now.sections))) << step.name;
+    }
+}
+
 TEST_F(ProjectTools, ProgressAgainstTargetAndDeadline)
 {
     // 29 words, all written before today (12 March).

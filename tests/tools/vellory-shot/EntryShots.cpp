@@ -1,9 +1,13 @@
 #include "model/tree/ProjectTree.h"
 #include "overview/EntryView.h"
+#include "overview/SectionEntryLinks.h"
+#include "shell/widgets/Palette.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApp.h"
 #include "store/LibraryStore.h"
 #include "tools/vellory-shot/ShotViews.h"
+
+#include <QVBoxLayout>
 
 namespace vellory::shot {
 
@@ -27,7 +31,33 @@ Shot entryCharacter(app::VelloryApp& app)
     const auto& mara = project.entries[0];
     store.relateEntries(mara.id, project.entries[1].id, "lives in");
     store.relateEntries(project.entries[2].id, mara.id, "");
+    store.updateEntry(mara.id, {.aliases = std::vector<std::string> {"the ferrywoman", "Venn"}}, false);
+    // Far Shore names her without a link, twice.
+    const auto farShore = flatSections(project).back().id();
+    store.insertBlocks({Block {.id = "blk_farshore", .kind = BlockKind::paragraph,
+                           .text = std::string("Venn tied up at the far shore. The ferrywoman waited.")}},
+        farShore, std::nullopt);
     return entryPage(app, mara.id);
+}
+
+Shot sectionLinks(app::VelloryApp& app)
+{
+    auto& store = app.model().store();
+    const auto project = store.projects().front();
+    const auto chapter = flatSections(project).at(1).section;
+    // The harbour is named in the chapter but no longer linked; a new character is named too.
+    store.setEntryLinked(project.entries[1].id, chapter.id, false);
+    store.updateEntry(project.entries[1].id, {.aliases = std::vector<std::string> {"Saltmere"}}, false);
+    store.createEntry(project.id, {.kind = EntryKind::character, .name = "The Passenger", .aliases = {"passengers"}});
+    const auto current = *store.findProject(project.id);
+    auto view = std::make_unique<QWidget>();
+    app::Palette::setFill(*view, app::Palette::paper());
+    auto* layout = new QVBoxLayout(view.get());
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->addWidget(new app::SectionEntryLinks(app.model(), current, *findSection(current, chapter.id)));
+    layout->addStretch(1);
+    auto* shown = view.get();
+    return Shot {shown, std::move(view)};
 }
 
 Shot entryPlotline(app::VelloryApp& app)

@@ -1,9 +1,20 @@
 #include "tools/vellory-shot/ShotViews.h"
 
+#include "book/ExportSheet.h"
 #include "export/ExportOptions.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/MainWindow.h"
 #include "shell/app/VelloryApp.h"
+#include "store/LibraryStore.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 namespace vellory::shot {
 
@@ -21,6 +32,22 @@ Shot withExportSheet(app::VelloryApp& app, const ExportOptions& options, app::Si
     return Shot {&app.mainWindow(), {}, app.mainWindow().exportSheet()};
 }
 
+app::ExportSheet& sheetOf(app::VelloryApp& app)
+{
+    return *app.mainWindow().exportSheet()->findChild<app::ExportSheet*>();
+}
+
+// Lets the sheet's threads finish what they are doing (the plan, the export).
+void waitFor(const std::function<bool()>& done)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 Shot exportSheetPDF(app::VelloryApp& app)
@@ -34,6 +61,44 @@ Shot exportSheetPDF(app::VelloryApp& app)
 Shot exportSheetMarkdown(app::VelloryApp& app)
 {
     return withExportSheet(app, ExportOptions::defaults(ProjectKind::novel), app::SidebarItem::overview());
+}
+
+Shot exportSheetSheets(app::VelloryApp& app)
+{
+    auto options = ExportOptions::defaults(ProjectKind::novel);
+    options.format = ExportFormat::pdf;
+    options.printAs = PrintAs::sheets;
+    options.sheets.sheetsPerSignature = 1;
+    Shot shot = withExportSheet(app, options, app::SidebarItem::overview());
+    auto& sheet = sheetOf(app);
+    waitFor([&] { return !sheet.planning(); });
+    return shot;
+}
+
+Shot exportSheetOverflow(app::VelloryApp& app)
+{
+    // A picture-book spread whose text is far longer than its page.
+    LibraryStore::NewSection spread {.title = "The Crossing", .kind = SectionKind::spread};
+    for (int index = 0; index < 60; ++index)
+        spread.blocks.push_back(Block {.id = "blk_spread" + std::to_string(index),
+            .text = SharedText(std::string(
+                "The ferry leaned into the swell and the lights of the town fell away behind her, one by one."))});
+    auto& store = app.model().store();
+    const Section made = store.createSection(projectID, std::nullopt, std::nullopt, std::move(spread));
+    store.setSectionLayout(made.id,
+        SectionLayout {LayoutKind::textLeftPictureRight, PictureFit::margins, PictureCrop::fill, TextPosition::top});
+    auto options = ExportOptions::defaults(ProjectKind::novel);
+    options.format = ExportFormat::pdf;
+    Shot shot = withExportSheet(app, options, app::SidebarItem::overview());
+    auto& sheet = sheetOf(app);
+    const QTemporaryDir folder;
+    const auto file = std::filesystem::path(folder.path().toStdString()) / "The Night Ferry.pdf";
+    sheet.setSaveDialog([file](QWidget*, const QString&, const QString&) { return file; });
+    bool ended = false;
+    QObject::connect(&sheet, &app::ExportSheet::exportEnded, [&ended] { ended = true; });
+    sheet.exportButton()->click();
+    waitFor([&] { return ended; });
+    return shot;
 }
 
 } // namespace vellory::shot

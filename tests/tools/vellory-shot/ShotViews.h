@@ -49,6 +49,11 @@ Shot editorSkeleton(app::VelloryApp& app);
 // resolved one) and an open comment composer; the block menu of that block, the assistant ready.
 Shot editorCards(app::VelloryApp& app);
 Shot blockMenu(app::VelloryApp& app);
+// An illustration with its brief and picture, the assistant ready; one without a picture; one whose
+// picture file has gone.
+Shot illustration(app::VelloryApp& app);
+Shot illustrationEmpty(app::VelloryApp& app);
+Shot illustrationMissing(app::VelloryApp& app);
 
 // The settings window's tabs, the MCP popover over three clients, and a newer version offered.
 // configureUpdates prepares a build that checks for updates; the fix…Port functions give the MCP
@@ -69,6 +74,9 @@ Shot pageParts(app::VelloryApp& app);
 // The Night Ferry's character with attributes and relations, and its plotline with beats in sections.
 Shot entryCharacter(app::VelloryApp& app);
 Shot entryPlotline(app::VelloryApp& app);
+// The strip of entry links of The Night Ferry's chapter: linked entries, the link menu and names
+// the text holds without a link.
+Shot sectionLinks(app::VelloryApp& app);
 // The progress box with a target, a deadline and a day that cut more than it wrote; and with
 // neither target nor deadline.
 Shot progress(app::VelloryApp& app);
@@ -81,9 +89,12 @@ Shot overviewNew(app::VelloryApp& app);
 Shot layoutMenu(app::VelloryApp& app);
 
 // The export sheet: a PDF of the open chapter, which has a pending suggestion; Markdown of the
-// whole project.
+// whole project; a PDF on sheets with its plan previewed; and the report after an export whose
+// spread had too much text for its page.
 Shot exportSheetPDF(app::VelloryApp& app);
 Shot exportSheetMarkdown(app::VelloryApp& app);
+Shot exportSheetSheets(app::VelloryApp& app);
+Shot exportSheetOverflow(app::VelloryApp& app);
 
 // The shared views, the palette, the section-art styles, the faces and the symbols on one page.
 std::unique_ptr<QWidget> makeGallery();

@@ -76,6 +76,11 @@ FcConfig* exportConfiguration()
 
 } // namespace
 
+void prepareFonts()
+{
+    FcInit();
+}
+
 PangoFontMap* newExportFontMap()
 {
     PangoFontMap* map = pango_cairo_font_map_new();

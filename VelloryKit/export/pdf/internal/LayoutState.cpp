@@ -4,6 +4,7 @@ namespace vellory::PDFRenderer {
 
 void LayoutState::add(LaidPage page)
 {
+    progress.checkCancelled();
     pages.push_back(std::move(page));
     if (sink)
         sink(pages.back());

@@ -19,6 +19,7 @@ using PageSink = std::function<void(const LaidPage&)>;
 struct LayoutState {
     Geometry geometry;
     PageSink sink;
+    ExportProgress progress; // asked before each page whether to stop
     std::map<std::string, std::string> names; // of sections, for explanations
     std::vector<LaidPage> pages;
     std::vector<PagePlan::Blank> blanks;
@@ -36,8 +37,8 @@ struct LayoutState {
 };
 
 // Lays the book out as layout() does, handing each page to the sink as soon as it is made.
-Layout layOut(
-    const ExportDocument& document, const ExportOptions& options, const PageSetup& setup, PageSink sink);
+Layout layOut(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup,
+    PageSink sink, const ExportProgress& progress = {});
 
 // Adds one blank page, with the sentence that explains it.
 void insertBlank(PagePlan::Blank::Reason reason, std::optional<std::string> sectionID, LayoutState& state);

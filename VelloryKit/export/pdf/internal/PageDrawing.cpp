@@ -131,7 +131,7 @@ private:
 } // namespace
 
 std::vector<std::uint8_t> drawPages(std::span<const LaidPage> pages, const Geometry& geometry,
-    const ExportDocument& document, const ExportOptions& options)
+    const ExportDocument& document, const ExportOptions& options, const ExportProgress& progress)
 {
     const Rect media = geometry.mediaBox();
     return drawPDF(media.width, media.height, [&](cairo_surface_t* surface, cairo_t* cr) {
@@ -142,6 +142,8 @@ std::vector<std::uint8_t> drawPages(std::span<const LaidPage> pages, const Geome
             cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, document.author.c_str());
         PageDrawer drawer(cr, geometry, document, options);
         for (const LaidPage& page : pages) {
+            if (progress.cancelled())
+                break;
             drawer.draw(page);
             cairo_show_page(cr);
         }

@@ -3,6 +3,7 @@
 #include "mcp/server/HTTPParseError.h"
 
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <array>
 #include <cerrno>
@@ -17,6 +18,9 @@ constexpr std::size_t readSize = 65536;
 // After an error answer, at most this much further input is read and thrown away.
 constexpr std::int64_t discardBudget = 67108864;
 constexpr std::string_view continueInterim = "HTTP/1.1 100 Continue\r\n\r\n";
+// Answers up to this size may be written by the thread that made them; longer ones are left to
+// the network threads, so that the main thread never copies much into a socket.
+constexpr std::size_t directWriteLimit = 65536;
 
 } // namespace
 
@@ -43,6 +47,54 @@ void HTTPConnection::postRespond(HTTPResponse response)
     asio::post(socket_.get_executor(), [self = shared_from_this(), response = std::move(response)]() mutable {
         self->respond(std::move(response));
     });
+}
+
+bool HTTPConnection::respondDirectly(HTTPResponse& response)
+{
+    if (response.body.size() > directWriteLimit || !outputIdle_.load(std::memory_order_acquire))
+        return false;
+    std::string head = response.head(closeAfterResponse_.load(std::memory_order_relaxed));
+    std::size_t sent = 0;
+    {
+        std::lock_guard lock(socketMutex_);
+        // Closed meanwhile: the answer is dropped, as the strand would drop it.
+        if (closedFlag_->load())
+            return true;
+        iovec parts[2] = {{head.data(), head.size()}, {response.body.data(), response.body.size()}};
+        msghdr message {};
+        message.msg_iov = parts;
+        message.msg_iovlen = 2;
+        // Never waits: a full socket, or any failure, is left to the strand's own write.
+        const ssize_t written = ::sendmsg(socket_.native_handle(), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (written > 0)
+            sent = static_cast<std::size_t>(written);
+    }
+    asio::post(socket_.get_executor(),
+        [self = shared_from_this(), head = std::move(head), body = std::move(response.body), sent]() mutable {
+            self->finishDirectAnswer(std::move(head), std::move(body), sent);
+        });
+    return true;
+}
+
+void HTTPConnection::finishDirectAnswer(std::string head, std::string body, std::size_t sent)
+{
+    if (closed_)
+        return;
+    markIdle();
+    if (sent == head.size() + body.size()) {
+        if (closeAfterResponse_.load(std::memory_order_relaxed))
+            close();
+        else
+            process();
+        return;
+    }
+    if (sent < head.size()) {
+        head.erase(0, sent);
+    } else {
+        body.erase(0, sent - head.size());
+        head.clear();
+    }
+    queue({std::move(head), std::move(body), AfterSend::nextRequest});
 }
 
 void HTTPConnection::postClose()
@@ -168,6 +220,7 @@ void HTTPConnection::queue(Outgoing outgoing)
 {
     if (closed_)
         return;
+    outputIdle_.store(false, std::memory_order_release);
     outgoing_.push_back(std::move(outgoing));
     writeNext();
 }
@@ -191,6 +244,8 @@ void HTTPConnection::didWrite(std::error_code error)
     writing_ = false;
     auto after = outgoing_.front().after;
     outgoing_.pop_front();
+    if (outgoing_.empty())
+        outputIdle_.store(true, std::memory_order_release);
     if (closed_)
         return;
 
@@ -286,7 +341,10 @@ void HTTPConnection::close()
     idleTimer_.cancel();
     lingerTimer_.cancel();
     std::error_code ignored;
-    socket_.close(ignored);
+    {
+        std::lock_guard lock(socketMutex_);
+        socket_.close(ignored);
+    }
     auto onClose = std::move(onClose_);
     onClose_ = nullptr;
     if (onClose)

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace vellory {
@@ -39,6 +40,12 @@ public:
     // From any thread.
     asio::any_io_executor executor() { return socket_.get_executor(); }
     void postRespond(HTTPResponse response);
+    // The answer to the request in progress, written at once on the calling thread when it is
+    // short and nothing else is on its way out, so that it does not wait for a network thread to
+    // wake; what the socket does not take at once, and the bookkeeping after it, go on on the
+    // strand. False when the answer must go the usual way (postRespond). From the thread that
+    // took the request over (the main queue).
+    bool respondDirectly(HTTPResponse& response);
     void postClose();
     // The request in progress is answered later: should the client go away meanwhile (its end
     // of input or a reset while it waits), the connection closes, which cancels the work.
@@ -71,6 +78,7 @@ private:
     void didReceive(std::error_code error, std::size_t count);
     void process();
     void send(HTTPResponse response, bool closing, AfterSend after);
+    void finishDirectAnswer(std::string head, std::string body, std::size_t sent);
     void queue(Outgoing outgoing);
     void writeNext();
     void didWrite(std::error_code error);
@@ -97,7 +105,8 @@ private:
     bool writing_ = false;
     bool peerFinished_ = false;
     bool closed_ = false;
-    bool closeAfterResponse_ = false;
+    // Set on the strand before a request is handed over, read where its answer is made.
+    std::atomic<bool> closeAfterResponse_ = false;
     // The idle timeout counts only while the connection waits for input. The timer is armed once
     // and, when it fires early, again for the rest, rather than re-armed for every read: most
     // reads come long before it is due.
@@ -110,6 +119,11 @@ private:
     std::shared_ptr<std::atomic<bool>> closedFlag_ = std::make_shared<std::atomic<bool>>(false);
     std::atomic<bool> inProgress_ = false;
     std::atomic<bool> headRead_ = false;
+    // Nothing queued or being written: an answer may be written straight away.
+    std::atomic<bool> outputIdle_ = true;
+    // Held while the socket is closed and while an answer is written from outside the strand, so
+    // that such a write never meets a descriptor closed (and perhaps reused) meanwhile.
+    std::mutex socketMutex_;
     std::atomic<Clock::rep> idleSince_;
 };
 

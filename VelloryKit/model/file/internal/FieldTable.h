@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -306,6 +307,8 @@ std::optional<T> readValue(Tag<std::optional<T>>, const Node& value, const KeyPa
     return readValue(Tag<T> {}, value, path, depth);
 }
 
+template<Record R, class Node> void readRecordInto(R& record, const Node& value, const KeyPath& path, int enclosing);
+
 template<class T, class Node>
 std::vector<T> readList(const Node& value, const KeyPath& path, int depth)
 {
@@ -313,8 +316,13 @@ std::vector<T> readList(const Node& value, const KeyPath& path, int depth)
     std::vector<T> list;
     list.reserve(items.size());
     std::size_t index = 0;
-    for (const auto& item : items)
-        list.push_back(readValue(Tag<T> {}, item, KeyPath(path, index++), depth));
+    for (const auto& item : items) {
+        // Records are read where they stay rather than moved there.
+        if constexpr (Record<T>)
+            readRecordInto(list.emplace_back(), item, KeyPath(path, index++), depth);
+        else
+            list.push_back(readValue(Tag<T> {}, item, KeyPath(path, index++), depth));
+    }
     return list;
 }
 template<class T, class Node>
@@ -363,10 +371,36 @@ constexpr auto keysOf(const Tuple& fields, std::index_sequence<I...>)
     return std::array<std::string_view, sizeof...(I)> {std::get<I>(fields).key...};
 }
 
+// Whether a key of the file is the field's: keys are short, and comparing them here in words costs
+// less than a call per key.
+inline bool isKey(std::string_view fieldKey, std::string_view key)
+{
+    const std::size_t size = key.size();
+    if (size != fieldKey.size())
+        return false;
+    const char* a = fieldKey.data();
+    const char* b = key.data();
+    const auto word = [](const char* at) {
+        std::uint64_t value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    };
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            if (word(a + at) != word(b + at))
+                return false;
+        return word(a + size - 8) == word(b + size - 8);
+    }
+    for (std::size_t at = 0; at < size; ++at)
+        if (a[at] != b[at])
+            return false;
+    return true;
+}
+
 // The record's fields found in one pass over its object's members, in their order: each key is
 // looked for first where the previous one was found, where it is in a file of ours. Of a key that
 // repeats, the last value counts; a null value counts as none.
-template<Record R, class Node> R readValue(Tag<R>, const Node& value, const KeyPath& path, int enclosing)
+template<Record R, class Node> void readRecordInto(R& record, const Node& value, const KeyPath& path, int enclosing)
 {
     using Access = JSONNodeAccess<Node>;
     const int depth = depthInside<R>(enclosing);
@@ -383,9 +417,9 @@ template<Record R, class Node> R readValue(Tag<R>, const Node& value, const KeyP
     std::size_t expected = 0;
     Access::forEachMemberInOrder(value, [&](std::string_view key, const Node& member) {
         std::size_t at = expected;
-        if (at >= count || keys[at] != key) {
+        if (at >= count || !isKey(keys[at], key)) {
             at = 0;
-            while (at < count && keys[at] != key)
+            while (at < count && !isKey(keys[at], key))
                 ++at;
             if (at == count)
                 return;
@@ -395,13 +429,18 @@ template<Record R, class Node> R readValue(Tag<R>, const Node& value, const KeyP
         expected = at + 1;
     });
 
-    R record {};
     [&]<std::size_t... I>(std::index_sequence<I...>)
     {
         (readField(record, std::get<I>(fields), present[I] ? &Access::held(found[I]) : nullptr, path, depth),
             ...);
     }
     (std::make_index_sequence<count>());
+}
+
+template<Record R, class Node> R readValue(Tag<R>, const Node& value, const KeyPath& path, int enclosing)
+{
+    R record {};
+    readRecordInto(record, value, path, enclosing);
     return record;
 }
 
