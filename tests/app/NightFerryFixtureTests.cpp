@@ -2,6 +2,7 @@
 #include "store/SampleData.h"
 #include "support/FileContents.h"
 #include "support/LargeProject.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ std::string withFixedIdentifiersAndTimes(const std::string& file)
 // library gets, but for its identifiers and times. VELLORY_REGENERATE_FIXTURES=1 rewrites it.
 TEST(NightFerryFixture, isTheSampleWithFixedIdentifiersAndTimes)
 {
-    const std::string path = std::string(VELLORY_FIXTURES) + "/night-ferry.json";
+    const std::string path = vellory::testing::fixturesFolder() + "/night-ferry.json";
     const auto expected = withFixedIdentifiersAndTimes(ProjectFile::write(SampleData::project()));
     if (const char* regenerate = std::getenv("VELLORY_REGENERATE_FIXTURES"); regenerate && *regenerate == '1')
         vellory::testing::writeFile(path, expected);

@@ -157,7 +157,7 @@ TEST(WindowUndo, theSelectionMovesToASurvivingNeighbourWhenItsSectionGoes)
         const auto& route = opened.window->rootView().detail()->route();
         EXPECT_NE(route.kind, Route::nothingSelected);
         EXPECT_EQ(route.kind, expected.isSection() ? Route::section : Route::overview);
-        EXPECT_EQ(opened.session().focusedSectionID(),
+        EXPECT_EQ(opened.model->session().focusedSectionID(),
             expected.isSection() ? std::optional(expected.id) : std::nullopt);
     }
 }

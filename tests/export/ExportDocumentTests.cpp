@@ -5,6 +5,7 @@
 #include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 #include "support/TreeBuilders.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -93,7 +94,7 @@ std::string describe(const std::vector<Document::Item>& items)
 
 Project sample()
 {
-    std::ifstream file(std::string(VELLORY_FIXTURES) + "/sample.json", std::ios::binary);
+    std::ifstream file(vellory::testing::fixturesFolder() + "/sample.json", std::ios::binary);
     return ProjectFile::read(
         std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
 }

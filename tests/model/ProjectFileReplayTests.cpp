@@ -1,4 +1,5 @@
 #include "support/ProjectFileCheck.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ TEST(ProjectFileReplay, seedsAndEarlierFindingsPassTheFuzzChecks)
     int files = 0;
     for (const char* folder : {"/project/corpus", "/project/crashes"}) {
         for (const auto& entry :
-            std::filesystem::directory_iterator(std::string(VELLORY_FIXTURES) + folder)) {
+            std::filesystem::directory_iterator(vellory::testing::fixturesFolder() + folder)) {
             if (entry.path().extension() == ".md")
                 continue;
             std::ifstream in(entry.path(), std::ios::binary);

@@ -1,6 +1,7 @@
 #include "model/records/IDGen.h"
 #include "model/file/ProjectFile.h"
 #include "support/LargeProject.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 std::string fixture(const std::string& name)
 {
-    std::ifstream in(std::string(VELLORY_FIXTURES) + "/" + name, std::ios::binary);
+    std::ifstream in(vellory::testing::fixturesFolder() + "/" + name, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();

@@ -118,7 +118,7 @@ ToolResult ManuscriptTools::getSection(const ToolArguments& arguments, const Too
     return ToolResult::json(std::move(result));
 }
 
-JSONValue ToolKit::renderSectionBlock(
+JSONValue ManuscriptTools::renderSectionBlock(
     const Block& block, const ToolArguments& arguments, std::string_view projectID) const
 {
     return blockJSON(block, arguments.isTrue("include_resolved"), pictureInfo(block, projectID));
@@ -157,7 +157,7 @@ ToolResult ManuscriptTools::search(const ToolArguments& arguments, const ToolCon
     return ToolResult::json(std::move(result));
 }
 
-JSONValue ToolKit::renderSearchMatch(const Search::Match& match)
+JSONValue ManuscriptTools::renderSearchMatch(const Search::Match& match)
 {
     Object rendered {
         {"type", match.type}, {"id", match.id}, {"field", match.field}, {"snippet", match.snippet}};

@@ -2,6 +2,7 @@
 
 #include "mcp/tools/Tool.h"
 #include "mcp/tools/ToolKit.h"
+#include "model/search/Search.h"
 
 #include <vector>
 
@@ -20,6 +21,11 @@ private:
     ToolResult getSection(const ToolArguments& arguments, const ToolContext& context) const;
     ToolResult readManuscript(const ToolArguments& arguments, const ToolContext& context) const;
     ToolResult search(const ToolArguments& arguments, const ToolContext& context) const;
+
+    // One block of a get_section answer, with its picture described.
+    JSONValue renderSectionBlock(
+        const Block& block, const ToolArguments& arguments, std::string_view projectID) const;
+    static JSONValue renderSearchMatch(const Search::Match& match);
 };
 
 } // namespace vellory

@@ -57,47 +57,6 @@ JSONValue ToolKit::defaultLayoutsJSON(const PageSetup& page)
     return layouts;
 }
 
-JSONValue ToolKit::pagePlanJSON(const PagePlan& plan, std::string_view projectID)
-{
-    JSONValue::Array pages;
-    pages.reserve(plan.pages.size());
-    for (const PagePlan::Page& page : plan.pages)
-        pages.push_back(pageJSON(page));
-    JSONValue::Array blanks;
-    for (const PagePlan::Blank& blank : plan.blanks) {
-        Object rendered {
-            {"page", blank.page}, {"reason", rawValue(blank.reason)}, {"explanation", blank.explanation}};
-        if (blank.sectionID)
-            rendered.emplace("section_id", *blank.sectionID);
-        blanks.emplace_back(std::move(rendered));
-    }
-    Object rendered {
-        {"project_id", projectID},
-        {"summary", plan.summary()},
-        {"page", pageSetupJSON(plan.page)},
-        {"page_count", plan.pageCount()},
-        {"overflow", overflowJSON(plan.overflow)},
-    };
-    rendered.emplace("pages", std::move(pages));
-    rendered.emplace("blank_pages", std::move(blanks));
-    if (plan.sheets)
-        rendered.emplace("sheets", sheetPlanJSON(*plan.sheets));
-    return rendered;
-}
-
-JSONValue ToolKit::pageJSON(const PagePlan::Page& page)
-{
-    Object rendered {
-        {"number", page.number}, {"side", rawValue(page.side)}, {"content", rawValue(page.content)}};
-    if (page.folio)
-        rendered.emplace("folio", *page.folio);
-    if (page.sectionID)
-        rendered.emplace("section_id", *page.sectionID);
-    if (!page.starts.empty())
-        rendered.emplace("starts", JSONValue::stringArray(page.starts));
-    return rendered;
-}
-
 JSONValue ToolKit::overflowJSON(const std::vector<PagePlan::Overflow>& overflow)
 {
     JSONValue::Array rendered;

@@ -255,4 +255,45 @@ ToolResult PageTools::getPagePlan(const ToolArguments& arguments, const ToolCont
     return ToolResult::json(pagePlanJSON(plan, request.project.id));
 }
 
+JSONValue PageTools::pagePlanJSON(const PagePlan& plan, std::string_view projectID)
+{
+    JSONValue::Array pages;
+    pages.reserve(plan.pages.size());
+    for (const PagePlan::Page& page : plan.pages)
+        pages.push_back(pageJSON(page));
+    JSONValue::Array blanks;
+    for (const PagePlan::Blank& blank : plan.blanks) {
+        JSONValue::Object rendered {
+            {"page", blank.page}, {"reason", rawValue(blank.reason)}, {"explanation", blank.explanation}};
+        if (blank.sectionID)
+            rendered.emplace("section_id", *blank.sectionID);
+        blanks.emplace_back(std::move(rendered));
+    }
+    JSONValue::Object rendered {
+        {"project_id", projectID},
+        {"summary", plan.summary()},
+        {"page", pageSetupJSON(plan.page)},
+        {"page_count", plan.pageCount()},
+        {"overflow", overflowJSON(plan.overflow)},
+    };
+    rendered.emplace("pages", std::move(pages));
+    rendered.emplace("blank_pages", std::move(blanks));
+    if (plan.sheets)
+        rendered.emplace("sheets", sheetPlanJSON(*plan.sheets));
+    return rendered;
+}
+
+JSONValue PageTools::pageJSON(const PagePlan::Page& page)
+{
+    JSONValue::Object rendered {
+        {"number", page.number}, {"side", rawValue(page.side)}, {"content", rawValue(page.content)}};
+    if (page.folio)
+        rendered.emplace("folio", *page.folio);
+    if (page.sectionID)
+        rendered.emplace("section_id", *page.sectionID);
+    if (!page.starts.empty())
+        rendered.emplace("starts", JSONValue::stringArray(page.starts));
+    return rendered;
+}
+
 } // namespace vellory

@@ -18,6 +18,9 @@ public:
 private:
     ToolResult setPageSetup(const ToolArguments& arguments, const ToolContext& context) const;
     ToolResult getPagePlan(const ToolArguments& arguments, const ToolContext& context) const;
+
+    static JSONValue pagePlanJSON(const PagePlan& plan, std::string_view projectID);
+    static JSONValue pageJSON(const PagePlan::Page& page);
 };
 
 } // namespace vellory

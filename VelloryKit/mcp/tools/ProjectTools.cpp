@@ -45,11 +45,43 @@ JSONValue day(const CalendarDay& day)
     return day.description();
 }
 
+// A word target or deadline a call passes: absent when not given; given as none to remove it.
+struct TargetAndDeadline {
+    std::optional<std::optional<std::int64_t>> wordTarget {};
+    std::optional<std::optional<CalendarDay>> deadline {};
+};
+
+// The word target is read first, so its refusal wins when both are wrong.
+TargetAndDeadline parseTargetAndDeadline(const ToolArguments& arguments)
+{
+    TargetAndDeadline parsed;
+    if (const JSONValue* target = arguments.value("word_target")) {
+        const std::optional<std::int64_t> words = target->intValue();
+        if (!words || *words < 0)
+            throw ToolError::invalidArguments(
+                "word_target must be a whole number of words, or 0 to remove the target.");
+        parsed.wordTarget = *words == 0 ? std::nullopt : words;
+    }
+    if (const JSONValue* deadline = arguments.value("deadline")) {
+        const std::string* text = deadline->stringValue();
+        const std::string_view trimmed = text ? text::trimWhitespace(*text) : std::string_view();
+        std::optional<CalendarDay> day;
+        if (text && !trimmed.empty())
+            day = CalendarDay::parse(trimmed);
+        if (!text || (!trimmed.empty() && !day))
+            throw ToolError::invalidArguments(
+                "deadline must be a date as YYYY-MM-DD, such as 2027-03-31, or an "
+                "empty string to remove it.");
+        parsed.deadline = day;
+    }
+    return parsed;
+}
+
 // The fields of update_project, each only when its argument has the JSON type named; the argument
 // checks refuse any other type before this runs.
 // What an update_project call changes, as the store's update of the project.
 LibraryStore::ProjectUpdate projectUpdate(
-    const ToolArguments& arguments, const ToolKit::TargetAndDeadline& targetAndDeadline)
+    const ToolArguments& arguments, const TargetAndDeadline& targetAndDeadline)
 {
     const auto given = [&](std::string_view name) -> std::optional<std::string> {
         if (const std::string* text = arguments.string(name))
@@ -210,31 +242,6 @@ std::vector<Tool> ProjectTools::tools() const
     };
 }
 
-ToolKit::TargetAndDeadline ToolKit::parseTargetAndDeadline(const ToolArguments& arguments)
-{
-    TargetAndDeadline parsed;
-    if (const JSONValue* target = arguments.value("word_target")) {
-        const std::optional<std::int64_t> words = target->intValue();
-        if (!words || *words < 0)
-            throw ToolError::invalidArguments(
-                "word_target must be a whole number of words, or 0 to remove the target.");
-        parsed.wordTarget = *words == 0 ? std::nullopt : words;
-    }
-    if (const JSONValue* deadline = arguments.value("deadline")) {
-        const std::string* text = deadline->stringValue();
-        const std::string_view trimmed = text ? text::trimWhitespace(*text) : std::string_view();
-        std::optional<CalendarDay> day;
-        if (text && !trimmed.empty())
-            day = CalendarDay::parse(trimmed);
-        if (!text || (!trimmed.empty() && !day))
-            throw ToolError::invalidArguments(
-                "deadline must be a date as YYYY-MM-DD, such as 2027-03-31, or an "
-                "empty string to remove it.");
-        parsed.deadline = day;
-    }
-    return parsed;
-}
-
 JSONValue ProjectTools::projectListEntry(const Project& project, bool open) const
 {
     const ProjectCounts::Counts counts = counts_->of(project);
@@ -251,7 +258,7 @@ JSONValue ProjectTools::projectListEntry(const Project& project, bool open) cons
     return entry;
 }
 
-JSONValue ToolKit::artDirectionJSON(const ArtDirection& artDirection)
+JSONValue ProjectTools::artDirectionJSON(const ArtDirection& artDirection)
 {
     Object art {{"notes", artDirection.notes}, {"shape", rawValue(artDirection.shape)}};
     if (artDirection.style)
@@ -259,7 +266,7 @@ JSONValue ToolKit::artDirectionJSON(const ArtDirection& artDirection)
     return art;
 }
 
-JSONValue ToolKit::progressJSON(const ProgressReport& report, bool withHistory)
+JSONValue ProjectTools::progressJSON(const ProgressReport& report, bool withHistory)
 {
     Object progress {
         {"today", day(report.today)},

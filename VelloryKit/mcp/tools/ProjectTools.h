@@ -2,6 +2,7 @@
 
 #include "mcp/tools/Tool.h"
 #include "mcp/tools/ToolKit.h"
+#include "model/time/ProgressReport.h"
 
 #include <memory>
 #include <vector>
@@ -27,6 +28,8 @@ private:
     ToolResult updateProject(const ToolArguments& arguments, const ToolContext& context) const;
     ToolResult getProgress(const ToolArguments& arguments, const ToolContext& context) const;
 
+    static JSONValue progressJSON(const ProgressReport& report, bool withHistory);
+    static JSONValue artDirectionJSON(const ArtDirection& artDirection);
     // One project in list_projects.
     JSONValue projectListEntry(const Project& project, bool open) const;
 

@@ -16,8 +16,6 @@
 #include "model/records/Section.h"
 #include "model/records/SectionLayout.h"
 #include "model/records/Suggestion.h"
-#include "model/search/Search.h"
-#include "model/time/ProgressReport.h"
 #include "platform/json/JSONValue.h"
 #include "store/LibrarySession.h"
 
@@ -131,15 +129,6 @@ public:
     // its kind's) give, read from the application's standard user defaults.
     static PageSetup effectivePageSetup(const Project& project);
 
-    // ---- Project tools (ProjectTools.cpp) ----
-    // A word target or deadline a call passes: absent when not given; given as none to remove it.
-    struct TargetAndDeadline {
-        std::optional<std::optional<std::int64_t>> wordTarget {};
-        std::optional<std::optional<CalendarDay>> deadline {};
-    };
-    // The word target is read first, so its refusal wins when both are wrong.
-    static TargetAndDeadline parseTargetAndDeadline(const ToolArguments& arguments);
-
     // ---- Export option arguments (ExportOptionArguments.cpp) ----
     struct ExportRequest {
         ExportOptions options;
@@ -176,14 +165,10 @@ public:
     static JSONValue entrySummaryJSON(const CodexEntry& entry, const Project& project);
     static JSONValue attributesJSON(const std::vector<EntryAttribute>& attributes);
     static JSONValue beatsJSON(const std::vector<PlotBeat>& beats);
-    static JSONValue progressJSON(const ProgressReport& report, bool withHistory);
-    static JSONValue artDirectionJSON(const ArtDirection& artDirection);
 
     // ---- Page renderings (PageRenderings.cpp) ----
     static JSONValue pageSetupJSON(const PageSetup& page);
     static JSONValue defaultLayoutsJSON(const PageSetup& page);
-    static JSONValue pagePlanJSON(const PagePlan& plan, std::string_view projectID);
-    static JSONValue pageJSON(const PagePlan::Page& page);
     static JSONValue overflowJSON(const std::vector<PagePlan::Overflow>& overflow);
     static JSONValue sheetPlanJSON(const SheetPlan& plan);
     static JSONValue signatureJSON(const SheetPlan::Signature& signature, const SheetPlan& plan);
@@ -232,11 +217,6 @@ public:
             return (group.*method)(arguments, context);
         };
     }
-
-    // One block of a get_section answer, with its picture described.
-    JSONValue renderSectionBlock(
-        const Block& block, const ToolArguments& arguments, std::string_view projectID) const;
-    static JSONValue renderSearchMatch(const Search::Match& match);
 
 private:
     LibraryStore* store_;

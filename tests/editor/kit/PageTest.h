@@ -5,6 +5,7 @@
 #include "editor/SectionPage.h"
 #include "editor/kit/EditorTest.h"
 #include "model/file/ProjectFile.h"
+#include "support/TestPaths.h"
 
 #include <QDropEvent>
 #include <QImage>
@@ -22,7 +23,7 @@ class PageTest : public EditorTest {
 protected:
     static Project nightFerry()
     {
-        std::ifstream file(std::string(VELLORY_FIXTURES) + "/night-ferry.json", std::ios::binary);
+        std::ifstream file(vellory::testing::fixturesFolder() + "/night-ferry.json", std::ios::binary);
         std::ostringstream text;
         text << file.rdbuf();
         return ProjectFile::read(text.str());

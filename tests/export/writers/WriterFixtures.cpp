@@ -3,6 +3,7 @@
 #include "model/file/ProjectFile.h"
 #include "store/SampleData.h"
 #include "support/FileContents.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ Project nightFerry()
 
 Project lighthouse()
 {
-    return ProjectFile::read(readFile(std::filesystem::path(VELLORY_FIXTURES) / "sample.json"));
+    return ProjectFile::read(readFile(std::filesystem::path(vellory::testing::fixturesFolder()) / "sample.json"));
 }
 
 PictureLoader lighthousePictures()
@@ -81,7 +82,7 @@ ExportDocument documentOf(std::vector<ExportDocument::Item> items, bool titlePag
 
 void expectGolden(std::string_view name, const std::string& actual)
 {
-    const std::filesystem::path path = std::filesystem::path(VELLORY_FIXTURES) / "writers" / name;
+    const std::filesystem::path path = std::filesystem::path(vellory::testing::fixturesFolder()) / "writers" / name;
     if (const char* update = std::getenv("VELLORY_UPDATE_GOLDENS");
         update && std::string_view(update) == "1") {
         std::filesystem::create_directories(path.parent_path());

@@ -1,5 +1,6 @@
 #include "mcp/server/HTTPParseReplay.h"
 #include "support/FileContents.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,6 @@ void replayEveryFixtureIn(const std::filesystem::path& folder)
 
 TEST(HTTPParserFixtures, fuzzSeedsAndFoundInputsParseTheSameHoweverTheyAreSplit)
 {
-    replayEveryFixtureIn(std::filesystem::path(VELLORY_FIXTURES) / "http" / "corpus");
-    replayEveryFixtureIn(std::filesystem::path(VELLORY_FIXTURES) / "http" / "crashes");
+    replayEveryFixtureIn(std::filesystem::path(vellory::testing::fixturesFolder()) / "http" / "corpus");
+    replayEveryFixtureIn(std::filesystem::path(vellory::testing::fixturesFolder()) / "http" / "crashes");
 }

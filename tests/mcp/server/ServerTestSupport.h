@@ -10,6 +10,7 @@
 #include "platform/tasks/ManualMainQueue.h"
 #include "store/LibraryStore.h"
 #include "support/FileContents.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ namespace vellory::testing {
 // "The Lighthouse": every kind of block, section and entry, with fixed IDs.
 inline Project lighthouseProject()
 {
-    return ProjectFile::read(readFile(std::filesystem::path(VELLORY_FIXTURES) / "sample.json"));
+    return ProjectFile::read(readFile(std::filesystem::path(vellory::testing::fixturesFolder()) / "sample.json"));
 }
 
 struct RunningServer {

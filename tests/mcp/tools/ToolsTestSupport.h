@@ -14,6 +14,7 @@
 #include "support/EnvironmentOverride.h"
 #include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ using namespace vellory;
 
 inline std::filesystem::path fixture(const std::string& name)
 {
-    return std::filesystem::path(VELLORY_FIXTURES) / name;
+    return std::filesystem::path(vellory::testing::fixturesFolder()) / name;
 }
 
 // "The Lighthouse / Keeper": every kind of block, section and entry, with fixed IDs and dates.
