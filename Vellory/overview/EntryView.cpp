@@ -7,6 +7,7 @@
 #include "overview/EntryBeatsBox.h"
 #include "overview/EntryDeleteConfirmation.h"
 #include "overview/EntryFields.h"
+#include "overview/EntryImagesBox.h"
 #include "overview/EntryRelationsBox.h"
 #include "overview/Page.h"
 #include "overview/TypedText.h"
@@ -92,7 +93,8 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
     beats_ = new EntryBeatsBox(model, projectID_, entryID_, column);
     boxes->addWidget(beats_);
 
-    boxes->addWidget(place("images", column));
+    images_ = new EntryImagesBox(model, projectID_, entryID_, column);
+    boxes->addWidget(images_);
 
     notes_ = new BoxEditor(QStringLiteral("Anything longer: history, voice samples, open questions."));
     typeInto(*notes_, store, entryTextField(projectID_, entryID_, EntryText::body));
@@ -149,6 +151,7 @@ void EntryView::refresh(const Project& project, const CodexEntry& entry)
     relations_->show(project, entry);
     beats_->show(project, entry);
     beats_->setVisible(entry.kind == EntryKind::plotline || !entry.beats.empty());
+    images_->show(project, entry);
     kind_->setText(qtText(label(entry.kind)));
 }
 

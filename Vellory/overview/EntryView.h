@@ -17,6 +17,7 @@ class AppModel;
 class BoxEditor;
 class EntryAttributesBox;
 class EntryBeatsBox;
+class EntryImagesBox;
 class EntryRelationsBox;
 class Page;
 class PillButton;
@@ -45,6 +46,7 @@ public:
     EntryAttributesBox* attributesBox() const { return attributes_; }
     EntryRelationsBox* relationsBox() const { return relations_; }
     EntryBeatsBox* beatsBox() const { return beats_; }
+    EntryImagesBox* imagesBox() const { return images_; }
     PillButton* deleteButton() const { return delete_; }
 
 private:
@@ -59,6 +61,7 @@ private:
     EntryAttributesBox* attributes_;
     EntryRelationsBox* relations_;
     EntryBeatsBox* beats_;
+    EntryImagesBox* images_;
     BoxEditor* notes_;
     QVBoxLayout* appearances_;
     QToolButton* kind_;
