@@ -247,10 +247,10 @@ TEST_F(EntryImagesTest, aMissingFileShowsItsPlaceholderAndAForeignNameReachesNoF
     const auto missing = *store().resolveAssetURL(three[1], projectID);
     ASSERT_TRUE(store().resolveAssetURL(three[0], projectID));
     EXPECT_FALSE(store().resolveAssetURL(three[2], projectID));
-    auto& box = show();
-    // The second picture's file is deleted behind the application's back (it shares nothing).
+    // The second picture's file is deleted behind the application's back.
     fs::remove(missing);
     ThumbnailLoader::shared().clearCache();
+    auto& box = show();
     view->page()->ensureWidgetVisible(box.cells().front());
     ASSERT_TRUE(waitUntil([&] {
         return !box.cell(three[0].id)->thumbnail()->thumbnail().isNull() && box.cell(three[1].id)->thumbnail()->failed()
