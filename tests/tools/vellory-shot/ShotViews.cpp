@@ -229,6 +229,7 @@ const std::vector<ShotView>& shotViews()
         {"page-parts", {900, 900}, pageParts},
         {"entry-character", {900, 1300}, entryCharacter},
         {"entry-plotline", {900, 1300}, entryPlotline},
+        {"entry-images", {900, 900}, entryImages},
         {"progress", {760, 560}, progress},
         {"progress-empty", {760, 460}, progressEmpty},
         {"book-panel", {900, 620}, bookPanel},

@@ -69,6 +69,8 @@ Shot pageParts(app::VelloryApp& app);
 // The Night Ferry's character with attributes and relations, and its plotline with beats in sections.
 Shot entryCharacter(app::VelloryApp& app);
 Shot entryPlotline(app::VelloryApp& app);
+// The images box of the Night Ferry's character: three pictures with captions, one file missing.
+Shot entryImages(app::VelloryApp& app);
 // The progress box with a target, a deadline and a day that cut more than it wrote; and with
 // neither target nor deadline.
 Shot progress(app::VelloryApp& app);
