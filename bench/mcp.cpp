@@ -11,6 +11,7 @@
 #include "model/file/ProjectFile.h"
 #include "platform/tasks/ManualMainQueue.h"
 #include "store/LibraryStore.h"
+#include "store/LibrarySession.h"
 #include "support/LargeProject.h"
 #include "support/TemporaryFolder.h"
 
@@ -102,8 +103,8 @@ void toolsCallOnTheMainThread(benchmark::State& state)
     const bool listProjects = state.range(0) == 1;
     ManualMainQueue queue;
     LibraryStore store(queue, std::vector<Project> {testdata::makeLargeProject()});
-    store.setFocusedProjectID(store.projects().front().id);
-    ToolRegistry registry(store);
+    const LibrarySession session(store);
+    ToolRegistry registry(store, std::nullopt, &session);
     MCPRouter router(listProjects
             ? registry
             : ToolRegistry(registry.kit(),
@@ -208,8 +209,8 @@ struct ServedLibrary {
     {
         main.onMain([&] {
             store = std::make_unique<LibraryStore>(main.queue, std::vector<Project> {project});
-            store->setFocusedProjectID(project.id);
-            registry = std::make_unique<ToolRegistry>(*store, exports);
+            session = std::make_unique<LibrarySession>(*store);
+            registry = std::make_unique<ToolRegistry>(*store, exports, session.get());
             server = std::make_unique<MCPServer>(main.queue, *registry, nullptr, std::uint16_t(0), "1.0");
             server->start();
         });
@@ -229,6 +230,7 @@ struct ServedLibrary {
 
     PumpedQueue main;
     std::unique_ptr<LibraryStore> store;
+    std::unique_ptr<LibrarySession> session;
     std::unique_ptr<ToolRegistry> registry;
     std::unique_ptr<MCPServer> server;
 };

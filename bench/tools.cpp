@@ -12,6 +12,7 @@
 #include "platform/json/JSONValue.h"
 #include "platform/tasks/ManualMainQueue.h"
 #include "store/LibraryStore.h"
+#include "store/LibrarySession.h"
 #include "store/ProjectStorage.h"
 #include "support/LargeProject.h"
 #include "support/PictureFixtures.h"
@@ -232,8 +233,9 @@ void listProjectsOfALargeLibrary(benchmark::State& state)
     }
     ManualMainQueue queue;
     LibraryStore store(queue, std::move(projects));
-    store.setFocusedProjectID(store.projects()[50].id);
-    const ToolRegistry registry(store);
+    LibrarySession session(store);
+    session.setFocusedProjectID(store.projects()[50].id);
+    const ToolRegistry registry(store, std::nullopt, &session);
     const JSONValue arguments = JSONValue::Object {};
     registry.call("list_projects", arguments, "Bench");
     for (auto _ : state)
@@ -293,8 +295,8 @@ void storyBibleReadOnNovel(benchmark::State& state, const std::string& tool, con
 {
     ManualMainQueue queue;
     LibraryStore store(queue, std::vector<Project> {novelWithThreeHundredEntries()});
-    store.setFocusedProjectID(novelWithThreeHundredEntries().id);
-    const ToolRegistry registry(store);
+    const LibrarySession session(store);
+    const ToolRegistry registry(store, std::nullopt, &session);
     std::size_t results = 0;
     for (auto _ : state)
         results = registry.call(tool, arguments, "Bench").text().size();

@@ -9,6 +9,7 @@
 #include "editor/NameHighlighter.h"
 #include "editor/ReviewCardList.h"
 #include "editor/SceneBreak.h"
+#include "editor/pictures/IllustrationBlock.h"
 #include "shell/app/AppModel.h"
 #include "shell/widgets/CapsLabel.h"
 #include "shell/widgets/Palette.h"
@@ -51,6 +52,14 @@ BlockRow::BlockRow(BlockKind kind, BlockEditorController& controller, QWidget* p
             Q_EMIT heightChanged();
         });
     }
+    if (kind == BlockKind::illustration) {
+        // The brief's field goes into the illustration's box, with the picture and its controls.
+        illustration_ = new IllustrationBlock(controller.model(), field_, this);
+        connect(illustration_, &IllustrationBlock::heightChanged, this, [this] {
+            layoutParts();
+            Q_EMIT heightChanged();
+        });
+    }
     if (kind == BlockKind::note) {
         noteCaption_ = new CapsLabel(QStringLiteral("Author note · not exported"), 10, this);
         auto colors = noteCaption_->palette();
@@ -83,6 +92,8 @@ void BlockRow::bind(const Block& block, const Project* tintNamesOf, const std::v
     }
     if (tintsChanged && !textShown)
         highlighter_->rehighlight();
+    if (illustration_)
+        illustration_->bind(block);
     working_->setSubject(block.id);
     gutter_->bind(block);
     reviewCards_->bind(block);
@@ -153,6 +164,8 @@ int BlockRow::surfaceHeight(int width) const
 {
     if (sceneBreak_)
         return SceneBreak::preferredHeight();
+    if (illustration_)
+        return illustration_->heightForWidth(std::max(1, width - gutterWidth));
     const auto insets = surfaceInsets();
     const int fieldWidth = std::max(1, width - gutterWidth - insets.left - insets.right);
     return insets.top + field_->textHeightForWidth(fieldWidth) + insets.bottom;
@@ -172,7 +185,9 @@ int BlockRow::heightForWidth(int width) const
 
 int BlockRow::measure(int width)
 {
-    if (field_) {
+    if (illustration_) {
+        field_->document()->setTextWidth(std::max(1, width - gutterWidth - 2 * IllustrationBlock::padding));
+    } else if (field_) {
         const auto insets = surfaceInsets();
         field_->document()->setTextWidth(std::max(1, width - gutterWidth - insets.left - insets.right));
     }
@@ -191,6 +206,8 @@ void BlockRow::layoutParts()
     gutter_->setGeometry(0, 0, gutterWidth, std::max(surface, GutterTarget::targetHeight));
     if (sceneBreak_) {
         sceneBreak_->setGeometry(gutterWidth, 0, width - gutterWidth, surface);
+    } else if (illustration_) {
+        illustration_->setGeometry(gutterWidth, 0, width - gutterWidth, surface);
     } else {
         // The field keeps the spacing after its last line below the row's edge, in the gap to the
         // next row, so that it never scrolls its own text.

@@ -21,6 +21,7 @@ class BlockEditorController;
 class BlockGutter;
 class BlockTextEdit;
 class CapsLabel;
+class IllustrationBlock;
 class NameHighlighter;
 class ReviewCardList;
 class SceneBreak;
@@ -57,6 +58,8 @@ public:
     // The block's text field; none for a scene break.
     BlockTextEdit* field() const { return field_; }
     NameHighlighter* highlighter() const { return highlighter_; }
+    // The box of an illustration block, which holds its field; none for other kinds.
+    IllustrationBlock* illustration() const { return illustration_; }
     BlockGutter* gutter() const { return gutter_; }
     AssistantWorkingRow* workingRow() const { return working_; }
     // The block's suggestion and comment cards and its comment composer.
@@ -95,6 +98,7 @@ private:
     BlockTextEdit* field_ = nullptr;
     NameHighlighter* highlighter_ = nullptr;
     SceneBreak* sceneBreak_ = nullptr;
+    IllustrationBlock* illustration_ = nullptr;
     CapsLabel* noteCaption_ = nullptr;
     QWidget* cards_;
     QVBoxLayout* cardLayout_;

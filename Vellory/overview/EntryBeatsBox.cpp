@@ -17,6 +17,7 @@
 #include "shell/widgets/QtText.h"
 #include "shell/widgets/Rule.h"
 #include "store/LibraryStore.h"
+#include "store/LibrarySession.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -184,7 +185,7 @@ void EntryBeatsBox::store(std::vector<PlotBeat> beats)
 
 void EntryBeatsBox::add()
 {
-    PlotBeat beat {IDGen::make("bt"), {}, model_.store().focusedSectionID()};
+    PlotBeat beat {IDGen::make("bt"), {}, model_.session().focusedSectionID()};
     if (beat.sectionID && !findSection(project_, *beat.sectionID))
         beat.sectionID.reset();
     rows_->setPendingFocus(beat.id);

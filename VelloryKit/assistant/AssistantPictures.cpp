@@ -4,6 +4,7 @@
 #include "platform/text/DecimalText.h"
 #include "platform/tasks/TaskStop.h"
 #include "platform/text/Text.h"
+#include "platform/text/Joined.h"
 #include "platform/UUID.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
@@ -17,14 +18,6 @@ namespace vellory {
 namespace {
 
 constexpr std::string_view drawingLabel = "Drawing";
-
-std::string joined(const std::vector<std::string>& parts, std::string_view separator)
-{
-    std::string text;
-    for (const auto& part : parts)
-        text += (text.empty() ? "" : std::string(separator)) + part;
-    return text;
-}
 
 } // namespace
 

@@ -6,8 +6,9 @@
 #include "model/time/ProgressRecording.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/files/FileError.h"
-#include "store/ProjectWriter.h"
 #include "store/StoreError.h"
+#include "platform/text/Joined.h"
+#include "store/internal/LibrarySaving.h"
 #include "store/internal/ObjectIndex.h"
 #include "store/internal/ProjectRevision.h"
 #include "store/internal/StoreLookups.h"
@@ -25,29 +26,6 @@ Instant systemNow()
     return std::chrono::system_clock::now();
 }
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator)
-{
-    std::string text;
-    for (const auto& part : parts) {
-        if (!text.empty())
-            text += separator;
-        text += part;
-    }
-    return text;
-}
-
-// Projects that must not be written: one from a newer version would lose what that version added,
-// and an ID that is not ours never becomes a file name.
-std::optional<std::string> refusalToWrite(const Project& project)
-{
-    if (project.isNewerFormat())
-        return "it was written by a newer version of Vellory, and saving it here would lose what that "
-               "version added.";
-    if (!ProjectStorage::isProjectID(project.id))
-        return "its ID is not one that Vellory makes, so it has no file of its own.";
-    return std::nullopt;
-}
-
 std::string newerFormatNotice(const Project& project)
 {
     return project.displayTitle()
@@ -62,42 +40,35 @@ LibraryStore::LibraryStore(MainQueue& queue, ProjectStorage storage, std::vector
     : queue_(queue)
     , storage_(std::move(storage))
     , clock_(systemNow)
-    , scheduler_(queue, [this] { saveInBackground(); })
+    , saving_(std::make_unique<LibrarySaving>(*this))
 {
     open(std::move(initialProjects));
     index_ = std::make_unique<ObjectIndex>(projects_);
-    if (!projects_.empty())
-        focusedProjectID_ = projects_.front().id;
 }
 
 LibraryStore::LibraryStore(MainQueue& queue, std::vector<Project> initialProjects)
     : queue_(queue)
     , projects_(std::move(initialProjects))
     , clock_(systemNow)
-    , scheduler_(queue, [this] { saveInBackground(); })
+    , saving_(std::make_unique<LibrarySaving>(*this))
 {
     index_ = std::make_unique<ObjectIndex>(projects_);
-    if (!projects_.empty())
-        focusedProjectID_ = projects_.front().id;
 }
 
 LibraryStore::LibraryStore(MainQueue& queue, Snapshot snapshot)
     : queue_(queue)
     , projects_(std::move(snapshot.projects))
-    , focusedProjectID_(std::move(snapshot.focusedProjectID))
-    , focusedSectionID_(std::move(snapshot.focusedSectionID))
-    , focusedEntryID_(std::move(snapshot.focusedEntryID))
     , storage_(std::move(snapshot.storage))
     , clock_(systemNow)
-    , scheduler_(queue, [this] { saveInBackground(); })
     , isSnapshot_(true)
+    , saving_(std::make_unique<LibrarySaving>(*this))
 {
     index_ = std::make_unique<ObjectIndex>(projects_);
 }
 
 LibraryStore::Snapshot LibraryStore::snapshot() const
 {
-    return {projects_, focusedProjectID_, focusedSectionID_, focusedEntryID_, storage_};
+    return {projects_, storage_};
 }
 
 LibraryStore::~LibraryStore() = default;
@@ -113,7 +84,7 @@ void LibraryStore::open(std::vector<Project> initialProjects)
             auto loaded = storage.loadAll();
             projects_ = std::move(loaded.projects);
             for (auto& [projectID, file] : loaded.files)
-                files_.emplace(projectID, std::move(file));
+                saving_->keepFile(projectID, std::move(file));
             std::vector<std::string> notices;
             if (!loaded.failures.empty()) {
                 std::vector<std::string> files;
@@ -132,7 +103,7 @@ void LibraryStore::open(std::vector<Project> initialProjects)
         }
         projects_ = initialProjects;
         for (; written < initialProjects.size(); ++written)
-            files_[initialProjects[written].id] = storage.save(initialProjects[written], std::nullopt);
+            saving_->keepFile(initialProjects[written].id, storage.save(initialProjects[written], std::nullopt));
     } catch (const FileError& error) {
         setLoadError("Could not open the library at " + storage.root().string() + ": " + error.message());
     } catch (const JSONRecordError& error) {
@@ -144,7 +115,7 @@ void LibraryStore::open(std::vector<Project> initialProjects)
         projects_ = std::move(initialProjects);
     // Projects the new folder did not take wait for the next save instead of living in memory only.
     for (std::size_t i = written; i < projects_.size(); ++i)
-        scheduler_.markUnsaved(projects_[i].id);
+        saving_->scheduler().markUnsaved(projects_[i].id);
 }
 
 std::optional<std::size_t> LibraryStore::indexOf(std::string_view projectID) const
@@ -167,6 +138,11 @@ std::optional<ObjectPlace> LibraryStore::locate(std::string_view objectID) const
     return findObject(*this, objectID);
 }
 
+bool LibraryStore::holds(std::string_view objectID) const
+{
+    return index_->find(projects_, objectID).has_value();
+}
+
 std::optional<std::string> LibraryStore::findOwningProjectID(std::string_view objectID) const
 {
     if (auto place = findObject(*this, objectID))
@@ -180,44 +156,6 @@ std::optional<std::filesystem::path> LibraryStore::resolveAssetURL(
     if (!storage_ || !ProjectStorage::isProjectID(projectID) || !ProjectStorage::isAssetName(image.file))
         return std::nullopt;
     return storage_->assetURL(projectID, image.file);
-}
-
-void LibraryStore::setFocusedProjectID(std::optional<std::string> id)
-{
-    if (focusedProjectID_ == id)
-        return;
-    focusedProjectID_ = std::move(id);
-    notify({StoreChange::Property::focusedProjectID});
-}
-
-void LibraryStore::setFocusedSectionID(std::optional<std::string> id)
-{
-    if (focusedSectionID_ == id)
-        return;
-    focusedSectionID_ = std::move(id);
-    notify({StoreChange::Property::focusedSectionID});
-}
-
-void LibraryStore::setFocusedEntryID(std::optional<std::string> id)
-{
-    if (focusedEntryID_ == id)
-        return;
-    focusedEntryID_ = std::move(id);
-    notify({StoreChange::Property::focusedEntryID});
-}
-
-void LibraryStore::recordActivity(ActivityEntry entry)
-{
-    activity_.append(std::move(entry));
-    notify({StoreChange::Property::activity});
-    if (activity_.trim())
-        notify({StoreChange::Property::activity});
-}
-
-void LibraryStore::clearActivity()
-{
-    activity_.clear();
-    notify({StoreChange::Property::activity});
 }
 
 void LibraryStore::setStorageError(std::optional<std::string> text)
@@ -310,7 +248,7 @@ void LibraryStore::restoreProject(const std::string& projectID,
             removeProjectAt(*index);
             if (storage_) {
                 try {
-                    moveFileToDeleted(projectID);
+                    saving_->moveFileToDeleted(projectID);
                 } catch (const FileError& error) {
                     setStorageError(error.message());
                 }
@@ -324,7 +262,7 @@ void LibraryStore::restoreProject(const std::string& projectID,
         index_->replaced(projects_, *index, *current);
     } else if (revision->isWhole()) {
         if (storage_)
-            moveFileBack(projectID);
+            saving_->moveFileBack(projectID);
         projects_.push_back(revision->wholeProject());
         index_->added(projects_, projects_.size() - 1);
     } else {
@@ -343,42 +281,8 @@ void LibraryStore::removeProjectAt(std::size_t index)
     const auto projectID = removed.id;
     projects_.erase(projects_.begin() + static_cast<std::ptrdiff_t>(index));
     index_->removed(projects_, removed);
-    scheduler_.forget(projectID);
-    writeFailures_.erase(projectID);
+    saving_->forget(projectID);
     notifyProject(projectID);
-}
-
-void LibraryStore::moveFileToDeleted(const std::string& projectID)
-{
-    // A project whose ID is not ours was never written.
-    if (!ProjectStorage::isProjectID(projectID))
-        return;
-    // A write still on its way would put the file back after the move.
-    if (writer_) {
-        writer_->waitUntilIdle();
-        applyWriteOutcomes();
-    }
-    const auto own = files_.find(projectID);
-    // A project that was never written has no file.
-    if (own == files_.end())
-        return;
-    const auto deleted = storage_->moveToDeleted(own->second, projectID, systemNow());
-    if (deleted)
-        deletedFiles_[projectID] = {*deleted, own->second.path};
-    files_.erase(own);
-}
-
-void LibraryStore::moveFileBack(const std::string& projectID)
-{
-    const auto deleted = deletedFiles_.find(projectID);
-    if (deleted == deletedFiles_.end())
-        return;
-    try {
-        files_[projectID] = storage_->moveBack(deleted->second.deleted, deleted->second.original);
-        deletedFiles_.erase(deleted);
-    } catch (const FileError& error) {
-        setStorageError(error.message());
-    }
 }
 
 void LibraryStore::backUpProject(std::string_view projectID)
@@ -429,115 +333,43 @@ Project LibraryStore::createProject(
 
 void LibraryStore::scheduleSave(const std::string& projectID)
 {
-    if (!storage_)
-        return;
-    scheduler_.schedule(projectID);
-}
-
-void LibraryStore::saveInBackground()
-{
-    scheduler_.cancelWait();
-    if (!storage_)
-        return;
-    handOverDirtyProjects();
-    updateStorageError();
+    if (storage_)
+        saving_->scheduler().schedule(projectID);
 }
 
 void LibraryStore::flushDirty()
 {
-    scheduler_.cancelWait();
-    if (!storage_)
-        return;
-    handOverDirtyProjects();
-    if (writer_) {
-        writer_->waitUntilIdle();
-        applyWriteOutcomes();
-    }
-    updateStorageError();
+    saving_->flush();
 }
 
-void LibraryStore::handOverDirtyProjects()
+bool LibraryStore::hasUnsavedChanges() const
 {
-    auto day = today();
-    for (const auto& projectID : scheduler_.takeDirty()) {
-        auto index = indexOf(projectID);
-        if (!index) {
-            writeFailures_.erase(projectID);
-            continue;
-        }
-        Project snapshot = projects_[*index];
-        if (auto refusal = refusalToWrite(snapshot)) {
-            writeFailures_[projectID] = snapshot.displayTitle() + ": " + *refusal;
-            scheduler_.markUnsaved(projectID);
-            continue;
-        }
-        if (recordProgress(snapshot, snapshot.wordCount(), day)) {
-            const Project before = std::exchange(projects_[*index], snapshot);
-            index_->replaced(projects_, *index, before);
-            notifyProject(projectID);
-        }
-        if (!writer_) {
-            writer_
-                = std::make_unique<ProjectWriter>(*storage_, [this, alive = std::weak_ptr<int>(lifetime_)] {
-                      queue_.post([this, alive] {
-                          if (alive.lock())
-                              applyWriteOutcomes();
-                      });
-                  });
-        }
-        auto serial = nextWriteSerial_++;
-        const bool afterPreviousWrite = writesInFlight_.contains(projectID);
-        const auto own = files_.find(projectID);
-        writesInFlight_[projectID] = serial;
-        writer_->submit({std::move(snapshot), serial,
-            own == files_.end() ? std::nullopt : std::optional(own->second), afterPreviousWrite});
-    }
+    return saving_->hasUnsavedChanges();
 }
 
-void LibraryStore::applyWriteOutcomes()
+const std::set<std::string>& LibraryStore::dirtyProjectIDs() const
 {
-    if (!writer_)
-        return;
-    auto outcomes = writer_->takeOutcomes();
-    if (outcomes.empty())
-        return;
-    for (const auto& outcome : outcomes) {
-        auto inFlight = writesInFlight_.find(outcome.projectID);
-        bool newest = inFlight != writesInFlight_.end() && inFlight->second == outcome.serial;
-        if (newest)
-            writesInFlight_.erase(inFlight);
-        // Recorded even for a project removed meanwhile: moving its file aside needs to know it.
-        if (outcome.written)
-            files_[outcome.projectID] = *outcome.written;
-        auto index = indexOf(outcome.projectID);
-        if (!index) {
-            writeFailures_.erase(outcome.projectID);
-            continue;
-        }
-        if (!outcome.error) {
-            writeFailures_.erase(outcome.projectID);
-            continue;
-        }
-        writeFailures_[outcome.projectID] = projects_[*index].displayTitle() + ": " + *outcome.error;
-        // A later write of the project, still on its way, decides whether it stays unsaved.
-        if (newest)
-            scheduler_.markUnsaved(outcome.projectID);
-    }
-    updateStorageError();
+    return saving_->scheduler().dirty();
 }
 
-void LibraryStore::updateStorageError()
+SaveScheduler::Duration LibraryStore::saveDelay() const
 {
-    if (!writesInFlight_.empty() && writeFailures_.empty())
-        return;
-    if (writeFailures_.empty()) {
-        setStorageError(std::nullopt);
-        return;
-    }
-    std::vector<std::string> lines;
-    for (const auto& [projectID, line] : writeFailures_)
-        lines.push_back(line);
-    setStorageError("Changes are not saved. " + joined(lines, "; "));
+    return saving_->scheduler().saveDelay();
+}
+
+void LibraryStore::setSaveDelay(SaveScheduler::Duration delay)
+{
+    saving_->scheduler().setSaveDelay(delay);
+}
+
+SaveScheduler::Duration LibraryStore::maxSaveLatency() const
+{
+    return saving_->scheduler().maxSaveLatency();
+}
+
+void LibraryStore::setMaxSaveLatency(SaveScheduler::Duration latency)
+{
+    saving_->scheduler().setMaxSaveLatency(latency);
 }
 
 } // namespace vellory

@@ -14,17 +14,15 @@
 #include "platform/tasks/MainQueue.h"
 #include "platform/Observers.h"
 #include "platform/UndoManager.h"
-#include "store/ActivityLog.h"
+#include "store/EditRequests.h"
 #include "store/ObjectPlace.h"
 #include "store/ProjectStorage.h"
 #include "store/SaveScheduler.h"
 #include "store/StoreChange.h"
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -37,9 +35,9 @@
 
 namespace vellory {
 
+class LibrarySaving;
 class ObjectIndex;
 class ProjectRevision;
-class ProjectWriter;
 class TypingPath;
 struct TypedField;
 
@@ -61,12 +59,9 @@ public:
     LibraryStore(MainQueue& queue, std::vector<Project> initialProjects);
 
     // The library as it is now, for reading on another thread: the projects (copy-on-write
-    // values, so taking it is cheap), the focus, and where the pictures lie.
+    // values, so taking it is cheap) and where the pictures lie.
     struct Snapshot {
         std::vector<Project> projects;
-        std::optional<std::string> focusedProjectID;
-        std::optional<std::string> focusedSectionID;
-        std::optional<std::string> focusedEntryID;
         std::optional<ProjectStorage> storage;
     };
     Snapshot snapshot() const;
@@ -91,23 +86,12 @@ public:
     std::optional<ObjectPlace> locate(std::string_view objectID) const;
     // How many times an object was looked for by its identifier: for tests and benchmarks.
     std::uint64_t objectLookups() const { return objectLookups_; }
+    // Whether a project holds an object of the identifier; a look at the index that neither
+    // counts as a lookup nor replaces the answer `locate` keeps.
+    bool holds(std::string_view objectID) const;
     // Where an entry image's file lies; none in memory or for a name that is not ours.
     std::optional<std::filesystem::path> resolveAssetURL(
         const EntryImage& image, std::string_view projectID) const;
-
-    const std::optional<std::string>& focusedProjectID() const { return focusedProjectID_; }
-    const std::optional<std::string>& focusedSectionID() const { return focusedSectionID_; }
-    const std::optional<std::string>& focusedEntryID() const { return focusedEntryID_; }
-    void setFocusedProjectID(std::optional<std::string> id);
-    void setFocusedSectionID(std::optional<std::string> id);
-    void setFocusedEntryID(std::optional<std::string> id);
-
-    // The newest tool calls, oldest first.
-    const std::deque<ActivityEntry>& activity() const { return activity_.entries(); }
-    std::int64_t activityLimit() const { return activity_.limit(); }
-    void setActivityLimit(std::int64_t limit) { activity_.setLimit(limit); }
-    void recordActivity(ActivityEntry entry);
-    void clearActivity();
 
     // The last problem with saving, as one line for the author; none when everything is saved.
     const std::optional<std::string>& storageError() const { return storageError_; }
@@ -131,15 +115,15 @@ public:
     void setClock(Clock clock) { clock_ = std::move(clock); }
     CalendarDay today() const;
 
-    SaveScheduler::Duration saveDelay() const { return scheduler_.saveDelay(); }
-    void setSaveDelay(SaveScheduler::Duration delay) { scheduler_.setSaveDelay(delay); }
-    SaveScheduler::Duration maxSaveLatency() const { return scheduler_.maxSaveLatency(); }
-    void setMaxSaveLatency(SaveScheduler::Duration latency) { scheduler_.setMaxSaveLatency(latency); }
+    SaveScheduler::Duration saveDelay() const;
+    void setSaveDelay(SaveScheduler::Duration delay);
+    SaveScheduler::Duration maxSaveLatency() const;
+    void setMaxSaveLatency(SaveScheduler::Duration latency);
 
     // Changes not yet on disk: waiting for their save, being written, or failed.
-    bool hasUnsavedChanges() const { return !scheduler_.dirty().empty() || !writesInFlight_.empty(); }
+    bool hasUnsavedChanges() const;
     // Projects changed and not yet handed to the writer, or whose last write failed.
-    const std::set<std::string>& dirtyProjectIDs() const { return scheduler_.dirty(); }
+    const std::set<std::string>& dirtyProjectIDs() const;
 
     // Writes a backup of the project as it is now, before a deletion. Does nothing in memory or
     // for an unknown project. Throws FileError when the backup cannot be written; a failure to
@@ -159,25 +143,13 @@ public:
     void flushDirty();
 
     // ---- Project operations (LibraryStoreProjects.cpp) ----
-    struct ArtDirectionUpdate {
-        std::optional<std::string> notes {};
-        // An empty style removes it.
-        std::optional<std::string> style {};
-        std::optional<PictureShape> shape {};
-        std::optional<bool> pictures {};
-    };
-    struct ProjectUpdate {
-        std::optional<std::string> title {};
-        std::optional<std::string> author {};
-        std::optional<ProjectKind> kind {};
-        std::optional<std::string> language {};
-        std::optional<std::string> synopsis {};
-        std::optional<std::string> styleGuide {};
-        ArtDirectionUpdate artDirection {};
-        // Given as none, the target or deadline is removed; a target below 1 removes it too.
-        std::optional<std::optional<std::int64_t>> wordTarget {};
-        std::optional<std::optional<CalendarDay>> deadline {};
-    };
+    // What the operations take (EditRequests.h), by their names here too.
+    using ArtDirectionUpdate = vellory::ArtDirectionUpdate;
+    using ProjectUpdate = vellory::ProjectUpdate;
+    using NewSection = vellory::NewSection;
+    using NewEntry = vellory::NewEntry;
+    using EntryUpdate = vellory::EntryUpdate;
+    using AcceptAllResult = vellory::AcceptAllResult;
 
     Project createProject(
         std::string title, const ProjectTemplate& projectTemplate, std::string author, std::string language);
@@ -203,15 +175,6 @@ public:
     void deleteProject(std::string_view projectID);
 
     // ---- Section operations (LibraryStoreSections.cpp) ----
-    struct NewSection {
-        std::string title {};
-        // None picks the kind with chooseNewSectionKind.
-        std::optional<SectionKind> kind {};
-        SectionStatus status = SectionStatus::draft;
-        std::string synopsis {};
-        std::vector<Block> blocks {};
-    };
-
     // Under the parent (the top level when none), at the index: absent, negative or past the end
     // appends. "New Section".
     Section createSection(std::string_view projectID, const std::optional<std::string>& parentID,
@@ -263,27 +226,6 @@ public:
     std::optional<JoinPoint> joinWithPrevious(std::string_view blockID);
 
     // ---- Story-bible operations (LibraryStoreEntries.cpp) ----
-    struct NewEntry {
-        EntryKind kind = EntryKind::note;
-        std::string name {};
-        std::vector<std::string> aliases {};
-        std::string summary {};
-        std::vector<EntryAttribute> attributes {};
-        std::string body {};
-        std::vector<PlotBeat> beats {};
-    };
-    struct EntryUpdate {
-        std::optional<EntryKind> kind {};
-        std::optional<std::string> name {};
-        std::optional<std::vector<std::string>> aliases {};
-        std::optional<std::string> summary {};
-        std::optional<std::vector<EntryAttribute>> attributes {};
-        std::optional<std::string> body {};
-        std::optional<std::vector<PlotBeat>> beats {};
-        std::optional<std::vector<EntryRelation>> relations {};
-        std::optional<std::vector<EntryImage>> images {};
-    };
-
     CodexEntry createEntry(std::string_view projectID, NewEntry entry);
     // "Edit Entry" when undoable. Relations and images are checked where they are new or changed,
     // so one whose target or file has gone does not lock the rest (and can be removed).
@@ -318,13 +260,6 @@ public:
         std::string_view projectID) const;
 
     // ---- Review operations (LibraryStoreReview.cpp) ----
-    struct AcceptAllResult {
-        std::int64_t accepted = 0;
-        std::int64_t skipped = 0;
-
-        friend bool operator==(const AcceptAllResult&, const AcceptAllResult&) = default;
-    };
-
     // The author's name is cleaned of control and direction characters and shortened (reviewAuthor).
     Suggestion addSuggestion(std::string_view blockID, std::string_view author, std::string proposedText,
         std::string rationale, std::optional<std::string> originalText = std::nullopt);
@@ -350,6 +285,7 @@ private:
     // (tests/support/ProjectEdits.h).
     friend struct ProjectEdit;
     friend struct RawProjectEdits;
+    friend class LibrarySaving;
 
     // Runs the edit on a copy of the project and keeps the copy when it differs: stamps
     // `updatedAt`, records the first progress of a project that has none, registers an undo step
@@ -387,16 +323,8 @@ private:
     void restoreProject(const std::string& projectID, const std::shared_ptr<const ProjectRevision>& revision,
         const std::string& actionName);
     void removeProjectAt(std::size_t index);
-    // Waits for the project's writes in flight, then moves its own file into Backups.
-    void moveFileToDeleted(const std::string& projectID);
-    // Puts the file of a deleted project back; a problem shows in `storageError`.
-    void moveFileBack(const std::string& projectID);
 
     void open(std::vector<Project> initialProjects);
-    void saveInBackground();
-    void handOverDirtyProjects();
-    void applyWriteOutcomes();
-    void updateStorageError();
     void setStorageError(std::optional<std::string> text);
     void setLoadError(std::optional<std::string> text);
     void notify(StoreChange change) const { observers_.notify(change); }
@@ -409,28 +337,11 @@ private:
     std::vector<Project> projects_;
     // Where each object of projects_ lies; every change of projects_ is told to it.
     std::unique_ptr<ObjectIndex> index_;
-    std::optional<std::string> focusedProjectID_;
-    std::optional<std::string> focusedSectionID_;
-    std::optional<std::string> focusedEntryID_;
-    ActivityLog activity_;
     std::optional<std::string> storageError_;
     std::optional<std::string> loadError_;
     std::weak_ptr<UndoManager> undoManager_;
     std::optional<ProjectStorage> storage_;
     Clock clock_;
-    SaveScheduler scheduler_;
-    // The serial of the newest write handed over for each project not yet answered.
-    std::map<std::string, std::uint64_t> writesInFlight_;
-    // The failure line of each project whose newest answered write failed.
-    std::map<std::string, std::string> writeFailures_;
-    // Each project's own file, as opened or last written: the only file its saves may replace.
-    std::map<std::string, ProjectStorage::StoredFile> files_;
-    // Where the file of each deleted project went, so that undoing the deletion brings it back.
-    struct DeletedFile {
-        std::filesystem::path deleted;
-        std::filesystem::path original;
-    };
-    std::map<std::string, DeletedFile> deletedFiles_;
     // Reads a snapshot: changes are refused.
     bool isSnapshot_ = false;
     // The last object located, while the index has seen no change since.
@@ -438,13 +349,13 @@ private:
     mutable std::optional<ObjectPlace> located_;
     mutable std::uint64_t locatedRevision_ = 0;
     mutable std::uint64_t objectLookups_ = 0;
-    std::uint64_t nextWriteSerial_ = 1;
     Observers<const StoreChange&> observers_;
     // Undo steps and queued tasks may outlive the store; they check this first.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
     std::shared_ptr<TypingPath> typing_;
-    // Last, so it is destroyed first: its thread finishes before anything it reports to goes.
-    std::unique_ptr<ProjectWriter> writer_;
+    // Saving to the library folder (LibrarySaving.h). Last, so it is destroyed first: its writer
+    // finishes before anything it reports to goes.
+    std::unique_ptr<LibrarySaving> saving_;
 };
 
 } // namespace vellory

@@ -144,8 +144,6 @@ void LibraryStore::deleteEntry(std::string_view entryID)
                 [&](const EntryRelation& relation) { return relation.targetID == entryID; });
         }
     });
-    if (focusedEntryID_ == entryID)
-        setFocusedEntryID(std::nullopt);
 }
 
 void LibraryStore::setEntryLinked(std::string_view entryID, std::string_view sectionID, bool linked)

@@ -3,6 +3,7 @@
 #include "store/LibraryStore.h"
 #include "store/SampleData.h"
 #include "store/StoreError.h"
+#include "store/internal/LibrarySaving.h"
 #include "store/internal/StoreLookups.h"
 
 #include <chrono>
@@ -135,13 +136,10 @@ void LibraryStore::deleteProject(std::string_view projectID)
     // The file goes first: were the project forgotten and its file left in Projects, it would come
     // back at the next start without the changes that were waiting to be saved.
     if (storage_)
-        moveFileToDeleted(id);
+        saving_->moveFileToDeleted(id);
     index = indexOf(id);
     Project removed = projects_[*index];
     removeProjectAt(*index);
-    if (focusedProjectID_ == id)
-        setFocusedProjectID(
-            projects_.empty() ? std::nullopt : std::optional<std::string>(projects_.front().id));
     registerRestore(id, std::move(removed), "Delete Project");
 }
 

@@ -167,10 +167,6 @@ Section LibraryStore::deleteSection(std::string_view sectionID)
         unlinkBeatsFrom(project, *section);
         return std::move(*section);
     });
-    // A focus anywhere inside the removed subtree would point at nothing.
-    if (focusedSectionID_
-        && (*focusedSectionID_ == removed.id || containsSection(removed, *focusedSectionID_)))
-        setFocusedSectionID(std::nullopt);
     return removed;
 }
 

@@ -18,10 +18,6 @@ struct ChangeScope {
 struct StoreChange {
     enum class Property {
         projects,
-        focusedProjectID,
-        focusedSectionID,
-        focusedEntryID,
-        activity,
         storageError,
         loadError,
     };

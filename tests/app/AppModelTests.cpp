@@ -4,6 +4,7 @@
 #include "mcp/tools/ToolRegistry.h"
 #include "model/tree/ProjectTree.h"
 #include "store/LibraryStore.h"
+#include "store/LibrarySession.h"
 #include "store/SampleData.h"
 
 #include <gtest/gtest.h>
@@ -104,10 +105,10 @@ TEST(AppModel, restoresTheLastProjectAndSectionWhenTheyStillExist)
         const auto selection = c.selection(library);
         EXPECT_EQ(model->projectID(), open);
         EXPECT_EQ(model->selection(), selection);
-        EXPECT_EQ(model->store().focusedProjectID(), open);
+        EXPECT_EQ(model->session().focusedProjectID(), open);
         const auto section
             = selection && selection->isSection() ? std::optional(selection->id) : std::nullopt;
-        EXPECT_EQ(model->store().focusedSectionID(), section);
+        EXPECT_EQ(model->session().focusedSectionID(), section);
 
         UserDefaults reread(UserDefaults::standardPath());
         EXPECT_EQ(reread.string(AppModel::lastProjectIDKey), open) << "rewritten, or removed when none";
@@ -125,25 +126,25 @@ TEST(AppModel, assigningAProjectRunsItsStepsEveryTimeButAnnouncesOnlyAChange)
 
     model.setSelection(SidebarItem::section(library.crossing().id));
     EXPECT_EQ(selectionChanges.count(), 1);
-    model.store().setFocusedProjectID(std::nullopt);
+    model.session().setFocusedProjectID(std::nullopt);
     opened.home.defaults().remove(AppModel::lastProjectIDKey);
 
     model.setProjectID(library.ferry.id);
     EXPECT_EQ(model.selection(), SidebarItem::section(library.crossing().id)) << "the same project keeps it";
-    EXPECT_EQ(model.store().focusedProjectID(), library.ferry.id);
+    EXPECT_EQ(model.session().focusedProjectID(), library.ferry.id);
     EXPECT_EQ(opened.home.defaults().string(AppModel::lastProjectIDKey), library.ferry.id);
     EXPECT_EQ(projectChanges.count(), 0);
     EXPECT_EQ(selectionChanges.count(), 1);
 
     model.setSelection(SidebarItem::entry(library.mara()));
-    EXPECT_EQ(model.store().focusedEntryID(), library.mara());
-    EXPECT_EQ(model.store().focusedSectionID(), std::nullopt);
+    EXPECT_EQ(model.session().focusedEntryID(), library.mara());
+    EXPECT_EQ(model.session().focusedSectionID(), std::nullopt);
     EXPECT_EQ(opened.home.defaults().string(AppModel::lastSectionIDKey), std::nullopt)
         << "an entry is no section";
 
     model.setProjectID(library.other.id);
     EXPECT_EQ(model.selection(), SidebarItem::overview());
-    EXPECT_EQ(model.store().focusedEntryID(), std::nullopt);
+    EXPECT_EQ(model.session().focusedEntryID(), std::nullopt);
     EXPECT_EQ(projectChanges.count(), 1);
     EXPECT_EQ(selectionChanges.count(), 3);
 
@@ -382,11 +383,11 @@ TEST(AppModel, itsToolsWorkOnItsStore)
     Opened opened;
     auto& model = *opened.model;
     EXPECT_FALSE(model.registry().tools().empty());
-    const auto before = model.store().activity().size();
+    const auto before = model.registry().activity().entries().size();
     const auto outcome = model.registry().outcome("no_such_tool", JSONValue::Object {}, "Claude");
     EXPECT_TRUE(outcome.isError);
-    EXPECT_EQ(model.store().activity().size(), before + 1) << "the call is logged in the model's store";
-    EXPECT_EQ(model.store().activity().back().tool, "no_such_tool");
+    EXPECT_EQ(model.registry().activity().entries().size(), before + 1) << "the call is logged by the model's registry";
+    EXPECT_EQ(model.registry().activity().entries().back().tool, "no_such_tool");
 }
 
 TEST(AppModel, onlyTheSignInCallbackOpensTheSettingsAndComesToTheFront)

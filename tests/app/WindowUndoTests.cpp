@@ -1,5 +1,6 @@
 #include "app/WindowTestSupport.h"
 #include "platform/UndoManager.h"
+#include "store/LibrarySession.h"
 #include "shell/app/DetailView.h"
 #include "shell/app/EditMenu.h"
 #include "shell/app/RootView.h"
@@ -156,7 +157,7 @@ TEST(WindowUndo, theSelectionMovesToASurvivingNeighbourWhenItsSectionGoes)
         const auto& route = opened.window->rootView().detail()->route();
         EXPECT_NE(route.kind, Route::nothingSelected);
         EXPECT_EQ(route.kind, expected.isSection() ? Route::section : Route::overview);
-        EXPECT_EQ(opened.store().focusedSectionID(),
+        EXPECT_EQ(opened.session().focusedSectionID(),
             expected.isSection() ? std::optional(expected.id) : std::nullopt);
     }
 }

@@ -1,6 +1,7 @@
 #include "model/file/ProjectFile.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/files/FileError.h"
+#include "store/LibrarySession.h"
 #include "store/OperationsFixture.h"
 
 #include <gtest/gtest.h>
@@ -273,11 +274,12 @@ TEST_F(EntryOperationsTest, linksAndDismissalsKeepTheirOwnLists)
 
 TEST_F(EntryOperationsTest, deletingAnEntryTakesItsLinksAndTheRelationsToIt)
 {
+    LibrarySession session(*store);
     store->relateEntries("ent_plot", "ent_harbour", "ends at");
     store->relateEntries("ent_plot", "ent_mara", "follows");
     store->setLinkDismissed("ent_harbour", "sec_scene", true);
     store->setEntryLinked("ent_harbour", "sec_one", true);
-    store->setFocusedEntryID("ent_harbour");
+    session.setFocusedEntryID("ent_harbour");
     undo->removeAllActions();
     const auto before = project();
 
@@ -289,12 +291,12 @@ TEST_F(EntryOperationsTest, deletingAnEntryTakesItsLinksAndTheRelationsToIt)
     EXPECT_TRUE(entryNamed("ent_mara").relations.empty());
     ASSERT_EQ(entryNamed("ent_plot").relations.size(), 1u);
     EXPECT_EQ(entryNamed("ent_plot").relations[0].targetID, "ent_mara");
-    EXPECT_EQ(store->focusedEntryID(), std::nullopt);
+    EXPECT_EQ(session.focusedEntryID(), std::nullopt);
 
     undo->undo();
     EXPECT_EQ(project().entries, before.entries);
     EXPECT_EQ(project().sections, before.sections);
-    EXPECT_EQ(store->focusedEntryID(), std::nullopt);
+    EXPECT_EQ(session.focusedEntryID(), std::nullopt);
 
     const auto backups = store->storage()->listBackups("prj_aaaaaaaa");
     ASSERT_EQ(backups.size(), 1u);

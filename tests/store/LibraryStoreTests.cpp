@@ -1,6 +1,7 @@
 #include "model/time/CalendarDayArithmetic.h"
 #include "model/file/ProjectFile.h"
 #include "store/LibraryStore.h"
+#include "store/LibrarySession.h"
 #include "store/StoreError.h"
 #include "store/StoreTestSupport.h"
 #include "support/ProjectEdits.h"
@@ -74,7 +75,7 @@ TEST_F(LibraryStoreTest, aNewFolderReceivesTheInitialProjects)
     LibraryStore store(queue, ProjectStorage(folder.path()), {ferry, other});
 
     ASSERT_EQ(store.projects().size(), 2u);
-    EXPECT_EQ(store.focusedProjectID(), ferry.id);
+    EXPECT_EQ(LibrarySession(store).focusedProjectID(), ferry.id);
     EXPECT_EQ(ProjectFile::read(readFile(projectFile(ferry.id))), ferry);
     EXPECT_EQ(ProjectFile::read(readFile(projectFile(other.id))), other);
     EXPECT_FALSE(store.hasUnsavedChanges());
@@ -86,7 +87,7 @@ TEST_F(LibraryStoreTest, anExistingFolderKeepsItsProjectsAndIgnoresTheInitialOne
     fs::create_directories(folder / "Projects");
     LibraryStore empty(queue, ProjectStorage(folder.path()), {ferry});
     EXPECT_TRUE(empty.projects().empty());
-    EXPECT_FALSE(empty.focusedProjectID());
+    EXPECT_FALSE(LibrarySession(empty).focusedProjectID());
     EXPECT_FALSE(empty.loadError());
     EXPECT_FALSE(fs::exists(projectFile(ferry.id)));
 }
@@ -434,16 +435,20 @@ TEST_F(LibraryStoreTest, aBackupWhosePruningFailsStillStandsAndSaysSo)
 TEST_F(LibraryStoreTest, focusIsAnnouncedOnlyWhenItChanges)
 {
     LibraryStore store(queue, {ferry});
+    LibrarySession session(store);
     ChangeRecorder recorder(store);
-    store.setFocusedProjectID(ferry.id);
-    store.setFocusedSectionID("sec_aaaaaaaa");
-    store.setFocusedSectionID("sec_aaaaaaaa");
-    store.setFocusedEntryID(std::nullopt);
-    store.setFocusedEntryID("ent_aaaaaaaa");
+    std::vector<LibrarySession::Property> changes;
+    auto subscription = session.subscribe([&](LibrarySession::Property property) { changes.push_back(property); });
+    session.setFocusedProjectID(ferry.id);
+    session.setFocusedSectionID("sec_aaaaaaaa");
+    session.setFocusedSectionID("sec_aaaaaaaa");
+    session.setFocusedEntryID(std::nullopt);
+    session.setFocusedEntryID("ent_aaaaaaaa");
 
-    EXPECT_EQ(recorder.changes,
-        (std::vector<StoreChange> {
-            {StoreChange::Property::focusedSectionID}, {StoreChange::Property::focusedEntryID}}));
+    EXPECT_EQ(changes,
+        (std::vector<LibrarySession::Property> {
+            LibrarySession::Property::focusedSectionID, LibrarySession::Property::focusedEntryID}));
+    EXPECT_TRUE(recorder.changes.empty()) << "the focus is no change of the library";
 }
 
 TEST_F(LibraryStoreTest, aLibraryInMemoryNeverSaves)

@@ -4,6 +4,7 @@
 #include "model/tree/ProjectTree.h"
 #include "platform/UserDefaults.h"
 #include "platform/files/FileError.h"
+#include "store/LibrarySession.h"
 #include "store/OperationsFixture.h"
 
 #include <gtest/gtest.h>
@@ -225,11 +226,12 @@ TEST_F(ProjectOperationsTest, templatesAndTheSampleAreAddedWithTodaysProgress)
 
 TEST_F(ProjectOperationsTest, deletingMovesTheFileAsideAndTheFocusOn)
 {
-    store->setFocusedProjectID("prj_bbbbbbbb");
+    LibrarySession session(*store);
+    session.setFocusedProjectID("prj_bbbbbbbb");
     step([](LibraryStore& s) { s.deleteProject("prj_bbbbbbbb"); });
     EXPECT_EQ(undo->undoActionName(), "Delete Project");
     EXPECT_EQ(projectIDs(), std::vector<std::string> {"prj_aaaaaaaa"});
-    EXPECT_EQ(store->focusedProjectID(), "prj_aaaaaaaa");
+    EXPECT_EQ(session.focusedProjectID(), "prj_aaaaaaaa");
     EXPECT_FALSE(fs::exists(projectFile("prj_bbbbbbbb")));
     // The backup and the moved file: within one millisecond "-deleted.json" sorts before ".json", so
     // their order says nothing.
@@ -245,7 +247,7 @@ TEST_F(ProjectOperationsTest, deletingMovesTheFileAsideAndTheFocusOn)
 
     store->deleteProject("prj_aaaaaaaa");
     store->deleteProject("prj_bbbbbbbb");
-    EXPECT_EQ(store->focusedProjectID(), std::nullopt);
+    EXPECT_EQ(session.focusedProjectID(), std::nullopt);
 }
 
 TEST_F(ProjectOperationsTest, aProjectNeverSavedLeavesOnlyItsBackup)
@@ -267,6 +269,7 @@ TEST_F(ProjectOperationsTest, aProjectNeverSavedLeavesOnlyItsBackup)
 // can be moved to; tests run as root, whom no permission bit stops.
 TEST_F(ProjectOperationsTest, aFileThatCannotBeMovedAsideKeepsTheProject)
 {
+    LibrarySession session(*store);
     struct stat tmp {
     }, shm {};
     if (::stat(folder.path().c_str(), &tmp) != 0 || ::stat("/dev/shm", &shm) != 0 || tmp.st_dev == shm.st_dev)
@@ -277,7 +280,7 @@ TEST_F(ProjectOperationsTest, aFileThatCannotBeMovedAsideKeepsTheProject)
     fs::remove_all(folder.path() / "Backups");
     fs::create_directory_symlink(away, folder.path() / "Backups");
 
-    store->setFocusedProjectID("prj_bbbbbbbb");
+    session.setFocusedProjectID("prj_bbbbbbbb");
     store->updateProject("prj_bbbbbbbb", {.title = "Unsaved"}, true);
     undo->removeAllActions();
     const auto before = store->projects();
@@ -286,7 +289,7 @@ TEST_F(ProjectOperationsTest, aFileThatCannotBeMovedAsideKeepsTheProject)
 
     EXPECT_EQ(store->projects(), before);
     EXPECT_EQ(store->dirtyProjectIDs(), std::set<std::string> {"prj_bbbbbbbb"});
-    EXPECT_EQ(store->focusedProjectID(), "prj_bbbbbbbb");
+    EXPECT_EQ(session.focusedProjectID(), "prj_bbbbbbbb");
     EXPECT_FALSE(undo->canUndo());
     EXPECT_TRUE(fs::exists(projectFile("prj_bbbbbbbb")));
     fs::remove_all(away);

@@ -1,6 +1,7 @@
 #include "model/file/ProjectFile.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/files/FileError.h"
+#include "store/LibrarySession.h"
 #include "store/OperationsFixture.h"
 
 #include <gtest/gtest.h>
@@ -275,7 +276,8 @@ TEST_F(SectionOperationsTest, editChangesOnlyWhatIsGiven)
 
 TEST_F(SectionOperationsTest, deletingAPartTakesItsSubtreeAndUnpinsBeats)
 {
-    store->setFocusedSectionID("sec_scene");
+    LibrarySession session(*store);
+    session.setFocusedSectionID("sec_scene");
     std::optional<Section> removed;
     step([&](LibraryStore& s) { removed = s.deleteSection("sec_part"); });
 
@@ -287,7 +289,7 @@ TEST_F(SectionOperationsTest, deletingAPartTakesItsSubtreeAndUnpinsBeats)
     for (const auto& beat : beats)
         EXPECT_EQ(beat.sectionID, std::nullopt) << beat.id;
     // The open section lay inside the deleted one.
-    EXPECT_EQ(store->focusedSectionID(), std::nullopt);
+    EXPECT_EQ(session.focusedSectionID(), std::nullopt);
 
     undo->undo();
     EXPECT_EQ(project().sections, operationsProject().sections);
@@ -296,11 +298,12 @@ TEST_F(SectionOperationsTest, deletingAPartTakesItsSubtreeAndUnpinsBeats)
 
 TEST_F(SectionOperationsTest, deletingAChildLeavesTheFocusOnItsParent)
 {
-    store->setFocusedSectionID("sec_two");
+    LibrarySession session(*store);
+    session.setFocusedSectionID("sec_two");
     store->deleteSection("sec_scene");
-    EXPECT_EQ(store->focusedSectionID(), "sec_two");
+    EXPECT_EQ(session.focusedSectionID(), "sec_two");
     store->deleteSection("sec_two");
-    EXPECT_EQ(store->focusedSectionID(), std::nullopt);
+    EXPECT_EQ(session.focusedSectionID(), std::nullopt);
 }
 
 TEST_F(SectionOperationsTest, deletingWritesABackupOfTheProjectAsItWasFirst)

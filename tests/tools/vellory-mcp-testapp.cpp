@@ -19,6 +19,7 @@
 #include "platform/tasks/ManualMainQueue.h"
 #include "platform/UserDefaults.h"
 #include "store/LibraryStore.h"
+#include "store/LibrarySession.h"
 #include "store/ProjectStorage.h"
 #include "store/SampleData.h"
 #include "support/TemporaryFolder.h"
@@ -92,9 +93,9 @@ int main(int argc, char** argv)
     LibraryStore store(queue, ProjectStorage(*library), {SampleData::project()});
     if (store.loadError())
         std::cerr << "vellory-mcp-testapp: " << *store.loadError() << "\n";
-    if (!store.projects().empty())
-        store.setFocusedProjectID(store.projects().front().id);
-    const ToolRegistry registry(store);
+    // Open on the first project, as the app opens.
+    const LibrarySession session(store);
+    const ToolRegistry registry(store, std::nullopt, &session);
     if (listTools) {
         for (const Tool& tool : registry.tools())
             std::cout << tool.name << "\n";

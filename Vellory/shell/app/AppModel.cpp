@@ -10,6 +10,7 @@
 #include "platform/files/Paths.h"
 #include "platform/UserDefaults.h"
 #include "store/LibraryStore.h"
+#include "store/LibrarySession.h"
 #include "store/ProjectStorage.h"
 #include "store/StoreChange.h"
 #include "store/StoreError.h"
@@ -60,7 +61,8 @@ AppModel::AppModel(
     , queue_(queue)
     , preferences_(defaults, [this](const std::string& message) { setActionError(message); })
     , store_(std::make_unique<LibraryStore>(queue, ProjectStorage(paths::libraryFolder(), backupLimit)))
-    , registry_(std::make_unique<ToolRegistry>(*store_))
+    , session_(std::make_unique<LibrarySession>(*store_))
+    , registry_(std::make_unique<ToolRegistry>(*store_, std::nullopt, session_.get()))
 {
     if (const char* port = std::getenv("VELLORY_MCP_PORT"); port != nullptr && *port != '\0')
         mcpPortOverride_ = parseMCPPort(port);
@@ -141,7 +143,7 @@ void AppModel::restoreNavigation()
 
     auto open = lastProjectID && store_->findProject(*lastProjectID) ? lastProjectID : firstProjectID();
     setProjectID(std::move(open));
-    store_->setFocusedProjectID(projectID_);
+    session_->setFocusedProjectID(projectID_);
 
     if (!lastSectionID)
         return;
@@ -153,7 +155,7 @@ void AppModel::setProjectID(std::optional<std::string> id)
 {
     const bool changed = id != projectID_;
     projectID_ = std::move(id);
-    store_->setFocusedProjectID(projectID_);
+    session_->setFocusedProjectID(projectID_);
     if (auto project = store_->findProject(projectID_))
         shownProject_ = std::make_unique<Project>(std::move(*project));
     else
@@ -177,9 +179,9 @@ void AppModel::setSelection(std::optional<SidebarItem> item)
             return selection_->id;
         return std::nullopt;
     };
-    store_->setFocusedSectionID(idOf(SidebarItem::Kind::section));
-    store_->setFocusedEntryID(idOf(SidebarItem::Kind::entry));
-    if (const auto& focused = store_->focusedSectionID())
+    session_->setFocusedSectionID(idOf(SidebarItem::Kind::section));
+    session_->setFocusedEntryID(idOf(SidebarItem::Kind::entry));
+    if (const auto& focused = session_->focusedSectionID())
         preferences_.set(lastSectionIDKey, *focused);
     else
         preferences_.remove(lastSectionIDKey);

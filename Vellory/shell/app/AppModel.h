@@ -17,6 +17,7 @@
 namespace vellory {
 class AssistantService;
 class LibraryStore;
+class LibrarySession;
 class MCPServer;
 class MainQueue;
 class SecretStore;
@@ -60,6 +61,9 @@ public:
     // The main thread's queue the model and its services run on.
     MainQueue& queue() const { return queue_; }
     LibraryStore& store() const { return *store_; }
+    // What the author has open (the store's focus for the tools), kept by setProjectID and
+    // setSelection.
+    LibrarySession& session() const { return *session_; }
     // The MCP tools over the store, exporting into the library's own Exports folder.
     ToolRegistry& registry() const { return *registry_; }
     // The local MCP server over the tools, listening once the model is made when the author has it
@@ -163,6 +167,7 @@ private:
     MainQueue& queue_;
     Preferences preferences_;
     std::unique_ptr<LibraryStore> store_;
+    std::unique_ptr<LibrarySession> session_;
     std::unique_ptr<ToolRegistry> registry_;
     std::unique_ptr<MCPServer> mcp_;
     std::unique_ptr<AssistantService> assistant_;

@@ -39,7 +39,12 @@ double fontSize(const UserDefaults& defaults)
 
 int scaledSize(double baseSize, const UserDefaults& defaults)
 {
-    return static_cast<int>(std::round(baseSize * fontSize(defaults) / defaultFontSize));
+    return scaledSize(baseSize, fontSize(defaults));
+}
+
+int scaledSize(double baseSize, double fontSizeInEffect)
+{
+    return static_cast<int>(std::round(baseSize * fontSizeInEffect / defaultFontSize));
 }
 
 double fontSizeAfterStep(const UserDefaults& defaults, int step)

@@ -33,6 +33,8 @@ double fontSize(const UserDefaults& defaults);
 // A size meant for the default editor size, scaled to the size in effect and rounded to whole
 // points, halves away from zero.
 int scaledSize(double baseSize, const UserDefaults& defaults);
+// The same at a given editor size in effect.
+int scaledSize(double baseSize, double fontSizeInEffect);
 
 // What "Bigger" (+1), "Smaller" (-1) and "Actual Size" (0) store.
 double fontSizeAfterStep(const UserDefaults& defaults, int step);

@@ -303,7 +303,7 @@ JSONValue ToolKit::progressJSON(const ProgressReport& report, bool withHistory)
 
 ToolResult ProjectTools::listProjects(const ToolArguments&, const ToolContext&) const
 {
-    const auto& focused = store().focusedProjectID();
+    const auto& focused = focus().projectID;
     JSONValue::Array projects;
     for (const Project& project : store().projects())
         projects.push_back(projectListEntry(project, focused && *focused == project.id));
@@ -313,12 +313,12 @@ ToolResult ProjectTools::listProjects(const ToolArguments&, const ToolContext&) 
 ToolResult ProjectTools::getEditorContext(const ToolArguments&, const ToolContext&) const
 {
     Object context {{"project", nullptr}, {"section", nullptr}, {"entry", nullptr}};
-    const auto project = store().findProject(store().focusedProjectID());
+    const auto project = store().findProject(focus().projectID);
     if (!project)
         return ToolResult::json(std::move(context));
     context["project"]
         = Object {{"id", project->id}, {"title", project->displayTitle()}, {"kind", rawValue(project->kind)}};
-    if (const auto& sectionID = store().focusedSectionID()) {
+    if (const auto& sectionID = focus().sectionID) {
         if (const auto section = findSectionInTree(project->sections, *sectionID)) {
             Object shown {
                 {"id", section->id},
@@ -333,7 +333,7 @@ ToolResult ProjectTools::getEditorContext(const ToolArguments&, const ToolContex
             context["section"] = std::move(shown);
         }
     }
-    if (const auto& entryID = store().focusedEntryID()) {
+    if (const auto& entryID = focus().entryID) {
         if (const auto entry = findEntry(*project, *entryID))
             context["entry"]
                 = Object {{"id", entry->id}, {"kind", rawValue(entry->kind)}, {"name", entry->displayName()}};

@@ -19,6 +19,7 @@
 #include "model/search/Search.h"
 #include "model/time/ProgressReport.h"
 #include "platform/json/JSONValue.h"
+#include "store/LibrarySession.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -33,30 +34,40 @@ namespace vellory {
 class LibraryStore;
 
 // What every group of tools is built over (each group a class of its own file: ProjectTools.h,
-// ManuscriptTools.h and so on): the store, the exports folder, and the lookups, argument rules,
+// ManuscriptTools.h and so on): the store, what the author has open, the exports folder, and the lookups, argument rules,
 // renderings and value lists that several tools share. Lookups turn a model's
 // identifier into copies of the objects it names, or into a sentence saying what went wrong and
 // which tool lists valid identifiers (ToolError::invalidArguments). Main thread only.
 class ToolKit {
 public:
-    ToolKit(LibraryStore& store, ExportsFolder exports);
+    // Without a session nothing counts as open in the app.
+    ToolKit(LibraryStore& store, ExportsFolder exports, const LibrarySession* session = nullptr);
 
-    LibraryStore& store() const { return readingFrom_ ? *readingFrom_ : *store_; }
+    LibraryStore& store() const { return reading_ ? reading_->store : *store_; }
+    // What the author has open in the app.
+    const LibraryFocus& focus() const;
 
-    // While it lives, every kit on this thread works on the given store instead of its own: a
-    // tool that runs on a snapshot reads the copy on a worker.
+    // While it lives, every kit on this thread works on the given store and focus instead of its
+    // own: a tool that runs on a snapshot reads the copy on a worker.
     class ReadingFrom {
     public:
-        explicit ReadingFrom(LibraryStore& store)
-            : previous_(std::exchange(readingFrom_, &store))
+        ReadingFrom(LibraryStore& store, const LibraryFocus& focus)
+            : reading_ {store, focus}
+            , previous_(std::exchange(ToolKit::reading_, &reading_))
         {
         }
-        ~ReadingFrom() { readingFrom_ = previous_; }
+        ~ReadingFrom() { ToolKit::reading_ = previous_; }
         ReadingFrom(const ReadingFrom&) = delete;
         ReadingFrom& operator=(const ReadingFrom&) = delete;
 
     private:
-        LibraryStore* previous_;
+        friend class ToolKit;
+        struct Reading {
+            LibraryStore& store;
+            const LibraryFocus& focus;
+        };
+        Reading reading_;
+        const Reading* previous_;
     };
     // Made on first use for a library held in memory; throws ToolError::failed when it cannot be.
     std::filesystem::path exportsDirectory() const { return exports_.path(); }
@@ -230,8 +241,9 @@ public:
 
 private:
     LibraryStore* store_;
+    const LibrarySession* session_;
     ExportsFolder exports_;
-    static inline thread_local LibraryStore* readingFrom_ = nullptr;
+    static inline thread_local const ReadingFrom::Reading* reading_ = nullptr;
 };
 
 } // namespace vellory

@@ -39,10 +39,19 @@ void requirePrefix(std::string_view id, std::string_view prefix, std::string_vie
 
 } // namespace
 
-ToolKit::ToolKit(LibraryStore& store, ExportsFolder exports)
+ToolKit::ToolKit(LibraryStore& store, ExportsFolder exports, const LibrarySession* session)
     : store_(&store)
+    , session_(session)
     , exports_(std::move(exports))
 {
+}
+
+const LibraryFocus& ToolKit::focus() const
+{
+    static const LibraryFocus nothingOpen;
+    if (reading_)
+        return reading_->focus;
+    return session_ ? session_->focus() : nothingOpen;
 }
 
 Project ToolKit::project(const ToolArguments& arguments) const
@@ -54,7 +63,7 @@ Project ToolKit::project(const ToolArguments& arguments) const
                 "No project with ID " + *projectID + ". Call list_projects for valid IDs.");
         return std::move(*found);
     }
-    if (const auto& focused = store().focusedProjectID()) {
+    if (const auto& focused = focus().projectID) {
         if (auto found = findProject(*focused))
             return std::move(*found);
     }

@@ -9,7 +9,6 @@
 #include "mcp/tools/ReviewTools.h"
 #include "mcp/tools/StoryBibleTools.h"
 #include "mcp/tools/ToolError.h"
-#include "store/ActivityEntry.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
 #include "platform/tasks/MainQueue.h"
@@ -116,8 +115,9 @@ Failure classified(std::exception_ptr error, std::string_view tool)
 
 } // namespace
 
-ToolRegistry::ToolRegistry(LibraryStore& store, std::optional<std::filesystem::path> exportsDirectory)
-    : kit_(store, exportsFolderFor(store, std::move(exportsDirectory)))
+ToolRegistry::ToolRegistry(
+    LibraryStore& store, std::optional<std::filesystem::path> exportsDirectory, const LibrarySession* session)
+    : kit_(store, exportsFolderFor(store, std::move(exportsDirectory)), session)
     , tools_(builtTools(kit_))
 {
 }
@@ -200,11 +200,13 @@ std::optional<ToolRegistry::DetachedCall> ToolRegistry::detach(
         return std::nullopt;
     struct Job {
         LibraryStore::Snapshot snapshot;
+        LibraryFocus focus;
         MainQueue* queue;
         ToolKit kit;
         Tool tool;
         JSONValue arguments;
         std::string actor;
+        std::shared_ptr<ActivityLog> activity;
         // Written by `run`, read by `record` once the outcome is back on the main thread.
         std::optional<ActivityEntry> entry;
     };
@@ -214,30 +216,31 @@ std::optional<ToolRegistry::DetachedCall> ToolRegistry::detach(
     } catch (const std::exception&) {
         // The call meets the same failure and reports it.
     }
-    auto job = std::make_shared<Job>(Job {
-        kit_.store().snapshot(), &kit_.store().queue(), kit_, *found, arguments, std::string(actor), {}});
+    auto job = std::make_shared<Job>(Job {kit_.store().snapshot(), kit_.focus(), &kit_.store().queue(), kit_,
+        *found, arguments, std::string(actor), activity_, {}});
     return DetachedCall {
         .run =
             [job] {
                 LibraryStore copy(*job->queue, std::move(job->snapshot));
-                // The tool, the lookups and the activity entry all read and write the copy.
-                const ToolKit::ReadingFrom reading(copy);
+                // The tool and the lookups read the copy; the activity entry goes into a log of the
+                // call's own, from which `record` takes it.
+                const ToolKit::ReadingFrom reading(copy, job->focus);
+                const ToolRegistry one(job->kit, {job->tool});
                 struct TakeEntry {
                     Job& job;
-                    const LibraryStore& store;
+                    const ActivityLog& log;
                     ~TakeEntry()
                     {
-                        if (!store.activity().empty())
-                            job.entry = store.activity().back();
+                        if (!log.entries().empty())
+                            job.entry = log.entries().back();
                     }
-                } take {*job, copy};
-                const ToolRegistry one(job->kit, {job->tool});
+                } take {*job, one.activity()};
                 return one.call(job->tool.name, job->arguments, job->actor);
             },
         .record =
             [job] {
                 if (job->entry)
-                    job->kit.store().recordActivity(std::move(*job->entry));
+                    job->activity->record(std::move(*job->entry));
                 job->entry.reset();
             },
     };
@@ -296,7 +299,7 @@ std::vector<std::string> ToolRegistry::objectIDs(const JSONValue::Object& map)
 void ToolRegistry::record(std::string_view tool, bool readOnly, std::optional<std::string> projectID,
     std::vector<std::string> objectIDs, std::optional<std::string> error, std::string_view actor) const
 {
-    kit_.store().recordActivity(ActivityEntry {
+    activity_->record(ActivityEntry {
         .id = ActivityEntry::makeID(),
         .date = std::chrono::system_clock::now(),
         .actor = std::string(actor),

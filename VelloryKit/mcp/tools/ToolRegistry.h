@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mcp/tools/ActivityLog.h"
 #include "mcp/tools/Tool.h"
 #include "mcp/tools/ToolKit.h"
 #include "mcp/tools/ToolResult.h"
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,11 +17,13 @@
 namespace vellory {
 
 class LibraryStore;
+class LibrarySession;
 
 // The table of the tools language models call, and the one entry every call runs through: find
 // the tool, work out the project for the activity log, check the arguments, run the handler, and
-// leave exactly one activity entry in the store, whatever happened. Main thread only; a value the
-// router keeps a copy of. It knows nothing of HTTP, sessions or the tools the author turned off.
+// leave exactly one entry in the activity log, whatever happened. Main thread only; a value the
+// router keeps a copy of, every copy recording into the one log. It knows nothing of HTTP, MCP
+// sessions or the tools the author turned off.
 class ToolRegistry {
 public:
     struct Outcome {
@@ -31,9 +35,14 @@ public:
 
     // Without an exports folder, a library folder exports into its "Exports" folder and a library
     // held in memory into a private folder made for this user when first needed.
-    explicit ToolRegistry(LibraryStore& store, std::optional<std::filesystem::path> exportsDirectory = {});
+    // The session tells the tools what the author has open; without one nothing is.
+    explicit ToolRegistry(LibraryStore& store, std::optional<std::filesystem::path> exportsDirectory = {},
+        const LibrarySession* session = nullptr);
     // A registry of the given tools, for tests and benchmarks of the dispatch itself.
     ToolRegistry(ToolKit kit, std::vector<Tool> tools);
+
+    // The calls made through this registry and its copies.
+    ActivityLog& activity() const { return *activity_; }
 
     // In the order clients are shown them.
     const std::vector<Tool>& tools() const { return tools_; }
@@ -48,7 +57,7 @@ public:
     // A call of a tool that runs on a snapshot, taken off the main thread: `run` does on any
     // thread, once, what `call` would have done at the moment of detaching, over a snapshot of the
     // library taken then, and returns or throws as `call` does; `record` then puts the call's
-    // activity entry into the store, on the main thread. A call never run leaves no entry.
+    // activity entry into the log, on the main thread. A call never run leaves no entry.
     struct DetachedCall {
         std::function<ToolResult()> run;
         std::function<void()> record;
@@ -73,6 +82,7 @@ private:
 
     ToolKit kit_;
     std::vector<Tool> tools_;
+    std::shared_ptr<ActivityLog> activity_ = std::make_shared<ActivityLog>();
 };
 
 } // namespace vellory

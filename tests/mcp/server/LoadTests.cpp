@@ -155,7 +155,7 @@ TEST_F(ServerLoadTest, sixtyFourKeepAliveClientsMakeAHundredThousandCalls)
     });
 
     EXPECT_EQ(server.router().sessions().size(), MCPRouter::maxSessions);
-    EXPECT_EQ(store.activity().size(), static_cast<std::size_t>(store.activityLimit()));
+    EXPECT_EQ(registry.activity().entries().size(), static_cast<std::size_t>(registry.activity().limit()));
     // The clients are gone; what the server holds is what it held before they came, once their
     // closing has reached the network threads (which, on a busy machine, takes its time).
     std::size_t after = allocatedBytes();

@@ -437,14 +437,14 @@ TEST_F(RouterTest, toolsTurnedOffAreNotListedAndTheirCallsLeaveNoActivity)
         names.push_back(*tool.find("name")->stringValue());
     EXPECT_EQ(names, (std::vector<std::string> {"echo", "refuses", "éclair"}));
 
-    auto before = store.activity().size();
+    auto before = router.registry().activity().entries().size();
     JSONValue refused
         = result(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"picture"}})", session);
     EXPECT_EQ(refused.compactText(),
         R"({"content":[{"text":"The author has turned picture off for MCP clients in Vellory's settings. Do this )"
         R"(another way or ask them to turn it on.","type":"text"}],"isError":true})");
-    EXPECT_EQ(store.activity().size(), before);
+    EXPECT_EQ(router.registry().activity().entries().size(), before);
     result(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"echo"}})", session);
-    EXPECT_EQ(store.activity().size(), before + 1);
-    EXPECT_EQ(store.activity().back().actor, "Claude");
+    EXPECT_EQ(router.registry().activity().entries().size(), before + 1);
+    EXPECT_EQ(router.registry().activity().entries().back().actor, "Claude");
 }

@@ -145,11 +145,11 @@ TEST_F(SnapshotCallTest, aLongCallHoldsUpNeitherTheMainQueueNorOtherClientsAndAn
 
     // Each call left one activity entry in the store, the long one's made when it ended.
     std::vector<std::string> tools;
-    for (const ActivityEntry& entry : store.activity())
+    for (const ActivityEntry& entry : registry.activity().entries())
         tools.push_back(entry.tool);
     EXPECT_EQ(tools, (std::vector<std::string> {"title", "slow_title", "title"}));
-    EXPECT_EQ(store.activity()[1].actor, "tester");
-    EXPECT_TRUE(store.activity()[1].readOnly);
+    EXPECT_EQ(registry.activity().entries()[1].actor, "tester");
+    EXPECT_TRUE(registry.activity().entries()[1].readOnly);
 }
 
 TEST_F(SnapshotCallTest, aClientThatLeavesBeforeItsCallStartsCancelsIt)
@@ -177,7 +177,7 @@ TEST_F(SnapshotCallTest, aClientThatLeavesBeforeItsCallStartsCancelsIt)
         ASSERT_TRUE(client->receiveResponses(queue, 2));
     queue.runUntil([] { return false; }, 300ms);
     EXPECT_EQ(started, workers);
-    EXPECT_EQ(store.activity().size(), static_cast<std::size_t>(workers));
+    EXPECT_EQ(registry.activity().entries().size(), static_cast<std::size_t>(workers));
 }
 
 TEST(SnapshotCalls, readingToolsAnswerOverHTTPAsTheyDoOnTheMainThread)

@@ -27,7 +27,7 @@ protected:
 
 TEST_F(EditingTools, SectionsAreCreatedMovedAndDeletedAsGoldenAnswers)
 {
-    store->setFocusedProjectID("prj_sampe2ab");
+    session->setFocusedProjectID("prj_sampe2ab");
     expectAnswers("editing/sections.json",
         {
             // At the top level of the open project, at the end, of the kind the place suggests, as a draft.
@@ -174,7 +174,8 @@ TEST_F(EditingTools, DeletingWritesABackupFirst)
     registry.reset();
     store = std::make_unique<LibraryStore>(
         queue, ProjectStorage(library.path()), std::vector<Project> {sampleProject()});
-    registry = std::make_unique<ToolRegistry>(*store);
+    session = std::make_unique<LibrarySession>(*store);
+    registry = std::make_unique<ToolRegistry>(*store, std::nullopt, session.get());
     const auto backups = [&] {
         std::vector<std::string> names;
         if (std::filesystem::exists(library / "Backups")) {

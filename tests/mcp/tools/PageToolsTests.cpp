@@ -125,7 +125,7 @@ TEST_F(PageTools, ApplyToAllMakesEverySectionOfTheKindFollowTheDefault)
 
 TEST_F(PageTools, GetPagePlanAsGoldenAnswers)
 {
-    store->setFocusedProjectID("prj_sampe2ab");
+    session->setFocusedProjectID("prj_sampe2ab");
     expectAnswers("pages/get_page_plan.json",
         {
             {"get_page_plan", "{}"},

@@ -12,9 +12,9 @@ class ProjectTools : public ToolsTest { };
 
 TEST_F(ProjectTools, ListingContextAndProjectAsGoldenAnswers)
 {
-    store->setFocusedProjectID("prj_sampe2ab");
-    store->setFocusedSectionID("sec_scen2aaa");
-    store->setFocusedEntryID("ent_lamp2222");
+    session->setFocusedProjectID("prj_sampe2ab");
+    session->setFocusedSectionID("sec_scen2aaa");
+    session->setFocusedEntryID("ent_lamp2222");
     expectAnswers("project/reading.json",
         {
             {"list_projects", "{}"},
@@ -31,18 +31,18 @@ TEST_F(ProjectTools, ListingContextAndProjectAsGoldenAnswers)
 
 TEST_F(ProjectTools, TheEditorContextLooksUpEachFocusOnItsOwn)
 {
-    store->setFocusedProjectID(std::nullopt);
+    session->setFocusedProjectID(std::nullopt);
     EXPECT_EQ(
         json("get_editor_context", "{}").compactText(), R"({"entry":null,"project":null,"section":null})");
-    store->setFocusedProjectID("prj_sampe2ab");
+    session->setFocusedProjectID("prj_sampe2ab");
     // A top-level section has no parent_id; an entry of another project and a gone section leave theirs null.
-    store->setFocusedSectionID("sec_part2aaa");
-    store->setFocusedEntryID("ent_nowhere2");
+    session->setFocusedSectionID("sec_part2aaa");
+    session->setFocusedEntryID("ent_nowhere2");
     const JSONValue context = json("get_editor_context", "{}");
     EXPECT_EQ(context.find("section")->find("parent_id"), nullptr);
     EXPECT_EQ(*context.find("section")->find("words"), JSONValue(std::int64_t {30}));
     EXPECT_TRUE(context.find("entry")->isNull());
-    store->setFocusedSectionID("sec_gone2222");
+    session->setFocusedSectionID("sec_gone2222");
     EXPECT_TRUE(json("get_editor_context", "{}").find("section")->isNull());
 }
 

@@ -59,7 +59,7 @@ TEST_F(ReadingTools, ReadManuscriptGivesTheProjectOrOneSectionAsMarkdown)
             R"({"project_id": "prj_gone2222"})",
             R"({"section_id": "sec_gone2222"})",
         });
-    store->setFocusedProjectID("prj_ferry222");
+    session->setFocusedProjectID("prj_ferry222");
     EXPECT_EQ(call("read_manuscript", "{}").markdownValue()->text,
         call("read_manuscript", R"({"project_id": "prj_ferry222"})").markdownValue()->text);
 }

@@ -148,12 +148,12 @@ protected:
     // Calls the tool and answers the one activity entry the call left.
     ActivityEntry entryOf(const std::string& tool, const std::string& arguments)
     {
-        const auto before = store->activity().size();
+        const auto before = registry->activity().entries().size();
         try {
             call(tool, arguments);
         } catch (const std::exception&) {
         }
-        EXPECT_EQ(store->activity().size(), before + 1) << tool << " " << arguments;
+        EXPECT_EQ(registry->activity().entries().size(), before + 1) << tool << " " << arguments;
         return lastEntry();
     }
 };
@@ -191,7 +191,7 @@ TEST_F(Dispatch, TheActivityProjectAndIdentifiersFollowTheArguments)
         // The project open in the app plays no part.
         {"{}", std::nullopt, {}},
     };
-    store->setFocusedProjectID("prj_sampe2ab");
+    session->setFocusedProjectID("prj_sampe2ab");
     for (const Case& c : cases) {
         const ActivityEntry entry = entryOf("read", c.arguments);
         EXPECT_EQ(entry.projectID, c.project) << c.arguments;
@@ -263,7 +263,7 @@ TEST_F(Dispatch, OutcomeAndRunGiveTheResultAsText)
         (ToolRegistry::Outcome {"Arguments must be a JSON object, not an array.", true}));
 
     EXPECT_EQ(registry->run("read", " \n ", "Ada"), "{}");
-    const auto before = store->activity().size();
+    const auto before = registry->activity().entries().size();
     try {
         registry->run("read", "{\"block_id\": ", "Ada");
         ADD_FAILURE();
@@ -271,7 +271,7 @@ TEST_F(Dispatch, OutcomeAndRunGiveTheResultAsText)
         EXPECT_TRUE(error.message().starts_with("Arguments are not valid JSON: ")) << error.message();
         EXPECT_GT(error.message().size(), std::string("Arguments are not valid JSON: ").size());
     }
-    ASSERT_EQ(store->activity().size(), before + 1);
+    ASSERT_EQ(registry->activity().entries().size(), before + 1);
     EXPECT_TRUE(lastEntry().readOnly);
     EXPECT_TRUE(lastEntry().error->starts_with("Arguments are not valid JSON: "));
     EXPECT_THROW(registry->run("create", "nope", "Ada"), ToolError);

@@ -10,7 +10,7 @@ class ReviewList : public ToolsTest { };
 
 TEST_F(ReviewList, CommentsAndTheReviewListAsGoldenAnswers)
 {
-    store->setFocusedProjectID("prj_sampe2ab");
+    session->setFocusedProjectID("prj_sampe2ab");
     expectAnswers("review/comments.json",
         {
             {"add_comment", R"({"block_id": "blk_scen2aaa", "text": "  Which dawn?\n"})"},

@@ -35,7 +35,7 @@ protected:
 
 TEST_F(StoryBibleTools, ReadingAsGoldenAnswers)
 {
-    store->setFocusedProjectID("prj_sampe2ab");
+    session->setFocusedProjectID("prj_sampe2ab");
     expectAnswers("storybible/reading.json",
         {
             {"list_entries", "{}"},
@@ -108,7 +108,7 @@ TEST_F(StoryBibleTools, MentionsListAtMostFiveBlocks)
 
 TEST_F(StoryBibleTools, EditingAsGoldenAnswers)
 {
-    store->setFocusedProjectID("prj_sampe2ab");
+    session->setFocusedProjectID("prj_sampe2ab");
     expectAnswers("storybible/editing.json",
         {
             {"create_entry",

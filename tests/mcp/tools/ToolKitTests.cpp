@@ -29,7 +29,7 @@ protected:
 
 TEST_F(ToolKitTest, LookupsFindObjectsAnywhereOrSayWhichToolListsThem)
 {
-    store->setFocusedProjectID(std::nullopt);
+    session->setFocusedProjectID(std::nullopt);
     Object outcomes {
         {"section sec_scen2aaa", outcomeOf([&] {
              const auto match = kit().section("sec_scen2aaa");
@@ -60,7 +60,7 @@ TEST_F(ToolKitTest, LookupsFindObjectsAnywhereOrSayWhichToolListsThem)
         {"project of two, none open", projectFor("{}")},
         {"project id given as a number, none open", projectFor(R"({"project_id": 7})")},
     };
-    store->setFocusedProjectID("prj_ferry222");
+    session->setFocusedProjectID("prj_ferry222");
     outcomes.emplace("project open in the app", projectFor(R"({"project_id": null})"));
     expectGolden("lookups.json", JSONValue(outcomes).prettyText() + "\n");
 }
@@ -69,8 +69,9 @@ TEST(ToolKitProject, TheOnlyProjectStandsInForTheOpenOne)
 {
     ManualMainQueue queue;
     LibraryStore store(queue, std::vector<Project> {ferryProject()});
-    const ToolRegistry registry(store);
-    store.setFocusedProjectID("prj_gone2222");
+    LibrarySession session(store);
+    const ToolRegistry registry(store, std::nullopt, &session);
+    session.setFocusedProjectID("prj_gone2222");
     const JSONValue none = Object {};
     EXPECT_EQ(registry.kit().project(ToolArguments(*none.objectValue())).id, "prj_ferry222");
 }

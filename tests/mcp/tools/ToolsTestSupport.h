@@ -9,6 +9,7 @@
 #include "platform/tasks/ManualMainQueue.h"
 #include "platform/UndoManager.h"
 #include "store/LibraryStore.h"
+#include "store/LibrarySession.h"
 #include "store/StoreError.h"
 #include "support/EnvironmentOverride.h"
 #include "support/FileContents.h"
@@ -103,7 +104,8 @@ inline std::string withNewIDsNamed(const std::string& text, const std::string& a
     return result;
 }
 
-// An in-memory library of the two projects with the window's undo manager, and its tool registry.
+// An in-memory library of the two projects with the window's undo manager, the app's session open
+// on the first project, and its tool registry.
 // Calls run as one task of the main queue each, as the router runs them. Today is 12 March 2025 at
 // noon; the user defaults live in a folder of the test's own and paper is measured in millimetres.
 class ToolsTest : public ::testing::Test {
@@ -156,7 +158,7 @@ protected:
         return {};
     }
 
-    const ActivityEntry& lastEntry() const { return store->activity().back(); }
+    const ActivityEntry& lastEntry() const { return registry->activity().entries().back(); }
 
     // The answer of each call in turn, as golden JSON keyed "<n> <tool> <arguments>": results as they
     // are, refusals as {"refused": message}, Markdown as its text; identifiers the calls made are
@@ -193,7 +195,8 @@ protected:
     std::shared_ptr<UndoManager> undo = std::make_shared<UndoManager>(queue);
     std::unique_ptr<LibraryStore> store
         = std::make_unique<LibraryStore>(queue, std::vector<Project> {sampleProject(), ferryProject()});
-    std::unique_ptr<ToolRegistry> registry = std::make_unique<ToolRegistry>(*store);
+    std::unique_ptr<LibrarySession> session = std::make_unique<LibrarySession>(*store);
+    std::unique_ptr<ToolRegistry> registry = std::make_unique<ToolRegistry>(*store, std::nullopt, session.get());
 };
 
 } // namespace toolstest

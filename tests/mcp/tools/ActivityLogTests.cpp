@@ -1,6 +1,5 @@
-#include "store/ActivityEntry.h"
-#include "store/LibraryStore.h"
-#include "store/StoreTestSupport.h"
+#include "mcp/tools/ActivityLog.h"
+#include "model/time/Instant.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,7 @@
 #include <set>
 #include <string>
 
-using namespace storetest;
+using namespace vellory;
 
 namespace {
 
@@ -25,28 +24,28 @@ ActivityEntry call(int number)
         .error = std::nullopt};
 }
 
-std::vector<std::string> tools(const LibraryStore& store)
+std::vector<std::string> tools(const ActivityLog& log)
 {
     std::vector<std::string> names;
-    for (const auto& entry : store.activity())
+    for (const auto& entry : log.entries())
         names.push_back(entry.tool);
     return names;
 }
 
-class ActivityLogTest : public StoreTest {
+class ActivityLogTest : public ::testing::Test {
 protected:
     void record(int number)
     {
         auto entry = call(number);
         entry.tool = std::to_string(number);
-        store.recordActivity(entry);
+        log.record(entry);
     }
 
-    LibraryStore store {queue, std::vector<Project> {}};
-    ChangeRecorder recorder {store};
+    ActivityLog log;
+    // How many notices the log's observers were told.
+    std::size_t changes = 0;
+    Subscription subscription = log.subscribe([this] { ++changes; });
 };
-
-const StoreChange activityChanged {StoreChange::Property::activity};
 
 } // namespace
 
@@ -54,43 +53,42 @@ TEST_F(ActivityLogTest, keepsTheNewest500)
 {
     for (int number = 1; number <= 500; ++number)
         record(number);
-    EXPECT_EQ(recorder.changes.size(), 500u);
+    EXPECT_EQ(changes, 500u);
 
     record(501);
-    ASSERT_EQ(store.activity().size(), 500u);
-    EXPECT_EQ(store.activity().front().tool, "2");
-    EXPECT_EQ(store.activity().back().tool, "501");
-    EXPECT_EQ(recorder.changes.size(), 502u) << "the append and the trim are told apart";
+    ASSERT_EQ(log.entries().size(), 500u);
+    EXPECT_EQ(log.entries().front().tool, "2");
+    EXPECT_EQ(log.entries().back().tool, "501");
+    EXPECT_EQ(changes, 502u) << "the append and the trim are told apart";
 }
 
 TEST_F(ActivityLogTest, aLowerLimitTakesEffectAtTheNextEntry)
 {
     for (int number = 1; number <= 20; ++number)
         record(number);
-    store.setActivityLimit(10);
-    EXPECT_EQ(store.activity().size(), 20u);
+    log.setLimit(10);
+    EXPECT_EQ(log.entries().size(), 20u);
     record(21);
-    EXPECT_EQ(tools(store),
+    EXPECT_EQ(tools(log),
         (std::vector<std::string> {"12", "13", "14", "15", "16", "17", "18", "19", "20", "21"}));
 }
 
 TEST_F(ActivityLogTest, aLimitOfZeroKeepsNothingAndANegativeOneCountsAsZero)
 {
-    store.setActivityLimit(-3);
-    EXPECT_EQ(store.activityLimit(), 0);
+    log.setLimit(-3);
+    EXPECT_EQ(log.limit(), 0);
     record(1);
-    EXPECT_TRUE(store.activity().empty());
-    EXPECT_EQ(recorder.changes, (std::vector<StoreChange> {activityChanged, activityChanged}));
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(changes, 2u) << "the append and the trim";
 }
 
 TEST_F(ActivityLogTest, clearingTellsObserversEvenWhenEmpty)
 {
-    store.clearActivity();
+    log.clear();
     record(1);
-    store.clearActivity();
-    EXPECT_TRUE(store.activity().empty());
-    EXPECT_EQ(
-        recorder.changes, (std::vector<StoreChange> {activityChanged, activityChanged, activityChanged}));
+    log.clear();
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(changes, 3u);
 }
 
 TEST(ActivityEntryTest, succeedsWithoutAnErrorAndHasARandomUUID)

@@ -1,4 +1,4 @@
-#include "store/ActivityEntry.h"
+#include "mcp/tools/ActivityEntry.h"
 
 #include "platform/UUID.h"
 

@@ -1,4 +1,4 @@
-#include "store/ActivityLog.h"
+#include "mcp/tools/ActivityLog.h"
 
 #include <algorithm>
 
@@ -9,18 +9,21 @@ void ActivityLog::setLimit(std::int64_t limit)
     limit_ = std::max<std::int64_t>(limit, 0);
 }
 
-void ActivityLog::append(ActivityEntry entry)
+void ActivityLog::record(ActivityEntry entry)
 {
     entries_.push_back(std::move(entry));
-}
-
-bool ActivityLog::trim()
-{
+    observers_.notify();
     auto excess = static_cast<std::int64_t>(entries_.size()) - limit_;
     if (excess <= 0)
-        return false;
+        return;
     entries_.erase(entries_.begin(), entries_.begin() + excess);
-    return true;
+    observers_.notify();
+}
+
+void ActivityLog::clear()
+{
+    entries_.clear();
+    observers_.notify();
 }
 
 } // namespace vellory

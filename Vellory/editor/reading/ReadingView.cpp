@@ -1,0 +1,108 @@
+#include "editor/reading/ReadingView.h"
+
+#include "editor/reading/ReadingDocument.h"
+#include "editor/reading/ReadingFindBar.h"
+#include "editor/reading/ReadingTextView.h"
+#include "platform/UserDefaults.h"
+#include "shell/app/AppModel.h"
+#include "shell/settings/EditorSettings.h"
+#include "store/LibraryStore.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QShortcut>
+
+namespace vellory::app {
+
+ReadingView::ReadingView(AppModel& model, std::string sectionID, ReadingPictures* pictures, QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
+    , sectionID_(std::move(sectionID))
+    , text_(new ReadingTextView(pictures, this))
+    , findBar_(new ReadingFindBar(*text_, this))
+    , findBarAlive_(findBar_)
+    , escape_(new QShortcut(QKeySequence(Qt::Key_Escape), this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(leadingPadding, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(text_);
+
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, &ReadingView::openFindBar);
+    // Escape in the text closes an open find bar, and is left to the page otherwise.
+    escape_->setContext(Qt::WidgetWithChildrenShortcut);
+    escape_->setEnabled(false);
+    connect(escape_, &QShortcut::activated, this, [this] {
+        if (findBarAlive_)
+            findBar_->close();
+    });
+    findBar_->installEventFilter(this);
+
+    storeSubscription_ = model.store().subscribe([this](const StoreChange& change) {
+        if (change.property == StoreChange::Property::projects && change.projectID == model_.projectID())
+            refresh();
+    });
+    defaultsSubscription_ = model.defaults().subscribe([this](const std::string& key) {
+        if (key == EditorSettings::fontKey || key == EditorSettings::fontSizeKey
+            || key == EditorSettings::highlightNamesKey)
+            refresh();
+    });
+    connect(&model, &AppModel::projectIDChanged, this, &ReadingView::refresh);
+    refresh();
+}
+
+ReadingView::~ReadingView()
+{
+    if (findBarAlive_)
+        delete findBar_;
+}
+
+void ReadingView::refresh()
+{
+    const auto project = model_.store().findProject(model_.projectID());
+    text_->setReadingDocument(project
+            ? ReadingDocument::gather(*project, sectionID_, model_.store(), ReadingSettings::from(model_.defaults()))
+            : ReadingDocument {.sectionID = sectionID_, .settings = ReadingSettings::from(model_.defaults())});
+}
+
+void ReadingView::openFindBar()
+{
+    placeFindBar();
+    findBar_->open();
+}
+
+void ReadingView::placeFindBar()
+{
+    QAbstractScrollArea* page = nullptr;
+    for (auto* above = parentWidget(); above && !page; above = above->parentWidget())
+        page = qobject_cast<QAbstractScrollArea*>(above);
+    QWidget* host = page ? static_cast<QWidget*>(page) : this;
+    if (findBarHost_ != host || !findBarHostAlive_) {
+        if (findBarHostAlive_)
+            findBarHost_->removeEventFilter(this);
+        findBarHost_ = host;
+        findBarHostAlive_ = host;
+        host->installEventFilter(this);
+        findBar_->setParent(host);
+    }
+    const QRect area = page ? page->viewport()->geometry() : rect();
+    const QSize size = findBar_->sizeHint().expandedTo(QSize(320, 0)).boundedTo(area.size());
+    findBar_->setGeometry(area.right() + 1 - findBarInset - size.width(), area.top() + findBarInset, size.width(),
+        size.height());
+}
+
+bool ReadingView::eventFilter(QObject* watched, QEvent* event)
+{
+    // Compared as objects: either may be on its way out.
+    if (watched == static_cast<QObject*>(findBar_) && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        escape_->setEnabled(event->type() == QEvent::Show);
+    if (watched == static_cast<QObject*>(findBarHost_) && event->type() == QEvent::Resize && findBarAlive_
+        && findBar_->isVisible())
+        placeFindBar();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vellory::app

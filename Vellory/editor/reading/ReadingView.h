@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/Subscription.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <string>
+
+class QShortcut;
+
+namespace vellory::app {
+
+class AppModel;
+class ReadingFindBar;
+class ReadingPictures;
+class ReadingTextView;
+
+// The read mode of a section page: the section and all its subsections as one continuous styled
+// text, indented to the page's text column. It gathers what the text depends on whenever the open
+// project or an editor setting changes, and the text view builds the text only when that differs.
+// Ctrl+F opens the find bar, which floats at the top right of the page that scrolls the text.
+class ReadingView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int leadingPadding = 52;
+    static constexpr int findBarInset = 12;
+
+    // The pictures may be null: the text then shows none.
+    ReadingView(AppModel& model, std::string sectionID, ReadingPictures* pictures, QWidget* parent = nullptr);
+    ~ReadingView() override;
+
+    const std::string& sectionID() const { return sectionID_; }
+    ReadingTextView* textView() const { return text_; }
+    ReadingFindBar* findBar() const { return findBar_; }
+
+    // Gathers the document from the store and the settings and hands it to the text view.
+    void refresh();
+    void openFindBar();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void placeFindBar();
+
+    AppModel& model_;
+    std::string sectionID_;
+    ReadingTextView* text_;
+    // The bar may float on a page that goes first: it is deleted here only while it lives.
+    ReadingFindBar* findBar_;
+    QPointer<QObject> findBarAlive_;
+    QWidget* findBarHost_ = nullptr;
+    QPointer<QObject> findBarHostAlive_;
+    QShortcut* escape_;
+    Subscription storeSubscription_;
+    Subscription defaultsSubscription_;
+};
+
+} // namespace vellory::app
