@@ -16,8 +16,8 @@ struct ImportedImage {
 
 // Reads a local regular file of at most the store's picture limit without ever blocking or
 // reading more than the limit and one byte: another URL, a folder, a FIFO or a device is refused,
-// a file over the limit is refused from its size before a byte is read. Throws StoreError with
-// the sentence the author sees.
+// a file over the limit is refused from its size, in the store's words, before a byte is read.
+// Throws StoreError with the sentence the author sees.
 ImportedImage readImageFile(const QUrl& url);
 
 } // namespace vellory::app

@@ -168,7 +168,7 @@ TEST_F(EntryImagesTest, filesThatAreNoPictureOfThisComputerAreRefusedWithoutRead
         {url("folder.png"), local},
         {QUrl::fromLocalFile(QStringLiteral("/dev/zero")), local},
         {QUrl(QStringLiteral("http://example.com/map.png")), local},
-        {url("gone.png"), "“gone.png” could not be read: No such file or directory."},
+        {url("gone.png"), "Could not read " + file("gone.png").string() + ": No such file or directory."},
     };
     for (const auto& [source, message] : cases) {
         SCOPED_TRACE(source.toString().toStdString());

@@ -1,22 +1,19 @@
 #include "shell/widgets/DecodedImage.h"
 
-#include <cstring>
-
 namespace vellory::app {
 
 QImage toQImage(const DecodedPicture& picture)
 {
-    const int channels = picture.hasAlpha ? 4 : 3;
-    const auto rowBytes = std::size_t(picture.width) * std::size_t(channels);
-    if (picture.width <= 0 || picture.height <= 0 || picture.pixels.size() < rowBytes * std::size_t(picture.height))
+    const auto width = static_cast<int>(picture.width);
+    const auto height = static_cast<int>(picture.height);
+    const int bands = picture.hasAlpha ? 4 : 3;
+    if (width <= 0 || height <= 0
+        || picture.pixels.size() < std::size_t(width) * std::size_t(bands) * std::size_t(height))
         return {};
-    QImage image(int(picture.width), int(picture.height),
+    const QImage view(picture.pixels.data(), width, height, width * bands,
         picture.hasAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    if (image.isNull())
-        return {};
-    for (int row = 0; row < image.height(); ++row)
-        std::memcpy(image.scanLine(row), picture.pixels.data() + rowBytes * std::size_t(row), rowBytes);
-    return image;
+    // A deep copy in the format the screen draws fastest.
+    return view.convertToFormat(picture.hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
 } // namespace vellory::app
