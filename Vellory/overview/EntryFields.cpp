@@ -100,6 +100,12 @@ TypedField relationLabelField(const std::string& projectID, const std::string& e
         &CodexEntry::relations, &EntryRelation::label);
 }
 
+TypedField imageCaptionField(const std::string& projectID, const std::string& entryID, const std::string& imageID)
+{
+    return itemField(projectID, entryID, imageID, "image-caption:" + entryID + ":" + imageID, &CodexEntry::images,
+        &EntryImage::caption);
+}
+
 std::optional<CodexEntry> currentEntry(const LibraryStore& store, const std::string& projectID,
     const std::string& entryID)
 {

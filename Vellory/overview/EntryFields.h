@@ -18,6 +18,7 @@ TypedField attributeField(const std::string& projectID, const std::string& entry
 TypedField beatTextField(const std::string& projectID, const std::string& entryID, const std::string& beatID);
 TypedField relationLabelField(const std::string& projectID, const std::string& entryID,
     const std::string& relationID);
+TypedField imageCaptionField(const std::string& projectID, const std::string& entryID, const std::string& imageID);
 
 // The entry as the store holds it now; none when it has gone.
 std::optional<CodexEntry> currentEntry(const LibraryStore& store, const std::string& projectID,

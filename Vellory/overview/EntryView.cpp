@@ -10,6 +10,7 @@
 #include "overview/EntryDeleteConfirmation.h"
 #include "overview/EntryFields.h"
 #include "overview/EntryKindMenu.h"
+#include "overview/EntryImagesBox.h"
 #include "overview/EntryRelationsBox.h"
 #include "overview/Page.h"
 #include "overview/TypedText.h"
@@ -96,7 +97,8 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
     beats_ = new EntryBeatsBox(model, projectID_, entryID_, column);
     boxes->addWidget(beats_);
 
-    boxes->addWidget(place("images", column));
+    images_ = new EntryImagesBox(model, projectID_, entryID_, column);
+    boxes->addWidget(images_);
 
     notes_ = new BoxEditor(QStringLiteral("Anything longer: history, voice samples, open questions."));
     typeInto(*notes_, store, entryTextField(projectID_, entryID_, EntryText::body));
@@ -156,6 +158,7 @@ void EntryView::refresh(const Project& project, const CodexEntry& entry)
     aliases_->show(entry);
     kind_->setText(EntryKindMenu::title(entry.kind));
     kindMenu_->setKind(entry.kind);
+    images_->show(project, entry);
 }
 
 void EntryView::commitPendingEdits()

@@ -20,6 +20,7 @@ class EntryAppearances;
 class EntryAttributesBox;
 class EntryBeatsBox;
 class EntryKindMenu;
+class EntryImagesBox;
 class EntryRelationsBox;
 class Page;
 class PillButton;
@@ -56,6 +57,7 @@ public:
     EntryAppearances* appearances() const { return appearances_; }
     QToolButton* kindButton() const { return kind_; }
     EntryKindMenu* kindMenu() const { return kindMenu_; }
+    EntryImagesBox* imagesBox() const { return images_; }
     PillButton* deleteButton() const { return delete_; }
 
 private:
@@ -71,6 +73,7 @@ private:
     EntryAttributesBox* attributes_;
     EntryRelationsBox* relations_;
     EntryBeatsBox* beats_;
+    EntryImagesBox* images_;
     BoxEditor* notes_;
     EntryAppearances* appearances_;
     QToolButton* kind_;

@@ -72,9 +72,9 @@ OverviewView::OverviewView(AppModel& model, const Project& project, QWidget* par
     , details_(new ProjectDetails(model, project))
     , progress_(new ProgressPanel(model.store()))
     , book_(new BookPanel(model, project))
-    , grid_(new SectionGrid(project, [&model](const std::string& sectionID) {
-        model.setSelection(SidebarItem::section(sectionID));
-    }))
+    , grid_(new SectionGrid(
+          project, [&model](const std::string& sectionID) { model.setSelection(SidebarItem::section(sectionID)); },
+          [&store = model.store(), id = project.id](const Block& block) { return store.resolvePictureURL(block, id); }))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

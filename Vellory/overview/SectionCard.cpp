@@ -106,8 +106,12 @@ QString CardFace::accessibleName() const
     return kindNumber + QStringLiteral(", ") + title + QStringLiteral(", ") + status;
 }
 
-CardFace cardFace(const Project& project, const Section& section)
+CardFace cardFace(const Project& project, const Section& section, const PictureResolver& resolvePicture)
 {
+    std::optional<std::filesystem::path> picture;
+    if (resolvePicture)
+        if (const auto block = firstPictureBlock(section))
+            picture = resolvePicture(*block);
     const auto index = siblingIndex(project, section.id);
     QString status = QString::fromUtf8(label(section.status));
     if (!status.isEmpty())
@@ -124,12 +128,14 @@ CardFace cardFace(const Project& project, const Section& section)
         .chips = chipsOf(project, section),
         .words = compactCount(words) + (words == 1 ? QStringLiteral(" word") : QStringLiteral(" words")),
         .artCount = int(section.blocks.size() + section.children.size()),
+        .picture = std::move(picture),
     };
 }
 
-SectionCard::SectionCard(CardFace face, QWidget* parent)
+SectionCard::SectionCard(CardFace face, ThumbnailLoader& thumbnails, QWidget* parent)
     : QAbstractButton(parent)
     , face_(std::move(face))
+    , thumbnails_(thumbnails)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -147,6 +153,40 @@ void SectionCard::setFace(CardFace face)
 
 QSize SectionCard::sizeHint() const { return {260, height}; }
 
+void SectionCard::loadPicture()
+{
+    requested_ = face_.picture;
+    ticket_.reset();
+    if (!requested_) {
+        thumbnail_ = {};
+        failed_ = false;
+        return;
+    }
+    // A cached thumbnail arrives before load returns; the repaint it asks for is then harmless.
+    ticket_ = thumbnails_.load(*requested_, [this](const QPixmap& thumbnail) {
+        ticket_.reset();
+        thumbnail_ = thumbnail;
+        failed_ = thumbnail.isNull();
+        update();
+    });
+}
+
+// The thumbnail scaled to fill the area and cropped to it; the generated art after a failure; a
+// plain fill while the first load runs.
+void SectionCard::drawPicture(QPainter& painter, const QRectF& area)
+{
+    if (!thumbnail_.isNull()) {
+        const QSizeF size = QSizeF(thumbnail_.size()).scaled(area.size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(area.center() - QPointF(size.width() / 2, size.height() / 2), size);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(target, thumbnail_, QRectF(thumbnail_.rect()));
+    } else if (failed_) {
+        SectionArt::draw(painter, area, face_.sectionID, face_.artCount, face_.tint);
+    } else {
+        painter.fillRect(area, Palette::wash());
+    }
+}
+
 void SectionCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -163,7 +203,12 @@ void SectionCard::paintEvent(QPaintEvent*)
         clip.addRoundedRect(art, 8, 8);
         painter.save();
         painter.setClipPath(clip);
-        SectionArt::draw(painter, art, face_.sectionID, face_.artCount, face_.tint);
+        if (face_.picture != requested_)
+            loadPicture();
+        if (face_.picture)
+            drawPicture(painter, art);
+        else
+            SectionArt::draw(painter, art, face_.sectionID, face_.artCount, face_.tint);
         painter.restore();
         y += artHeight + 12;
     }

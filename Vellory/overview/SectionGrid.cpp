@@ -1,16 +1,16 @@
 #include "overview/SectionGrid.h"
 
 #include "model/tree/ProjectTree.h"
-#include "overview/SectionCard.h"
 
 #include <algorithm>
 #include <unordered_set>
 
 namespace vellory::app {
 
-SectionGrid::SectionGrid(const Project& project, Open open, QWidget* parent)
+SectionGrid::SectionGrid(const Project& project, Open open, PictureResolver resolvePicture, QWidget* parent)
     : QWidget(parent)
     , open_(std::move(open))
+    , resolvePicture_(std::move(resolvePicture))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -36,12 +36,12 @@ void SectionGrid::setProject(const Project& project)
     std::unordered_map<std::string, SectionCard*> byID;
     for (const auto& row : rows) {
         const auto& section = row.section;
-        auto face = cardFace(project, section);
+        auto face = cardFace(project, section, resolvePicture_);
         auto* card = this->card(section.id);
         if (card) {
             card->setFace(std::move(face));
         } else {
-            card = new SectionCard(std::move(face), this);
+            card = new SectionCard(std::move(face), ThumbnailLoader::shared(), this);
             connect(card, &SectionCard::clicked, this, [this, id = section.id] {
                 if (open_)
                     open_(id);
@@ -72,7 +72,7 @@ void SectionGrid::updateSections(const Project& project, const std::vector<std::
         if (!card)
             continue;
         if (const auto section = findSection(project, id))
-            card->setFace(cardFace(project, *section));
+            card->setFace(cardFace(project, *section, resolvePicture_));
     }
 }
 

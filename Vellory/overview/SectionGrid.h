@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/Project.h"
+#include "overview/SectionCard.h"
 
 #include <QWidget>
 
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace vellory::app {
-
-class SectionCard;
 
 // The overview's cards, one per section in outline order, in as many columns of 220 to 320
 // pixels as fit, 16 apart. Cards are kept by section: a snapshot updates the cards whose face
@@ -27,7 +26,9 @@ public:
 
     using Open = std::function<void(const std::string& sectionID)>;
 
-    SectionGrid(const Project& project, Open open, QWidget* parent = nullptr);
+    // Pictures resolve through resolvePicture (none without it) and load through the application's
+    // thumbnail loader.
+    SectionGrid(const Project& project, Open open, PictureResolver resolvePicture = {}, QWidget* parent = nullptr);
 
     // Every card again from the snapshot; the sections of the outline in order.
     void setProject(const Project& project);
@@ -54,6 +55,7 @@ private:
     void place();
 
     Open open_;
+    PictureResolver resolvePicture_;
     CowList<Section> sections_;
     CowList<CodexEntry> entries_;
     std::vector<std::string> outline_;

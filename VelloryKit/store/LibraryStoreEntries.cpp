@@ -1,6 +1,7 @@
 #include "model/records/IDGen.h"
 #include "model/tree/ProjectTree.h"
 #include "model/tree/SectionTreeEdits.h"
+#include "pictures/ImageSupport.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
 #include "store/internal/StoreLookups.h"
@@ -223,6 +224,12 @@ EntryImage LibraryStore::addEntryImage(std::string_view entryID, std::span<const
         throw StoreError::invalidArgument("Images need a library folder; this library is in memory.");
     if (!findEntry(currentProject(*this, projectID), entryID))
         throw StoreError::notFound(missingEntry(entryID));
+    // The extension alone would let any bytes named .png become an asset handed to decoders and
+    // to the desktop's viewer.
+    ProjectStorage::checkedImageExtension(fileExtension);
+    ProjectStorage::checkImageSize(bytes.size());
+    if (!ImageSupport::inspect(bytes))
+        throw StoreError::invalidArgument("The file is not a picture Vellory can read.");
     const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     EntryImage image {
         IDGen::make("img"), storage_->importImage(data, fileExtension, projectID), std::move(caption)};

@@ -440,8 +440,7 @@ ProjectStorage::StoredFile ProjectStorage::moveBack(const fs::path& deleted, con
     return {original, *fileIdentity(original)};
 }
 
-std::string ProjectStorage::importImage(
-    std::string_view bytes, std::string_view fileExtension, std::string_view projectID) const
+std::string ProjectStorage::checkedImageExtension(std::string_view fileExtension)
 {
     auto extension = text::asciiLowercased(fileExtension);
     if (!isImageExtension(extension)) {
@@ -451,10 +450,22 @@ std::string ProjectStorage::importImage(
         throw StoreError::invalidArgument(
             "Only images can be added (" + accepted + "), not ." + extension + ".");
     }
-    if (bytes.size() > maxImageBytes) {
-        throw StoreError::invalidArgument("The image is " + std::to_string(bytes.size() / (1024 * 1024))
+    return extension;
+}
+
+void ProjectStorage::checkImageSize(std::uint64_t byteCount)
+{
+    if (byteCount > maxImageBytes) {
+        throw StoreError::invalidArgument("The image is " + std::to_string(byteCount / (1024 * 1024))
             + " MB; the limit is " + std::to_string(maxImageBytes / (1024 * 1024)) + " MB.");
     }
+}
+
+std::string ProjectStorage::importImage(
+    std::string_view bytes, std::string_view fileExtension, std::string_view projectID) const
+{
+    const auto extension = checkedImageExtension(fileExtension);
+    checkImageSize(bytes.size());
     auto name = contentHash(bytes) + "." + (extension == "jpeg" ? std::string("jpg") : extension);
     auto file = assetURL(projectID, name);
     if (pathExists(file))

@@ -298,4 +298,64 @@ TEST_F(EntryPageTest, relationsShowIncomingRowsAndOfferOnlyUnrelatedEntries)
     EXPECT_TRUE(entry("ent_bbbbbbbb").relations.empty());
 }
 
+TEST_F(EntryPageTest, roleAddsARowWithTheCaretInItsValue)
+{
+    openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Ann")});
+    showEntry("ent_aaaaaaaa");
+    QAbstractButton* role = nullptr;
+    for (auto* button : view->attributesBox()->addButtons())
+        if (button->text() == QStringLiteral("+ Role"))
+            role = button;
+    ASSERT_NE(role, nullptr);
+    EXPECT_EQ(role->toolTip(), QStringLiteral("Add a Role attribute"));
+    act([role] { role->click(); });
+    const auto added = entry("ent_aaaaaaaa").attributes;
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].key, "Role");
+    EXPECT_EQ(added[0].value, "");
+    EXPECT_EQ(undo->undoActionName(), "Edit Entry");
+    auto* row = view->attributesBox()->row(added[0].id);
+    EXPECT_TRUE(row->findChild<QWidget*>(QStringLiteral("value"))->hasFocus());
+    EXPECT_FALSE(row->findChild<QLineEdit*>(QStringLiteral("key"))->hasFocus());
+    EXPECT_EQ(addTitles(), (QStringList {"Attribute", "+ Age", "+ Look", "+ Wants", "+ Voice"}));
+}
+
+TEST_F(EntryPageTest, twoBeatsOfOneIdEditTheFirstAndAreRemovedTogether)
+{
+    auto plot = makeEntry("ent_aaaaaaaa", EntryKind::plotline, "Escape");
+    plot.beats = {{"bt_twin", "First", {}}, {"bt_twin", "Second", {}}, {"bt_other", "Third", {}}};
+    openWith({plot});
+    showEntry("ent_aaaaaaaa");
+    auto* text = view->beatsBox()->row("bt_twin")->findChild<QWidget*>(QStringLiteral("text"));
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+    act([text] { QTest::keyClicks(text, QStringLiteral("!")); });
+    settle();
+    auto beats = entry("ent_aaaaaaaa").beats;
+    ASSERT_EQ(beats.size(), 3u);
+    EXPECT_EQ(beats[0].text, "First!");
+    EXPECT_EQ(beats[1].text, "Second");
+
+    act([this] { view->beatsBox()->remove("bt_twin"); });
+    beats = entry("ent_aaaaaaaa").beats;
+    ASSERT_EQ(beats.size(), 1u);
+    EXPECT_EQ(beats[0].id, "bt_other");
+    EXPECT_EQ(undo->undoActionName(), "Edit Entry");
+}
+
+TEST_F(EntryPageTest, theRelationMenuNeedsTwoEntriesAndOffersOnlyTheUnrelated)
+{
+    openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Ann")});
+    showEntry("ent_aaaaaaaa");
+    EXPECT_FALSE(view->relationsBox()->targetButton()->isEnabled());
+    view.reset();
+
+    auto ann = makeEntry("ent_aaaaaaaa", EntryKind::character, "Ann");
+    ann.relations = {{"rel_a", "ent_bbbbbbbb", "sister"}};
+    openWith({ann, makeEntry("ent_bbbbbbbb", EntryKind::character, "Bo")});
+    showEntry("ent_aaaaaaaa");
+    EXPECT_TRUE(view->relationsBox()->targetButton()->isEnabled());
+    EXPECT_TRUE(view->relationsBox()->targetMenu()->actions().isEmpty());
+}
+
 } // namespace

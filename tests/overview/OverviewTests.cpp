@@ -8,6 +8,7 @@
 #include "overview/ProjectDetails.h"
 #include "overview/SectionCard.h"
 #include "overview/SectionGrid.h"
+#include "overview/ThumbnailLoader.h"
 #include "shell/widgets/CapsLabel.h"
 #include "shell/widgets/EditableTitle.h"
 #include "shell/widgets/GrowingTextEdit.h"
@@ -20,6 +21,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <QThread>
+
+#include <atomic>
+#include <semaphore>
 
 using namespace editortest;
 
@@ -150,8 +156,14 @@ TEST_F(OverviewTest, theSameKindIsNoStepAndAnotherChangesThePrompt)
 
 TEST_F(OverviewTest, typingTheSynopsisWhileAClientEditsKeepsFocusCaretAndCards)
 {
-    show(novel({makeChapter("sec_aaaaaaaa", "One", {makeBlock("blk_aaaaaaaa", "Night")}),
+    show(novel({makeChapter("sec_aaaaaaaa", "One",
+                    {makeBlock("blk_aaaaaaaa", "Night"), makeBlock("blk_pppppppp", "", BlockKind::illustration)}),
         makeChapter("sec_bbbbbbbb", "Two", {})}));
+    act([this] { store().setBlockPicture("blk_pppppppp", pagestest::solidPNG(Qt::red, 80, 60)); });
+    auto* pictured = view->grid()->card("sec_aaaaaaaa");
+    view->page()->ensureWidgetVisible(pictured);
+    ASSERT_TRUE(waitUntil([&] { return !pictured->thumbnail().isNull(); }));
+    const auto loads = ThumbnailLoader::shared().loadsStarted();
     const auto cards = view->grid()->cards();
     auto* editor = view->synopsisEditor();
     editor->setFocus(Qt::MouseFocusReason);
@@ -168,6 +180,98 @@ TEST_F(OverviewTest, typingTheSynopsisWhileAClientEditsKeepsFocusCaretAndCards)
     EXPECT_EQ(editor->textCursor().position(), 30);
     EXPECT_EQ(view->grid()->cards(), cards);
     EXPECT_EQ(view->grid()->card("sec_aaaaaaaa")->face().words, QStringLiteral("3 words"));
+    settle();
+    EXPECT_EQ(ThumbnailLoader::shared().loadsStarted(), loads);
+}
+
+// The application's loader with a decode of the test's own, put back afterwards.
+class DecodeOverride {
+public:
+    explicit DecodeOverride(ThumbnailLoader::Decode decode)
+    {
+        ThumbnailLoader::shared().clearCache();
+        ThumbnailLoader::shared().setDecode(std::move(decode));
+    }
+    ~DecodeOverride()
+    {
+        ThumbnailLoader::shared().waitForWorkers();
+        ThumbnailLoader::shared().setDecode(&ThumbnailLoader::decode);
+    }
+};
+
+Project picturedNovel()
+{
+    return novel({makeChapter("sec_aaaaaaaa", "One", {makeBlock("blk_pppppppp", "A harbour at dawn", BlockKind::illustration)}),
+        makeChapter("sec_bbbbbbbb", "Two", {makeBlock("blk_aaaaaaaa", "Night")})});
+}
+
+TEST_F(OverviewTest, aCardLoadsItsPictureWhenFirstShownAndAgainOnlyForAnotherPicture)
+{
+    std::atomic<int> offGUIThread = 0;
+    DecodeOverride decode([&](const std::filesystem::path& path) {
+        offGUIThread += QThread::currentThread() != qApp->thread();
+        return ThumbnailLoader::decode(path);
+    });
+    auto& loader = ThumbnailLoader::shared();
+    show(picturedNovel());
+    const auto started = loader.loadsStarted();
+    act([this] { store().setBlockPicture("blk_pppppppp", pagestest::solidPNG(Qt::red, 1600, 800)); });
+    settle();
+    auto* card = view->grid()->card("sec_aaaaaaaa");
+    EXPECT_EQ(loader.loadsStarted(), started) << "a card not yet on screen reads no file";
+
+    view->page()->ensureWidgetVisible(card);
+    ASSERT_TRUE(waitUntil([&] { return !card->thumbnail().isNull(); }));
+    EXPECT_EQ(card->thumbnail().size(), QSize(640, 320));
+    EXPECT_EQ(loader.loadsStarted(), started + 1);
+    EXPECT_EQ(offGUIThread.load(), 1);
+    EXPECT_FALSE(card->pictureFailed());
+    EXPECT_TRUE(view->grid()->card("sec_bbbbbbbb")->thumbnail().isNull());
+
+    // Snapshots that leave the picture alone read nothing; another picture is read once.
+    act([this] { store().setBlockText("blk_pppppppp", "The harbour at night"); });
+    act([this] { store().setBlockText("blk_aaaaaaaa", "Night falls"); });
+    settle();
+    EXPECT_EQ(loader.loadsStarted(), started + 1);
+    act([this] { store().setBlockPicture("blk_pppppppp", pagestest::solidPNG(Qt::blue, 100, 100)); });
+    ASSERT_TRUE(waitUntil([&] { return card->thumbnail().size() == QSize(100, 100); }));
+    EXPECT_EQ(loader.loadsStarted(), started + 2);
+}
+
+TEST_F(OverviewTest, aMissingPictureFileFallsBackToTheArt)
+{
+    show(picturedNovel());
+    ThumbnailLoader::shared().clearCache();
+    act([this] { store().setBlockPicture("blk_pppppppp", pagestest::solidPNG(Qt::red, 64, 64)); });
+    const auto file = store().resolvePictureURL(*block("blk_pppppppp"), projectID);
+    ASSERT_TRUE(file);
+    std::filesystem::remove(*file);
+    auto* card = view->grid()->card("sec_aaaaaaaa");
+    view->page()->ensureWidgetVisible(card);
+    ASSERT_TRUE(waitUntil([&] { return card->pictureFailed(); }));
+    EXPECT_TRUE(card->thumbnail().isNull());
+}
+
+TEST_F(OverviewTest, aPictureReplacedWhileItLoadsNeverShowsTheOldOne)
+{
+    std::binary_semaphore holdFirst(0);
+    std::atomic<int> calls = 0;
+    DecodeOverride decode([&](const std::filesystem::path& path) {
+        if (calls++ == 0)
+            holdFirst.acquire();
+        return ThumbnailLoader::decode(path);
+    });
+    show(picturedNovel());
+    auto* card = view->grid()->card("sec_aaaaaaaa");
+    view->page()->ensureWidgetVisible(card);
+    act([this] { store().setBlockPicture("blk_pppppppp", pagestest::solidPNG(Qt::red, 64, 64)); });
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
+    act([this] { store().setBlockPicture("blk_pppppppp", pagestest::solidPNG(Qt::blue, 64, 64)); });
+    ASSERT_TRUE(waitUntil([&] { return !card->thumbnail().isNull(); }));
+    holdFirst.release();
+    ThumbnailLoader::shared().waitForWorkers();
+    settle();
+    EXPECT_EQ(card->thumbnail().toImage().pixelColor(5, 5), QColor(Qt::blue));
 }
 
 TEST_F(OverviewTest, aClearedTitleIsStoredEmptyAndReadsUntitled)

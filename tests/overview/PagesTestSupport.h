@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QLocale>
+
+#include <cstdint>
+#include <vector>
 
 namespace pagestest {
 
@@ -20,5 +26,17 @@ public:
 private:
     QLocale previous_;
 };
+
+// A PNG of one colour, made in memory.
+inline std::vector<std::uint8_t> solidPNG(const QColor& color, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return {bytes.begin(), bytes.end()};
+}
 
 } // namespace pagestest

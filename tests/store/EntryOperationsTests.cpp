@@ -93,6 +93,17 @@ TEST_F(EntryOperationsTest, refusalsNameWhatIsMissing)
         {"image with an extension that is no picture's",
             [](LibraryStore& s) { s.addEntryImage("ent_mara", onePixelPNG, "bmp", ""); },
             "Only images can be added (gif, heic, jpeg, jpg, png, tif, tiff, webp), not .bmp."},
+        {"text named as a picture",
+            [](LibraryStore& s) {
+                const std::string text = "Not a picture at all.";
+                s.addEntryImage("ent_mara", std::vector<std::uint8_t>(text.begin(), text.end()), "png", "");
+            },
+            "The file is not a picture Vellory can read."},
+        {"a picture over the limit, judged by its size before its bytes",
+            [](LibraryStore& s) {
+                s.addEntryImage("ent_mara", std::vector<std::uint8_t>(26 * 1024 * 1024), "png", "");
+            },
+            "The image is 26 MB; the limit is 25 MB."},
     });
     EXPECT_FALSE(fs::exists(folder.path() / "Assets"));
 
@@ -107,6 +118,53 @@ TEST_F(EntryOperationsTest, refusalsNameWhatIsMissing)
             EXPECT_EQ(error.message(), message);
         }
     }
+}
+
+TEST_F(EntryOperationsTest, onlyNewOrChangedBeatsMustNameASectionThatExists)
+{
+    // A beat naming a section that has gone, as a hand-edited file may hold.
+    auto handEdited = operationsProject();
+    for (std::size_t i = 0; i < handEdited.entries.size(); ++i)
+        if (std::as_const(handEdited.entries)[i].id == "ent_mara")
+            handEdited.entries[i].beats = {PlotBeat {"bt_gone", "Lost.", "sec_gone"}};
+    const TemporaryFolder library;
+    store = std::make_unique<LibraryStore>(queue, ProjectStorage(library.path()), std::vector<Project> {handEdited});
+    store->setUndoManager(undo);
+    const PlotBeat gone {"bt_gone", "Lost.", "sec_gone"};
+    const PlotBeat landed {"bt_land", "Landed.", "sec_scene"};
+    const auto beats = [](std::vector<PlotBeat> beats) {
+        return [beats](LibraryStore& s) { s.updateEntry("ent_mara", {.beats = beats}, true); };
+    };
+    const struct {
+        const char* what;
+        std::vector<PlotBeat> beats;
+        std::optional<std::string> refusal;
+    } cases[] = {
+        {"a new beat beside the dangling one", {gone, landed}, std::nullopt},
+        {"the dangling beat moved after another", {landed, gone}, std::nullopt},
+        {"the dangling beat's text edited", {landed, PlotBeat {"bt_gone", "Found.", "sec_gone"}}, std::nullopt},
+        {"a new beat naming a missing section", {gone, PlotBeat {"bt_new", "New.", "sec_missing"}},
+            "Not found: section sec_missing in the entry's project"},
+        {"the dangling beat given another missing section", {PlotBeat {"bt_gone", "Lost.", "sec_other"}},
+            "Not found: section sec_other in the entry's project"},
+        {"a beat of another id taking the dangling section", {PlotBeat {"bt_copy", "Lost.", "sec_gone"}},
+            "Not found: section sec_gone in the entry's project"},
+    };
+    for (const auto& beatCase : cases) {
+        SCOPED_TRACE(beatCase.what);
+        const auto before = entryNamed("ent_mara").beats;
+        const auto failure = step(beats(beatCase.beats));
+        if (beatCase.refusal) {
+            ASSERT_TRUE(failure.has_value());
+            EXPECT_EQ(failure->message(), *beatCase.refusal);
+            EXPECT_EQ(entryNamed("ent_mara").beats, before);
+        } else {
+            EXPECT_FALSE(failure.has_value()) << failure->message();
+            EXPECT_EQ(entryNamed("ent_mara").beats, beatCase.beats);
+        }
+    }
+    // Before its folder goes.
+    store.reset();
 }
 
 TEST_F(EntryOperationsTest, newEntriesGoLastAsGiven)

@@ -97,7 +97,7 @@ CodexEntry entry(Generator& gen, int index, const std::vector<std::string>& sect
 
 } // namespace
 
-Project makeLargeProject()
+Project makeLargeProject(const LargeProjectShape& shape)
 {
     Generator gen;
     Project project {.id = gen.id("prj"),
@@ -115,19 +115,28 @@ Project makeLargeProject()
 
     std::vector<std::string> sceneIDs;
     int blockIndex = 0;
-    for (int p = 0; p < 5; ++p) {
+    const int scenes = shape.parts * shape.chaptersPerPart * shape.scenesPerChapter;
+    std::size_t pictures = 0;
+    for (int p = 0; p < shape.parts; ++p) {
         Section part {
             .id = gen.id("sec"), .title = "Part " + std::to_string(p + 1), .kind = SectionKind::part};
-        for (int c = 0; c < 6; ++c) {
+        for (int c = 0; c < shape.chaptersPerPart; ++c) {
             Section chapter {.id = gen.id("sec"),
-                .title = "Chapter " + std::to_string(p * 6 + c + 1),
+                .title = "Chapter " + std::to_string(p * shape.chaptersPerPart + c + 1),
                 .kind = SectionKind::chapter,
                 .synopsis = gen.sentenceWords(30),
                 .notes = gen.sentenceWords(20)};
-            for (int s = 0; s < 4; ++s) {
+            for (int s = 0; s < shape.scenesPerChapter; ++s) {
+                const int sceneIndex = int(sceneIDs.size());
                 Section scene {
                     .id = gen.id("sec"), .kind = SectionKind::scene, .status = SectionStatus::revised};
-                for (int b = 0; b < 25; ++b)
+                if (shape.pictureEvery > 0 && !shape.pictureFiles.empty() && sceneIndex % shape.pictureEvery == 0)
+                    scene.blocks.push_back(Block {.id = gen.id("blk"),
+                        .kind = BlockKind::illustration,
+                        .text = std::string("The harbour at first light"),
+                        .image = shape.pictureFiles[pictures++ % shape.pictureFiles.size()]});
+                const int count = shape.paragraphs / scenes + (sceneIndex < shape.paragraphs % scenes ? 1 : 0);
+                for (int b = 0; b < count; ++b)
                     scene.blocks.push_back(paragraph(gen, blockIndex++));
                 sceneIDs.push_back(scene.id);
                 chapter.children.push_back(std::move(scene));
@@ -137,7 +146,7 @@ Project makeLargeProject()
         project.sections.push_back(std::move(part));
     }
 
-    for (int e = 0; e < 200; ++e)
+    for (int e = 0; e < shape.entries; ++e)
         project.entries.push_back(entry(gen, e, sceneIDs));
 
     std::int64_t words = 0;

@@ -6,14 +6,29 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vellory::testdata {
 
-// A project the size of a long novel, the same on every call: 5 parts of 6 chapters of 4 scenes,
-// 3,000 paragraphs of 50 words (150,000 words), a comment on every 7th paragraph (every other one
-// resolved), a suggestion on every 20th, 200 story-bible entries with attributes, beats,
+// The counts of a large project. Paragraphs are spread evenly over the scenes, the first scenes
+// taking one more when they do not divide.
+struct LargeProjectShape {
+    int parts = 5;
+    int chaptersPerPart = 6;
+    int scenesPerChapter = 4;
+    int paragraphs = 3000;
+    int entries = 200;
+    // Every nth scene opens with an illustration showing the next of these asset names in turn;
+    // none when 0 or without names.
+    int pictureEvery = 0;
+    std::vector<std::string> pictureFiles {};
+};
+
+// A project the size of a long novel, the same on every call: by default 5 parts of 6 chapters of
+// 4 scenes, 3,000 paragraphs of 50 words (150,000 words), a comment on every 7th paragraph (every
+// other one resolved), a suggestion on every 20th, 200 story-bible entries with attributes, beats,
 // relations and images, 60 days of progress and a page setup.
-Project makeLargeProject();
+Project makeLargeProject(const LargeProjectShape& shape = {});
 
 // The large project with two chapters more at the end of its last part, for the editor's page: one
 // of 2,000 paragraphs and one of 10, every fifth paragraph naming a story-bible entry.

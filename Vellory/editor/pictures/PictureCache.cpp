@@ -6,6 +6,7 @@
 #include "pictures/PictureLoader.h"
 #include "pictures/PictureSource.h"
 #include "platform/tasks/WorkerPool.h"
+#include "shell/widgets/DecodedImage.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -41,17 +42,6 @@ bool serves(const PictureCache::Picture& picture, QSize bounds)
     return picture.image.width() >= needed.width() && picture.image.height() >= needed.height();
 }
 
-QImage imageOf(const DecodedPicture& decoded)
-{
-    const auto width = static_cast<int>(decoded.width);
-    const auto height = static_cast<int>(decoded.height);
-    const int bands = decoded.hasAlpha ? 4 : 3;
-    const QImage view(decoded.pixels.data(), width, height, width * bands,
-        decoded.hasAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    // A deep copy in the format the screen draws fastest.
-    return view.convertToFormat(decoded.hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-}
-
 std::optional<QSize> headerSize(const std::filesystem::path& file)
 {
     const auto info = ImageSupport::inspectFileHeader(file);
@@ -80,7 +70,7 @@ std::optional<PictureCache::Picture> decodePicture(const std::filesystem::path& 
         return std::nullopt;
     const bool turned = stored->width() != stored->height()
         && (stored->width() > stored->height()) != (decoded->width > decoded->height);
-    PictureCache::Picture picture {imageOf(*decoded), turned ? stored->transposed() : *stored};
+    PictureCache::Picture picture {toQImage(*decoded), turned ? stored->transposed() : *stored};
     decoded.reset();
     const QSize fitted = fittedSize(picture.fullSize, bounds);
     if (picture.image.width() > fitted.width() || picture.image.height() > fitted.height())

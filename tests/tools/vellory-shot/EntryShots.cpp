@@ -1,10 +1,14 @@
 #include "model/tree/ProjectTree.h"
+#include "overview/EntryImagesBox.h"
 #include "overview/EntryView.h"
+#include "overview/Page.h"
 #include "overview/SectionEntryLinks.h"
-#include "shell/widgets/Palette.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApp.h"
+#include "shell/widgets/Palette.h"
+#include "shell/widgets/PillButton.h"
 #include "store/LibraryStore.h"
+#include "tools/vellory-shot/ShotPictures.h"
 #include "tools/vellory-shot/ShotViews.h"
 
 #include <QVBoxLayout>
@@ -23,6 +27,31 @@ Shot entryPage(app::VelloryApp& app, const std::string& entryID)
 }
 
 } // namespace
+
+Shot entryImages(app::VelloryApp& app)
+{
+    auto& store = app.model().store();
+    const auto project = store.projects().front();
+    const auto& mara = project.entries[0];
+    const std::pair<ShotPicture, const char*> pictures[] = {
+        {ShotPicture::harbour, "Saltmere at first light"},
+        {ShotPicture::ferry, "The ferry, from an old postcard"},
+        {ShotPicture::portrait, "Mara, as the passengers remember her"},
+    };
+    std::vector<EntryImage> images;
+    for (const auto& [picture, caption] : pictures) {
+        auto image = store.addEntryImage(mara.id, shotPicturePNG(picture), "png", caption);
+        images.push_back(image);
+    }
+    std::filesystem::remove(*store.resolveAssetURL(images[1], project.id));
+    auto shot = entryPage(app, mara.id);
+    auto* view = static_cast<app::EntryView*>(shot.widget);
+    view->resize(900, 900);
+    view->show();
+    view->page()->ensureWidgetVisible(view->imagesBox(), 0, 0);
+    view->page()->ensureWidgetVisible(view->imagesBox()->addButton(), 0, 40);
+    return shot;
+}
 
 Shot entryCharacter(app::VelloryApp& app)
 {

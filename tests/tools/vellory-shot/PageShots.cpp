@@ -18,6 +18,7 @@
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/Rule.h"
 #include "store/LibraryStore.h"
+#include "tools/vellory-shot/ShotPictures.h"
 #include "tools/vellory-shot/ShotViews.h"
 
 #include <QHBoxLayout>
@@ -213,7 +214,13 @@ namespace vellory::shot {
 // The whole overview of The Night Ferry.
 Shot overview(app::VelloryApp& app)
 {
-    auto view = std::make_unique<app::OverviewView>(app.model(), app.model().store().projects().front());
+    auto& store = app.model().store();
+    // A picture on the first chapter's card and, through its chapter, on the part's.
+    const auto& chapterID = store.projects().front().sections[0].children[0].id;
+    Block illustration {.id = "blk_shotpict", .kind = BlockKind::illustration, .text = std::string("The harbour at dawn")};
+    store.insertBlocks({illustration}, chapterID, 0);
+    store.setBlockPicture(illustration.id, shotPicturePNG(ShotPicture::harbour));
+    auto view = std::make_unique<app::OverviewView>(app.model(), store.projects().front());
     auto* shown = view.get();
     return Shot {shown, std::move(view)};
 }

@@ -236,6 +236,7 @@ const std::vector<ShotView>& shotViews()
         {"entry-character", {900, 1300}, entryCharacter},
         {"entry-plotline", {900, 1300}, entryPlotline},
         {"section-links", {700, 160}, sectionLinks},
+        {"entry-images", {900, 900}, entryImages},
         {"progress", {760, 560}, progress},
         {"progress-empty", {760, 460}, progressEmpty},
         {"book-panel", {900, 620}, bookPanel},

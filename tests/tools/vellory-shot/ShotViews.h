@@ -77,6 +77,8 @@ Shot entryPlotline(app::VelloryApp& app);
 // The strip of entry links of The Night Ferry's chapter: linked entries, the link menu and names
 // the text holds without a link.
 Shot sectionLinks(app::VelloryApp& app);
+// The images box of the Night Ferry's character: three pictures with captions, one file missing.
+Shot entryImages(app::VelloryApp& app);
 // The progress box with a target, a deadline and a day that cut more than it wrote; and with
 // neither target nor deadline.
 Shot progress(app::VelloryApp& app);

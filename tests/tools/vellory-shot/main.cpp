@@ -6,6 +6,7 @@
 
 #include "model/time/Instant.h"
 #include "model/file/ProjectFile.h"
+#include "overview/ThumbnailLoader.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApp.h"
 #include "shell/app/VelloryApplication.h"
@@ -183,6 +184,10 @@ int main(int argc, char** argv)
     auto shown = view->show(velloryApp);
     shown.widget->resize(size);
     shown.widget->show();
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    // The thumbnails the first paint asked for.
+    app::ThumbnailLoader::shared().waitForWorkers();
     for (int pass = 0; pass < 3; ++pass)
         QCoreApplication::processEvents();
     QImage image = shown.widget->grab().toImage();
