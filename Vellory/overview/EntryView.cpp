@@ -33,17 +33,6 @@ namespace vellory::app {
 
 namespace {
 
-// An empty place in the column for a box that another part of the page fills.
-QWidget* place(const char* name, QWidget* parent)
-{
-    auto* widget = new QWidget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    widget->hide();
-    return widget;
-}
-
 std::size_t appearanceCount(const Project& project, const std::string& entryID)
 {
     const auto rows = flatSections(project);
