@@ -34,7 +34,8 @@ namespace {
 using namespace vellory;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* bookID = "prj_bench000";
+// An identifier of the kind the application makes, so that the book can be saved under it.
+const std::string bookID = testdata::numberedID("prj", 400);
 
 // The long novel cut to about 400 pages of A5.
 Project longBook()
@@ -88,7 +89,7 @@ struct OpenSheet {
         defaults = std::make_unique<UserDefaults>(UserDefaults::standardPath());
         onSheets().save(bookID, *defaults);
         model = std::make_unique<app::AppModel>(app::VelloryApplication::instance()->mainQueue(), *defaults);
-        model->setProjectID(std::string(bookID));
+        model->setProjectID(bookID);
         sheet = std::make_unique<app::ExportSheet>(*model, *model->store().findProject(bookID), std::nullopt);
         sheet->show();
     }
