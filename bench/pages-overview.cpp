@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -164,8 +165,14 @@ void overviewClientBlockEdit(benchmark::State& state)
 {
     ShownOverview shown;
     const auto rows = flatSections(shown.library.current());
-    const auto& scene = rows[rows.size() / 2].section;
-    const auto blockID = scene.blocks.back().id;
+    // The first section with text from the middle of the book on (parts and chapters may have none).
+    const auto withText = std::find_if(rows.begin() + static_cast<std::ptrdiff_t>(rows.size() / 2), rows.end(),
+        [](const FlatSection& row) { return !row.section.blocks.empty(); });
+    if (withText == rows.end()) {
+        state.SkipWithError("no section with text");
+        return;
+    }
+    const auto blockID = withText->section.blocks.back().id;
     int edits = 0;
     for (auto _ : state) {
         const auto text = "The tide turned at " + std::to_string(edits++) + " past midnight.";
