@@ -5,6 +5,7 @@
 // Targets: the plan under 2 s; the last change shown within 1.2 times one plan; no main-thread stall
 // of 16 ms or more.
 
+#include "EditorBench.h"
 #include "book/ExportPrintSection.h"
 #include "book/ExportSheet.h"
 #include "export/ExportOptions.h"
@@ -16,9 +17,7 @@
 #include "shell/widgets/Toggle.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
-#include "support/EnvironmentOverride.h"
 #include "support/LargeProject.h"
-#include "support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,20 +68,14 @@ BENCHMARK(previewPlan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The book in a private library, its model and an export sheet on it.
 struct OpenSheet {
-    TemporaryFolder folder;
-    testing::EnvironmentOverride environment;
+    benchkit::PrivateHome home;
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<app::AppModel> model;
     std::unique_ptr<app::ExportSheet> sheet;
 
     OpenSheet()
     {
-        std::filesystem::create_directory(folder / "runtime");
-        environment.set("XDG_CONFIG_HOME", (folder / "config").string());
-        environment.set("XDG_RUNTIME_DIR", (folder / "runtime").string());
-        environment.set("VELLORY_LIBRARY", (folder / "library").string());
-        environment.set("VELLORY_MCP_PORT", "0");
-        ProjectStorage storage(folder / "library");
+        ProjectStorage storage(home.library());
         storage.createFolders();
         const Project project = longBook();
         storage.save(project);
