@@ -64,7 +64,7 @@ private:
     {
         Part& part = parts_.emplace_back();
         drawing_.start([this, &part, pages = std::move(pending_)] {
-            // The typeset text is only read here: its lines go to cairo, which is safe across threads.
+            // The typeset text is only read here; the drawing holds the fonts lock while it uses cairo.
             try {
                 // A stopped export draws nothing more: the parts started wait for nothing.
                 part.bytes = drawPages(pages, geometry_, document_, options_, progress_);

@@ -1,5 +1,7 @@
 #include "export/pdf/internal/ExportFaces.h"
 
+#include "export/pdf/internal/FontLock.h"
+
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -91,6 +93,7 @@ PangoFontMap* newExportFontMap()
 const TextLayerGlyph& textLayerGlyph()
 {
     static const TextLayerGlyph glyph = [] {
+        const auto fonts = holdFonts();
         TextLayerGlyph made;
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));

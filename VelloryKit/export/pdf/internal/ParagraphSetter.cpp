@@ -1,5 +1,7 @@
 #include "export/pdf/internal/ParagraphSetter.h"
 
+#include "export/pdf/internal/FontLock.h"
+
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -74,8 +76,17 @@ ParagraphSetter::ParagraphSetter(std::string_view language)
     pango_context_set_language(context_.get(), pango_language_from_string(tag.c_str()));
 }
 
+ParagraphSetter::~ParagraphSetter()
+{
+    // The font map's fonts go with it, and with them cairo's faces.
+    const auto fonts = holdFonts();
+    context_ = {};
+    fontMap_ = {};
+}
+
 std::pair<bool, bool> ParagraphSetter::availableTraits(const std::string& family, bool bold, bool italic)
 {
+    const auto fonts = holdFonts();
     const auto key = std::make_tuple(family, bold, italic);
     if (const auto found = traits_.find(key); found != traits_.end())
         return found->second;
@@ -124,6 +135,7 @@ FaceMetrics ParagraphSetter::metrics(const std::string& family)
 {
     if (const auto known = exportFontMetrics(family))
         return *known;
+    const auto fonts = holdFonts();
     if (const auto found = metrics_.find(family); found != metrics_.end())
         return found->second;
     // Any other family is measured as installed.
@@ -267,6 +279,7 @@ void ParagraphSetter::setWordLine(TypesetText::Paragraph& result, SetLines& set,
 TypesetText::Paragraph ParagraphSetter::setParagraph(
     const StyledParagraph& paragraph, double width, const FontSpec& fallback)
 {
+    const auto fonts = holdFonts();
     auto set = std::make_shared<SetLines>();
     set->text = paragraph.text();
     const std::string& text = set->text;

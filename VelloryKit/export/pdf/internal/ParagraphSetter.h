@@ -15,10 +15,14 @@
 namespace vellory::PDFRenderer {
 
 // Sets paragraphs in lines with one pango context. A setter belongs to one thread: pango's font
-// maps are not safe to share, so every thread that sets text has its own.
+// maps are not safe to share, so every thread that sets text has its own. Its work is done under
+// holdFonts().
 class ParagraphSetter {
 public:
     explicit ParagraphSetter(std::string_view language);
+    ParagraphSetter(const ParagraphSetter&) = delete;
+    ParagraphSetter& operator=(const ParagraphSetter&) = delete;
+    ~ParagraphSetter();
 
     // The paragraph's lines at the width, measured by the chosen faces' metrics. fallback is the font
     // whose height an empty paragraph takes: that of the text before it.

@@ -1,13 +1,18 @@
 #include "export/pdf/internal/TypesetText.h"
 
+#include "export/pdf/internal/FontLock.h"
+
 #include <algorithm>
 
 namespace vellory::PDFRenderer {
 
 SetLines::~SetLines()
 {
+    // The last hold on a font may be a layout's or a run's.
+    const auto fonts = holdFonts();
     for (GSList* runs : pieceRuns)
         g_slist_free_full(runs, [](gpointer run) { pango_glyph_item_free(static_cast<PangoGlyphItem*>(run)); });
+    layouts.clear();
 }
 
 TypesetText::TypesetText(StyledText text, double width, std::vector<Paragraph> paragraphs)
