@@ -51,6 +51,15 @@ void EditableTitle::setText(const QString& text)
         field_->syncText(text);
 }
 
+void EditableTitle::setPlaceholder(const QString& placeholder)
+{
+    if (placeholder == placeholder_)
+        return;
+    placeholder_ = placeholder;
+    field_->setPlaceholderText(placeholder);
+    showLabel();
+}
+
 void EditableTitle::showLabel()
 {
     const bool empty = text_.isEmpty();
@@ -67,6 +76,7 @@ void EditableTitle::beginEditing()
     field_->syncText(text_);
     label_->hide();
     field_->show();
+    Q_EMIT editingChanged(true);
     // Once the field is shown and laid out.
     QTimer::singleShot(0, field_, [this] {
         if (!editing_)
@@ -83,6 +93,7 @@ void EditableTitle::endEditing()
     editing_ = false;
     field_->hide();
     label_->show();
+    Q_EMIT editingChanged(false);
 }
 
 bool EditableTitle::eventFilter(QObject* watched, QEvent* event)
