@@ -40,6 +40,7 @@ Q_SIGNALS:
     void editingChanged(bool editing);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
