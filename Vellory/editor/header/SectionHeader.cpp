@@ -91,6 +91,7 @@ SectionHeader::SectionHeader(
     : QWidget(parent)
     , model_(model)
     , controller_(controller)
+    , controllerAlive_(&controller)
     , sectionID_(std::move(sectionID))
     , rows_(new QVBoxLayout(this))
     , controls_(nullptr)
@@ -126,14 +127,16 @@ SectionHeader::SectionHeader(
     connect(title_->field(), &GrowingTextEdit::caretMoved, this, [this] { model_.store().typing().endBurst(); });
     connect(title_, &EditableTitle::submitted, this, &SectionHeader::titleSubmitted);
     connect(title_, &EditableTitle::editingChanged, this, [this](bool editing) {
-        if (!editing && controller_.focus() == EditorFocus::title())
+        if (!editing && controllerAlive_ && controller_.focus() == EditorFocus::title())
             controller_.setFocus(std::nullopt);
     });
 
     synopsis_->setPlaceholderText(QStringLiteral("Synopsis: what happens here, in a sentence or two"));
     synopsis_->setFont(sansFont(14));
     synopsis_->setLineSpacing(3);
-    Palette::setTextColor(*synopsis_, Palette::muted());
+    auto synopsisColors = synopsis_->palette();
+    synopsisColors.setColor(QPalette::Text, Palette::muted());
+    synopsis_->setPalette(synopsisColors);
     synopsis_->installEventFilter(this);
     connect(synopsis_, &GrowingTextEdit::textEdited, this, &SectionHeader::typeSynopsis);
     connect(synopsis_, &GrowingTextEdit::caretMoved, this, [this] { model_.store().typing().endBurst(); });
@@ -150,11 +153,8 @@ SectionHeader::SectionHeader(
     });
 
     connect(&controller_, &BlockEditorController::focusChanged, this, &SectionHeader::followFocus);
-    connect(&model_, &AppModel::showResolvedCommentsChanged, this, [this] {
-        resolvedButton_->setText(model_.showResolvedComments() ? QStringLiteral("Hide resolved")
-                                                               : QStringLiteral("Show resolved"));
-    });
-    Q_EMIT model_.showResolvedCommentsChanged();
+    connect(&model_, &AppModel::showResolvedCommentsChanged, this, &SectionHeader::showResolvedSwitch);
+    showResolvedSwitch();
     connect(&model_, &AppModel::projectIDChanged, this, [this] { pendingRefresh_.schedule(); });
     storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
     showMode();
@@ -192,11 +192,8 @@ void SectionHeader::buildControls()
     resolvedButton_->setFlat(true);
     resolvedButton_->setFont(sansFont(12, QFont::Medium));
     resolvedButton_->setCursor(Qt::PointingHandCursor);
-    resolvedButton_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px; }"));
-    Palette::setTextColor(*resolvedButton_, Palette::muted());
-    auto colors = resolvedButton_->palette();
-    colors.setColor(QPalette::ButtonText, Palette::muted());
-    resolvedButton_->setPalette(colors);
+    resolvedButton_->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; padding: 0px; color: %1; }").arg(Palette::muted().name()));
     resolvedButton_->hide();
     connect(resolvedButton_, &QPushButton::clicked, this,
         [this] { model_.setShowResolvedComments(!model_.showResolvedComments()); });
@@ -292,7 +289,7 @@ void SectionHeader::refresh()
 
 void SectionHeader::show(const SectionFacts& facts)
 {
-    const auto before = facts_.value_or(SectionFacts {.title = "\x01"});
+    const auto before = facts_.value_or(SectionFacts {});
     const bool first = !facts_;
     facts_ = facts;
 
@@ -381,6 +378,12 @@ void SectionHeader::showEntryLinks(const Project& project, const Section& sectio
     showMode();
 }
 
+void SectionHeader::showResolvedSwitch()
+{
+    resolvedButton_->setText(
+        model_.showResolvedComments() ? QStringLiteral("Hide resolved") : QStringLiteral("Show resolved"));
+}
+
 void SectionHeader::showWork()
 {
     workingRow_->refresh();
@@ -430,6 +433,8 @@ void SectionHeader::followFocus()
 
 bool SectionHeader::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!controllerAlive_)
+        return QWidget::eventFilter(watched, event);
     if (watched == synopsis_ && event->type() == QEvent::FocusIn)
         controller_.setFocus(EditorFocus::synopsis());
     if (watched == synopsis_ && event->type() == QEvent::FocusOut) {

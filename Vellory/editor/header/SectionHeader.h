@@ -114,6 +114,7 @@ private:
     void showLayoutMenu(const Project& project, const Section& section);
     void arrangeControls();
     void showEntryLinks(const Project& project, const Section& section);
+    void showResolvedSwitch();
     void showWork();
     void showMode();
     void followFocus();
@@ -123,6 +124,8 @@ private:
 
     AppModel& model_;
     BlockEditorController& controller_;
+    // The page's owner may let the controller go first, when both go.
+    QPointer<BlockEditorController> controllerAlive_;
     std::string sectionID_;
     SectionMode mode_ = SectionMode::edit;
     std::optional<SectionFacts> facts_;
