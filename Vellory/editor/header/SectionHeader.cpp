@@ -461,6 +461,11 @@ void SectionHeader::typeSynopsis(const QString& text)
         model_.store().typing().type(sectionSynopsisField(*projectID, sectionID_), text.toStdString());
 }
 
+WordTargetAlert* SectionHeader::wordTargetAlert() const
+{
+    return alert_.data();
+}
+
 void SectionHeader::editWordTarget()
 {
     if (alert_ || !facts_)

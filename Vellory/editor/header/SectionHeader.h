@@ -94,7 +94,8 @@ public:
     LayoutMenu* layoutMenu() const { return layoutMenu_; }
     SectionEntryLinks* entryLinks() const { return links_; }
     AssistantWorkingRow* workingRow() const { return workingRow_; }
-    WordTargetAlert* wordTargetAlert() const { return alert_; }
+    // While open.
+    WordTargetAlert* wordTargetAlert() const;
 
 Q_SIGNALS:
     // The author flipped Edit/Read.

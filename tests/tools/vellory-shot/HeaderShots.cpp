@@ -1,5 +1,6 @@
 #include "editor/BlockEditorController.h"
 #include "editor/header/SectionHeader.h"
+#include "editor/header/WordTargetAlert.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApp.h"
 #include "shell/widgets/Palette.h"
