@@ -70,16 +70,23 @@ void headerPerKeystroke(benchmark::State& state)
         QCoreApplication::processEvents();
 
     std::vector<Milliseconds> work;
+    std::vector<Milliseconds> reading;
     int key = 0;
     for (auto _ : state) {
         text += key++ % 2 == 0 ? " word" : "s";
         model.store().typing().typeBlockText(blockID, text);
         const auto start = threadTime();
+        header->refreshNow();
+        const auto read = threadTime();
         QCoreApplication::processEvents();
         work.push_back(threadTime() - start);
+        reading.push_back(read - start);
         state.SetIterationTime(std::chrono::duration<double>(work.back()).count());
     }
     std::sort(work.begin(), work.end());
+    std::sort(reading.begin(), reading.end());
+    // The header's own reading of the section, the rest being the story-bible strip, layout and paint.
+    state.counters["read_p50_ms"] = reading[reading.size() / 2].count();
     state.counters["p50_ms"] = work[work.size() / 2].count();
     state.counters["p95_ms"] = work[work.size() * 95 / 100].count();
     const auto now = model.store().findProject(project.id);

@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace vellory::app {
 
@@ -73,6 +74,20 @@ QWidget* swatchItem(Swatch* swatch, MenuLabel* menu)
     layout->addWidget(menu, 0, Qt::AlignVCenter);
     item->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return item;
+}
+
+// A titled list of every value of the enumeration, in its order, one of them marked as chosen.
+template<class Enum> void addPicker(QMenu& menu, const QString& title, std::function<void(Enum)> choose)
+{
+    menu.addSection(title);
+    auto* group = new QActionGroup(&menu);
+    for (const auto& [value, raw] : RawValues<Enum>::table) {
+        auto* action = menu.addAction(plainMenuText(label(value)));
+        action->setCheckable(true);
+        action->setData(static_cast<int>(value));
+        group->addAction(action);
+        QObject::connect(action, &QAction::triggered, &menu, [choose, value = value] { choose(value); });
+    }
 }
 
 template<class Enum> QAction* checkedAction(QMenu& menu, Enum value)
@@ -212,35 +227,18 @@ void SectionHeader::buildControls()
 void SectionHeader::buildMenus()
 {
     auto* kinds = kindMenu_->menu();
-    kinds->addSection(QStringLiteral("Kind"));
-    auto* kindGroup = new QActionGroup(kinds);
-    for (const auto& [kind, raw] : RawValues<SectionKind>::table) {
-        auto* action = kinds->addAction(plainMenuText(label(kind)));
-        action->setCheckable(true);
-        action->setData(static_cast<int>(kind));
-        kindGroup->addAction(action);
-        connect(action, &QAction::triggered, this, [this, kind] {
-            perform([&] { model_.store().updateSection(sectionID_, SectionUpdate {.kind = kind}, true); });
-        });
-    }
+    addPicker<SectionKind>(*kinds, QStringLiteral("Kind"), [this](SectionKind kind) {
+        perform([&] { model_.store().updateSection(sectionID_, SectionUpdate {.kind = kind}, true); });
+    });
     kinds->addSeparator();
     printTitle_ = kinds->addAction(QStringLiteral("Print Title in Export"));
     printTitle_->setCheckable(true);
     connect(printTitle_, &QAction::triggered, this,
         [this](bool print) { perform([&] { model_.store().setShowTitle(sectionID_, print); }); });
 
-    auto* statuses = statusMenu_->menu();
-    statuses->addSection(QStringLiteral("Status"));
-    auto* statusGroup = new QActionGroup(statuses);
-    for (const auto& [status, raw] : RawValues<SectionStatus>::table) {
-        auto* action = statuses->addAction(plainMenuText(label(status)));
-        action->setCheckable(true);
-        action->setData(static_cast<int>(status));
-        statusGroup->addAction(action);
-        connect(action, &QAction::triggered, this, [this, status] {
-            perform([&] { model_.store().updateSection(sectionID_, SectionUpdate {.status = status}, true); });
-        });
-    }
+    addPicker<SectionStatus>(*statusMenu_->menu(), QStringLiteral("Status"), [this](SectionStatus status) {
+        perform([&] { model_.store().updateSection(sectionID_, SectionUpdate {.status = status}, true); });
+    });
 
     auto* words = wordMenu_->menu();
     setTarget_ = words->addAction(QStringLiteral("Set Word Target…"));
