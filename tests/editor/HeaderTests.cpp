@@ -16,7 +16,9 @@
 #include "shell/widgets/Swatch.h"
 #include "store/TypingPath.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -428,6 +430,24 @@ TEST_F(HeaderTest, RowsLineUpWithTheTextColumn)
         = std::max(at(header->modeTabs()).y() + header->modeTabs()->height(), at(flow).y() + flow->height());
     EXPECT_EQ(at(header->kindMenu()).y(), 4);
     EXPECT_EQ(at(&header->title()).y(), controlsBottom + 8);
+}
+
+TEST_F(HeaderTest, TheAssistantsMenuTakesTheLastPlaceOfTheControls)
+{
+    open(project());
+    showHeader(chapterID);
+    QPointer<QWidget> first = new QLabel("Assistant");
+    header->setAssistantMenu(first);
+    settle();
+    ASSERT_TRUE(first->isVisible());
+    EXPECT_EQ(first->parentWidget(), header->kindMenu()->parentWidget());
+    EXPECT_GT(first->x(), header->wordItem()->x());
+
+    header->setAssistantMenu(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    auto* flow = header->kindMenu()->parentWidget();
+    EXPECT_EQ(flow->layout()->count(), 3) << "kind, status and words";
 }
 
 TEST_F(HeaderTest, TheWorkingRowShowsWhileTheAssistantWorksOnTheSection)

@@ -411,9 +411,12 @@ void SectionHeader::setAssistantMenu(QWidget* menu)
 {
     if (assistantMenu_ == menu)
         return;
-    if (assistantMenu_)
+    if (assistantMenu_) {
+        assistantMenu_->hide();
         assistantMenu_->deleteLater();
-    arranged_.erase(std::remove(arranged_.begin(), arranged_.end(), assistantMenu_.data()), arranged_.end());
+    }
+    // The flow is made again, without the menu that goes.
+    arranged_.clear();
     assistantMenu_ = menu;
     if (menu)
         menu->setParent(controls_->parentWidget());
