@@ -340,6 +340,12 @@ TEST_F(HeaderTest, TheTitleAndSynopsisFollowTheEditorFocus)
     QTest::keyClick(header->title().field(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(controller->focus(), std::nullopt);
+    // The focus stays on the title rather than passing to the synopsis; Space renames again.
+    EXPECT_TRUE(header->title().hasFocus());
+    QTest::keyClick(&header->title(), Qt::Key_Space);
+    EXPECT_TRUE(header->title().isEditing());
+    QTest::keyClick(header->title().field(), Qt::Key_Escape);
+    settle();
 
     controller->setFocus(EditorFocus::synopsis());
     settle();
