@@ -178,6 +178,8 @@ int main(int argc, char** argv)
 
     int qtArgc = 1;
     app::VelloryApplication application(qtArgc, argv);
+    // A caret that blinks would show or not depending on how long the drawing takes.
+    QApplication::setCursorFlashTime(0);
     app::VelloryApp velloryApp(application.mainQueue());
     velloryApp.model().store().setClock([] { return *parseISOInstant("2025-03-14T09:00:00.000Z"); });
 
