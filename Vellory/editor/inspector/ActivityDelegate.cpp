@@ -16,21 +16,6 @@ namespace vellory::app {
 
 namespace {
 
-struct RowTexts {
-    WrappedText sentence;
-    WrappedText detail;
-};
-
-void textsOf(const QModelIndex& index, RowTexts& texts)
-{
-    texts.sentence.set(index.data(Qt::DisplayRole).toString(), sansFont(13), 2, 0);
-    const auto detail = index.data(ActivityListModel::detailRole);
-    if (detail.isValid()) {
-        const bool failed = index.data(ActivityListModel::failedRole).toBool();
-        texts.detail.set(detail.toString(), sansFont(11), 0, failed ? 3 : 1);
-    }
-}
-
 constexpr int lineGap = 2;
 
 } // namespace
@@ -46,6 +31,27 @@ QColor ActivityDelegate::labelColor(bool hovering, bool hasTarget)
     return hovering && hasTarget ? Palette::ink() : Palette::muted();
 }
 
+const ActivityDelegate::RowTexts& ActivityDelegate::texts(const QModelIndex& index) const
+{
+    const auto& row = model_.row(index.row());
+    auto& kept = texts_[row.entry.id];
+    const QString sentence = index.data(Qt::DisplayRole).toString();
+    const auto detail = index.data(ActivityListModel::detailRole);
+    if (kept && kept->sentence.text() == sentence && kept->detail.text() == detail.toString())
+        return *kept;
+    // The log holds at most 500 calls; texts of calls gone from it go in one sweep now and then.
+    if (texts_.size() > 2 * static_cast<std::size_t>(model_.rowCount()) + 64)
+        texts_.clear();
+    auto& made = texts_[row.entry.id];
+    made = std::make_unique<RowTexts>();
+    made->sentence.set(sentence, sansFont(13), 2, 0);
+    if (detail.isValid()) {
+        const bool failed = index.data(ActivityListModel::failedRole).toBool();
+        made->detail.set(detail.toString(), sansFont(11), 0, failed ? 3 : 1);
+    }
+    return *made;
+}
+
 int ActivityDelegate::textWidth(const QStyleOptionViewItem& option) const
 {
     int width = option.rect.width();
@@ -59,10 +65,9 @@ QSize ActivityDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     const int width = textWidth(option);
     const auto& row = model_.row(index.row());
     if (row.measuredWidth != width) {
-        RowTexts texts;
-        textsOf(index, texts);
-        int height = texts.sentence.height(width);
-        if (const int detail = texts.detail.height(width))
+        const auto& shown = texts(index);
+        int height = shown.sentence.height(width);
+        if (const int detail = shown.detail.height(width))
             height += lineGap + detail;
         row.measuredWidth = width;
         row.measuredHeight = height + rowSpacing;
@@ -72,8 +77,7 @@ QSize ActivityDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
 
 void ActivityDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    RowTexts texts;
-    textsOf(index, texts);
+    const auto& texts = this->texts(index);
     const bool hovering = option.state & QStyle::State_MouseOver;
     const QColor color = labelColor(hovering, index.data(ActivityListModel::revealTargetRole).isValid());
     const int width = textWidth(option);

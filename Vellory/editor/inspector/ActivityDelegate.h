@@ -1,6 +1,12 @@
 #pragma once
 
+#include "editor/inspector/WrappedText.h"
+
 #include <QStyledItemDelegate>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace vellory::app {
 
@@ -28,9 +34,17 @@ public:
     static QColor labelColor(bool hovering, bool hasTarget);
 
 private:
+    struct RowTexts {
+        WrappedText sentence;
+        WrappedText detail;
+    };
+
     int textWidth(const QStyleOptionViewItem& option) const;
+    // The row's texts laid out, kept by the call's id while they read the same.
+    const RowTexts& texts(const QModelIndex& index) const;
 
     ActivityListModel& model_;
+    mutable std::unordered_map<std::string, std::unique_ptr<RowTexts>> texts_;
 };
 
 } // namespace vellory::app

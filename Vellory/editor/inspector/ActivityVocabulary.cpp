@@ -89,27 +89,4 @@ std::size_t failedPhraseCount()
     return count;
 }
 
-std::string_view entryKindSymbol(EntryKind kind)
-{
-    switch (kind) {
-    case EntryKind::character:
-        return "person";
-    case EntryKind::location:
-        return "mappin.and.ellipse";
-    case EntryKind::plotline:
-        return "point.topleft.down.to.point.bottomright.curvepath";
-    case EntryKind::item:
-        return "shippingbox";
-    case EntryKind::theme:
-        return "sparkles";
-    case EntryKind::source:
-        return "book.closed";
-    case EntryKind::contributor:
-        return "person.crop.square";
-    case EntryKind::note:
-        return "note.text";
-    }
-    return "person";
-}
-
 } // namespace vellory::app

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/records/ManuscriptKinds.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +21,5 @@ std::optional<ToolWording> toolWording(std::string_view tool);
 // How many tools the tables know, and how many have a phrase of their own for a failed call.
 std::size_t knownToolCount();
 std::size_t failedPhraseCount();
-
-// The icon of a story-bible entry's kind, for the calls that looked one up.
-std::string_view entryKindSymbol(EntryKind kind);
 
 } // namespace vellory::app

@@ -66,7 +66,14 @@ WrappedTextView::WrappedTextView(QWidget* parent)
 
 void WrappedTextView::changed()
 {
-    updateGeometry();
+    // Typing changes a body's text far more often than its height: the layout is asked again only
+    // for a new height.
+    const int height = text_.height(width());
+    if (height != shownHeight_ || width() != shownWidth_) {
+        shownHeight_ = height;
+        shownWidth_ = width();
+        updateGeometry();
+    }
     update();
 }
 
@@ -124,6 +131,10 @@ ReviewItemRow::ReviewItemRow(AppModel& model, QWidget* parent)
     Palette::setTextColor(*author_, Palette::ink());
     verb_->setFont(sansFont(12));
     Palette::setTextColor(*verb_, Palette::muted());
+    // As wide as its longer text: a suggestion turning stale as the author types asks nothing of
+    // the panel's layout.
+    verb_->setText(QStringLiteral("suggests \u00B7 stale"));
+    verb_->setFixedSize(verb_->sizeHint());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);

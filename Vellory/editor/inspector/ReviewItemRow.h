@@ -58,6 +58,8 @@ protected:
 
 private:
     WrappedText text_;
+    int shownHeight_ = -1;
+    int shownWidth_ = -1;
 };
 
 // One open item of the review panel: where it is, who wrote it, what it says (a suggestion as the

@@ -20,6 +20,7 @@ void WrappedText::set(const QString& text, const QFont& font, qreal lineSpacing,
     maxLines_ = maxLines;
     formats_ = formats;
     laidOutWidth_ = -1;
+    heights_.fill({-1, 0});
 }
 
 void WrappedText::layOut(int width) const
@@ -57,7 +58,12 @@ int WrappedText::height(int width) const
 {
     if (text_.isEmpty())
         return 0;
+    for (const auto& [known, height] : heights_)
+        if (known == width)
+            return height;
     layOut(width);
+    heights_[nextHeight_] = {width, height_};
+    nextHeight_ = (nextHeight_ + 1) % heights_.size();
     return height_;
 }
 

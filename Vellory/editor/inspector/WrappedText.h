@@ -5,6 +5,9 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <array>
+#include <utility>
+
 class QPainter;
 
 namespace vellory::app {
@@ -12,7 +15,7 @@ namespace vellory::app {
 // A short text wrapped at a width and cut after a number of lines, its last line then ending in
 // "…": the bodies and sentences of the inspector's rows. The text is laid out with character
 // formats only, so nothing in it is ever read as markup. Laid out again only when the width or
-// the text changes.
+// the text changes; the heights of the last few widths are kept.
 class WrappedText {
 public:
     // maxLines 0: as many lines as the text needs.
@@ -41,6 +44,9 @@ private:
     mutable int laidOutWidth_ = -1;
     mutable int height_ = 0;
     mutable int lines_ = 0;
+    // Layouts ask for the height at several widths in one pass: the last few answers, by width.
+    mutable std::array<std::pair<int, int>, 4> heights_ {};
+    mutable std::size_t nextHeight_ = 0;
 };
 
 } // namespace vellory::app
