@@ -2,7 +2,7 @@
 
 #include "assistant/AssistantService.h"
 #include "book/ExportSheet.h"
-#include "editor/InspectorView.h"
+#include "editor/inspector/InspectorView.h"
 #include "platform/UndoManager.h"
 #include "shell/app/Alert.h"
 #include "shell/app/AppMenus.h"
@@ -29,7 +29,7 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent)
     , model_(model)
     , menus_(new AppMenus(*menuBar(), model, this))
     , editMenu_(new EditMenu(*menuBar(), *this, this))
-    , root_(new RootView(model, new SidebarView(model), new InspectorView))
+    , root_(new RootView(model, new SidebarView(model), new InspectorView(model)))
     , undoManager_(std::make_shared<UndoManager>(VelloryApplication::instance()->mainQueue()))
 {
     setObjectName(QStringLiteral("main"));

@@ -221,6 +221,8 @@ const std::vector<ShotView>& shotViews()
         {"editor-kinds", {900, 1000}, editorKinds},
         {"editor-skeleton", {900, 700}, editorSkeleton},
         {"editor-cards", {900, 900}, editorCards},
+        {"inspector-review", {340, 760}, inspectorReview},
+        {"inspector-activity", {340, 760}, inspectorActivity},
         {"block-menu", {900, 700}, blockMenu},
         {"illustration", {900, 760}, illustration},
         {"illustration-empty", {900, 480}, illustrationEmpty},

@@ -104,6 +104,11 @@ Shot exportSheetMarkdown(app::VelloryApp& app);
 Shot exportSheetSheets(app::VelloryApp& app);
 Shot exportSheetOverflow(app::VelloryApp& app);
 
+// The inspector over the Night Ferry: its Review tab; its Activity tab with reads, edits, a
+// failure and calls on another project.
+Shot inspectorReview(app::VelloryApp& app);
+Shot inspectorActivity(app::VelloryApp& app);
+
 // The shared views, the palette, the section-art styles, the faces and the symbols on one page.
 std::unique_ptr<QWidget> makeGallery();
 

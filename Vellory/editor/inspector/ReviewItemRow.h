@@ -1,0 +1,116 @@
+#pragma once
+
+#include "editor/DiffText.h"
+#include "editor/inspector/ReviewGroups.h"
+#include "editor/inspector/WrappedText.h"
+
+#include <QWidget>
+
+#include <cstdint>
+
+class QLabel;
+
+namespace vellory::app {
+
+class AppModel;
+class PillButton;
+
+// The last characters of a line of text that does not fit, after "…": a location keeps its own
+// section's title in view. Its tooltip is the whole text.
+class HeadElidedLabel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit HeadElidedLabel(QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    const QString& text() const { return text_; }
+    QString shownText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+};
+
+// A wrapped text as a widget, as tall as its lines at its width.
+class WrappedTextView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit WrappedTextView(QWidget* parent = nullptr);
+
+    WrappedText& text() { return text_; }
+    const WrappedText& text() const { return text_; }
+    void changed();
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    WrappedText text_;
+    int shownHeight_ = -1;
+    int shownWidth_ = -1;
+};
+
+// One open item of the review panel: where it is, who wrote it, what it says (a suggestion as the
+// word diff of the block's current text against the proposal), and its decisions. A click
+// outside the buttons shows its block in the editor.
+class ReviewItemRow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int bodyLines = 5;
+
+    ReviewItemRow(AppModel& model, QWidget* parent = nullptr);
+
+    // Shows the item; does nothing when it shows just that already.
+    void bind(const ReviewItem& item);
+    const ReviewItem& item() const { return item_; }
+    // How many times the row was filled with an item: for the tests and the benchmark.
+    std::uint64_t bindCount() const { return binds_; }
+
+    HeadElidedLabel* location() const { return location_; }
+    QLabel* author() const { return author_; }
+    QLabel* verb() const { return verb_; }
+    WrappedTextView* body() const { return body_; }
+    PillButton* resolveButton() const { return resolve_; }
+    PillButton* acceptButton() const { return accept_; }
+    PillButton* rejectButton() const { return reject_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool shows(const ReviewItem& item) const;
+    void resolve();
+    void accept();
+    void reject();
+
+    AppModel& model_;
+    ReviewItem item_;
+    bool bound_ = false;
+    std::uint64_t binds_ = 0;
+    bool pressed_ = false;
+    DiffText diff_;
+    HeadElidedLabel* location_;
+    QLabel* author_;
+    QLabel* verb_;
+    WrappedTextView* body_;
+    PillButton* resolve_;
+    PillButton* accept_;
+    PillButton* reject_;
+};
+
+} // namespace vellory::app
