@@ -28,7 +28,7 @@ void SectionGrid::setProject(const Project& project)
 {
     sections_ = project.sections;
     entries_ = project.entries;
-    const auto rows = flatSections(project);
+    const auto rows = shownSections(project);
     std::vector<std::string> outline;
     outline.reserve(rows.size());
     std::vector<SectionCard*> cards;
@@ -65,6 +65,24 @@ void SectionGrid::setProject(const Project& project)
     }
 }
 
+void SectionGrid::showSubsectionsOf(std::string sectionID, const Project& project)
+{
+    parentID_ = std::move(sectionID);
+    setProject(project);
+}
+
+std::vector<FlatSection> SectionGrid::shownSections(const Project& project) const
+{
+    if (!parentID_)
+        return flatSections(project);
+    std::vector<FlatSection> rows;
+    if (const auto parent = findSection(project, *parentID_)) {
+        for (const auto& child : parent->children)
+            rows.push_back({child, 0, parentID_});
+    }
+    return rows;
+}
+
 void SectionGrid::updateSections(const Project& project, const std::vector<std::string>& sectionIDs)
 {
     for (const auto& id : sectionIDs) {
@@ -84,7 +102,7 @@ void SectionGrid::update(const Project& project, const std::optional<std::string
         setProject(project);
         return;
     }
-    const auto rows = flatSections(project);
+    const auto rows = shownSections(project);
     const bool sameOutline = rows.size() == outline_.size()
         && std::equal(rows.begin(), rows.end(), outline_.begin(),
             [](const FlatSection& row, const std::string& id) { return row.section.id == id; });

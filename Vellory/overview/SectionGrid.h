@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/Project.h"
+#include "model/tree/FlatSection.h"
 #include "overview/SectionCard.h"
 
 #include <QWidget>
@@ -13,8 +14,8 @@
 
 namespace vellory::app {
 
-// The overview's cards, one per section in outline order, in as many columns of 220 to 320
-// pixels as fit, 16 apart. Cards are kept by section: a snapshot updates the cards whose face
+// The overview's cards, one per section in outline order (or one per subsection of a section), in
+// as many columns of 220 to 320 pixels as fit, 16 apart. Cards are kept by section: a snapshot updates the cards whose face
 // changed and adds or drops only the sections that came or went.
 class SectionGrid : public QWidget {
     Q_OBJECT
@@ -32,6 +33,8 @@ public:
 
     // Every card again from the snapshot; the sections of the outline in order.
     void setProject(const Project& project);
+    // From now on only the section's own subsections, in order.
+    void showSubsectionsOf(std::string sectionID, const Project& project);
     // Only the cards of these sections (a changed section and its ancestors).
     void updateSections(const Project& project, const std::vector<std::string>& sectionIDs);
     // From a store notice: a change inside one section touches its card and its ancestors' (their
@@ -53,11 +56,13 @@ protected:
 
 private:
     void place();
+    std::vector<FlatSection> shownSections(const Project& project) const;
 
     Open open_;
     PictureResolver resolvePicture_;
     CowList<Section> sections_;
     CowList<CodexEntry> entries_;
+    std::optional<std::string> parentID_;
     std::vector<std::string> outline_;
     std::vector<SectionCard*> cards_;
     std::unordered_map<std::string, SectionCard*> byID_;
