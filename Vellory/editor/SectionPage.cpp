@@ -128,7 +128,11 @@ SectionPage::SectionPage(BlockEditorController& controller, QWidget* parent)
     auto& model = controller_.model();
     header_ = new SectionHeader(model, controller_, controller_.sectionID(), viewport());
     connect(header_, &SectionHeader::modeChosen, this, &SectionPage::setMode);
-    connect(header_, &SectionHeader::titleSubmitted, this, [this] { controller_.focusFirstBlock(); });
+    // The caret goes into a block, so the blocks are shown.
+    connect(header_, &SectionHeader::titleSubmitted, this, [this] {
+        setMode(SectionMode::edit);
+        controller_.focusFirstBlock();
+    });
     startWriting_ = new StartWritingField(controller_, model.defaults(), [](const QString& text) {
         // The first block has the caret already: what was typed on the way follows it.
         if (auto* field = qobject_cast<BlockTextEdit*>(QApplication::focusWidget()))
@@ -1026,7 +1030,7 @@ void SectionPage::applyFocus(const std::optional<EditorFocus>& focus)
 
 BlockTextEdit* SectionPage::editorFor(const std::string& blockID)
 {
-    if (!indexOf(blockID))
+    if (!indexOf(blockID) || mode_ == SectionMode::read)
         return nullptr;
     if (!row(blockID))
         scrollToBlock(blockID, ScrollPosition::nearest);
@@ -1144,6 +1148,9 @@ bool SectionPage::viewportEvent(QEvent* event)
         paintUnderRows();
         return true;
     }
+    // The author's own scrolling wins over a reveal's.
+    if (event->type() == QEvent::Wheel)
+        scrollAnimation_->stop();
     // An item asks for another height (the header's synopsis grew, the grid gained a card).
     if (event->type() == QEvent::LayoutRequest) {
         if (measureItems())

@@ -187,7 +187,8 @@ TEST_F(PageLayoutTest, readModeShowsTheReadingTextInPlaceOfRowsZoneAndGrid)
 {
     showPage(partOne);
     auto* header = page->header();
-    page->setMode(SectionMode::read);
+    // The author flips the header's switch.
+    Q_EMIT header->modeChosen(SectionMode::read);
     settle();
     ASSERT_TRUE(shown(page->readingView()));
     EXPECT_EQ(page->readingView()->geometry().top(), page->columnTop());
@@ -201,6 +202,14 @@ TEST_F(PageLayoutTest, readModeShowsTheReadingTextInPlaceOfRowsZoneAndGrid)
     settle();
     EXPECT_EQ(page->readingView(), nullptr);
     EXPECT_TRUE(shown(page->grid()));
+
+    // Return in the title while reading goes back to the blocks, caret in the first.
+    showPage(lastCrossing);
+    page->setMode(SectionMode::read);
+    Q_EMIT page->header()->titleSubmitted();
+    settle();
+    EXPECT_EQ(page->mode(), SectionMode::edit);
+    ASSERT_TRUE(field("blk_aaaaaaaa")->hasFocus());
 }
 
 } // namespace
