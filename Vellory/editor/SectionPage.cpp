@@ -6,16 +6,26 @@
 #include "editor/BlockRow.h"
 #include "editor/BlockStyle.h"
 #include "editor/BlockTextEdit.h"
+#include "editor/ReduceMotion.h"
 #include "editor/ReviewCardList.h"
 #include "editor/SceneBreak.h"
+#include "editor/header/SectionHeader.h"
+#include "editor/header/WordTargetAlert.h"
+#include "editor/page/EndZone.h"
+#include "editor/page/StartWritingField.h"
+#include "editor/reading/ReadingView.h"
+#include "overview/SectionGrid.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/text/Text.h"
 #include "platform/UserDefaults.h"
 #include "shell/app/AppModel.h"
 #include "shell/DragPayloads.h"
+#include "shell/sidebar/SidebarItem.h"
 #include "shell/settings/EditorSettings.h"
 #include "shell/settings/EditorWidth.h"
+#include "shell/widgets/ContentUnavailable.h"
 #include "shell/widgets/Palette.h"
+#include "shell/widgets/Rule.h"
 #include "store/LibraryStore.h"
 
 #include <QApplication>
@@ -27,6 +37,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +48,6 @@ namespace vellory::app {
 namespace {
 
 constexpr int rowLeft = SectionPage::bodyLeft - BlockRow::gutterWidth;
-constexpr std::int64_t columnTop = SectionPage::topPadding + SectionPage::bodyTop;
 // How long one idle slice measures unseen rows, so typing and scrolling never wait for it.
 constexpr qint64 measureSliceNanoseconds = 4'000'000;
 
@@ -64,15 +74,20 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!page_.dropTarget_)
+        QRect line;
+        if (page_.dropTarget_) {
+            const auto row = page_.rowRect(*page_.dropTarget_);
+            line = QRect(row.x() + BlockRow::gutterWidth, row.y(), row.width() - BlockRow::gutterWidth, 0);
+        } else if (page_.endDropTargeted_) {
+            line = page_.endZoneRect();
+        } else {
             return;
-        const auto row = page_.rowRect(*page_.dropTarget_);
+        }
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Palette::ink());
-        painter.drawRoundedRect(QRectF(row.x() + BlockRow::gutterWidth, row.y() - dropLineRise,
-                                    row.width() - BlockRow::gutterWidth, dropLineHeight),
+        painter.drawRoundedRect(QRectF(line.x(), line.y() - dropLineRise, line.width(), dropLineHeight),
             dropLineHeight / 2.0, dropLineHeight / 2.0);
     }
 
@@ -110,6 +125,37 @@ SectionPage::SectionPage(BlockEditorController& controller, QWidget* parent)
         layoutRows();
     });
 
+    auto& model = controller_.model();
+    header_ = new SectionHeader(model, controller_, controller_.sectionID(), viewport());
+    connect(header_, &SectionHeader::modeChosen, this, &SectionPage::setMode);
+    // The caret goes into a block, so the blocks are shown.
+    connect(header_, &SectionHeader::titleSubmitted, this, [this] {
+        setMode(SectionMode::edit);
+        controller_.focusFirstBlock();
+    });
+    startWriting_ = new StartWritingField(controller_, model.defaults(), [](const QString& text) {
+        // The first block has the caret already: what was typed on the way follows it.
+        if (auto* field = qobject_cast<BlockTextEdit*>(QApplication::focusWidget()))
+            field->insertTyping(text);
+    }, viewport());
+    endZone_ = new EndZone(controller_, viewport());
+    rule_ = new Rule(viewport());
+    grid_ = new SectionGrid(
+        Project {}, [&model](const std::string& sectionID) { model.setSelection(SidebarItem::section(sectionID)); },
+        [&model](const Block& block) {
+            const auto projectID = model.projectID();
+            return projectID ? model.store().resolvePictureURL(block, *projectID) : std::nullopt;
+        },
+        viewport());
+    notFound_ = contentUnavailable(QStringLiteral("Section not found"), QStringLiteral("doc"), this);
+    notFound_->setObjectName(QStringLiteral("sectionNotFound"));
+    Palette::setFill(*notFound_, Palette::paper());
+    notFound_->hide();
+
+    scrollAnimation_ = new QVariantAnimation(this);
+    scrollAnimation_->setDuration(scrollAnimationMilliseconds);
+    scrollAnimation_->setEasingCurve(QEasingCurve::InOutQuad);
+
     controller_.setApplyFocus([this](const std::optional<EditorFocus>& focus) { applyFocus(focus); });
     controller_.setEditorLookup([this](const std::string& blockID) { return editorFor(blockID); });
     connect(&controller_, &BlockEditorController::focusChanged, this, &SectionPage::focusChanged);
@@ -123,11 +169,16 @@ SectionPage::SectionPage(BlockEditorController& controller, QWidget* parent)
         }
     });
 
-    auto& model = controller_.model();
+    connect(&model, &AppModel::revealBlockIDChanged, this, [this] {
+        if (isVisible())
+            reveal(MainQueue::Clock::duration::zero());
+    });
     storeSubscription_ = model.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
     defaultsSubscription_ = model.defaults().subscribe([this](const std::string& key) {
-        if (key == EditorSettings::fontKey || key == EditorSettings::fontSizeKey)
+        if (key == EditorSettings::fontKey || key == EditorSettings::fontSizeKey) {
+            startWriting_->applyStyle(controller_.model().defaults());
             restyleAll();
+        }
         else if (key == EditorSettings::textWidthKey)
             layoutRows();
         else if (key == EditorSettings::highlightNamesKey)
@@ -141,12 +192,19 @@ SectionPage::SectionPage(BlockEditorController& controller, QWidget* parent)
     });
 
     project_ = openProject();
-    if (project_)
+    if (project_) {
+        grid_->showSubsectionsOf(controller_.sectionID(), *project_);
+        followSection(&*project_);
         reconcile(*project_);
+    } else {
+        followSection(nullptr);
+    }
 }
 
 SectionPage::~SectionPage()
 {
+    revealTask_.cancel();
+    flashTask_.cancel();
     if (!controllerAlive_)
         return;
     controller_.setApplyFocus([](const std::optional<EditorFocus>&) {});
@@ -171,7 +229,21 @@ void SectionPage::storeChanged(const StoreChange& change)
     if (!project_) {
         items_.clear();
         reconcile(Project {});
+        followSection(nullptr);
         return;
+    }
+    const auto& scope = change.scope;
+    const bool typing = scope.blockID && scope.sectionID == controller_.sectionID();
+    if (!typing) {
+        const bool hadChildren = hasChildren_;
+        const bool wasFound = sectionFound_;
+        if (followSection(&*project_)) {
+            grid_->update(*project_, scope.sectionID);
+            if (!scope.sectionID)
+                endZone_->refresh();
+        }
+        if (hadChildren != hasChildren_ || wasFound != sectionFound_)
+            layoutRows();
     }
     const auto section = findSection(*project_, controller_.sectionID());
     const auto dismissed = section ? section->dismissedEntryIDs : std::vector<std::string> {};
@@ -180,13 +252,125 @@ void SectionPage::storeChanged(const StoreChange& change)
         dismissed_ = dismissed;
         retintAll();
     }
-    const auto& scope = change.scope;
     if (scope.sectionID && scope.sectionID != controller_.sectionID())
         return;
     if (scope.sectionID && scope.blockID)
         rebindBlock(*project_, *scope.blockID);
     else
         reconcile(*project_);
+}
+
+bool SectionPage::followSection(const Project* project)
+{
+    const auto section = project ? findSection(*project, controller_.sectionID()) : std::nullopt;
+    showNotFound(!section);
+    if (section)
+        hasChildren_ = !section->children.empty();
+    return section.has_value();
+}
+
+void SectionPage::showNotFound(bool missing)
+{
+    if (missing == !sectionFound_)
+        return;
+    sectionFound_ = !missing;
+    notFound_->setGeometry(rect());
+    notFound_->setVisible(missing);
+    notFound_->raise();
+    viewport()->setVisible(!missing);
+    setVerticalScrollBarPolicy(missing ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (missing) {
+        revealTask_.cancel();
+        if (controllerAlive_)
+            controller_.removeKeyFilter();
+    } else if (isVisible()) {
+        controller_.installKeyFilter();
+    }
+}
+
+void SectionPage::setMode(SectionMode mode)
+{
+    if (mode == mode_)
+        return;
+    mode_ = mode;
+    header_->setMode(mode);
+    if (mode == SectionMode::read) {
+        scrollAnimation_->stop();
+        reading_ = new ReadingView(controller_.model(), controller_.sectionID(), viewport());
+        reading_->show();
+        setScroll(0);
+    } else {
+        delete std::exchange(reading_, nullptr);
+        scrollY_ = 0;
+        anchorID_.reset();
+        layoutRows();
+    }
+}
+
+// ---- Reveal ----
+
+void SectionPage::reveal(MainQueue::Clock::duration delay)
+{
+    const auto& requested = controller_.model().revealBlockID();
+    if (!requested || !sectionFound_ || !controller_.sectionBlock(*requested))
+        return;
+    setMode(SectionMode::edit);
+    revealTask_.cancel();
+    auto& queue = controller_.model().store().queue();
+    auto step = [this, blockID = *requested] { finishReveal(blockID); };
+    if (delay > MainQueue::Clock::duration::zero()) {
+        revealTask_ = queue.postAfter(delay, std::move(step));
+        return;
+    }
+    // Without a delay it still waits for the next turn of the queue.
+    auto cancelled = std::make_shared<bool>(false);
+    revealTask_ = DelayedTask(cancelled);
+    queue.post([cancelled, step = std::move(step)] {
+        if (!*cancelled)
+            step();
+    });
+}
+
+void SectionPage::finishReveal(const std::string& blockID)
+{
+    if (indexOf(blockID)) {
+        if (ReduceMotion::instance().isOn() || !isVisible()) {
+            scrollToBlock(blockID, ScrollPosition::centre);
+        } else {
+            const auto top = itemTop(*indexOf(blockID));
+            const auto height = items_[*indexOf(blockID)].height;
+            animateScrollTo(top + height / 2 - viewport()->height() / 2, blockID);
+        }
+    }
+    controller_.setFlashBlockID(blockID);
+    // Only the request this page carried out: one made for another block meanwhile stays.
+    auto& model = controller_.model();
+    if (model.revealBlockID() == blockID)
+        model.setRevealBlockID(std::nullopt);
+    flashTask_.cancel();
+    flashTask_ = model.store().queue().postAfter(flashDuration, [this, blockID] {
+        if (controller_.flashBlockID() == blockID)
+            controller_.setFlashBlockID(std::nullopt);
+    });
+}
+
+void SectionPage::animateScrollTo(std::int64_t scrollY, const std::string& blockID)
+{
+    scrollAnimation_->stop();
+    scrollAnimation_->disconnect(this);
+    scrollAnimation_->setStartValue(static_cast<qlonglong>(anchoredScroll()));
+    scrollAnimation_->setEndValue(static_cast<qlonglong>(std::clamp<std::int64_t>(scrollY, 0, maximumScroll())));
+    connect(scrollAnimation_, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant& value) { setScroll(value.toLongLong()); });
+    // Rows measured on the way may have moved the block: it lands in the middle all the same.
+    connect(scrollAnimation_, &QVariantAnimation::finished, this,
+        [this, blockID] { scrollToBlock(blockID, ScrollPosition::centre); });
+    scrollAnimation_->start();
+}
+
+bool SectionPage::isScrollAnimating() const
+{
+    return scrollAnimation_->state() == QAbstractAnimation::Running;
 }
 
 void SectionPage::rebindBlock(const Project& project, const std::string& blockID)
@@ -315,15 +499,101 @@ int SectionPage::rowWidth() const
     return std::min(available, static_cast<int>(widest) + BlockRow::gutterWidth);
 }
 
+std::int64_t SectionPage::columnTop() const
+{
+    return topPadding + headerHeight_ + bodyTop;
+}
+
+bool SectionPage::showsColumn() const
+{
+    return mode_ == SectionMode::read || !items_.empty() || !hasChildren_;
+}
+
 std::int64_t SectionPage::itemTop(std::size_t index) const
 {
-    return columnTop + heights_.before(index);
+    return columnTop() + heights_.before(index);
 }
 
 std::int64_t SectionPage::contentHeight() const
 {
-    const auto rows = items_.empty() ? 0 : heights_.total() - rowSpacing;
-    return columnTop + rows + bodyBottom;
+    const auto rows = mode_ == SectionMode::edit && showsColumn() ? heights_.total() : 0;
+    return columnTop() + rows + tailHeight() + bodyBottom;
+}
+
+std::int64_t SectionPage::measureTail() const
+{
+    if (mode_ == SectionMode::read)
+        return reading_ ? reading_->heightForWidth(rowWidth()) : 0;
+    std::int64_t height = 0;
+    if (showsColumn()) {
+        if (items_.empty())
+            height += startWriting_->preferredHeight() + rowSpacing;
+        height += EndZone::minimumHeight;
+    }
+    if (hasChildren_) {
+        if (showsColumn())
+            height += bodySpacing;
+        if (!items_.empty())
+            height += 1 + bodySpacing;
+        height += grid_->heightForWidth(bodyWidth());
+    }
+    return height;
+}
+
+int SectionPage::bodyWidth() const
+{
+    return std::max(SectionGrid::minColumn, viewport()->width() - bodyLeft - bodyRight);
+}
+
+void SectionPage::placeItems(std::int64_t scrollY, int width)
+{
+    header_->setGeometry(0, static_cast<int>(topPadding - scrollY), viewport()->width(), headerHeight_);
+    const bool edit = mode_ == SectionMode::edit;
+    const bool column = edit && showsColumn();
+    auto y = columnTop() + (column ? heights_.total() : 0);
+    const int textWidth = width - BlockRow::gutterWidth;
+    if (!(column && items_.empty()) && startWriting_->hasFocus())
+        parkFocus();
+    startWriting_->setVisible(column && items_.empty());
+    if (startWriting_->isVisibleTo(viewport())) {
+        startWriting_->setGeometry(
+            bodyLeft, static_cast<int>(y - scrollY), textWidth, startWriting_->preferredHeight());
+        y += startWriting_->preferredHeight() + rowSpacing;
+    }
+    endZone_->setVisible(column);
+    if (column) {
+        endZone_->setGeometry(bodyLeft, static_cast<int>(y - scrollY), textWidth, EndZone::minimumHeight);
+        y += EndZone::minimumHeight + bodySpacing;
+    }
+    rule_->setVisible(edit && hasChildren_ && !items_.empty());
+    if (rule_->isVisibleTo(viewport())) {
+        rule_->setGeometry(bodyLeft, static_cast<int>(y - scrollY), bodyWidth(), 1);
+        y += 1 + bodySpacing;
+    }
+    grid_->setVisible(edit && hasChildren_);
+    if (grid_->isVisibleTo(viewport()))
+        grid_->setGeometry(
+            bodyLeft, static_cast<int>(y - scrollY), bodyWidth(), grid_->heightForWidth(bodyWidth()));
+    if (reading_)
+        reading_->setGeometry(
+            rowLeft, static_cast<int>(columnTop() - scrollY), width, reading_->heightForWidth(width));
+}
+
+QRect SectionPage::endZoneRect() const
+{
+    return endZone_->isVisibleTo(viewport()) ? endZone_->geometry() : QRect();
+}
+
+bool SectionPage::measureItems()
+{
+    const int width = viewport()->width();
+    const int height = header_->hasHeightForWidth() ? header_->heightForWidth(width) : header_->sizeHint().height();
+    const auto tail = measureTail();
+    if (height == headerHeight_ && tail == tail_)
+        return false;
+    headerHeight_ = height;
+    tail_ = tail;
+    return true;
 }
 
 std::int64_t SectionPage::estimate(const Block& block) const
@@ -392,9 +662,9 @@ void SectionPage::anchorAt(std::int64_t scrollY)
 {
     scrollY_ = scrollY;
     anchorID_.reset();
-    if (items_.empty() || scrollY < columnTop)
+    if (items_.empty() || mode_ == SectionMode::read || scrollY < columnTop())
         return;
-    const auto index = heights_.indexAt(scrollY - columnTop);
+    const auto index = heights_.indexAt(scrollY - columnTop());
     anchorID_ = items_[index].block.id;
     anchorOffset_ = scrollY - itemTop(index);
 }
@@ -425,6 +695,7 @@ void SectionPage::layoutRows()
     if (layingOut_)
         return;
     layingOut_ = true;
+    measureItems();
     const int width = rowWidth();
     if (width != laidOutWidth_) {
         laidOutWidth_ = width;
@@ -436,12 +707,14 @@ void SectionPage::layoutRows()
     for (int pass = 0; pass < 3; ++pass) {
         scrollY = anchoredScroll();
         std::set<std::size_t> wanted;
-        if (!items_.empty() && viewHeight > 0) {
+        const bool edit = mode_ == SectionMode::edit;
+        if (edit && !items_.empty() && viewHeight > 0) {
+            const auto top = columnTop();
             const auto margin = viewHeight * 3 / 4;
-            const auto from = std::max<std::int64_t>(0, scrollY - margin - columnTop);
-            const auto to = std::max<std::int64_t>(0, scrollY + viewHeight + margin - columnTop);
-            const auto seenFrom = scrollY - columnTop;
-            const auto seenTo = scrollY + viewHeight - columnTop;
+            const auto from = std::max<std::int64_t>(0, scrollY - margin - top);
+            const auto to = std::max<std::int64_t>(0, scrollY + viewHeight + margin - top);
+            const auto seenFrom = scrollY - top;
+            const auto seenTo = scrollY + viewHeight - top;
             for (auto i = heights_.indexAt(from); i < items_.size() && heights_.before(i) < to; ++i) {
                 // Rows beside the view are made a moment later, so a jump shows its rows first.
                 const bool seen = heights_.before(i + 1) > seenFrom && heights_.before(i) < seenTo;
@@ -452,7 +725,7 @@ void SectionPage::layoutRows()
             }
         }
         for (const auto& id : pinnedBlocks()) {
-            if (const auto index = indexOf(id))
+            if (const auto index = indexOf(id); index && edit)
                 wanted.insert(*index);
         }
         std::vector<std::string> unwanted;
@@ -486,6 +759,7 @@ void SectionPage::layoutRows()
             static_cast<int>(items_[index].height));
         shown->show();
     }
+    placeItems(scrollY, width);
     overlay_->setGeometry(viewport()->rect());
     overlay_->raise();
     viewport()->update();
@@ -586,6 +860,7 @@ void SectionPage::scrollToBlock(const std::string& blockID, ScrollPosition posit
 void SectionPage::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    notFound_->setGeometry(rect());
     layoutRows();
 }
 
@@ -593,7 +868,11 @@ void SectionPage::resizeEvent(QResizeEvent* event)
 void SectionPage::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
+    if (!sectionFound_ || event->spontaneous())
+        return;
     controller_.installKeyFilter();
+    // A reveal asked for with the choice of this section waits for the page to settle.
+    reveal(revealDelayOnShow);
 }
 
 void SectionPage::hideEvent(QHideEvent* event)
@@ -735,15 +1014,23 @@ void SectionPage::applyFocus(const std::optional<EditorFocus>& focus)
             shown->reviewCards()->focusComposer();
         return;
     }
-    if (focus->kind() != EditorFocus::Kind::block)
+    if (focus->kind() == EditorFocus::Kind::placeholder) {
+        if (startWriting_->isVisibleTo(viewport()))
+            startWriting_->setFocus(Qt::OtherFocusReason);
         return;
+    }
+    // The header opens its title or synopsis when the page's focus names it.
+    if (focus->kind() != EditorFocus::Kind::block) {
+        controller_.setFocus(*focus);
+        return;
+    }
     if (auto* field = editorFor(focus->blockID()))
         field->setFocus(Qt::OtherFocusReason);
 }
 
 BlockTextEdit* SectionPage::editorFor(const std::string& blockID)
 {
-    if (!indexOf(blockID))
+    if (!indexOf(blockID) || mode_ == SectionMode::read)
         return nullptr;
     if (!row(blockID))
         scrollToBlock(blockID, ScrollPosition::nearest);
@@ -774,10 +1061,10 @@ void SectionPage::setDraggedBlock(std::optional<std::string> blockID)
 
 std::optional<std::string> SectionPage::dropTargetAt(const QPoint& position) const
 {
-    if (items_.empty())
+    if (items_.empty() || mode_ == SectionMode::read)
         return std::nullopt;
     // Each row takes the half of the gaps above and below it.
-    const auto offset = scrollY_ + position.y() - columnTop + dropLineRise;
+    const auto offset = scrollY_ + position.y() - columnTop() + dropLineRise;
     if (offset >= heights_.total())
         return std::nullopt;
     return items_[heights_.indexAt(std::max<std::int64_t>(0, offset))].block.id;
@@ -791,6 +1078,20 @@ void SectionPage::setDropTarget(std::optional<std::string> blockID)
     overlay_->update();
 }
 
+void SectionPage::setEndDropTargeted(bool targeted)
+{
+    if (endDropTargeted_ == targeted)
+        return;
+    endDropTargeted_ = targeted;
+    overlay_->update();
+}
+
+bool SectionPage::overEndZone(const QPoint& position) const
+{
+    // The zone takes the lower half of the gap above it, as the rows do.
+    return endZoneRect().adjusted(0, -dropLineRise, 0, 0).contains(position);
+}
+
 void SectionPage::dragEnterEvent(QDragEnterEvent* event)
 {
     if (!blockReference(event->mimeData())) {
@@ -798,15 +1099,20 @@ void SectionPage::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     event->acceptProposedAction();
-    setDropTarget(dropTargetAt(event->position().toPoint()));
+    const auto position = event->position().toPoint();
+    const auto target = dropTargetAt(position);
+    setDropTarget(target);
+    setEndDropTargeted(!target && overEndZone(position));
 }
 
 void SectionPage::dragMoveEvent(QDragMoveEvent* event)
 {
-    const auto target
-        = blockReference(event->mimeData()) ? dropTargetAt(event->position().toPoint()) : std::nullopt;
+    const auto position = event->position().toPoint();
+    const bool blocks = blockReference(event->mimeData()).has_value();
+    const auto target = blocks ? dropTargetAt(position) : std::nullopt;
     setDropTarget(target);
-    if (target)
+    setEndDropTargeted(blocks && !target && overEndZone(position));
+    if (target || endDropTargeted_)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -815,16 +1121,20 @@ void SectionPage::dragMoveEvent(QDragMoveEvent* event)
 void SectionPage::dragLeaveEvent(QDragLeaveEvent*)
 {
     setDropTarget(std::nullopt);
+    setEndDropTargeted(false);
 }
 
 void SectionPage::dropEvent(QDropEvent* event)
 {
     const auto reference = blockReference(event->mimeData());
-    const auto target = dropTargetAt(event->position().toPoint());
+    const auto position = event->position().toPoint();
+    const auto target = dropTargetAt(position);
+    const bool atEnd = !target && overEndZone(position);
     setDropTarget(std::nullopt);
+    setEndDropTargeted(false);
     // The move waits for the end of a drag started here, so no row goes while its grip drags.
     const QPointer<BlockEditorController> controller(&controller_);
-    if (reference && target && reference->id != *target && changeAfterDrag([controller, reference, target] {
+    if (reference && (target || atEnd) && reference->id != target && changeAfterDrag([controller, reference, target] {
             return controller && controller->dropBlock(reference->id, target);
         }))
         event->acceptProposedAction();
@@ -836,6 +1146,15 @@ bool SectionPage::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Paint) {
         paintUnderRows();
+        return true;
+    }
+    // The author's own scrolling wins over a reveal's.
+    if (event->type() == QEvent::Wheel)
+        scrollAnimation_->stop();
+    // An item asks for another height (the header's synopsis grew, the grid gained a card).
+    if (event->type() == QEvent::LayoutRequest) {
+        if (measureItems())
+            layoutRows();
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);

@@ -2,19 +2,25 @@
 
 #include "editor/EditorFocus.h"
 #include "editor/HeightIndex.h"
+#include "editor/header/SectionMode.h"
 #include "model/records/Block.h"
 #include "model/records/Project.h"
 #include "platform/Subscription.h"
+#include "platform/tasks/MainQueue.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
 #include <QTimer>
+
+#include <chrono>
 
 #include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+class QVariantAnimation;
 
 namespace vellory {
 struct StoreChange;
@@ -25,8 +31,19 @@ namespace vellory::app {
 class BlockEditorController;
 class BlockRow;
 class BlockTextEdit;
+class EndZone;
+class ReadingView;
+class Rule;
+class SectionGrid;
+class SectionHeader;
+class StartWritingField;
 
-// The scrolling column of a section's blocks. Only the rows around what is seen exist: the rows of
+// The page of one section: its header, then in edit mode the column of its blocks (or the
+// "Start writing…" field of an empty section) and the end zone, and under a rule the cards of its
+// subsections; in read mode the section and its subsections as one continuous text. A section that
+// cannot be found shows "Section not found" instead.
+//
+// The column of blocks: Only the rows around what is seen exist: the rows of
 // the visible range and of about a viewport's height on either side (three quarters of one, which
 // keeps them under three times the rows in view), taken from pools by kind and bound
 // to their blocks; the row with the focus, a row waiting for the caret, a dragged row and a row with
@@ -48,6 +65,12 @@ public:
     static constexpr int bodyRight = 40;
     static constexpr int bodyBottom = 40;
     static constexpr int rowSpacing = 18;
+    // Between the column, the rule and the grid of subsections.
+    static constexpr int bodySpacing = 24;
+    // A reveal on opening waits for the page to settle; a revealed row flashes this long.
+    static constexpr MainQueue::Clock::duration revealDelayOnShow = std::chrono::milliseconds(150);
+    static constexpr MainQueue::Clock::duration flashDuration = std::chrono::milliseconds(1200);
+    static constexpr int scrollAnimationMilliseconds = 250;
     // The drop line runs in the middle of the gap above its row.
     static constexpr int dropLineRise = 9;
     static constexpr int dropLineHeight = 2;
@@ -57,6 +80,25 @@ public:
 
     BlockEditorController& controller() const { return controller_; }
 
+    SectionMode mode() const { return mode_; }
+    void setMode(SectionMode mode);
+
+    // The page's items; the optional ones are null or hidden while not shown.
+    SectionHeader* header() const { return header_; }
+    StartWritingField* startWritingField() const { return startWriting_; }
+    EndZone* endZone() const { return endZone_; }
+    Rule* rule() const { return rule_; }
+    SectionGrid* grid() const { return grid_; }
+    ReadingView* readingView() const { return reading_; }
+    // "Section not found", shown while the open project or the section is missing.
+    QWidget* notFoundView() const { return notFound_; }
+    bool isSectionFound() const { return sectionFound_; }
+
+    // Carries out the model's reveal request after the delay, when the block is one of the
+    // section's own: edit mode at once, then the row scrolled to the middle and flashed.
+    void reveal(MainQueue::Clock::duration delay);
+    bool isScrollAnimating() const;
+
     // The row of the block while it exists.
     BlockRow* row(const std::string& blockID) const;
     std::size_t rowCount() const { return items_.size(); }
@@ -65,6 +107,8 @@ public:
     std::size_t visibleRowCount() const;
     // Where the block's row lies in the viewport, estimated while it does not exist.
     QRect rowRect(const std::string& blockID) const;
+    // Where the column starts, under the header.
+    std::int64_t columnTop() const;
     // The page's left edge to the text: the gutter hangs in the margin.
     int textLeft() const { return bodyLeft; }
 
@@ -77,6 +121,8 @@ public:
     void setDraggedBlock(std::optional<std::string> blockID);
     // The block before which a dragged block would land, while a drag is over the page.
     const std::optional<std::string>& dropTarget() const { return dropTarget_; }
+    // Whether a dragged block is over the end zone.
+    bool endDropTargeted() const { return endDropTargeted_; }
 
     // The rows bound again because of a notice, by block: a debugging aid for the tests.
     const std::vector<std::string>& reboundBlocks() const { return rebound_; }
@@ -104,6 +150,11 @@ private:
 
     // ---- Following the store ----
     void storeChanged(const StoreChange& change);
+    // Which items the section calls for; false when it cannot be found.
+    bool followSection(const Project* project);
+    void showNotFound(bool missing);
+    void finishReveal(const std::string& blockID);
+    void animateScrollTo(std::int64_t scrollY, const std::string& blockID);
     std::optional<Project> openProject() const;
     void reconcile(const Project& project);
     void rebindBlock(const Project& project, const std::string& blockID);
@@ -112,6 +163,16 @@ private:
 
     // ---- Layout ----
     int rowWidth() const;
+    int bodyWidth() const;
+    // The heights of the header and of what follows the rows again; true when one changed.
+    bool measureItems();
+    bool showsColumn() const;
+    // The height of the items after the rows (edit mode) or of the reading text (read mode).
+    std::int64_t tailHeight() const { return tail_; }
+    std::int64_t measureTail() const;
+    void placeItems(std::int64_t scrollY, int width);
+    // The end zone's rectangle in the viewport.
+    QRect endZoneRect() const;
     std::int64_t itemTop(std::size_t index) const;
     std::int64_t contentHeight() const;
     std::int64_t estimate(const Block& block) const;
@@ -144,6 +205,8 @@ private:
     // ---- Drops ----
     std::optional<std::string> dropTargetAt(const QPoint& position) const;
     void setDropTarget(std::optional<std::string> blockID);
+    void setEndDropTargeted(bool targeted);
+    bool overEndZone(const QPoint& position) const;
     void paintUnderRows();
 
     BlockEditorController& controller_;
@@ -161,6 +224,23 @@ private:
     std::optional<std::string> tintedFocus_;
     std::optional<std::string> draggedBlock_;
     std::optional<std::string> dropTarget_;
+    bool endDropTargeted_ = false;
+    SectionMode mode_ = SectionMode::edit;
+    bool sectionFound_ = true;
+    bool hasChildren_ = false;
+    SectionHeader* header_ = nullptr;
+    StartWritingField* startWriting_ = nullptr;
+    EndZone* endZone_ = nullptr;
+    Rule* rule_ = nullptr;
+    SectionGrid* grid_ = nullptr;
+    ReadingView* reading_ = nullptr;
+    QWidget* notFound_ = nullptr;
+    int headerHeight_ = 0;
+    std::int64_t tail_ = 0;
+    DelayedTask revealTask_;
+    DelayedTask flashTask_;
+    std::optional<std::string> revealing_;
+    QVariantAnimation* scrollAnimation_ = nullptr;
     std::vector<std::string> rebound_;
     QWidget* focusSink_;
     Overlay* overlay_;

@@ -62,13 +62,33 @@ std::vector<OutlineRow> outlineRows(const Project& project)
     return rows;
 }
 
+// The rows the grid shows: the whole outline, or only the own subsections of one section, which
+// are then the top of what is shown.
+std::vector<OutlineRow> shownRows(const Project& project, const std::optional<std::string>& parentID)
+{
+    auto rows = outlineRows(project);
+    if (!parentID)
+        return rows;
+    const auto parent = std::find_if(
+        rows.begin(), rows.end(), [&](const OutlineRow& row) { return row.section->id == *parentID; });
+    std::vector<OutlineRow> children;
+    if (parent == rows.end())
+        return children;
+    const auto parentRow = std::size_t(parent - rows.begin());
+    for (const auto& row : rows) {
+        if (row.parent == parentRow)
+            children.push_back({row.section, row.siblingIndex, row.words, std::nullopt});
+    }
+    return children;
+}
+
 } // namespace
 
 void SectionGrid::setProject(const Project& project)
 {
     sections_ = project.sections;
     entries_ = project.entries;
-    const auto rows = outlineRows(project);
+    const auto rows = shownRows(project, parentID_);
     std::vector<std::string> outline;
     outline.reserve(rows.size());
     std::vector<SectionCard*> cards;
@@ -105,6 +125,12 @@ void SectionGrid::setProject(const Project& project)
     }
 }
 
+void SectionGrid::showSubsectionsOf(std::string sectionID, const Project& project)
+{
+    parentID_ = std::move(sectionID);
+    setProject(project);
+}
+
 void SectionGrid::update(const Project& project, const std::optional<std::string>& changedSectionID)
 {
     if (project.sections.sharesStorageWith(sections_) && project.entries.sharesStorageWith(entries_))
@@ -113,7 +139,7 @@ void SectionGrid::update(const Project& project, const std::optional<std::string
         setProject(project);
         return;
     }
-    const auto rows = outlineRows(project);
+    const auto rows = shownRows(project, parentID_);
     const bool sameOutline = rows.size() == outline_.size()
         && std::equal(rows.begin(), rows.end(), outline_.begin(),
             [](const OutlineRow& row, const std::string& id) { return row.section->id == id; });
@@ -122,6 +148,13 @@ void SectionGrid::update(const Project& project, const std::optional<std::string
         return;
     }
     sections_ = project.sections;
+    if (parentID_) {
+        // One section's subsections: a change anywhere below may be any card's words.
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            cards_[row]->setFace(
+                cardFace(project, *rows[row].section, rows[row].siblingIndex, rows[row].words, resolvePicture_));
+        return;
+    }
     // The changed section's card and its ancestors' (their words).
     const auto changed = std::find_if(rows.begin(), rows.end(),
         [&](const OutlineRow& row) { return row.section->id == *changedSectionID; });

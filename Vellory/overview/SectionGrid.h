@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/Project.h"
+#include "model/tree/FlatSection.h"
 #include "overview/SectionCard.h"
 
 #include <QWidget>
@@ -13,8 +14,8 @@
 
 namespace vellory::app {
 
-// The overview's cards, one per section in outline order, in as many columns of 220 to 320
-// pixels as fit, 16 apart. Cards are kept by section: a snapshot updates the cards whose face
+// The overview's cards, one per section in outline order (or one per subsection of a section), in
+// as many columns of 220 to 320 pixels as fit, 16 apart. Cards are kept by section: a snapshot updates the cards whose face
 // changed and adds or drops only the sections that came or went.
 class SectionGrid : public QWidget {
     Q_OBJECT
@@ -32,6 +33,8 @@ public:
 
     // Every card again from the snapshot; the sections of the outline in order.
     void setProject(const Project& project);
+    // From now on only the section's own subsections, in order.
+    void showSubsectionsOf(std::string sectionID, const Project& project);
     // From a store notice: a change inside one section touches its card and its ancestors' (their
     // words), unless the outline itself changed; a change elsewhere touches no card unless the
     // sections or the story bible changed.
@@ -56,6 +59,7 @@ private:
     PictureResolver resolvePicture_;
     CowList<Section> sections_;
     CowList<CodexEntry> entries_;
+    std::optional<std::string> parentID_;
     std::vector<std::string> outline_;
     std::vector<SectionCard*> cards_;
     std::unordered_map<std::string, SectionCard*> byID_;

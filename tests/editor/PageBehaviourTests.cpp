@@ -3,6 +3,7 @@
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
 #include "editor/kit/Typing.h"
+#include "editor/page/EndZone.h"
 #include "shell/DragPayloads.h"
 #include "support/LargeProject.h"
 
@@ -97,6 +98,9 @@ TEST_F(LongSectionTest, onlyRowsNearTheViewExistAndWhatIsOnScreenStaysPut)
 {
     showPage(made.longSectionID);
     EXPECT_EQ(page->rowCount(), 2000u);
+    // Past the header, the view holds rows only.
+    page->verticalScrollBar()->setValue(static_cast<int>(page->columnTop()));
+    settle();
     EXPECT_GT(page->visibleRowCount(), 3u);
     EXPECT_LT(page->realizedRowCount(), 3 * page->visibleRowCount());
 
@@ -125,11 +129,13 @@ TEST_F(LongSectionTest, onlyRowsNearTheViewExistAndWhatIsOnScreenStaysPut)
     const int centre = page->rowRect(ids[1800]).center().y();
     EXPECT_NEAR(centre, page->viewport()->height() / 2, 2);
 
-    // Once measured, the column is as long as its rows.
+    // Once measured, the page ends with its rows and the end zone under them.
     page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
     settle();
     const auto last = page->rowRect(ids[1999]);
-    EXPECT_EQ(last.bottom() + 1 + SectionPage::bodyBottom, page->viewport()->height());
+    const auto zone = page->endZone()->geometry();
+    EXPECT_EQ(zone.top(), last.bottom() + 1 + SectionPage::rowSpacing);
+    EXPECT_EQ(zone.bottom() + 1 + SectionPage::bodyBottom, page->viewport()->height());
 }
 
 TEST_F(LongSectionTest, theFocusedRowStaysAndLeavesTheFocusWithThePageWhenItsBlockGoes)

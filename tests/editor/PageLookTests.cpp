@@ -1,5 +1,7 @@
 #include "editor/BlockStyle.h"
 #include "editor/NameHighlighter.h"
+#include "editor/header/SectionHeader.h"
+#include "editor/header/WordTargetAlert.h"
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
 #include "shell/DragPayloads.h"
@@ -42,7 +44,8 @@ TEST_F(PageLookTest, theColumnsGeometry)
     const auto second = page->rowRect("blk_aaaaaaab");
     EXPECT_EQ(first.left() + BlockRow::gutterWidth, 60) << "the text starts 60 px from the page's edge";
     EXPECT_EQ(field("blk_aaaaaaaa")->mapTo(page, QPoint(0, 0)).x(), 60);
-    EXPECT_EQ(first.top(), SectionPage::topPadding + SectionPage::bodyTop);
+    EXPECT_EQ(first.top(), page->columnTop());
+    EXPECT_EQ(page->columnTop(), SectionPage::topPadding + page->header()->height() + SectionPage::bodyTop);
     EXPECT_EQ(second.top() - (first.bottom() + 1), 18);
     EXPECT_EQ(page->rowRect("blk_aaaaaaac").top() - (second.bottom() + 1), 18);
     EXPECT_EQ(first.width(), 680 + BlockRow::gutterWidth) << "medium width at the default size";

@@ -5,14 +5,11 @@
 #include "overview/EntryView.h"
 #include "overview/OverviewView.h"
 #include "shell/app/AppModel.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
 #include "shell/app/StorageBanner.h"
-#include "shell/widgets/Symbols.h"
+#include "shell/widgets/ContentUnavailable.h"
 #include "shell/app/WelcomeView.h"
 #include "store/LibraryStore.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace vellory::app {
@@ -22,22 +19,8 @@ namespace {
 // The empty pane of a selection that names nothing the project holds.
 QWidget* nothingSelected()
 {
-    auto* view = new QWidget;
+    auto* view = contentUnavailable(QStringLiteral("Nothing selected"), QStringLiteral("doc"));
     view->setObjectName(QStringLiteral("nothingSelected"));
-    auto* symbol = new QLabel(view);
-    symbol->setPixmap(Symbols::pixmap(
-        QStringLiteral("doc"), 40, Palette::muted(), QFont::Normal, view->devicePixelRatioF()));
-    symbol->setAlignment(Qt::AlignCenter);
-    auto* title = new QLabel(QStringLiteral("Nothing selected"), view);
-    title->setFont(sansFont(17, QFont::DemiBold));
-    title->setAlignment(Qt::AlignCenter);
-    Palette::setTextColor(*title, Palette::muted());
-    auto* layout = new QVBoxLayout(view);
-    layout->addStretch(1);
-    layout->addWidget(symbol);
-    layout->addSpacing(10);
-    layout->addWidget(title);
-    layout->addStretch(1);
     return view;
 }
 

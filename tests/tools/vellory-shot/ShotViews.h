@@ -45,6 +45,15 @@ Shot editorRows(app::VelloryApp& app);
 Shot editorRowsAtSize20(app::VelloryApp& app);
 Shot editorKinds(app::VelloryApp& app);
 Shot editorSkeleton(app::VelloryApp& app);
+// The Night Ferry's sections on their pages: "The Last Crossing" at each editor width, the empty
+// "Far Shore", and "Part One" with the grid of its chapters and in read mode.
+Shot sectionPage(app::VelloryApp& app);
+Shot sectionPageNarrow(app::VelloryApp& app);
+Shot sectionPageWide(app::VelloryApp& app);
+Shot sectionPageFull(app::VelloryApp& app);
+Shot sectionEmpty(app::VelloryApp& app);
+Shot sectionGrid(app::VelloryApp& app);
+Shot sectionRead(app::VelloryApp& app);
 // The review cards under "She counted the passengers twice." (its suggestion, its comment and a
 // resolved one) and an open comment composer; the block menu of that block, the assistant ready.
 Shot editorCards(app::VelloryApp& app);

@@ -1,0 +1,139 @@
+// The section page on a part of 150,000 words (3,000 paragraphs of its own): a keystroke in one of
+// its blocks through the typing path, to the end of the event-loop turn in which the header
+// refreshes its counts; a reveal of block 1,900 from the top until its row stands in the middle
+// (motion reduced, so the scroll is not animated); and the switch to read mode with the whole part
+// laid out as continuous text.
+//
+// Targets: the keystroke (all the page's and the header's work in it) under 1 ms; the reveal under
+// 50 ms; read mode under 1 s.
+
+#include "EditorBench.h"
+#include "editor/ReduceMotion.h"
+#include "editor/header/SectionMode.h"
+#include "model/tree/ProjectTree.h"
+#include "platform/UserDefaults.h"
+#include "shell/app/AppModel.h"
+#include "shell/app/VelloryApplication.h"
+#include "store/LibraryStore.h"
+#include "store/ProjectStorage.h"
+#include "store/TypingPath.h"
+#include "support/LargeProject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace vellory;
+using namespace vellory::app;
+using benchkit::Milliseconds;
+using benchkit::threadTime;
+
+constexpr const char* partID = "sec_pagepart";
+
+// Every paragraph of the large project as the part's own blocks.
+Project bigPart()
+{
+    auto project = testdata::makeLargeProject();
+    Section part {.id = partID, .title = "Everything", .kind = SectionKind::part};
+    std::vector<Block> blocks;
+    for (const auto& top : project.sections)
+        for (const auto& chapter : top.children)
+            for (const auto& scene : chapter.children.empty() ? CowList<Section> {chapter} : chapter.children)
+                for (const auto& block : scene.blocks)
+                    blocks.push_back(block);
+    part.blocks = CowList<Block>(std::move(blocks));
+    project.sections = {part};
+    return project;
+}
+
+struct Fixture {
+    benchkit::PrivateHome home;
+    Project project = bigPart();
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<benchkit::Page> page;
+
+    Fixture()
+    {
+        ReduceMotion::instance().setOverride(true);
+        ProjectStorage storage(home.library());
+        storage.createFolders();
+        storage.save(project);
+        defaults = std::make_unique<UserDefaults>(UserDefaults::standardPath());
+        model = std::make_unique<AppModel>(VelloryApplication::instance()->mainQueue(), *defaults);
+        model->setProjectID(project.id);
+        page = std::make_unique<benchkit::Page>(*model, partID);
+        page->window->show();
+        benchkit::settle(*page->page);
+    }
+    ~Fixture() { ReduceMotion::instance().setOverride(std::nullopt); }
+
+    const Section& part() const { return project.sections[0]; }
+};
+
+void keystrokeInTheBigPart(benchmark::State& state)
+{
+    Fixture fixture;
+    const auto& block = fixture.part().blocks[10];
+    std::string text = block.text.str();
+    Milliseconds best = Milliseconds::max();
+    for (auto _ : state) {
+        text += 'x';
+        const auto start = threadTime();
+        fixture.model->store().typing().typeBlockText(block.id, text);
+        QCoreApplication::processEvents();
+        const auto spent = threadTime() - start;
+        best = std::min(best, spent);
+        state.SetIterationTime(std::chrono::duration<double>(spent).count());
+    }
+    state.counters["best_ms"] = best.count();
+    state.counters["blocks"] = static_cast<double>(fixture.part().blocks.size());
+}
+BENCHMARK(keystrokeInTheBigPart)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+void revealOfBlock1900(benchmark::State& state)
+{
+    Fixture fixture;
+    auto& page = *fixture.page->page;
+    const auto& target = fixture.part().blocks[1900].id;
+    Milliseconds best = Milliseconds::max();
+    for (auto _ : state) {
+        page.scrollToBlock(fixture.part().blocks[0].id, SectionPage::ScrollPosition::nearest);
+        benchkit::settle(page);
+        const auto start = threadTime();
+        fixture.model->setRevealBlockID(target);
+        while (fixture.model->revealBlockID())
+            QCoreApplication::processEvents();
+        const auto spent = threadTime() - start;
+        const auto row = page.rowRect(target);
+        if (std::abs(row.center().y() - page.viewport()->height() / 2) > 1)
+            state.SkipWithError("the row is not in the middle");
+        best = std::min(best, spent);
+        state.SetIterationTime(std::chrono::duration<double>(spent).count());
+    }
+    state.counters["best_ms"] = best.count();
+}
+BENCHMARK(revealOfBlock1900)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void readModeOfTheBigPart(benchmark::State& state)
+{
+    Fixture fixture;
+    auto& page = *fixture.page->page;
+    Milliseconds best = Milliseconds::max();
+    for (auto _ : state) {
+        page.setMode(SectionMode::edit);
+        benchkit::settle(page);
+        const auto start = threadTime();
+        page.setMode(SectionMode::read);
+        QCoreApplication::processEvents();
+        const auto spent = threadTime() - start;
+        best = std::min(best, spent);
+        state.SetIterationTime(std::chrono::duration<double>(spent).count());
+    }
+    state.counters["best_ms"] = best.count();
+}
+BENCHMARK(readModeOfTheBigPart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+
+} // namespace
