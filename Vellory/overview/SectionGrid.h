@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/records/Project.h"
-#include "model/tree/FlatSection.h"
 #include "overview/SectionCard.h"
 
 #include <QWidget>
