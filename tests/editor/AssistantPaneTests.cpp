@@ -22,14 +22,6 @@ namespace {
 
 const Instant start = instantFromSeconds(1'741'200'000);
 
-std::size_t requestsTo(const vellory::testing::FakeAssistantService& service, const std::string& path)
-{
-    std::size_t count = 0;
-    for (const auto& request : service.requests())
-        count += request.target == "/api/" + path ? 1 : 0;
-    return count;
-}
-
 // A service of the test's own on the fake, with a clock the test moves; signed out unless a key is
 // written first.
 class PaneTest : public EditorTest {

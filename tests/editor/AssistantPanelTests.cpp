@@ -2,6 +2,7 @@
 // the refresh it starts while shown, and the account page it opens.
 
 #include "editor/assistant/AssistantPanel.h"
+#include "editor/assistant/MiddleElidedLabel.h"
 #include "editor/assistant/ModelPicker.h"
 #include "editor/assistant/ReceiptRow.h"
 #include "editor/kit/AssistantScreens.h"
@@ -21,14 +22,6 @@ namespace {
 
 constexpr const char* projectID = "prj_aaaaaaaa";
 constexpr const char* blockID = "blk_aaaaaaaa";
-
-std::size_t requestsTo(const vellory::testing::FakeAssistantService& service, const std::string& path)
-{
-    std::size_t count = 0;
-    for (const auto& request : service.requests())
-        count += request.target == "/api/" + path ? 1 : 0;
-    return count;
-}
 
 class PanelTest : public EditorTest {
 protected:

@@ -2,6 +2,7 @@
 
 #include "assistant/AssistantService.h"
 #include "editor/assistant/AssistantLinks.h"
+#include "editor/assistant/MiddleElidedLabel.h"
 #include "editor/assistant/ModelPicker.h"
 #include "editor/assistant/ReceiptRow.h"
 #include "editor/assistant/RefreshWhileShown.h"
@@ -79,7 +80,7 @@ AssistantPanel::AssistantPanel(AppModel& model, QWidget* parent)
     , unit_(plainLabel())
     , getCredits_(linkButton(QStringLiteral("Get credits")))
     , refresh_(linkButton(QStringLiteral("Refresh")))
-    , email_(plainLabel())
+    , email_(new MiddleElidedLabel)
     , picker_(new ModelPicker(assistant_, MultiplierStyle::mark))
     , summary_(note({}))
     , pictures_(new QWidget)
@@ -115,8 +116,6 @@ AssistantPanel::AssistantPanel(AppModel& model, QWidget* parent)
     controls->addStretch(1);
     email_->setFont(sansFont(11));
     Palette::setTextColor(*email_, Palette::muted());
-    email_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    email_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     controls->addWidget(email_, 1);
     credits->addLayout(controls);
 
@@ -180,8 +179,8 @@ void AssistantPanel::sync()
     refresh_->setEnabled(!refreshing);
     const auto& account = assistant_.account();
     const auto email = account ? qtText(account->email) : QString();
+    email_->setText(email);
     email_->setVisible(!email.isEmpty());
-    email_->setText(email_->fontMetrics().elidedText(email, Qt::ElideMiddle, std::max(email_->width(), 120)));
     email_->setToolTip(plainToolTip(email));
 
     picker_->sync();

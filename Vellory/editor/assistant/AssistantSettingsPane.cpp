@@ -10,6 +10,7 @@
 #include "shell/settings/SettingsForm.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/Palette.h"
+#include "shell/widgets/PillButton.h"
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
 
@@ -49,9 +50,16 @@ QWidget* row(std::initializer_list<QWidget*> leading, std::initializer_list<QWid
     auto* layout = new QHBoxLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
-    for (auto* item : leading)
-        layout->addWidget(item, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
+    // A sentence among the leading items takes the room; otherwise the space between them does.
+    bool sentence = false;
+    for (auto* item : leading) {
+        auto* label = qobject_cast<QLabel*>(item);
+        const bool wraps = label && label->wordWrap();
+        sentence = sentence || wraps;
+        layout->addWidget(item, wraps ? 1 : 0, Qt::AlignVCenter);
+    }
+    if (!sentence)
+        layout->addStretch(1);
     for (auto* item : trailing)
         layout->addWidget(item, 0, Qt::AlignVCenter);
     return widget;
@@ -191,8 +199,7 @@ void AssistantSettingsPane::addAccountRows(FormSection& section)
             section.addWideRow(row({busyIndicator(), message}, {cancel}, 8));
         }
     } else {
-        auto* signIn = button(QStringLiteral("Sign In\u2026"));
-        signIn->setDefault(true);
+        auto* signIn = new PillButton(QStringLiteral("Sign In\u2026"), true);
         connect(signIn, &QAbstractButton::clicked, this, &AssistantSettingsPane::signIn);
         section.addWideRow(row({formText(QStringLiteral("Sign in with your email to use the assistant. New here? "
                                                         "Signing in creates your account."),
@@ -230,11 +237,13 @@ void AssistantSettingsPane::addSignedInRows(FormSection& section)
         lines->addWidget(line, 0, Qt::AlignRight);
         if (const auto note = planNote(*account); !note.isEmpty()) {
             auto* label = account->plan->status == "past_due" ? warning(note, captionSize) : formText(note, true, captionSize);
-            label->setAlignment(Qt::AlignRight);
+            label->setWordWrap(false);
             lines->addWidget(label, 0, Qt::AlignRight);
         }
     } else {
-        lines->addWidget(formText(QStringLiteral("None. Subscribe on your account page."), true), 0, Qt::AlignRight);
+        auto* none = formText(QStringLiteral("None. Subscribe on your account page."), true);
+        none->setWordWrap(false);
+        lines->addWidget(none, 0, Qt::AlignRight);
     }
     section.addRow(QStringLiteral("Plan"), plan);
 

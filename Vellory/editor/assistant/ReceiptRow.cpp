@@ -63,6 +63,8 @@ ReceiptRow::ReceiptRow(const AssistantService::Receipt& receipt, QWidget* parent
     , charge_(plainLabel(chargeText(receipt)))
 {
     setCursor(Qt::PointingHandCursor);
+    // A button holds out for its size hint; a row gives way to the panel's width.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setAccessibleName(title_->text());
     title_->setFont(sansFont(12));
     title_->setWordWrap(true);

@@ -8,8 +8,7 @@
 #include "overview/Formatting.h"
 #include "shell/app/Alert.h"
 #include "shell/app/AppModel.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
+#include "shell/widgets/CapsMenuButton.h"
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
@@ -55,18 +54,7 @@ SectionAssistantMenu::SectionAssistantMenu(AppModel& model, std::string sectionI
 {
     setText(QStringLiteral("ASSISTANT"));
     setAccessibleName(QStringLiteral("Assistant"));
-    QFont font = sansFont(11, QFont::DemiBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.08 * 11);
-    setFont(font);
-    auto colors = palette();
-    colors.setColor(QPalette::ButtonText, Palette::muted());
-    setPalette(colors);
-    setAutoRaise(true);
-    setPopupMode(QToolButton::InstantPopup);
-    setToolButtonStyle(Qt::ToolButtonTextOnly);
-    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
-    setMenu(menu_);
-    menu_->setToolTipsVisible(true);
+    makeCapsMenuButton(*this, *menu_);
     connect(menu_, &QMenu::aboutToShow, this, &SectionAssistantMenu::fillMenu);
 
     assistantSubscription_ = assistant_.subscribe([this](AssistantService::Property) { refresh(); });

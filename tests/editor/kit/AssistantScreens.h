@@ -30,6 +30,21 @@ public:
     std::vector<std::string> opened;
 };
 
+// How many requests the fake service had for the path ("v1/catalog").
+inline std::size_t requestsTo(const vellory::testing::FakeAssistantService& service, const std::string& path)
+{
+    std::size_t count = 0;
+    for (const auto& request : service.requests())
+        count += request.target == "/api/" + path ? 1 : 0;
+    return count;
+}
+
+// A button's title: its text, or the accessible name of one that draws its title itself.
+inline QString titleOf(const QAbstractButton& button)
+{
+    return button.text().isEmpty() ? button.accessibleName() : button.text();
+}
+
 // The texts a person sees in the widget, in creation order: labels and buttons that are visible.
 inline QStringList visibleTexts(const QWidget& root)
 {
@@ -39,8 +54,8 @@ inline QStringList visibleTexts(const QWidget& root)
             continue;
         if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty())
             texts << label->text();
-        else if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->text().isEmpty())
-            texts << button->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !titleOf(*button).isEmpty())
+            texts << titleOf(*button);
     }
     return texts;
 }
@@ -48,7 +63,7 @@ inline QStringList visibleTexts(const QWidget& root)
 inline QAbstractButton* visibleButton(const QWidget& root, const QString& text)
 {
     for (auto* button : root.findChildren<QAbstractButton*>()) {
-        if (button->isVisibleTo(&root) && button->text() == text)
+        if (button->isVisibleTo(&root) && titleOf(*button) == text)
             return button;
     }
     return nullptr;

@@ -56,7 +56,7 @@ std::unique_ptr<ModelShot> withAssistant(app::VelloryApp& app, bool signedIn)
             .plan = AssistantAccount::Plan {
                 .name = "Studio", .creditsPerPeriod = 500, .renewsAt = instantFromSeconds(1741176000)}});
     }
-    Palette::setFill(*shot, Palette::panel());
+    app::Palette::setFill(*shot, app::Palette::panel());
     return shot;
 }
 
