@@ -3,49 +3,39 @@
 #include "editor/BlockEditorController.h"
 #include "editor/BlockTextEdit.h"
 #include "editor/Emphasis.h"
+#include "shell/Keys.h"
 
 #include <QKeyEvent>
 
 namespace vellory::app {
 
-namespace {
-
-constexpr auto modifierMask = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-
-} // namespace
-
 BlockKey blockKey(const QKeyEvent& event)
 {
-    const auto modifiers = event.modifiers() & modifierMask;
-    const bool none = modifiers == Qt::NoModifier;
-    switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (none)
-            return BlockKey::split;
-        if (modifiers == Qt::ShiftModifier || modifiers == Qt::AltModifier)
-            return BlockKey::lineFeed;
-        return BlockKey::none;
-    case Qt::Key_Backspace:
-        return none ? BlockKey::backspace : BlockKey::none;
-    case Qt::Key_Left:
-        return none ? BlockKey::left : BlockKey::none;
-    case Qt::Key_Right:
-        return none ? BlockKey::right : BlockKey::none;
-    case Qt::Key_Up:
-        return none ? BlockKey::up : BlockKey::none;
-    case Qt::Key_Down:
-        return none ? BlockKey::down : BlockKey::none;
-    case Qt::Key_M:
-        return modifiers == (Qt::ControlModifier | Qt::AltModifier) ? BlockKey::comment : BlockKey::none;
-    case Qt::Key_V:
-        return modifiers == Qt::ControlModifier ? BlockKey::paste : BlockKey::none;
-    case Qt::Key_B:
-        return modifiers == Qt::ControlModifier ? BlockKey::bold : BlockKey::none;
-    case Qt::Key_I:
-        if (modifiers == Qt::ControlModifier)
-            return BlockKey::italic;
-        return modifiers == (Qt::ControlModifier | Qt::ShiftModifier) ? BlockKey::illustration : BlockKey::none;
+    switch (commandOf(event).value_or(KeyCommand::undo)) {
+    case KeyCommand::newParagraph:
+        return BlockKey::split;
+    case KeyCommand::lineFeed:
+        return BlockKey::lineFeed;
+    case KeyCommand::joinParagraphs:
+        return BlockKey::backspace;
+    case KeyCommand::caretLeft:
+        return BlockKey::left;
+    case KeyCommand::caretRight:
+        return BlockKey::right;
+    case KeyCommand::caretUp:
+        return BlockKey::up;
+    case KeyCommand::caretDown:
+        return BlockKey::down;
+    case KeyCommand::comment:
+        return BlockKey::comment;
+    case KeyCommand::paste:
+        return BlockKey::paste;
+    case KeyCommand::bold:
+        return BlockKey::bold;
+    case KeyCommand::italic:
+        return BlockKey::italic;
+    case KeyCommand::insertIllustration:
+        return BlockKey::illustration;
     default:
         return BlockKey::none;
     }

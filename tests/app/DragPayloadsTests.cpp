@@ -1,4 +1,6 @@
 #include "shell/DragPayloads.h"
+#include "support/DragPayloadCheck.h"
+#include "support/FuzzInputs.h"
 
 #include <gtest/gtest.h>
 
@@ -56,4 +58,14 @@ TEST(DragPayloads, payloadsFromOtherProgramsThatBreakTheRulesReadAsNothing)
         data.setData(QString::fromLatin1(blockReferenceMimeType), c.payload);
         EXPECT_EQ(blockReference(&data).has_value(), c.id.has_value());
     }
+}
+
+// Every seed of the drag payload reader's fuzz target, and every input it once failed on, keeps
+// the reader's rules.
+TEST(DragPayloadsReplay, seedsAndEarlierFindingsPassTheFuzzChecks)
+{
+    const auto inputs = vellory::testing::fuzzInputs("drag");
+    for (const auto& [path, bytes] : inputs)
+        EXPECT_EQ(vellory::testing::checkDragPayload(QByteArray::fromStdString(bytes)), "") << path;
+    EXPECT_GE(inputs.size(), 4u);
 }

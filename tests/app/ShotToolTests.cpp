@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -51,23 +52,42 @@ TEST(VelloryShot, everyViewRendersAtItsSizeTheSameTwice)
     auto picture = [&](const View& view, int run) {
         return folder.filePath(view.name + QStringLiteral("-%1.png").arg(run));
     };
-    // Each view drawn twice, by processes of their own, four views at a time (never one view
-    // twice at once: some listen on a port of their own).
+    // Each view drawn twice, by processes of their own, four at a time, a new one started as soon
+    // as one ends (never one view twice at once: some listen on a port of their own).
     constexpr std::size_t together = 4;
-    for (int run : {1, 2})
-        for (std::size_t first = 0; first < views.size(); first += together) {
-            std::vector<std::unique_ptr<QProcess>> running;
-            for (auto index = first; index < std::min(views.size(), first + together); ++index) {
-                auto& process = running.emplace_back(std::make_unique<QProcess>());
-                process->start(QStringLiteral(VELLORY_SHOT), {views[index].name, picture(views[index], run)});
+    auto check = [](QProcess& process) {
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.arguments().join(u' ').toStdString() << ": "
+                                         << process.readAllStandardError().toStdString();
+    };
+    struct Drawing {
+        std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+        QDeadlineTimer deadline {120000};
+    };
+    for (int run : {1, 2}) {
+        std::vector<Drawing> running;
+        std::size_t next = 0;
+        while (next < views.size() || !running.empty()) {
+            while (next < views.size() && running.size() < together) {
+                running.emplace_back().process->start(
+                    QStringLiteral(VELLORY_SHOT), {views[next].name, picture(views[next], run)});
+                ++next;
             }
-            for (auto& process : running) {
-                process->waitForFinished(120000);
-                EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
-                EXPECT_EQ(process->exitCode(), 0) << process->arguments().join(u' ').toStdString() << ": "
-                                                  << process->readAllStandardError().toStdString();
-            }
+            running.front().process->waitForFinished(100);
+            std::erase_if(running, [&](Drawing& drawing) {
+                if (drawing.process->state() != QProcess::NotRunning && !drawing.deadline.hasExpired())
+                    return false;
+                if (drawing.process->state() != QProcess::NotRunning) {
+                    ADD_FAILURE() << drawing.process->arguments().join(u' ').toStdString() << " took over 120 s";
+                    drawing.process->kill();
+                    drawing.process->waitForFinished();
+                    return true;
+                }
+                check(*drawing.process);
+                return true;
+            });
         }
+    }
     for (const auto& view : views) {
         SCOPED_TRACE(view.name.toStdString());
         const QImage image(picture(view, 1));

@@ -4,18 +4,14 @@
 
 #include "support/ProjectFileCheck.h"
 
+#include "FuzzFinding.h"
+
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const auto problem = vellory::testing::checkProjectFile(input);
-    if (!problem.empty()) {
-        std::fputs(problem.c_str(), stderr);
-        std::fputs("\n", stderr);
-        std::abort();
-    }
+    reportFinding(problem);
     return 0;
 }

@@ -1,11 +1,7 @@
+#include "support/FuzzInputs.h"
 #include "support/ProjectFileCheck.h"
-#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -13,20 +9,10 @@ namespace {
 // checks: both readers agree, and what is read is written and read back the same.
 TEST(ProjectFileReplay, seedsAndEarlierFindingsPassTheFuzzChecks)
 {
-    int files = 0;
-    for (const char* folder : {"/project/corpus", "/project/crashes"}) {
-        for (const auto& entry :
-            std::filesystem::directory_iterator(vellory::testing::fixturesFolder() + folder)) {
-            if (entry.path().extension() == ".md")
-                continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            EXPECT_EQ(vellory::testing::checkProjectFile(bytes.str()), "") << entry.path();
-            ++files;
-        }
-    }
-    EXPECT_GE(files, 2);
+    const auto inputs = vellory::testing::fuzzInputs("project");
+    for (const auto& [path, bytes] : inputs)
+        EXPECT_EQ(vellory::testing::checkProjectFile(bytes), "") << path;
+    EXPECT_GE(inputs.size(), 2u);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "editor/reading/ReadingFindBar.h"
 #include "editor/reading/ReadingTextView.h"
 #include "platform/UserDefaults.h"
+#include "shell/Keys.h"
 #include "shell/app/AppModel.h"
 #include "shell/settings/EditorSettings.h"
 #include "store/LibraryStore.h"
@@ -31,14 +32,14 @@ ReadingView::ReadingView(AppModel& model, std::string sectionID, ReadingPictures
     , text_(new ReadingTextView(pictures, this))
     , findBar_(new ReadingFindBar(*text_, this))
     , findBarAlive_(findBar_)
-    , escape_(new QShortcut(QKeySequence(Qt::Key_Escape), this))
+    , escape_(new QShortcut(keyOf(KeyCommand::closeFind), this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(leadingPadding, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(text_);
 
-    auto* find = new QShortcut(QKeySequence::Find, this);
+    auto* find = new QShortcut(keyOf(KeyCommand::find), this);
     find->setContext(Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, &ReadingView::openFindBar);
     // Escape in the text closes an open find bar, and is left to the page otherwise.

@@ -1,6 +1,7 @@
 #include "shell/app/AppMenus.h"
 
 #include "platform/UserDefaults.h"
+#include "shell/Keys.h"
 #include "shell/app/AppModel.h"
 #include "shell/settings/EditorSettings.h"
 #include "shell/update/Updater.h"
@@ -22,12 +23,12 @@ AppMenus::AppMenus(QMenuBar& bar, AppModel& model, QObject* parent)
     connect(about_, &QAction::triggered, this, &AppMenus::aboutRequested);
     application->addSeparator();
     settings_ = application->addAction(QStringLiteral("Settings…"));
-    settings_->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+    settings_->setShortcut(keyOf(KeyCommand::settings));
     settings_->setMenuRole(QAction::PreferencesRole);
     connect(settings_, &QAction::triggered, this, &AppMenus::settingsRequested);
     application->addSeparator();
     quit_ = application->addAction(QStringLiteral("Quit Vellory"));
-    quit_->setShortcut(QKeySequence::Quit);
+    quit_->setShortcut(keyOf(KeyCommand::quit));
     quit_->setMenuRole(QAction::QuitRole);
     connect(quit_, &QAction::triggered, QCoreApplication::instance(), &QCoreApplication::quit,
         Qt::QueuedConnection);
@@ -41,11 +42,11 @@ AppMenus::AppMenus(QMenuBar& bar, AppModel& model, QObject* parent)
     });
     view->addSeparator();
     bigger_ = view->addAction(QStringLiteral("Bigger"));
-    bigger_->setShortcuts({QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
+    bigger_->setShortcuts(keysOf(KeyCommand::textBigger));
     smaller_ = view->addAction(QStringLiteral("Smaller"));
-    smaller_->setShortcut(QKeySequence(QStringLiteral("Ctrl+-")));
+    smaller_->setShortcut(keyOf(KeyCommand::textSmaller));
     actualSize_ = view->addAction(QStringLiteral("Actual Size"));
-    actualSize_->setShortcut(QKeySequence(QStringLiteral("Ctrl+0")));
+    actualSize_->setShortcut(keyOf(KeyCommand::textActualSize));
     view->addSeparator();
     const std::pair<QAction*, int> steps[] = {{bigger_, +1}, {smaller_, -1}, {actualSize_, 0}};
     for (auto [action, step] : steps) {

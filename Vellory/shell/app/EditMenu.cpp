@@ -1,6 +1,7 @@
 #include "shell/app/EditMenu.h"
 
 #include "platform/UndoManager.h"
+#include "shell/Keys.h"
 #include "shell/widgets/PlainText.h"
 
 #include <QAction>
@@ -15,9 +16,6 @@
 namespace vellory::app {
 
 namespace {
-
-const QKeySequence undoKeys(Qt::CTRL | Qt::Key_Z);
-const QKeySequence redoKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
 
 // Whether the widget is a text field with a step of its own to undo (or redo).
 bool hasOwnStep(QObject* widget, bool undoing)
@@ -51,9 +49,9 @@ EditMenu::EditMenu(QMenuBar& bar, QWidget& window, QObject* parent)
     }
     bar.insertMenu(before, menu_);
     undo_ = menu_->addAction(QStringLiteral("Undo"));
-    undo_->setShortcut(undoKeys);
+    undo_->setShortcut(keyOf(KeyCommand::undo));
     redo_ = menu_->addAction(QStringLiteral("Redo"));
-    redo_->setShortcut(redoKeys);
+    redo_->setShortcut(keyOf(KeyCommand::redo));
     connect(undo_, &QAction::triggered, this, [this] { perform(true); });
     connect(redo_, &QAction::triggered, this, [this] { perform(false); });
     // The menu also offers a focused text field's own steps, so it looks again when opened.
@@ -117,9 +115,9 @@ bool EditMenu::eventFilter(QObject* watched, QEvent* event)
         || static_cast<QWidget*>(watched)->window() != &window_)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    const QKeySequence pressed(key->keyCombination());
-    const bool undoing = pressed == undoKeys;
-    if (!undoing && pressed != redoKeys)
+    const auto command = commandOf(*key);
+    const bool undoing = command == KeyCommand::undo;
+    if (!undoing && command != KeyCommand::redo)
         return false;
     // A text field claims these keys whether or not it has anything to undo; only one that has
     // keeps them, the others leave them to the window's Undo and Redo.

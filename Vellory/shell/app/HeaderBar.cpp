@@ -1,6 +1,7 @@
 #include "shell/app/HeaderBar.h"
 
 #include "assistant/AssistantService.h"
+#include "shell/Keys.h"
 #include "shell/app/AppModel.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/mcp/MCPIndicator.h"
@@ -37,7 +38,7 @@ HeaderBar::HeaderBar(AppModel& model, QWidget* parent)
 
     // An action, not the button's own shortcut, which would only flash the button and click later.
     exportShortcut_ = new QAction(this);
-    exportShortcut_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    exportShortcut_->setShortcut(keyOf(KeyCommand::exportBook));
     exportShortcut_->setShortcutContext(Qt::WindowShortcut);
     addAction(exportShortcut_);
     connect(exportShortcut_, &QAction::triggered, this, [this] { model_.setShowingExport(true); });

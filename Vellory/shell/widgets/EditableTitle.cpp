@@ -31,6 +31,8 @@ EditableTitle::EditableTitle(const QString& placeholder, int size, QWidget* pare
     field_->setTabChangesFocus(true);
     field_->installEventFilter(this);
     field_->hide();
+    // Holds the keyboard focus between renames; Space or Return renames again.
+    setFocusPolicy(Qt::ClickFocus);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -51,6 +53,15 @@ void EditableTitle::setText(const QString& text)
         field_->syncText(text);
 }
 
+void EditableTitle::setPlaceholder(const QString& placeholder)
+{
+    if (placeholder == placeholder_)
+        return;
+    placeholder_ = placeholder;
+    field_->setPlaceholderText(placeholder);
+    showLabel();
+}
+
 void EditableTitle::showLabel()
 {
     const bool empty = text_.isEmpty();
@@ -67,6 +78,7 @@ void EditableTitle::beginEditing()
     field_->syncText(text_);
     label_->hide();
     field_->show();
+    Q_EMIT editingChanged(true);
     // Once the field is shown and laid out.
     QTimer::singleShot(0, field_, [this] {
         if (!editing_)
@@ -81,8 +93,21 @@ void EditableTitle::endEditing()
     if (!editing_)
         return;
     editing_ = false;
+    // Hiding the focused field would hand the focus to the next field in the window.
+    if (field_->hasFocus())
+        setFocus(Qt::OtherFocusReason);
     field_->hide();
     label_->show();
+    Q_EMIT editingChanged(false);
+}
+
+void EditableTitle::keyPressEvent(QKeyEvent* event)
+{
+    if (!editing_ && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        beginEditing();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool EditableTitle::eventFilter(QObject* watched, QEvent* event)

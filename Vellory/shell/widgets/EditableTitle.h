@@ -22,6 +22,9 @@ public:
     // From the binding; while editing, the field takes it as a value from elsewhere.
     void setText(const QString& text);
     const QString& text() const { return text_; }
+    // Shown while the title is empty, and as the field's prompt.
+    void setPlaceholder(const QString& placeholder);
+    const QString& placeholder() const { return placeholder_; }
     bool isEditing() const { return editing_; }
 
     void beginEditing();
@@ -33,8 +36,11 @@ public:
 Q_SIGNALS:
     void committed(const QString& text);
     void submitted();
+    // The field came up, or went back to the text.
+    void editingChanged(bool editing);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
