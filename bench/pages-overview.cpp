@@ -175,7 +175,9 @@ void overviewClientBlockEdit(benchmark::State& state)
     const auto blockID = withText->section.blocks.back().id;
     int edits = 0;
     for (auto _ : state) {
-        const auto text = "The tide turned at " + std::to_string(edits++) + " past midnight.";
+        // Every other edit adds a word, so the facts, the card and its ancestors' counts change.
+        const auto text = "The tide turned at " + std::to_string(edits) + (edits % 2 ? " past midnight." : " midnight.");
+        ++edits;
         state.SetIterationTime(toRepaint(shown.view, [&] { shown.library.store().setBlockText(blockID, text); }));
     }
     state.counters["thumbnailLoads"] = shown.loadsSince();

@@ -3,6 +3,7 @@
 #include "model/tree/ProjectTree.h"
 #include "overview/ButtonText.h"
 #include "overview/Chip.h"
+#include "overview/TextButton.h"
 #include "shell/app/AppModel.h"
 #include "shell/widgets/CapsLabel.h"
 #include "shell/widgets/Fonts.h"
@@ -29,10 +30,7 @@ bool holds(const std::vector<std::string>& ids, const std::string& id)
 
 QPushButton* textButton(const QString& text, bool underlined, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
+    auto* button = new TextButton(text, parent);
     auto font = sansFont(12, underlined ? QFont::Medium : QFont::Normal);
     font.setUnderline(underlined);
     button->setFont(font);

@@ -11,8 +11,12 @@
 #include <unicode/unistr.h>
 
 #include <chrono>
+#include <map>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace vellory::app {
 
@@ -38,22 +42,48 @@ UDate noonOf(const CalendarDay& day)
     return (static_cast<double>(days) * 86400.0 + 12 * 3600.0) * 1000.0;
 }
 
-QString formatDay(const CalendarDay& day, const char* skeleton)
+// Making a formatter reads the locale's data, which costs far more than formatting: each thread
+// keeps the formatters it made, by locale and pattern.
+std::shared_ptr<icu::SimpleDateFormat> dayFormat(const icu::Locale& locale, const char* skeleton)
 {
+    thread_local std::map<std::pair<std::string, std::string>, std::shared_ptr<icu::SimpleDateFormat>> formats;
+    const auto key = std::make_pair(std::string(locale.getName()), std::string(skeleton));
+    if (const auto found = formats.find(key); found != formats.end())
+        return found->second;
     UErrorCode status = U_ZERO_ERROR;
-    const auto locale = authorLocale();
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale, status));
     if (U_FAILURE(status))
-        return QString::fromStdString(day.description());
+        return nullptr;
     const auto pattern = generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
-    icu::SimpleDateFormat format(pattern, locale, status);
+    auto format = std::make_shared<icu::SimpleDateFormat>(pattern, locale, status);
     if (U_FAILURE(status))
+        return nullptr;
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString(u"UTC")));
+    formats.emplace(key, format);
+    return format;
+}
+
+QString formatDay(const CalendarDay& day, const char* skeleton)
+{
+    const auto format = dayFormat(authorLocale(), skeleton);
+    if (!format)
         return QString::fromStdString(day.description());
-    format.adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString(u"UTC")));
     icu::UnicodeString text;
-    format.format(noonOf(day), text);
+    format->format(noonOf(day), text);
     return fromICU(text);
+}
+
+const icu::number::LocalizedNumberFormatter& compactFormatter()
+{
+    thread_local std::string localeName;
+    thread_local std::optional<icu::number::LocalizedNumberFormatter> formatter;
+    const auto locale = authorLocale();
+    if (!formatter || localeName != locale.getName()) {
+        formatter = icu::number::NumberFormatter::withLocale(locale).notation(icu::number::Notation::compactShort());
+        localeName = locale.getName();
+    }
+    return *formatter;
 }
 
 } // namespace
@@ -66,10 +96,7 @@ QString groupedInteger(std::int64_t value)
 QString compactCount(std::int64_t value)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const auto text = icu::number::NumberFormatter::withLocale(authorLocale())
-                          .notation(icu::number::Notation::compactShort())
-                          .formatInt(value, status)
-                          .toString(status);
+    const auto text = compactFormatter().formatInt(value, status).toString(status);
     if (U_FAILURE(status))
         return groupedInteger(value);
     return fromICU(text);

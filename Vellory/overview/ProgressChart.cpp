@@ -102,14 +102,17 @@ std::vector<std::int64_t> ProgressPlot::axisValues(const ProgressReport& report)
 
 void ProgressPlot::setReport(const ProgressReport& report)
 {
+    if (report == report_ && !axis_.empty())
+        return;
     report_ = report;
     needed_ = report.wordsPerDayNeeded();
     axis_ = axisValues(report);
+    valueLabelWidth_ = measureValueLabels();
     setAccessibleName(QStringLiteral("Words written each day over the last %1 days").arg(report.history.size()));
     update();
 }
 
-int ProgressPlot::valueLabelWidth() const
+int ProgressPlot::measureValueLabels() const
 {
     const QFontMetrics metrics(monoFont(9));
     int widest = 0;
@@ -121,7 +124,7 @@ int ProgressPlot::valueLabelWidth() const
 QRectF ProgressPlot::plotArea() const
 {
     const QFontMetrics metrics(monoFont(9));
-    return QRectF(0, metrics.height() / 2.0, width() - valueLabelWidth() - axisGap,
+    return QRectF(0, metrics.height() / 2.0, width() - valueLabelWidth_ - axisGap,
         height() - metrics.height() - labelGap - metrics.height() / 2.0);
 }
 

@@ -42,11 +42,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int valueLabelWidth() const;
+    int measureValueLabels() const;
 
     ProgressReport report_;
     std::optional<std::int64_t> needed_;
     std::vector<std::int64_t> axis_;
+    // The widest value label of the axis, measured once per report.
+    int valueLabelWidth_ = 0;
 };
 
 // The plot with its legend under it: "Words a day", "Today", and "<needed> a day needed" when

@@ -159,7 +159,12 @@ ProgressPanel::ProgressPanel(const LibraryStore& store, QWidget* parent)
 
 void ProgressPanel::setProject(const Project& project)
 {
-    report_ = ProgressReport::build(project, store_.today(), 14);
+    auto report = ProgressReport::build(project, store_.today(), 14);
+    // Most notices (a synopsis typed, a status set) leave the figures as they were.
+    if (kind_ == project.kind && report == report_)
+        return;
+    report_ = std::move(report);
+    kind_ = project.kind;
     showTiles();
     const auto percent = targetPercent(report_);
     share_->setVisible(percent.has_value());
@@ -171,19 +176,35 @@ void ProgressPanel::setProject(const Project& project)
 
 void ProgressPanel::showTiles()
 {
+    auto tiles = progressTiles(report_);
+    const bool sameKinds = tiles.size() == shownTiles_.size()
+        && std::equal(tiles.begin(), tiles.end(), shownTiles_.begin(), [](const auto& tile, const auto& shown) {
+               return tile.unit == shown.unit && tile.fill == shown.fill;
+           });
+    if (sameKinds) {
+        // Only figures changed: the tiles take their new values in place.
+        for (std::size_t index = 0; index < tiles.size(); ++index)
+            if (tiles[index].value != shownTiles_[index].value)
+                tileWidgets_[index]->setValue(tiles[index].value);
+        shownTiles_ = std::move(tiles);
+        return;
+    }
     while (auto* item = tilesLayout_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
+    tileWidgets_.clear();
     bool first = true;
-    for (const auto& tile : progressTiles(report_)) {
+    for (const auto& tile : tiles) {
         if (!first)
             tilesLayout_->addWidget(new VRule);
         first = false;
         auto* shown = new Tile(tile.value, tile.unit, tile.fill.value_or(Qt::transparent), Palette::ink(), 22);
         shown->setAccessibleName(tile.value + QLatin1Char(' ') + tile.unit);
         tilesLayout_->addWidget(shown, 1);
+        tileWidgets_.push_back(shown);
     }
+    shownTiles_ = std::move(tiles);
 }
 
 } // namespace vellory::app

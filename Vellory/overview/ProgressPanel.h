@@ -2,10 +2,12 @@
 
 #include "model/records/Project.h"
 #include "model/time/ProgressReport.h"
+#include "overview/ProgressSummary.h"
 
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QHBoxLayout;
 class QLabel;
@@ -17,6 +19,7 @@ class LibraryStore;
 namespace vellory::app {
 
 class ProgressChart;
+class Tile;
 
 // The bar of the share of the word target written: a track with an ink capsule from the leading
 // edge (a 6-pixel dot at 0 %), and the whole percent after it.
@@ -48,7 +51,8 @@ class ProgressPanel : public QWidget {
 public:
     explicit ProgressPanel(const LibraryStore& store, QWidget* parent = nullptr);
 
-    // From the store's notices; everything is worked out again from the project.
+    // From the store's notices: the figures worked out again from the project, the widgets
+    // touched only where they changed.
     void setProject(const Project& project);
 
     const ProgressReport& report() const { return report_; }
@@ -62,6 +66,10 @@ private:
 
     const LibraryStore& store_;
     ProgressReport report_;
+    // Absent until the first project is shown.
+    std::optional<ProjectKind> kind_;
+    std::vector<ProgressTile> shownTiles_;
+    std::vector<Tile*> tileWidgets_;
     QWidget* tiles_;
     QHBoxLayout* tilesLayout_;
     ShareBar* share_;

@@ -38,13 +38,22 @@ QColor artTint(SectionStatus status)
     return Palette::wash();
 }
 
+// The first entry of the story bible with the identifier, looked at where it lies.
+const CodexEntry* entryWithID(const Project& project, const std::string& id)
+{
+    for (const auto& entry : project.entries)
+        if (entry.id == id)
+            return &entry;
+    return nullptr;
+}
+
 QStringList chipsOf(const Project& project, const Section& section)
 {
     QStringList names;
     for (const auto& id : section.entryIDs) {
         if (names.size() == 3)
             break;
-        if (const auto entry = findEntry(project, id))
+        if (const auto* entry = entryWithID(project, id))
             names << QString::fromStdString(entry->displayName());
     }
     if (!names.isEmpty())
@@ -108,18 +117,22 @@ QString CardFace::accessibleName() const
 
 CardFace cardFace(const Project& project, const Section& section, const PictureResolver& resolvePicture)
 {
+    return cardFace(project, section, siblingIndex(project, section.id).value_or(0), section.wordCount(), resolvePicture);
+}
+
+CardFace cardFace(const Project& project, const Section& section, std::int64_t siblingIndex, std::int64_t words,
+    const PictureResolver& resolvePicture)
+{
     std::optional<std::filesystem::path> picture;
     if (resolvePicture)
         if (const auto block = firstPictureBlock(section))
             picture = resolvePicture(*block);
-    const auto index = siblingIndex(project, section.id);
     QString status = QString::fromUtf8(label(section.status));
     if (!status.isEmpty())
         status[0] = status[0].toUpper();
-    const auto words = section.wordCount();
     return CardFace {
         .sectionID = QString::fromStdString(section.id),
-        .kindNumber = QString::fromUtf8(label(section.kind)) + QLatin1Char(' ') + QString::number(index ? *index + 1 : 1),
+        .kindNumber = QString::fromUtf8(label(section.kind)) + QLatin1Char(' ') + QString::number(siblingIndex + 1),
         .status = status,
         .swatch = statusColor(section.status),
         .tint = artTint(section.status),

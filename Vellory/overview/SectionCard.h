@@ -42,6 +42,10 @@ using PictureResolver = std::function<std::optional<std::filesystem::path>(const
 // synopsis ("No synopsis yet." when empty), the first three linked entries (or its blocks and
 // subsections), its words in compact form and its first picture.
 CardFace cardFace(const Project& project, const Section& section, const PictureResolver& resolvePicture = {});
+// The same with the section's place among its siblings (from 0) and its words (its subtree's)
+// already known, as the grid knows them from one walk over the outline.
+CardFace cardFace(const Project& project, const Section& section, std::int64_t siblingIndex, std::int64_t words,
+    const PictureResolver& resolvePicture = {});
 
 // One section's card: a light button that paints its face itself (the picture or the generated
 // art, the header, the title, the synopsis, the chips and the word count), so a grid of hundreds

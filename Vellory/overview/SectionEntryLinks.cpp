@@ -5,6 +5,7 @@
 #include "overview/ButtonText.h"
 #include "overview/Chip.h"
 #include "overview/FlowLayout.h"
+#include "overview/TextButton.h"
 #include "shell/app/AppModel.h"
 #include "shell/sidebar/SidebarRows.h"
 #include "shell/widgets/Fonts.h"
@@ -52,11 +53,8 @@ std::string chipKey(const CodexEntry& entry, std::int64_t count = 0)
 
 QPushButton* chipButton(const QString& text, QWidget* parent)
 {
-    auto* button = new QPushButton(plainMenuText(text), parent);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
+    auto* button = new TextButton(plainMenuText(text), parent);
     button->setFont(sansFont(12, QFont::Medium));
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
     return button;
 }
 

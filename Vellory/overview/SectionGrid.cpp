@@ -24,19 +24,59 @@ SectionCard* SectionGrid::card(const std::string& sectionID) const
     return found == byID_.end() ? nullptr : found->second;
 }
 
+namespace {
+
+// One section of the outline as the grid needs it: where it lies in the snapshot, its place among
+// its siblings, its words with its subsections' and its parent's row.
+struct OutlineRow {
+    const Section* section;
+    std::int64_t siblingIndex;
+    std::int64_t words;
+    std::optional<std::size_t> parent;
+};
+
+// The rows in outline order, from one walk: a section's words are its blocks' and its children's
+// sums, so no subtree is counted twice.
+std::int64_t appendRows(const CowList<Section>& sections, std::optional<std::size_t> parent,
+    std::vector<OutlineRow>& rows)
+{
+    std::int64_t total = 0;
+    std::int64_t index = 0;
+    for (const auto& section : sections) {
+        const auto row = rows.size();
+        rows.push_back({&section, index++, 0, parent});
+        std::int64_t words = 0;
+        for (const auto& block : section.blocks)
+            words += block.wordCount();
+        words += appendRows(section.children, row, rows);
+        rows[row].words = words;
+        total += words;
+    }
+    return total;
+}
+
+std::vector<OutlineRow> outlineRows(const Project& project)
+{
+    std::vector<OutlineRow> rows;
+    appendRows(project.sections, std::nullopt, rows);
+    return rows;
+}
+
+} // namespace
+
 void SectionGrid::setProject(const Project& project)
 {
     sections_ = project.sections;
     entries_ = project.entries;
-    const auto rows = flatSections(project);
+    const auto rows = outlineRows(project);
     std::vector<std::string> outline;
     outline.reserve(rows.size());
     std::vector<SectionCard*> cards;
     cards.reserve(rows.size());
     std::unordered_map<std::string, SectionCard*> byID;
     for (const auto& row : rows) {
-        const auto& section = row.section;
-        auto face = cardFace(project, section, resolvePicture_);
+        const auto& section = *row.section;
+        auto face = cardFace(project, section, row.siblingIndex, row.words, resolvePicture_);
         auto* card = this->card(section.id);
         if (card) {
             card->setFace(std::move(face));
@@ -65,17 +105,6 @@ void SectionGrid::setProject(const Project& project)
     }
 }
 
-void SectionGrid::updateSections(const Project& project, const std::vector<std::string>& sectionIDs)
-{
-    for (const auto& id : sectionIDs) {
-        auto* card = this->card(id);
-        if (!card)
-            continue;
-        if (const auto section = findSection(project, id))
-            card->setFace(cardFace(project, *section, resolvePicture_));
-    }
-}
-
 void SectionGrid::update(const Project& project, const std::optional<std::string>& changedSectionID)
 {
     if (project.sections.sharesStorageWith(sections_) && project.entries.sharesStorageWith(entries_))
@@ -84,19 +113,24 @@ void SectionGrid::update(const Project& project, const std::optional<std::string
         setProject(project);
         return;
     }
-    const auto rows = flatSections(project);
+    const auto rows = outlineRows(project);
     const bool sameOutline = rows.size() == outline_.size()
         && std::equal(rows.begin(), rows.end(), outline_.begin(),
-            [](const FlatSection& row, const std::string& id) { return row.section.id == id; });
+            [](const OutlineRow& row, const std::string& id) { return row.section->id == id; });
     if (!sameOutline) {
         setProject(project);
         return;
     }
     sections_ = project.sections;
-    std::vector<std::string> chain {*changedSectionID};
-    while (auto parent = parentID(project, chain.back()))
-        chain.push_back(std::move(*parent));
-    updateSections(project, chain);
+    // The changed section's card and its ancestors' (their words).
+    const auto changed = std::find_if(rows.begin(), rows.end(),
+        [&](const OutlineRow& row) { return row.section->id == *changedSectionID; });
+    for (auto row = changed == rows.end() ? std::optional<std::size_t>()
+                                          : std::optional<std::size_t>(std::size_t(changed - rows.begin()));
+         row; row = rows[*row].parent) {
+        const auto& shown = rows[*row];
+        cards_[*row]->setFace(cardFace(project, *shown.section, shown.siblingIndex, shown.words, resolvePicture_));
+    }
 }
 
 int SectionGrid::columns(int width) const

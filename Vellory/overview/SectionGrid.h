@@ -32,8 +32,6 @@ public:
 
     // Every card again from the snapshot; the sections of the outline in order.
     void setProject(const Project& project);
-    // Only the cards of these sections (a changed section and its ancestors).
-    void updateSections(const Project& project, const std::vector<std::string>& sectionIDs);
     // From a store notice: a change inside one section touches its card and its ancestors' (their
     // words), unless the outline itself changed; a change elsewhere touches no card unless the
     // sections or the story bible changed.

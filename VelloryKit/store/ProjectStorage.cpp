@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -81,6 +82,30 @@ bool isBackupOf(std::string_view name, std::string_view projectID)
 }
 
 constexpr unsigned mostFilesReadAtOnce = 3;
+
+// The buffers the readers of one opening read their files into, each reused from file to file: a
+// file's bytes then land in memory already in use rather than in fresh pages of its size.
+class ReadBuffers {
+public:
+    FileBytes take()
+    {
+        const std::lock_guard lock(mutex_);
+        if (spare_.empty())
+            return {};
+        FileBytes bytes = std::move(spare_.back());
+        spare_.pop_back();
+        return bytes;
+    }
+    void giveBack(FileBytes bytes)
+    {
+        const std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(bytes));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<FileBytes> spare_;
+};
 
 struct Loaded {
     fs::path file;
@@ -241,11 +266,19 @@ ProjectStorage::LoadResult ProjectStorage::loadAll() const
         std::optional<LoadFailure> failure;
     };
     std::vector<Outcome> outcomes(candidates.size());
+    ReadBuffers buffers;
     const auto load = [&](std::size_t c) {
         const auto file = projectsURL() / names[candidates[c]];
         auto& outcome = outcomes[c];
+        FileBytes bytes = buffers.take();
+        struct GiveBack {
+            ReadBuffers& buffers;
+            FileBytes& bytes;
+            ~GiveBack() { buffers.giveBack(std::move(bytes)); }
+        } giveBack {buffers, bytes};
         try {
-            auto project = ProjectFile::read(readRegularFile(file, maxProjectFileBytes));
+            readRegularFile(file, maxProjectFileBytes, bytes);
+            auto project = ProjectFile::read(bytes);
             if (!isProjectID(project.id)) {
                 outcome.failure = {file, "its project ID is not one that Vellory makes"};
                 return;

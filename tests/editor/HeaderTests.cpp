@@ -6,6 +6,7 @@
 #include "editor/kit/Projects.h"
 #include "editor/kit/Typing.h"
 #include "model/tree/ProjectTree.h"
+#include "book/LayoutMenu.h"
 #include "overview/SectionEntryLinks.h"
 #include "shell/widgets/CapsLabel.h"
 #include "shell/widgets/EditableTitle.h"
@@ -15,7 +16,9 @@
 #include "shell/widgets/Swatch.h"
 #include "store/TypingPath.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -208,6 +211,12 @@ TEST_F(HeaderTest, PrintingThePageTitleIsASwitchInTheKindMenu)
     EXPECT_FALSE(print->isChecked());
     EXPECT_EQ(header->kindMenu()->toolTip(), "Section kind. The title is not printed in exports.");
 
+    // A page lays out pictures: its PDF layout menu comes second, after the kind.
+    ASSERT_NE(header->layoutMenu(), nullptr);
+    EXPECT_TRUE(header->layoutMenu()->isVisible());
+    EXPECT_GT(header->layoutMenu()->x(), header->kindMenu()->x());
+    EXPECT_LT(header->layoutMenu()->x(), header->statusMenu()->mapTo(header, QPoint()).x());
+
     act([&] { print->trigger(); });
     settle();
     EXPECT_EQ(section(chapterID).showTitle, true);
@@ -228,6 +237,10 @@ TEST_F(HeaderTest, KindAndStatusAreChosenFromTheirMenus)
     showHeader(chapterID);
     EXPECT_EQ(header->statusMenu()->caption(), "Draft");
     EXPECT_TRUE(action(header->kindMenu(), "Chapter")->isChecked());
+    EXPECT_EQ(header->layoutMenu(), nullptr);
+    QTest::mouseClick(header->kindMenu(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header->kindMenu()->menu()->isVisible(); }));
+    header->kindMenu()->menu()->close();
 
     act([&] { action(header->kindMenu(), "Part")->trigger(); });
     settle();
@@ -327,6 +340,12 @@ TEST_F(HeaderTest, TheTitleAndSynopsisFollowTheEditorFocus)
     QTest::keyClick(header->title().field(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(controller->focus(), std::nullopt);
+    // The focus stays on the title rather than passing to the synopsis; Space renames again.
+    EXPECT_TRUE(header->title().hasFocus());
+    QTest::keyClick(&header->title(), Qt::Key_Space);
+    EXPECT_TRUE(header->title().isEditing());
+    QTest::keyClick(header->title().field(), Qt::Key_Escape);
+    settle();
 
     controller->setFocus(EditorFocus::synopsis());
     settle();
@@ -400,6 +419,41 @@ TEST_F(HeaderTest, ReadModeKeepsTheControlsAndTheTitleOnly)
 
     showHeader(sceneID);
     EXPECT_EQ(header->modeTabs()->toolTip(), "Read this section as continuous text");
+}
+
+TEST_F(HeaderTest, RowsLineUpWithTheTextColumn)
+{
+    open(project());
+    showHeader(chapterID);
+    const auto at = [&](QWidget* widget) { return widget->mapTo(header, QPoint()); };
+    EXPECT_EQ(at(header->kindMenu()).x(), SectionHeader::leftInset);
+    EXPECT_EQ(at(&header->title()).x(), SectionHeader::leftInset);
+    EXPECT_EQ(at(header->synopsis()).x(), SectionHeader::leftInset);
+    EXPECT_EQ(at(header->modeTabs()).x() + header->modeTabs()->width(), header->width() - SectionHeader::rightInset);
+    EXPECT_LE(header->synopsis()->width(), SectionHeader::textColumnWidth);
+    auto* flow = header->kindMenu()->parentWidget();
+    const int controlsBottom
+        = std::max(at(header->modeTabs()).y() + header->modeTabs()->height(), at(flow).y() + flow->height());
+    EXPECT_EQ(at(header->kindMenu()).y(), 4);
+    EXPECT_EQ(at(&header->title()).y(), controlsBottom + 8);
+}
+
+TEST_F(HeaderTest, TheAssistantsMenuTakesTheLastPlaceOfTheControls)
+{
+    open(project());
+    showHeader(chapterID);
+    QPointer<QWidget> first = new QLabel("Assistant");
+    header->setAssistantMenu(first);
+    settle();
+    ASSERT_TRUE(first->isVisible());
+    EXPECT_EQ(first->parentWidget(), header->kindMenu()->parentWidget());
+    EXPECT_GT(first->x(), header->wordItem()->x());
+
+    header->setAssistantMenu(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    auto* flow = header->kindMenu()->parentWidget();
+    EXPECT_EQ(flow->layout()->count(), 3) << "kind, status and words";
 }
 
 TEST_F(HeaderTest, TheWorkingRowShowsWhileTheAssistantWorksOnTheSection)

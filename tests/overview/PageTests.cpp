@@ -83,6 +83,28 @@ TEST(Page, anEmptyBoxIsFourLinesTallAndGrowsWithoutAScrollBar)
     EXPECT_FALSE(box->verticalScrollBar()->isVisible());
 }
 
+// Heights for widths other than the field's own are remembered; new text or a new font must
+// measure again.
+TEST(Page, aBoxMeasuresAgainAtAnotherWidthOnceItsTextOrFontChanged)
+{
+    BoxEditor box(QStringLiteral("Synopsis"));
+    box.resize(400, 100);
+    const int narrow = 150;
+    const int empty = box.heightForWidth(narrow);
+    EXPECT_EQ(box.heightForWidth(narrow), empty);
+    box.syncText(QStringLiteral("The ferry left at dawn and the harbour watched it go, "
+                                "every window of the town lit for the crossing."));
+    const int written = box.heightForWidth(narrow);
+    EXPECT_GT(written, empty);
+    EXPECT_GT(written, box.heightForWidth(380));
+    QFont larger = box.font();
+    larger.setPixelSize(26);
+    box.setFont(larger);
+    EXPECT_GT(box.heightForWidth(narrow), written);
+    box.syncText({});
+    EXPECT_EQ(box.heightForWidth(narrow), box.minimumSizeHint().height());
+}
+
 TEST(Page, untrustedTextShowsVerbatimInALabelAMenuItemAndATooltip)
 {
     const auto title = QStringLiteral("Tom & <b>J</b>");

@@ -5,6 +5,7 @@
 #include "overview/ProgressPanel.h"
 #include "platform/tasks/ManualMainQueue.h"
 #include "shell/widgets/Palette.h"
+#include "shell/widgets/Tile.h"
 #include "store/LibraryStore.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,23 @@ TEST_F(ProgressPanelTest, theShareBarWritesTheWholePercentAndShowsADotAtNothing)
     show(progressProject(10));
     EXPECT_TRUE(panel.shareBar()->isHidden());
     EXPECT_EQ(panel.summaryLabel()->text().left(24), QStringLiteral("Set a word target or a d"));
+}
+
+// New figures reach the same tiles; a notice that changes no figure touches no widget.
+TEST_F(ProgressPanelTest, newFiguresUpdateTheTilesInPlace)
+{
+    show(progressProject(10, 100));
+    auto tiles = panel.tilesRow()->findChildren<Tile*>();
+    ASSERT_FALSE(tiles.isEmpty());
+    EXPECT_EQ(tiles.front()->value(), QStringLiteral("10"));
+    show(progressProject(12, 100));
+    EXPECT_EQ(panel.tilesRow()->findChildren<Tile*>(), tiles);
+    EXPECT_EQ(tiles.front()->value(), QStringLiteral("12"));
+    EXPECT_EQ(tiles.front()->accessibleName().left(3), QStringLiteral("12 "));
+    EXPECT_EQ(panel.shareBar()->percentLabel()->text(), QStringLiteral("12%"));
+    // Without a target the tiles are other ones.
+    show(progressProject(12));
+    EXPECT_LT(panel.tilesRow()->findChildren<Tile*>().size(), tiles.size());
 }
 
 // Today cut more than it wrote, and so did the day before yesterday; the deadline needs 1,250 a

@@ -69,6 +69,29 @@ TEST(RegularFile, readsBytesFollowedByZeroedPadding)
     EXPECT_EQ(std::string_view(bytes.end(), FileBytes::padding), std::string(FileBytes::padding, '\0'));
 }
 
+// Read into bytes already held, a smaller file keeps their storage, a larger one gets its own, a
+// failure leaves them empty, and every read ends in zeroed padding.
+TEST(RegularFile, readsFileAfterFileIntoTheSameBytes)
+{
+    TemporaryFolder folder;
+    testing::writeFile(folder / "long.json", std::string(5'000, 'l'));
+    testing::writeFile(folder / "short.json", "short");
+    testing::writeFile(folder / "longer.json", std::string(9'000, 'm'));
+    FileBytes bytes;
+    readRegularFile(folder / "long.json", 10'000, bytes);
+    const char* storage = bytes.data();
+    readRegularFile(folder / "short.json", 10'000, bytes);
+    EXPECT_EQ(bytes.view(), "short");
+    EXPECT_EQ(bytes.data(), storage);
+    EXPECT_EQ(std::string_view(bytes.end(), FileBytes::padding), std::string(FileBytes::padding, '\0'));
+    readRegularFile(folder / "longer.json", 10'000, bytes);
+    EXPECT_EQ(bytes.view(), std::string(9'000, 'm'));
+    EXPECT_THROW(readRegularFile(folder / "missing.json", 10'000, bytes), FileError);
+    EXPECT_TRUE(bytes.empty());
+    readRegularFile("/proc/self/status", 1 << 20, bytes);
+    EXPECT_NE(bytes.view().find("VmRSS:"), std::string_view::npos);
+}
+
 // Files under /proc report no size; they are read to their end, but never beyond the limit.
 TEST(RegularFile, readsAFileThatReportsNoSizeWithinTheLimit)
 {

@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace vellory::app {
 
@@ -75,6 +76,20 @@ QWidget* swatchItem(Swatch* swatch, MenuLabel* menu)
     return item;
 }
 
+// A titled list of every value of the enumeration, in its order, one of them marked as chosen.
+template<class Enum> void addPicker(QMenu& menu, const QString& title, std::function<void(Enum)> choose)
+{
+    menu.addSection(title);
+    auto* group = new QActionGroup(&menu);
+    for (const auto& [value, raw] : RawValues<Enum>::table) {
+        auto* action = menu.addAction(plainMenuText(label(value)));
+        action->setCheckable(true);
+        action->setData(static_cast<int>(value));
+        group->addAction(action);
+        QObject::connect(action, &QAction::triggered, &menu, [choose, value = value] { choose(value); });
+    }
+}
+
 template<class Enum> QAction* checkedAction(QMenu& menu, Enum value)
 {
     for (auto* action : menu.actions()) {
@@ -91,6 +106,7 @@ SectionHeader::SectionHeader(
     : QWidget(parent)
     , model_(model)
     , controller_(controller)
+    , controllerAlive_(&controller)
     , sectionID_(std::move(sectionID))
     , rows_(new QVBoxLayout(this))
     , controls_(nullptr)
@@ -126,14 +142,16 @@ SectionHeader::SectionHeader(
     connect(title_->field(), &GrowingTextEdit::caretMoved, this, [this] { model_.store().typing().endBurst(); });
     connect(title_, &EditableTitle::submitted, this, &SectionHeader::titleSubmitted);
     connect(title_, &EditableTitle::editingChanged, this, [this](bool editing) {
-        if (!editing && controller_.focus() == EditorFocus::title())
+        if (!editing && controllerAlive_ && controller_.focus() == EditorFocus::title())
             controller_.setFocus(std::nullopt);
     });
 
     synopsis_->setPlaceholderText(QStringLiteral("Synopsis: what happens here, in a sentence or two"));
     synopsis_->setFont(sansFont(14));
     synopsis_->setLineSpacing(3);
-    Palette::setTextColor(*synopsis_, Palette::muted());
+    auto synopsisColors = synopsis_->palette();
+    synopsisColors.setColor(QPalette::Text, Palette::muted());
+    synopsis_->setPalette(synopsisColors);
     synopsis_->installEventFilter(this);
     connect(synopsis_, &GrowingTextEdit::textEdited, this, &SectionHeader::typeSynopsis);
     connect(synopsis_, &GrowingTextEdit::caretMoved, this, [this] { model_.store().typing().endBurst(); });
@@ -150,11 +168,8 @@ SectionHeader::SectionHeader(
     });
 
     connect(&controller_, &BlockEditorController::focusChanged, this, &SectionHeader::followFocus);
-    connect(&model_, &AppModel::showResolvedCommentsChanged, this, [this] {
-        resolvedButton_->setText(model_.showResolvedComments() ? QStringLiteral("Hide resolved")
-                                                               : QStringLiteral("Show resolved"));
-    });
-    Q_EMIT model_.showResolvedCommentsChanged();
+    connect(&model_, &AppModel::showResolvedCommentsChanged, this, &SectionHeader::showResolvedSwitch);
+    showResolvedSwitch();
     connect(&model_, &AppModel::projectIDChanged, this, [this] { pendingRefresh_.schedule(); });
     storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
     showMode();
@@ -192,11 +207,8 @@ void SectionHeader::buildControls()
     resolvedButton_->setFlat(true);
     resolvedButton_->setFont(sansFont(12, QFont::Medium));
     resolvedButton_->setCursor(Qt::PointingHandCursor);
-    resolvedButton_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px; }"));
-    Palette::setTextColor(*resolvedButton_, Palette::muted());
-    auto colors = resolvedButton_->palette();
-    colors.setColor(QPalette::ButtonText, Palette::muted());
-    resolvedButton_->setPalette(colors);
+    resolvedButton_->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; padding: 0px; color: %1; }").arg(Palette::muted().name()));
     resolvedButton_->hide();
     connect(resolvedButton_, &QPushButton::clicked, this,
         [this] { model_.setShowResolvedComments(!model_.showResolvedComments()); });
@@ -215,35 +227,18 @@ void SectionHeader::buildControls()
 void SectionHeader::buildMenus()
 {
     auto* kinds = kindMenu_->menu();
-    kinds->addSection(QStringLiteral("Kind"));
-    auto* kindGroup = new QActionGroup(kinds);
-    for (const auto& [kind, raw] : RawValues<SectionKind>::table) {
-        auto* action = kinds->addAction(plainMenuText(label(kind)));
-        action->setCheckable(true);
-        action->setData(static_cast<int>(kind));
-        kindGroup->addAction(action);
-        connect(action, &QAction::triggered, this, [this, kind] {
-            perform([&] { model_.store().updateSection(sectionID_, SectionUpdate {.kind = kind}, true); });
-        });
-    }
+    addPicker<SectionKind>(*kinds, QStringLiteral("Kind"), [this](SectionKind kind) {
+        perform([&] { model_.store().updateSection(sectionID_, SectionUpdate {.kind = kind}, true); });
+    });
     kinds->addSeparator();
     printTitle_ = kinds->addAction(QStringLiteral("Print Title in Export"));
     printTitle_->setCheckable(true);
     connect(printTitle_, &QAction::triggered, this,
         [this](bool print) { perform([&] { model_.store().setShowTitle(sectionID_, print); }); });
 
-    auto* statuses = statusMenu_->menu();
-    statuses->addSection(QStringLiteral("Status"));
-    auto* statusGroup = new QActionGroup(statuses);
-    for (const auto& [status, raw] : RawValues<SectionStatus>::table) {
-        auto* action = statuses->addAction(plainMenuText(label(status)));
-        action->setCheckable(true);
-        action->setData(static_cast<int>(status));
-        statusGroup->addAction(action);
-        connect(action, &QAction::triggered, this, [this, status] {
-            perform([&] { model_.store().updateSection(sectionID_, SectionUpdate {.status = status}, true); });
-        });
-    }
+    addPicker<SectionStatus>(*statusMenu_->menu(), QStringLiteral("Status"), [this](SectionStatus status) {
+        perform([&] { model_.store().updateSection(sectionID_, SectionUpdate {.status = status}, true); });
+    });
 
     auto* words = wordMenu_->menu();
     setTarget_ = words->addAction(QStringLiteral("Set Word Target…"));
@@ -292,7 +287,7 @@ void SectionHeader::refresh()
 
 void SectionHeader::show(const SectionFacts& facts)
 {
-    const auto before = facts_.value_or(SectionFacts {.title = "\x01"});
+    const auto before = facts_.value_or(SectionFacts {});
     const bool first = !facts_;
     facts_ = facts;
 
@@ -381,6 +376,12 @@ void SectionHeader::showEntryLinks(const Project& project, const Section& sectio
     showMode();
 }
 
+void SectionHeader::showResolvedSwitch()
+{
+    resolvedButton_->setText(
+        model_.showResolvedComments() ? QStringLiteral("Hide resolved") : QStringLiteral("Show resolved"));
+}
+
 void SectionHeader::showWork()
 {
     workingRow_->refresh();
@@ -410,9 +411,12 @@ void SectionHeader::setAssistantMenu(QWidget* menu)
 {
     if (assistantMenu_ == menu)
         return;
-    if (assistantMenu_)
+    if (assistantMenu_) {
+        assistantMenu_->hide();
         assistantMenu_->deleteLater();
-    arranged_.erase(std::remove(arranged_.begin(), arranged_.end(), assistantMenu_.data()), arranged_.end());
+    }
+    // The flow is made again, without the menu that goes.
+    arranged_.clear();
     assistantMenu_ = menu;
     if (menu)
         menu->setParent(controls_->parentWidget());
@@ -430,6 +434,8 @@ void SectionHeader::followFocus()
 
 bool SectionHeader::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!controllerAlive_)
+        return QWidget::eventFilter(watched, event);
     if (watched == synopsis_ && event->type() == QEvent::FocusIn)
         controller_.setFocus(EditorFocus::synopsis());
     if (watched == synopsis_ && event->type() == QEvent::FocusOut) {
@@ -454,6 +460,11 @@ void SectionHeader::typeSynopsis(const QString& text)
 {
     if (const auto& projectID = model_.projectID())
         model_.store().typing().type(sectionSynopsisField(*projectID, sectionID_), text.toStdString());
+}
+
+WordTargetAlert* SectionHeader::wordTargetAlert() const
+{
+    return alert_.data();
 }
 
 void SectionHeader::editWordTarget()

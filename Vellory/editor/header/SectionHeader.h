@@ -94,7 +94,8 @@ public:
     LayoutMenu* layoutMenu() const { return layoutMenu_; }
     SectionEntryLinks* entryLinks() const { return links_; }
     AssistantWorkingRow* workingRow() const { return workingRow_; }
-    WordTargetAlert* wordTargetAlert() const { return alert_; }
+    // While open.
+    WordTargetAlert* wordTargetAlert() const;
 
 Q_SIGNALS:
     // The author flipped Edit/Read.
@@ -114,6 +115,7 @@ private:
     void showLayoutMenu(const Project& project, const Section& section);
     void arrangeControls();
     void showEntryLinks(const Project& project, const Section& section);
+    void showResolvedSwitch();
     void showWork();
     void showMode();
     void followFocus();
@@ -123,6 +125,8 @@ private:
 
     AppModel& model_;
     BlockEditorController& controller_;
+    // The page's owner may let the controller go first, when both go.
+    QPointer<BlockEditorController> controllerAlive_;
     std::string sectionID_;
     SectionMode mode_ = SectionMode::edit;
     std::optional<SectionFacts> facts_;

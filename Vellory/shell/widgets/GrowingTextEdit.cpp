@@ -34,7 +34,10 @@ GrowingTextEdit::GrowingTextEdit(int minimumLines, QWidget* parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     document()->setDocumentMargin(0);
-    connect(document(), &QTextDocument::contentsChanged, this, &GrowingTextEdit::documentChanged);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        measured_.clear();
+        documentChanged();
+    });
     connect(this, &QTextEdit::cursorPositionChanged, this, &GrowingTextEdit::cursorMoved);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
         [this] { updateGeometry(); });
@@ -113,17 +116,26 @@ int GrowingTextEdit::minimumHeight() const
     return static_cast<int>(std::ceil(line * minimumLines_)) + frameHeight();
 }
 
+qreal GrowingTextEdit::textHeight(int textWidth) const
+{
+    if (textWidth == viewport()->width())
+        return document()->size().height();
+    for (const auto& known : measured_)
+        if (known.textWidth == textWidth)
+            return known.height;
+    std::unique_ptr<QTextDocument> copy(document()->clone());
+    copy->setTextWidth(textWidth);
+    const qreal height = copy->size().height();
+    constexpr std::size_t kept = 4;
+    if (measured_.size() == kept)
+        measured_.erase(measured_.begin());
+    measured_.push_back({textWidth, height});
+    return height;
+}
+
 int GrowingTextEdit::heightForWidth(int width) const
 {
-    const int textWidth = std::max(0, width - 2 * frameWidth());
-    qreal height = 0;
-    if (textWidth == viewport()->width()) {
-        height = document()->size().height();
-    } else {
-        std::unique_ptr<QTextDocument> copy(document()->clone());
-        copy->setTextWidth(textWidth);
-        height = copy->size().height();
-    }
+    const qreal height = textHeight(std::max(0, width - 2 * frameWidth()));
     return std::max(minimumHeight(), static_cast<int>(std::ceil(height)) + frameHeight());
 }
 
@@ -143,6 +155,13 @@ bool GrowingTextEdit::event(QEvent* event)
     if (leaveUndoKeysToWindow(event))
         return false;
     return QTextEdit::event(event);
+}
+
+void GrowingTextEdit::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        measured_.clear();
+    QTextEdit::changeEvent(event);
 }
 
 void GrowingTextEdit::focusOutEvent(QFocusEvent* event)

@@ -2,6 +2,8 @@
 
 #include <QTextEdit>
 
+#include <vector>
+
 namespace vellory::app {
 
 // A borderless plain-text field that grows with its text instead of scrolling: at least
@@ -36,6 +38,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
@@ -44,6 +47,16 @@ private:
     void cursorMoved();
     int minimumHeight() const;
     int frameHeight() const;
+    qreal textHeight(int textWidth) const;
+
+    // The text's height at the last few widths asked for: a layout asks for the same widths over
+    // and over, and each new width lays the whole text out again. Emptied when the text or the
+    // font changes.
+    struct MeasuredHeight {
+        int textWidth;
+        qreal height;
+    };
+    mutable std::vector<MeasuredHeight> measured_;
 
     int minimumLines_;
     qreal lineSpacing_ = 0;

@@ -45,8 +45,12 @@ Tile::Tile(const QString& value, const QString& unit, const QColor& fill, const 
 
 void Tile::setValue(const QString& value)
 {
+    if (value == value_)
+        return;
     value_ = value;
     setAccessibleName(value + u' ' + unit_);
+    // The size wanted follows the value's width.
+    updateGeometry();
     update();
 }
 

@@ -12,6 +12,14 @@ FileBytes::FileBytes(std::size_t capacity)
     setSize(0);
 }
 
+void FileBytes::reuseFor(std::size_t capacity)
+{
+    if (!storage_ || capacity_ < capacity)
+        *this = FileBytes(capacity);
+    else
+        setSize(0);
+}
+
 void FileBytes::setSize(std::size_t size)
 {
     size_ = std::min(size, capacity_);

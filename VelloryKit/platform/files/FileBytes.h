@@ -30,6 +30,10 @@ public:
     operator std::string_view() const { return view(); }
     std::string str() const { return std::string(view()); }
 
+    // Empties the bytes and makes room for at least `capacity`, keeping the storage when it is large
+    // enough: a reader that reads file after file then writes into memory it already has.
+    void reuseFor(std::size_t capacity);
+
     // Takes the first `size` bytes written (at most the capacity) as the contents and clears the
     // padding after them.
     void setSize(std::size_t size);

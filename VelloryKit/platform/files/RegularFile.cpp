@@ -31,6 +31,14 @@ void refuseUnlessRegular(const struct stat& status, const std::filesystem::path&
 
 FileBytes readRegularFile(const std::filesystem::path& path, std::size_t limit, FileLinks links)
 {
+    FileBytes bytes;
+    readRegularFile(path, limit, bytes, links);
+    return bytes;
+}
+
+void readRegularFile(const std::filesystem::path& path, std::size_t limit, FileBytes& bytes, FileLinks links)
+{
+    bytes.setSize(0);
     // Looked at before it is opened: opening a device can itself do something.
     struct stat target { };
     const int looked = links == FileLinks::follow ? ::stat(path.c_str(), &target) : ::lstat(path.c_str(), &target);
@@ -55,7 +63,7 @@ FileBytes readRegularFile(const std::filesystem::path& path, std::size_t limit, 
         failWithFileError(reading, path, EFBIG);
 
     constexpr std::size_t unknownSize = 65536;
-    FileBytes bytes(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : std::min(unknownSize, limit));
+    bytes.reuseFor(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : std::min(unknownSize, limit));
     std::size_t filled = 0;
     for (;;) {
         // Once the size is reached, a read into the padding tells whether the file grew.
@@ -78,7 +86,6 @@ FileBytes readRegularFile(const std::filesystem::path& path, std::size_t limit, 
         }
     }
     bytes.setSize(filled);
-    return bytes;
 }
 
 } // namespace vellory

@@ -21,5 +21,9 @@ enum class FileLinks { refuse, follow };
 // for anything else that is not a regular file, EFBIG beyond the limit, or the system's own.
 FileBytes readRegularFile(
     const std::filesystem::path& path, std::size_t limit, FileLinks links = FileLinks::refuse);
+// The same, into `bytes`, whose storage is kept when the file fits in it. On failure the bytes are
+// empty.
+void readRegularFile(const std::filesystem::path& path, std::size_t limit, FileBytes& bytes,
+    FileLinks links = FileLinks::refuse);
 
 } // namespace vellory

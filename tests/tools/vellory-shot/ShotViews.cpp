@@ -225,6 +225,7 @@ const std::vector<ShotView>& shotViews()
         {"illustration", {900, 760}, illustration},
         {"illustration-empty", {900, 480}, illustrationEmpty},
         {"illustration-missing", {900, 480}, illustrationMissing},
+        {"section-word-target", {1000, 600}, sectionWordTarget},
         {"reading", {900, 1000}, readingPart},
         {"settings-general", {620, 640}, settingsGeneral, configureUpdates},
         {"settings-mcp", {620, 640}, settingsMCP, fixMCPPort},

@@ -54,6 +54,8 @@ Shot blockMenu(app::VelloryApp& app);
 Shot illustration(app::VelloryApp& app);
 Shot illustrationEmpty(app::VelloryApp& app);
 Shot illustrationMissing(app::VelloryApp& app);
+// The header of "The Last Crossing" with a word target, its word-target alert open.
+Shot sectionWordTarget(app::VelloryApp& app);
 
 // The settings window's tabs, the MCP popover over three clients, and a newer version offered.
 // configureUpdates prepares a build that checks for updates; the fix…Port functions give the MCP

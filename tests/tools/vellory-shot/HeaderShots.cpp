@@ -1,0 +1,39 @@
+#include "editor/BlockEditorController.h"
+#include "editor/header/SectionHeader.h"
+#include "editor/header/WordTargetAlert.h"
+#include "shell/app/AppModel.h"
+#include "shell/app/VelloryApp.h"
+#include "shell/widgets/Palette.h"
+#include "store/LibraryStore.h"
+#include "tools/vellory-shot/ShotViews.h"
+
+#include <QVBoxLayout>
+
+namespace vellory::shot {
+
+namespace {
+
+// The Night Ferry's chapter "The Last Crossing" (tests/fixtures/night-ferry.json).
+constexpr const char* lastCrossing = "sec_aaaaaaaa";
+
+} // namespace
+
+Shot sectionWordTarget(app::VelloryApp& app)
+{
+    auto& model = app.model();
+    model.setProjectID(model.store().projects().front().id);
+    model.store().setSectionWordTarget(lastCrossing, 4000);
+    auto view = std::make_unique<QWidget>();
+    app::Palette::setFill(*view, app::Palette::paper());
+    auto* controller = new app::BlockEditorController(lastCrossing, model, view.get());
+    auto* header = new app::SectionHeader(model, *controller, lastCrossing);
+    auto* layout = new QVBoxLayout(view.get());
+    layout->setContentsMargins(0, 32, 0, 0);
+    layout->addWidget(header);
+    layout->addStretch(1);
+    header->editWordTarget();
+    auto* shown = view.get();
+    return Shot {shown, std::move(view), header->wordTargetAlert()};
+}
+
+} // namespace vellory::shot
