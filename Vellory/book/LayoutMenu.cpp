@@ -3,8 +3,7 @@
 #include "export/EffectivePageSetup.h"
 #include "model/records/SectionLayouts.h"
 #include "shell/app/AppModel.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
+#include "shell/widgets/CapsMenuButton.h"
 #include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
 
@@ -65,18 +64,7 @@ LayoutMenu::LayoutMenu(AppModel& model, const Project& project, const Section& s
     , model_(model)
     , menu_(new QMenu(this))
 {
-    QFont font = sansFont(11, QFont::DemiBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.08 * 11);
-    setFont(font);
-    auto colors = palette();
-    colors.setColor(QPalette::ButtonText, Palette::muted());
-    setPalette(colors);
-    setAutoRaise(true);
-    setPopupMode(QToolButton::InstantPopup);
-    setToolButtonStyle(Qt::ToolButtonTextOnly);
-    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
-    setMenu(menu_);
-    menu_->setToolTipsVisible(true);
+    makeCapsMenuButton(*this, *menu_);
     setSection(project, section);
 }
 

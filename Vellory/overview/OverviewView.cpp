@@ -1,6 +1,7 @@
 #include "overview/OverviewView.h"
 
 #include "book/BookPanel.h"
+#include "editor/assistant/ArtDirectionBox.h"
 #include "overview/BoxEditor.h"
 #include "overview/Formatting.h"
 #include "overview/Page.h"
@@ -69,6 +70,7 @@ OverviewView::OverviewView(AppModel& model, const Project& project, QWidget* par
     , synopsis_(new BoxEditor(synopsisPrompt(project.kind)))
     , styleGuide_(new BoxEditor(QStringLiteral(
           "Voice, tense, audience, house rules. Every model that works on this project reads this first.")))
+    , artDirection_(new ArtDirectionBox(model, project))
     , details_(new ProjectDetails(model, project))
     , progress_(new ProgressPanel(model.store()))
     , book_(new BookPanel(model, project))
@@ -91,7 +93,7 @@ OverviewView::OverviewView(AppModel& model, const Project& project, QWidget* par
         box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     page_->addContent(synopsisBox);
     page_->addContent(styleBox);
-    // The art-direction box takes its place here once the assistant screens provide it.
+    page_->addContent(artDirection_);
     page_->addContent(details_);
     page_->addContent(progress_);
     page_->addContent(book_);
@@ -116,6 +118,7 @@ void OverviewView::showProject(const Project& project, const StoreChange& change
     synopsis_->syncText(QString::fromStdString(project.synopsis));
     synopsis_->setPlaceholderText(synopsisPrompt(project.kind));
     styleGuide_->syncText(QString::fromStdString(project.styleGuide));
+    artDirection_->setProject(project);
     details_->setProject(project);
     progress_->setProject(project);
     book_->setProject(project);

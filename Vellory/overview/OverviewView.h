@@ -9,6 +9,7 @@
 namespace vellory::app {
 
 class AppModel;
+class ArtDirectionBox;
 class BoxEditor;
 class BookPanel;
 class Page;
@@ -17,7 +18,7 @@ class ProjectDetails;
 class SectionGrid;
 
 // The project's overview page in the detail pane: the facts line and the title, the synopsis and
-// the style guide, the details, the progress and book panels, and a card for every section. Every
+// the style guide, the art direction, the details, the progress and book panels, and a card for every section. Every
 // edit goes to the store; the store's notices update the page in place, so a field being typed in
 // keeps its focus and caret.
 class OverviewView : public QWidget {
@@ -37,6 +38,7 @@ public:
     Page* page() const { return page_; }
     BoxEditor* synopsisEditor() const { return synopsis_; }
     BoxEditor* styleGuideEditor() const { return styleGuide_; }
+    ArtDirectionBox* artDirection() const { return artDirection_; }
     ProjectDetails* details() const { return details_; }
     ProgressPanel* progressPanel() const { return progress_; }
     BookPanel* bookPanel() const { return book_; }
@@ -50,6 +52,7 @@ private:
     Page* page_;
     BoxEditor* synopsis_;
     BoxEditor* styleGuide_;
+    ArtDirectionBox* artDirection_;
     ProjectDetails* details_;
     ProgressPanel* progress_;
     BookPanel* book_;

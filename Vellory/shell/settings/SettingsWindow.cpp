@@ -1,11 +1,12 @@
 #include "shell/settings/SettingsWindow.h"
 
+#include "editor/assistant/AssistantSettingsPane.h"
+#include "shell/app/AppModel.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/settings/GeneralSettings.h"
 #include "shell/mcp/MCPSettings.h"
 #include "shell/widgets/Palette.h"
 #include "shell/settings/PrivacySettings.h"
-#include "shell/settings/SettingsForm.h"
 #include "shell/widgets/Symbols.h"
 #include "shell/settings/ToolSettings.h"
 
@@ -17,15 +18,6 @@
 namespace vellory::app {
 
 namespace {
-
-// Stands in for the assistant's own pane until the assistant's screens exist.
-QWidget* assistantPlaceholder()
-{
-    auto* form = new SettingsForm;
-    form->addSection()->addWideRow(
-        formText(QStringLiteral("The Vellory assistant is not available in this build."), true));
-    return form;
-}
 
 QIcon tabIcon(const QString& symbol)
 {
@@ -39,6 +31,7 @@ SettingsWindow::SettingsWindow(AppModel& model, Updater& updater, MainQueue& que
     : QWidget(parent, Qt::Window)
     , tabs_(new QTabWidget(this))
     , general_(new GeneralSettings(model, updater))
+    , assistant_(new AssistantSettingsPane(model.assistant()))
     , mcp_(new MCPSettings(model, queue, std::move(helper)))
     , tools_(new ToolSettings(model))
     , privacy_(new PrivacySettings)
@@ -52,7 +45,7 @@ SettingsWindow::SettingsWindow(AppModel& model, Updater& updater, MainQueue& que
     tabs_->setDocumentMode(true);
     tabs_->setIconSize(QSize(16, 16));
     tabs_->addTab(general_, tabIcon(QStringLiteral("gearshape")), QStringLiteral("General"));
-    tabs_->addTab(assistantPlaceholder(), tabIcon(QStringLiteral("sparkles")), QStringLiteral("Assistant"));
+    tabs_->addTab(assistant_, tabIcon(QStringLiteral("sparkles")), QStringLiteral("Assistant"));
     tabs_->addTab(
         mcp_, tabIcon(QStringLiteral("point.3.connected.trianglepath.dotted")), QStringLiteral("MCP"));
     tabs_->addTab(tools_, tabIcon(QStringLiteral("wrench.and.screwdriver")), QStringLiteral("Tools"));

@@ -14,6 +14,7 @@ class MainQueue;
 namespace vellory::app {
 
 class AppModel;
+class AssistantSettingsPane;
 class GeneralSettings;
 class MCPSettings;
 class PrivacySettings;
@@ -40,6 +41,7 @@ public:
 
     QTabWidget* tabs() const { return tabs_; }
     GeneralSettings* generalSettings() const { return general_; }
+    AssistantSettingsPane* assistantSettings() const { return assistant_; }
     MCPSettings* mcpSettings() const { return mcp_; }
     ToolSettings* toolSettings() const { return tools_; }
     PrivacySettings* privacySettings() const { return privacy_; }
@@ -47,6 +49,7 @@ public:
 private:
     QTabWidget* tabs_;
     GeneralSettings* general_;
+    AssistantSettingsPane* assistant_;
     MCPSettings* mcp_;
     ToolSettings* tools_;
     PrivacySettings* privacy_;

@@ -253,6 +253,11 @@ const std::vector<ShotView>& shotViews()
         {"layout-menu", {520, 420}, layoutMenu},
         {"overview", {1200, 2400}, overview},
         {"overview-new", {1200, 1800}, overviewNew},
+        {"assistant-panel", {300, 760}, assistantPanel},
+        {"assistant-pane-signed-out", {620, 640}, assistantPaneSignedOut},
+        {"assistant-pane-signed-in", {620, 900}, assistantPaneSignedIn},
+        {"art-direction", {900, 360}, artDirection},
+        {"section-assistant-menu", {520, 360}, sectionAssistantMenu},
     };
     return views;
 }

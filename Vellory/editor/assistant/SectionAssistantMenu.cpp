@@ -1,0 +1,151 @@
+#include "editor/assistant/SectionAssistantMenu.h"
+
+#include "assistant/AssistantError.h"
+#include "assistant/AssistantService.h"
+#include "editor/AssistantMenuItems.h"
+#include "editor/assistant/AssistantTexts.h"
+#include "model/tree/ProjectTree.h"
+#include "overview/Formatting.h"
+#include "shell/app/Alert.h"
+#include "shell/app/AppModel.h"
+#include "shell/widgets/CapsMenuButton.h"
+#include "shell/widgets/PlainText.h"
+#include "shell/widgets/QtText.h"
+#include "store/LibraryStore.h"
+
+#include <QMenu>
+#include <QPushButton>
+
+namespace vellory::app {
+
+namespace {
+
+const QString separator = QStringLiteral("  \u00B7  ");
+
+QString credits(std::int64_t count)
+{
+    return qtText(creditsLabel(count));
+}
+
+} // namespace
+
+QString SectionAssistantMenu::batchTitle(std::int64_t count)
+{
+    if (count == 1)
+        return QStringLiteral("Generate the Missing Picture");
+    return QStringLiteral("Generate ") + QString::number(count) + QStringLiteral(" Missing Pictures");
+}
+
+QString SectionAssistantMenu::batchMessage(std::int64_t count, std::optional<std::int64_t> pricePerPicture)
+{
+    return (count == 1 ? QStringLiteral("It is drawn") : QStringLiteral("They are drawn one after another"))
+        + QStringLiteral(" from the illustration briefs that have no picture yet, for ")
+        + credits(creditsTimes(count, pricePerPicture.value_or(0)))
+        + QStringLiteral(" in all. Running out of credits stops the rest; a brief the service will not draw is "
+                         "skipped.");
+}
+
+SectionAssistantMenu::SectionAssistantMenu(AppModel& model, std::string sectionID, QWidget* parent)
+    : QToolButton(parent)
+    , model_(model)
+    , assistant_(model.assistant())
+    , sectionID_(std::move(sectionID))
+    , menu_(new QMenu(this))
+{
+    setText(QStringLiteral("ASSISTANT"));
+    setAccessibleName(QStringLiteral("Assistant"));
+    makeCapsMenuButton(*this, *menu_);
+    connect(menu_, &QMenu::aboutToShow, this, &SectionAssistantMenu::fillMenu);
+
+    assistantSubscription_ = assistant_.subscribe([this](AssistantService::Property) { refresh(); });
+    storeSubscription_ = model_.store().subscribe([this](const StoreChange&) { refresh(); });
+    connect(&model_, &AppModel::projectIDChanged, this, &SectionAssistantMenu::refresh);
+    refresh();
+}
+
+std::optional<Section> SectionAssistantMenu::section() const
+{
+    const auto project = model_.store().findProject(model_.projectID());
+    return project ? findSection(*project, sectionID_) : std::nullopt;
+}
+
+bool SectionAssistantMenu::offersPictures() const
+{
+    if (!assistant_.catalog().pictures)
+        return false;
+    const auto project = model_.store().findProject(model_.projectID());
+    return !project || project->artDirection.pictures != false;
+}
+
+std::int64_t SectionAssistantMenu::missingPictureCount(const Section& section) const
+{
+    return offersPictures() ? static_cast<std::int64_t>(AssistantService::missingPictures(section).size()) : 0;
+}
+
+void SectionAssistantMenu::refresh()
+{
+    const auto current = section();
+    const bool offered = current && assistant_.isReady()
+        && (!assistant_.catalog().sectionActions.empty() || missingPictureCount(*current) > 0);
+    setEnabled(!assistant_.isRunning(sectionID_));
+    if (current)
+        setToolTip(QStringLiteral("The assistant on this whole ") + qtText(label(current->kind)).toLower());
+    if (offered == offered_)
+        return;
+    offered_ = offered;
+    setVisible(offered);
+    Q_EMIT offeredChanged();
+}
+
+void SectionAssistantMenu::fillMenu()
+{
+    menu_->clear();
+    const auto current = section();
+    if (!current)
+        return;
+    const auto& actions = assistant_.catalog().sectionActions;
+    const auto words = AssistantService::wordCount(*current);
+    for (const auto& action : actions) {
+        auto* item = menu_->addAction(plainMenuText(
+            qtText(action.title) + separator + credits(assistant_.sectionCost(action, *current))));
+        item->setToolTip(plainToolTip(action.summary));
+        const bool tooLong = words > action.maxWords;
+        item->setEnabled(words > 0 && !tooLong);
+        connect(item, &QAction::triggered, this,
+            [this, actionID = action.id] { assistant_.runSectionAction(actionID, sectionID_); });
+        if (tooLong) {
+            menu_->addAction(plainMenuText(QStringLiteral("Too long for one ") + qtText(action.title).toLower()
+                                 + QStringLiteral(": ") + groupedInteger(words) + QStringLiteral(" of ")
+                                 + groupedInteger(action.maxWords) + QStringLiteral(" words")))
+                ->setEnabled(false);
+        }
+    }
+    const auto price = assistant_.pictureCost();
+    const auto missing = missingPictureCount(*current);
+    if (price && missing > 0) {
+        if (!actions.empty())
+            menu_->addSeparator();
+        auto* batch = menu_->addAction(batchTitle(missing) + separator
+            + credits(creditsTimes(missing, *price)) + QStringLiteral("\u2026"));
+        connect(batch, &QAction::triggered, this, [this, missing] { confirmPictures(missing); });
+    }
+    menu_->addSeparator();
+    menu_->addAction(plainMenuText(assistantStatusLine(assistant_)))->setEnabled(false);
+}
+
+void SectionAssistantMenu::confirmPictures(std::int64_t count)
+{
+    if (confirmation_)
+        return;
+    auto* box = Alert::make(window(), batchTitle(count) + QStringLiteral("?"),
+        batchMessage(count, assistant_.pictureCost()));
+    auto* generate = box->addButton(batchTitle(count), QMessageBox::AcceptRole);
+    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box->setDefaultButton(generate);
+    connect(generate, &QAbstractButton::clicked, this,
+        [this] { assistant_.generateMissingPictures(sectionID_); });
+    confirmation_ = box;
+    box->open();
+}
+
+} // namespace vellory::app

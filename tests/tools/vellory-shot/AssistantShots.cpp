@@ -1,0 +1,134 @@
+#include "assistant/AssistantCatalog.h"
+#include "assistant/AssistantService.h"
+#include "assistant/MemorySecretStore.h"
+#include "editor/assistant/ArtDirectionBox.h"
+#include "editor/assistant/AssistantPanel.h"
+#include "editor/assistant/AssistantSettingsPane.h"
+#include "editor/assistant/SectionAssistantMenu.h"
+#include "platform/UUID.h"
+#include "shell/app/AppModel.h"
+#include "shell/app/VelloryApp.h"
+#include "shell/widgets/Palette.h"
+#include "store/LibraryStore.h"
+#include "tools/vellory-shot/ShotViews.h"
+
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+namespace vellory::shot {
+
+namespace {
+
+// The Night Ferry's chapter "The Last Crossing" and its paragraph "She counted the passengers
+// twice." (tests/fixtures/night-ferry.json).
+constexpr const char* lastCrossing = "sec_aaaaaaaa";
+constexpr const char* countedTwice = "blk_aaaaaaab";
+
+// A shot's widget holding a model of its own, which outlives the views made on it.
+class ModelShot : public QWidget {
+public:
+    ~ModelShot() override { qDeleteAll(findChildren<QObject*>(Qt::FindDirectChildrenOnly)); }
+
+    std::unique_ptr<app::AppModel> model;
+};
+
+// A model whose assistant talks to a service that is not there (nothing is fetched), signed in
+// with its key in memory when asked, its account loaded.
+std::unique_ptr<ModelShot> withAssistant(app::VelloryApp& app, bool signedIn)
+{
+    ::setenv("VELLORY_SERVICE_URL", "http://127.0.0.1:9/api", 1);
+    auto secrets = std::make_shared<MemorySecretStore>();
+    if (signedIn)
+        secrets->write("shot-key", AssistantService::accountKeyName);
+    auto shot = std::make_unique<ModelShot>();
+    shot->model = std::make_unique<app::AppModel>(app.model().queue(), app.defaults(), secrets);
+    auto& model = *shot->model;
+    model.setProjectID(model.store().projects().front().id);
+    auto catalog = AssistantCatalog::builtIn();
+    catalog.pictures = AssistantCatalog::Pictures {.credits = 4,
+        .styles = {{"ink", "Ink and wash"}, {"linocut", "Linocut"}}};
+    model.assistant().storeCatalog(catalog);
+    if (signedIn) {
+        model.assistant().storeAccount(AssistantAccount {.email = "mara@example.com",
+            .credits = 12500,
+            .plan = AssistantAccount::Plan {
+                .name = "Studio", .creditsPerPeriod = 500, .renewsAt = instantFromSeconds(1741176000)}});
+    }
+    app::Palette::setFill(*shot, app::Palette::panel());
+    return shot;
+}
+
+Shot hosted(std::unique_ptr<ModelShot> shot, QWidget* view, int margins = 0)
+{
+    auto* layout = new QVBoxLayout(shot.get());
+    layout->setContentsMargins(margins, margins, margins, margins);
+    layout->addWidget(view);
+    auto* widget = shot.get();
+    return Shot {widget, std::move(shot)};
+}
+
+} // namespace
+
+Shot assistantPanel(app::VelloryApp& app)
+{
+    auto shot = withAssistant(app, true);
+    auto& assistant = shot->model->assistant();
+    assistant.addReceipt({.id = randomUUID(LetterCase::lower), .title = "Review", .blockID = std::string(lastCrossing),
+        .charged = 0, .note = "Nothing to change", .failed = false});
+    assistant.addReceipt({.id = randomUUID(LetterCase::lower), .title = "Picture", .charged = 0,
+        .note = "Out of credits: this picture needs 4 credits and 2 are left.", .failed = true});
+    assistant.addReceipt({.id = randomUUID(LetterCase::lower), .title = "Tighten", .blockID = std::string(countedTwice),
+        .charged = 2, .note = "Suggestion added"});
+    auto* panel = new app::AssistantPanel(*shot->model);
+    return hosted(std::move(shot), panel);
+}
+
+Shot assistantPaneSignedOut(app::VelloryApp& app)
+{
+    auto shot = withAssistant(app, false);
+    auto* pane = new app::AssistantSettingsPane(shot->model->assistant());
+    return hosted(std::move(shot), pane);
+}
+
+Shot assistantPaneSignedIn(app::VelloryApp& app)
+{
+    auto shot = withAssistant(app, true);
+    auto* pane = new app::AssistantSettingsPane(shot->model->assistant());
+    return hosted(std::move(shot), pane);
+}
+
+Shot artDirection(app::VelloryApp& app)
+{
+    auto shot = withAssistant(app, true);
+    auto& model = *shot->model;
+    const auto id = *model.projectID();
+    model.store().updateArtDirection(id, {.notes = std::string("Soft pencil and a wash of grey-blue; the ferry always "
+                                                               "seen from the quay. No faces in close-up."),
+                                             .style = std::string("woodcut"), .pictures = true});
+    auto* box = new app::ArtDirectionBox(model, *model.store().findProject(id));
+    return hosted(std::move(shot), box, 24);
+}
+
+Shot sectionAssistantMenu(app::VelloryApp& app)
+{
+    auto shot = withAssistant(app, true);
+    auto& model = *shot->model;
+    model.store().insertIllustration("The ferry at the quay, lamps lit", std::nullopt, std::nullopt,
+        BlockPlacement::end(lastCrossing));
+    model.store().insertIllustration("Gulls over the wake", std::nullopt, std::nullopt, BlockPlacement::end(lastCrossing));
+    auto* menu = new app::SectionAssistantMenu(model, lastCrossing);
+    auto* widget = shot.get();
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(60, 24, 40, 24);
+    layout->addWidget(menu, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addStretch(1);
+    menu->fillMenu();
+    auto* popup = menu->menu();
+    popup->ensurePolished();
+    popup->adjustSize();
+    return Shot {widget, std::move(shot), popup, [menu, widget] { return menu->mapTo(widget, QPoint(0, menu->height() + 2)); }};
+}
+
+} // namespace vellory::shot
