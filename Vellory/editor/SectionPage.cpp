@@ -9,6 +9,7 @@
 #include "editor/ReduceMotion.h"
 #include "editor/ReviewCardList.h"
 #include "editor/SceneBreak.h"
+#include "editor/assistant/SectionAssistantMenu.h"
 #include "editor/header/SectionHeader.h"
 #include "editor/header/WordTargetAlert.h"
 #include "editor/page/EndZone.h"
@@ -127,6 +128,7 @@ SectionPage::SectionPage(BlockEditorController& controller, QWidget* parent)
 
     auto& model = controller_.model();
     header_ = new SectionHeader(model, controller_, controller_.sectionID(), viewport());
+    header_->setAssistantMenu(new SectionAssistantMenu(model, controller_.sectionID()));
     connect(header_, &SectionHeader::modeChosen, this, &SectionPage::setMode);
     // The caret goes into a block, so the blocks are shown.
     connect(header_, &SectionHeader::titleSubmitted, this, [this] {

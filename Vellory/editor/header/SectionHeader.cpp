@@ -348,7 +348,10 @@ void SectionHeader::arrangeControls()
     shown.push_back(wordItem_);
     if (facts_ && facts_->reviewCount > 0)
         shown.push_back(reviewLabel_);
-    if (assistantMenu_)
+    // The assistant's menu shows itself only while it has something to offer.
+    const bool menuHidden
+        = assistantMenu_ && assistantMenu_->testAttribute(Qt::WA_WState_ExplicitShowHide) && assistantMenu_->isHidden();
+    if (assistantMenu_ && !menuHidden)
         shown.push_back(assistantMenu_);
     if (shown == arranged_)
         return;
@@ -418,8 +421,10 @@ void SectionHeader::setAssistantMenu(QWidget* menu)
     // The flow is made again, without the menu that goes.
     arranged_.clear();
     assistantMenu_ = menu;
-    if (menu)
+    if (menu) {
         menu->setParent(controls_->parentWidget());
+        menu->installEventFilter(this);
+    }
     arrangeControls();
 }
 
@@ -434,6 +439,10 @@ void SectionHeader::followFocus()
 
 bool SectionHeader::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == assistantMenu_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        QMetaObject::invokeMethod(this, [this] { arrangeControls(); }, Qt::QueuedConnection);
+        return QWidget::eventFilter(watched, event);
+    }
     if (!controllerAlive_)
         return QWidget::eventFilter(watched, event);
     if (watched == synopsis_ && event->type() == QEvent::FocusIn)

@@ -2,6 +2,7 @@
 
 #include "assistant/AssistantService.h"
 #include "book/ExportSheet.h"
+#include "editor/assistant/AssistantPanel.h"
 #include "editor/inspector/InspectorView.h"
 #include "platform/UndoManager.h"
 #include "shell/app/Alert.h"
@@ -24,12 +25,23 @@
 
 namespace vellory::app {
 
+namespace {
+
+InspectorView* makeInspector(AppModel& model)
+{
+    auto* inspector = new InspectorView(model);
+    inspector->setAssistantPanel(new AssistantPanel(model));
+    return inspector;
+}
+
+} // namespace
+
 MainWindow::MainWindow(AppModel& model, QWidget* parent)
     : QMainWindow(parent)
     , model_(model)
     , menus_(new AppMenus(*menuBar(), model, this))
     , editMenu_(new EditMenu(*menuBar(), *this, this))
-    , root_(new RootView(model, new SidebarView(model), new InspectorView(model)))
+    , root_(new RootView(model, new SidebarView(model), makeInspector(model)))
     , undoManager_(std::make_shared<UndoManager>(VelloryApplication::instance()->mainQueue()))
 {
     setObjectName(QStringLiteral("main"));
