@@ -58,7 +58,7 @@ QWidget* spacedRow(QWidget* content, int gapAbove, int maxWidth)
     layout->setContentsMargins(0, gapAbove, 0, 0);
     layout->setSpacing(0);
     content->setMaximumWidth(maxWidth);
-    layout->addWidget(content, 1, Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(content, 1, Qt::AlignTop);
     layout->addStretch(0);
     return row;
 }

@@ -66,7 +66,10 @@ Shot hosted(std::unique_ptr<ModelShot> shot, QWidget* view, int margins = 0)
     layout->setContentsMargins(margins, margins, margins, margins);
     layout->addWidget(view);
     auto* widget = shot.get();
-    return Shot {widget, std::move(shot)};
+    auto& assistant = shot->model->assistant();
+    Shot made {widget, std::move(shot)};
+    made.settled = [&assistant] { return !assistant.isRefreshing(); };
+    return made;
 }
 
 } // namespace

@@ -24,6 +24,9 @@ struct Shot {
     // Where the overlay's top left goes once the view is laid out (a menu beside its row); centred
     // near the top when none.
     std::function<QPoint()> overlayAt {};
+    // Work the view starts on its own (a refresh) that must end before it is drawn, so that a slow
+    // run draws what a fast one does.
+    std::function<bool()> settled {};
 };
 
 // One row of the table: the name on the command line, the size of the picture unless --size

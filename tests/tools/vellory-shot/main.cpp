@@ -15,6 +15,7 @@
 #include "support/TestFonts.h"
 #include "tools/vellory-shot/ShotViews.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
 
@@ -190,6 +191,8 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
     // The thumbnails the first paint asked for.
     app::ThumbnailLoader::shared().waitForWorkers();
+    for (QDeadlineTimer deadline(10000); shown.settled && !shown.settled() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     for (int pass = 0; pass < 3; ++pass)
         QCoreApplication::processEvents();
     QImage image = shown.widget->grab().toImage();
