@@ -299,6 +299,9 @@ void SectionPage::setMode(SectionMode mode)
     if (mode == SectionMode::read) {
         scrollAnimation_->stop();
         reading_ = new ReadingView(controller_.model(), controller_.sectionID(), viewport());
+        // At its width before it shows, so that the book's text is laid out once, not first at a
+        // new widget's default width.
+        reading_->resize(rowWidth(), reading_->height());
         reading_->show();
         setScroll(0);
     } else {
