@@ -2,7 +2,7 @@
 // the refresh it starts while shown, and the account page it opens.
 
 #include "editor/assistant/AssistantPanel.h"
-#include "editor/assistant/MiddleElidedLabel.h"
+#include "shell/widgets/ElidedLabel.h"
 #include "editor/assistant/ModelPicker.h"
 #include "editor/assistant/ReceiptRow.h"
 #include "editor/kit/AssistantScreens.h"

@@ -8,6 +8,7 @@
 #include "editor/kit/EditorTest.h"
 #include "editor/kit/Projects.h"
 #include "shell/app/Alert.h"
+#include "shell/widgets/ElidedLabel.h"
 #include "shell/widgets/PillButton.h"
 #include "shell/widgets/PlainText.h"
 

@@ -2,13 +2,13 @@
 
 #include "assistant/AssistantService.h"
 #include "editor/assistant/AssistantLinks.h"
-#include "editor/assistant/MiddleElidedLabel.h"
 #include "editor/assistant/ModelPicker.h"
 #include "editor/assistant/ReceiptRow.h"
 #include "editor/assistant/RefreshWhileShown.h"
 #include "overview/Formatting.h"
 #include "shell/app/AppModel.h"
 #include "shell/widgets/CapsLabel.h"
+#include "shell/widgets/ElidedLabel.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PlainText.h"
@@ -80,7 +80,7 @@ AssistantPanel::AssistantPanel(AppModel& model, QWidget* parent)
     , unit_(plainLabel())
     , getCredits_(linkButton(QStringLiteral("Get credits")))
     , refresh_(linkButton(QStringLiteral("Refresh")))
-    , email_(new MiddleElidedLabel)
+    , email_(new ElidedLabel(Qt::ElideMiddle, Qt::AlignRight))
     , picker_(new ModelPicker(assistant_, MultiplierStyle::mark))
     , summary_(note({}))
     , pictures_(new QWidget)
@@ -181,7 +181,6 @@ void AssistantPanel::sync()
     const auto email = account ? qtText(account->email) : QString();
     email_->setText(email);
     email_->setVisible(!email.isEmpty());
-    email_->setToolTip(plainToolTip(email));
 
     picker_->sync();
     const auto* current = assistant_.currentModel();

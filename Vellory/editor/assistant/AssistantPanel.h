@@ -19,7 +19,7 @@ namespace vellory::app {
 
 class AppModel;
 class CapsLabel;
-class MiddleElidedLabel;
+class ElidedLabel;
 class ModelPicker;
 class ReceiptRow;
 
@@ -43,7 +43,7 @@ public:
     QLabel* unitLabel() const { return unit_; }
     QAbstractButton* getCreditsButton() const { return getCredits_; }
     QAbstractButton* refreshButton() const { return refresh_; }
-    MiddleElidedLabel* emailLabel() const { return email_; }
+    ElidedLabel* emailLabel() const { return email_; }
     ModelPicker* modelPicker() const { return picker_; }
     QLabel* summaryLabel() const { return summary_; }
     QWidget* picturesNote() const { return pictures_; }
@@ -61,7 +61,7 @@ private:
     QLabel* unit_;
     QAbstractButton* getCredits_;
     QAbstractButton* refresh_;
-    MiddleElidedLabel* email_;
+    ElidedLabel* email_;
     ModelPicker* picker_;
     QLabel* summary_;
     QWidget* pictures_;

@@ -1,6 +1,7 @@
 #include "editor/inspector/ReviewItemRow.h"
 
 #include "shell/app/AppModel.h"
+#include "shell/widgets/ElidedLabel.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PillButton.h"
@@ -16,45 +17,6 @@
 #include <QVBoxLayout>
 
 namespace vellory::app {
-
-HeadElidedLabel::HeadElidedLabel(QWidget* parent)
-    : QWidget(parent)
-{
-    setFont(sansFont(11));
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-}
-
-void HeadElidedLabel::setText(const QString& text)
-{
-    if (text == text_)
-        return;
-    text_ = text;
-    setToolTip(plainToolTip(text));
-    updateGeometry();
-    update();
-}
-
-QString HeadElidedLabel::shownText() const
-{
-    return fontMetrics().elidedText(text_, Qt::ElideLeft, width());
-}
-
-QSize HeadElidedLabel::sizeHint() const
-{
-    return {fontMetrics().horizontalAdvance(text_), fontMetrics().height()};
-}
-
-QSize HeadElidedLabel::minimumSizeHint() const
-{
-    return {0, fontMetrics().height()};
-}
-
-void HeadElidedLabel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setPen(Palette::muted());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
-}
 
 WrappedTextView::WrappedTextView(QWidget* parent)
     : QWidget(parent)
@@ -117,7 +79,7 @@ QList<QTextLayout::FormatRange> diffFormats(const std::vector<TextDiff::Segment>
 ReviewItemRow::ReviewItemRow(AppModel& model, QWidget* parent)
     : QWidget(parent)
     , model_(model)
-    , location_(new HeadElidedLabel)
+    , location_(new ElidedLabel(Qt::ElideLeft, Qt::AlignLeft))
     , author_(plainLabel())
     , verb_(plainLabel())
     , body_(new WrappedTextView)
@@ -127,6 +89,9 @@ ReviewItemRow::ReviewItemRow(AppModel& model, QWidget* parent)
 {
     setToolTip(QStringLiteral("Show in the editor"));
     setAttribute(Qt::WA_StyledBackground, false);
+    location_->setFont(sansFont(11));
+    location_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    Palette::setTextColor(*location_, Palette::muted());
     author_->setFont(sansFont(12, QFont::DemiBold));
     Palette::setTextColor(*author_, Palette::ink());
     verb_->setFont(sansFont(12));

@@ -13,29 +13,8 @@ class QLabel;
 namespace vellory::app {
 
 class AppModel;
+class ElidedLabel;
 class PillButton;
-
-// The last characters of a line of text that does not fit, after "…": a location keeps its own
-// section's title in view. Its tooltip is the whole text.
-class HeadElidedLabel : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit HeadElidedLabel(QWidget* parent = nullptr);
-
-    void setText(const QString& text);
-    const QString& text() const { return text_; }
-    QString shownText() const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString text_;
-};
 
 // A wrapped text as a widget, as tall as its lines at its width.
 class WrappedTextView : public QWidget {
@@ -79,7 +58,7 @@ public:
     // How many times the row was filled with an item: for the tests and the benchmark.
     std::uint64_t bindCount() const { return binds_; }
 
-    HeadElidedLabel* location() const { return location_; }
+    ElidedLabel* location() const { return location_; }
     QLabel* author() const { return author_; }
     QLabel* verb() const { return verb_; }
     WrappedTextView* body() const { return body_; }
@@ -104,7 +83,7 @@ private:
     std::uint64_t binds_ = 0;
     bool pressed_ = false;
     DiffText diff_;
-    HeadElidedLabel* location_;
+    ElidedLabel* location_;
     QLabel* author_;
     QLabel* verb_;
     WrappedTextView* body_;
