@@ -1,5 +1,5 @@
 // Every MCP tool once per round on the 150,000-word book, as the main thread runs it: the registry's
-// dispatch, the tool's work and its activity entry. A read-only tool that takes longer than a
+// dispatch, the tool's work and its activity entry; the first call, which may fill memos, apart. A read-only tool that takes longer than a
 // frame or two here belongs on the workers, over a snapshot; the table printed at the end marks
 // where each tool runs today. Each tool works on a library of its own, so that the edits of one
 // never change what the next one reads; the edits are made in memory and never saved. The library
@@ -17,6 +17,9 @@
 #include "support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include <functional>
 #include <iomanip>
@@ -147,7 +150,7 @@ struct Row {
     std::string tool;
     bool readOnly = false;
     bool onWorkers = false;
-    double milliseconds = 0;
+    double firstMilliseconds = 0;
     std::string error;
 };
 std::vector<Row> table;
@@ -163,6 +166,13 @@ void callTool(benchmark::State& state, const std::string& name, const Arguments&
     const Tool& tool = *registry.tool(name);
     std::string error;
     std::size_t round = 0;
+    // The first call apart: it may fill memos (word counts) that later calls only read.
+    const auto start = std::chrono::steady_clock::now();
+    if (const auto first = registry.outcome(name, arguments(ids, round++), "Bench"); first.isError)
+        error = first.text;
+    const double firstMilliseconds
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    queue.runPending();
     for (auto _ : state) {
         state.PauseTiming();
         const JSONValue given = arguments(ids, round++);
@@ -174,12 +184,12 @@ void callTool(benchmark::State& state, const std::string& name, const Arguments&
     }
     if (!error.empty())
         state.SetLabel("refused: " + error.substr(0, 120));
-    table.push_back({name, tool.readOnly, tool.runsOnSnapshot, 0, error});
+    table.push_back({name, tool.readOnly, tool.runsOnSnapshot, firstMilliseconds, error});
 }
 
 void printTable(const std::vector<std::pair<std::string, double>>& times)
 {
-    std::cout << "\ntool                  read-only  runs on   main-thread ms\n";
+    std::cout << "\ntool                  read-only  runs on   first call ms  then ms per call\n";
     for (const Row& row : table) {
         double ms = 0;
         for (const auto& [name, time] : times) {
@@ -188,7 +198,8 @@ void printTable(const std::vector<std::pair<std::string, double>>& times)
         }
         std::cout << std::left << std::setw(22) << row.tool << std::setw(11) << (row.readOnly ? "yes" : "no")
                   << std::setw(10) << (row.onWorkers ? "workers" : "main") << std::fixed << std::setprecision(3)
-                  << ms << (row.readOnly && !row.onWorkers && ms > 20 ? "   over 20 ms" : "")
+                  << std::setw(15) << row.firstMilliseconds << ms
+                  << (row.readOnly && !row.onWorkers && std::max(ms, row.firstMilliseconds) > 20 ? "   over 20 ms" : "")
                   << (row.error.empty() ? "" : "   (refused: " + row.error.substr(0, 60) + ")") << "\n";
     }
 }

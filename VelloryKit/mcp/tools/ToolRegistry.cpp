@@ -246,6 +246,14 @@ std::optional<ToolRegistry::DetachedCall> ToolRegistry::detach(
     };
 }
 
+std::function<void()> ToolRegistry::warmUp() const
+{
+    return [snapshot = std::make_shared<LibraryStore::Snapshot>(kit_.store().snapshot())] {
+        for (const Project& project : snapshot->projects)
+            (void)project.wordCount();
+    };
+}
+
 ToolRegistry::Outcome ToolRegistry::outcome(
     std::string_view name, const JSONValue& arguments, std::string_view actor) const
 {
