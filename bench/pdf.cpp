@@ -45,7 +45,7 @@ const Novel& novel()
     return made;
 }
 
-// Chunking, setting every paragraph in lines and handing out A5 frames, on 1, 2 and 4 threads.
+// Chunking, setting every paragraph in lines and handing out A5 frames.
 void chunkAndFillA5Frames(benchmark::State& state)
 {
     const ExportDocument& document = novel().document;
@@ -63,7 +63,7 @@ void chunkAndFillA5Frames(benchmark::State& state)
             if (auto* group = std::get_if<PDFRenderer::Group>(&chunk))
                 texts.push_back(std::move(group->text));
         }
-        PDFRenderer::TextEngine engine("en", static_cast<unsigned>(state.range(0)));
+        PDFRenderer::TextEngine engine("en");
         pages = 0;
         for (const auto& text : engine.typeset(std::move(texts), width))
             pages += PDFRenderer::pour(text, height).size();
@@ -73,7 +73,7 @@ void chunkAndFillA5Frames(benchmark::State& state)
     state.counters["pages/s"] = benchmark::Counter(
         static_cast<double>(pages) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(chunkAndFillA5Frames)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(chunkAndFillA5Frames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The page plan alone, as the export sheet's preview asks for it: nothing drawn.
 void novelPagePlan(benchmark::State& state)

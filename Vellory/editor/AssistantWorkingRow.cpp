@@ -2,42 +2,42 @@
 
 #include "assistant/AssistantService.h"
 #include "editor/ReduceMotion.h"
+#include "editor/inspector/IconTextLine.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PillButton.h"
 #include "shell/widgets/ViewModifiers.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace vellory::app {
 
 namespace {
 
 constexpr int spinnerSize = 14;
+constexpr int left = 12;
+constexpr int verticalMargin = 8;
+// The spinner in its column, then the title.
+constexpr IconTextLine line {spinnerSize, spinnerSize, 8};
 
 } // namespace
 
 AssistantWorkingRow::AssistantWorkingRow(AssistantService& assistant, QWidget* parent)
     : QWidget(parent)
     , assistant_(assistant)
-    , label_(new QLabel(this))
     , cancel_(new PillButton(QStringLiteral("Cancel"), false, {}, this))
 {
-    label_->setTextFormat(Qt::PlainText);
-    label_->setFont(sansFont(12, QFont::Medium));
-    auto colors = label_->palette();
-    colors.setColor(QPalette::WindowText, Palette::ink());
-    label_->setPalette(colors);
     cancel_->setToolTip(QStringLiteral(
         "Stop waiting for the answer. If the work was already done, its credits are still spent."));
     connect(cancel_, &PillButton::clicked, this, [this] { assistant_.cancel(subject_); });
 
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(12 + spinnerSize + 8, 8, 12, 8);
+    // The title is painted beside the spinner, left of the button.
+    layout->setContentsMargins(left + line.textLeft(), verticalMargin, 12, verticalMargin);
     layout->setSpacing(8);
-    layout->addWidget(label_);
     layout->addStretch();
     layout->addWidget(cancel_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -45,7 +45,7 @@ AssistantWorkingRow::AssistantWorkingRow(AssistantService& assistant, QWidget* p
     spin_.setInterval(80);
     connect(&spin_, &QTimer::timeout, this, [this] {
         angle_ = (angle_ + 30) % 360;
-        update(QRect(12, 0, spinnerSize, height()));
+        update(QRect(left, 0, spinnerSize, height()));
     });
     hide();
 }
@@ -66,7 +66,9 @@ void AssistantWorkingRow::refresh()
         return;
     }
     title_ = QString::fromStdString(running->second);
-    label_->setText(title_ + QStringLiteral("…"));
+    shown_.set(title_ + QStringLiteral("…"), sansFont(12, QFont::Medium), 0, 1);
+    updateGeometry();
+    update();
     setAccessibleName(QStringLiteral("The assistant is working: ") + title_);
     if (!ReduceMotion::instance().isOn())
         spin_.start();
@@ -75,7 +77,13 @@ void AssistantWorkingRow::refresh()
 
 QSize AssistantWorkingRow::sizeHint() const
 {
-    return {QWidget::sizeHint().width(), layout()->sizeHint().height()};
+    const int text = shown_.height(textWidth()) + 2 * verticalMargin;
+    return {QWidget::sizeHint().width(), std::max(layout()->sizeHint().height(), text)};
+}
+
+int AssistantWorkingRow::textWidth() const
+{
+    return std::max(1, cancel_->x() - 8 - left - line.textLeft());
 }
 
 void AssistantWorkingRow::paintEvent(QPaintEvent*)
@@ -83,14 +91,17 @@ void AssistantWorkingRow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     drawCard(painter, QRectF(rect()), Palette::panel(), 8);
-    const QRectF spinner(12, (height() - spinnerSize) / 2.0, spinnerSize, spinnerSize);
-    QPen track(Palette::line(), 2);
-    painter.setPen(track);
-    painter.drawEllipse(spinner.adjusted(1, 1, -1, -1));
-    QPen arc(Palette::muted(), 2);
-    arc.setCapStyle(Qt::RoundCap);
-    painter.setPen(arc);
-    painter.drawArc(spinner.adjusted(1, 1, -1, -1), -angle_ * 16, 90 * 16);
+    const int width = textWidth();
+    const QPointF topLeft(left, (height() - shown_.height(width)) / 2.0);
+    line.paint(painter, topLeft, width, shown_, Palette::ink(), [this](QPainter& painter, const QRectF& box) {
+        const QRectF spinner = box.adjusted(1, 1, -1, -1);
+        painter.setPen(QPen(Palette::line(), 2));
+        painter.drawEllipse(spinner);
+        QPen arc(Palette::muted(), 2);
+        arc.setCapStyle(Qt::RoundCap);
+        painter.setPen(arc);
+        painter.drawArc(spinner, -angle_ * 16, 90 * 16);
+    });
 }
 
 } // namespace vellory::app

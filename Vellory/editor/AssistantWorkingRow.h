@@ -1,11 +1,11 @@
 #pragma once
 
+#include "editor/inspector/WrappedText.h"
+
 #include <QTimer>
 #include <QWidget>
 
 #include <string>
-
-class QLabel;
 
 namespace vellory {
 class AssistantService;
@@ -28,6 +28,8 @@ public:
     // From the service's `running`: hidden while nothing runs for the subject.
     void refresh();
     const QString& title() const { return title_; }
+    // The line as shown: the title and "…", as plain text.
+    const QString& shownText() const { return shown_.text(); }
 
     QSize sizeHint() const override;
 
@@ -35,10 +37,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The title's room: from the spinner's column to the button.
+    int textWidth() const;
+
     AssistantService& assistant_;
     std::string subject_;
     QString title_;
-    QLabel* label_;
+    WrappedText shown_;
     PillButton* cancel_;
     QTimer spin_;
     int angle_ = 0;

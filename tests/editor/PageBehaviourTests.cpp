@@ -276,9 +276,7 @@ TEST_F(WorkingRowTest, theAssistantsWorkShowsUnderItsBlockWithTheTitleAsPlainTex
     settle();
     EXPECT_FALSE(working->isHidden());
     EXPECT_EQ(working->title(), QStringLiteral("<b>Tighten</b> & trim"));
-    const auto* label = working->findChild<QLabel*>();
-    EXPECT_EQ(label->textFormat(), Qt::PlainText);
-    EXPECT_EQ(label->text(), QStringLiteral("<b>Tighten</b> & trim…"));
+    EXPECT_EQ(working->shownText(), QStringLiteral("<b>Tighten</b> & trim…"));
     EXPECT_EQ(working->accessibleName(), QStringLiteral("The assistant is working: <b>Tighten</b> & trim"));
     EXPECT_GT(page->rowRect("blk_aaaaaaaa").height(), before) << "the notice below the block";
     EXPECT_EQ(working->mapTo(page->row("blk_aaaaaaaa"), QPoint(0, 0)).x(), BlockRow::gutterWidth);

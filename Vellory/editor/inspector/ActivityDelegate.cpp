@@ -1,6 +1,7 @@
 #include "editor/inspector/ActivityDelegate.h"
 
 #include "editor/inspector/ActivityListModel.h"
+#include "editor/inspector/IconTextLine.h"
 #include "editor/inspector/WrappedText.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/Palette.h"
@@ -10,7 +11,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace vellory::app {
 
@@ -81,20 +81,15 @@ void ActivityDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const bool hovering = option.state & QStyle::State_MouseOver;
     const QColor color = labelColor(hovering, index.data(ActivityListModel::revealTargetRole).isValid());
     const int width = textWidth(option);
-    const QPointF origin(option.rect.left() + iconColumn + gap, option.rect.top());
+    const IconTextLine line {iconColumn, iconSize, gap};
+    const QPointF origin(option.rect.left() + line.textLeft(), option.rect.top());
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    // The icon sits on the sentence's first baseline, as a 12-pixel glyph of the text would.
-    const QFont iconFont = sansFont(iconSize);
-    const qreal baseline = origin.y() + texts.sentence.firstAscent(width);
     const QPixmap icon = Symbols::pixmap(index.data(ActivityListModel::symbolRole).toString(), iconSize, color,
         QFont::Normal, painter->device()->devicePixelRatioF());
-    const QFontMetricsF metrics(iconFont);
-    const qreal iconTop = baseline - metrics.ascent() + (metrics.height() - iconSize) / 2;
-    painter->drawPixmap(QPointF(option.rect.left() + (iconColumn - iconSize) / 2.0, std::round(iconTop)), icon);
-
-    texts.sentence.draw(*painter, origin, width, color);
+    line.paint(*painter, option.rect.topLeft(), width, texts.sentence, color,
+        [&icon](QPainter& painter, const QRectF& box) { painter.drawPixmap(box.topLeft(), icon); });
     const int sentenceHeight = texts.sentence.height(width);
     texts.detail.draw(*painter, origin + QPointF(0, sentenceHeight + lineGap), width, color);
     painter->restore();

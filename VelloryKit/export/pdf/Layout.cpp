@@ -179,8 +179,8 @@ Layout layOut(const ExportDocument& document, const ExportOptions& options, cons
     if (document.titlePage)
         addTitlePages(document, look, state, engine);
 
-    // The flow groups are set on the engine's threads in book order while the pages of those
-    // already set are made (and drawn, when the sink draws them).
+    // The flow groups are set in book order as their pages are made, so the pages of those already
+    // set can be drawn (when the sink draws them) while later ones are set.
     std::vector<Chunk> chunks
         = PDFRenderer::chunks(document.items(), document.layouts, look, width, 0.75 * height);
     std::vector<StyledText> texts;

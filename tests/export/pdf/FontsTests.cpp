@@ -36,7 +36,7 @@ StyledText fourStyles(const std::string& family, std::string_view extra = {})
 
 std::shared_ptr<const TypesetText> typeset(StyledText text)
 {
-    TextEngine engine("en", 1);
+    TextEngine engine("en");
     return engine.typeset(std::move(text), 400);
 }
 

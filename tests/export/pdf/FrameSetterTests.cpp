@@ -61,9 +61,9 @@ StyledParagraph bodyParagraph(std::string text, const Look& look)
     return std::get<Group>(chunks.at(0)).text.paragraphs().at(0);
 }
 
-std::shared_ptr<const TypesetText> typeset(StyledText text, unsigned threads = 1)
+std::shared_ptr<const TypesetText> typeset(StyledText text)
 {
-    TextEngine engine("en", threads);
+    TextEngine engine("en");
     std::vector<StyledText> texts;
     texts.push_back(std::move(text));
     return engine.typeset(std::move(texts), width).front();
@@ -136,15 +136,21 @@ TEST(FrameSetter, consecutiveFramesShowTheWholeTextOnceInOrder)
     EXPECT_EQ(frameCount, 1000);
 }
 
-TEST(FrameSetter, threadsSetTheSameLinesAsOne)
+TEST(FrameSetter, aTextSetAfterOthersInOneRunHasTheLinesItHasAlone)
 {
-    const auto one = typeset(sampleText(400), 1);
-    const auto four = typeset(sampleText(400), 4);
-    ASSERT_EQ(one->lines().size(), four->lines().size());
-    for (std::size_t i = 0; i < one->lines().size(); ++i) {
-        EXPECT_EQ(one->lines()[i].start, four->lines()[i].start) << i;
-        EXPECT_DOUBLE_EQ(one->lines()[i].x, four->lines()[i].x) << i;
-        EXPECT_DOUBLE_EQ(one->lines()[i].height, four->lines()[i].height) << i;
+    const auto alone = typeset(sampleText(400));
+    TextEngine engine("en");
+    std::vector<StyledText> texts;
+    texts.push_back(sampleText(120));
+    texts.push_back(sampleText(400));
+    const auto batch = engine.start(std::move(texts), width);
+    batch->take(0);
+    const auto after = batch->take(1);
+    ASSERT_EQ(alone->lines().size(), after->lines().size());
+    for (std::size_t i = 0; i < alone->lines().size(); ++i) {
+        EXPECT_EQ(alone->lines()[i].start, after->lines()[i].start) << i;
+        EXPECT_DOUBLE_EQ(alone->lines()[i].x, after->lines()[i].x) << i;
+        EXPECT_DOUBLE_EQ(alone->lines()[i].height, after->lines()[i].height) << i;
     }
 }
 

@@ -27,7 +27,7 @@ std::shared_ptr<const TypesetText> typesetParagraph(
     paragraph.style.firstLineIndent = indent;
     StyledText styled;
     styled.append(std::move(paragraph));
-    TextEngine engine("en", 1);
+    TextEngine engine("en");
     return engine.typeset(std::move(styled), width);
 }
 

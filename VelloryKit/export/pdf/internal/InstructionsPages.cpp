@@ -86,7 +86,7 @@ std::vector<std::uint8_t> instructionsPDF(
     }
     const Rect area = instructionsArea(sheetWidth, sheetHeight);
     // A font map costs more to make than the whole page to set, so each thread keeps its own.
-    thread_local TextEngine engine("en", 1);
+    thread_local TextEngine engine("en");
 
     // cairo's y axis points down from the top of the sheet.
     return drawPDF(sheetWidth, sheetHeight, [&](cairo_surface_t*, cairo_t* cr) {
