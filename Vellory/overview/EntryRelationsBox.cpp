@@ -20,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace vellory::app {
@@ -33,17 +32,6 @@ const CodexEntry* entryIn(const Project& project, const std::string& entryID)
         [&](const CodexEntry& entry) { return entry.id == entryID; });
     return found == project.entries.cend() ? nullptr : &*found;
 }
-
-constexpr std::array<std::pair<EntryKind, const char*>, 8> kindTitles {{
-    {EntryKind::character, "Characters"},
-    {EntryKind::location, "Locations"},
-    {EntryKind::plotline, "Plotlines"},
-    {EntryKind::item, "Items"},
-    {EntryKind::theme, "Themes"},
-    {EntryKind::source, "Sources"},
-    {EntryKind::contributor, "Contributors"},
-    {EntryKind::note, "Notes"},
-}};
 
 QLabel* mutedLabel(const QString& text, QWidget* parent)
 {
@@ -221,7 +209,7 @@ QMenu* EntryRelationsBox::targetMenu() const
 void EntryRelationsBox::fillTargetMenu(QMenu& menu)
 {
     menu.clear();
-    for (const auto& [kind, title] : kindTitles) {
+    for (const auto kind : allCases<EntryKind>()) {
         bool headed = false;
         for (const auto& candidate : project_.entries) {
             if (candidate.kind != kind || candidate.id == entry_.id
@@ -229,7 +217,7 @@ void EntryRelationsBox::fillTargetMenu(QMenu& menu)
                     [&](const EntryRelation& r) { return r.targetID == candidate.id; }))
                 continue;
             if (!headed) {
-                menu.addSection(QString::fromLatin1(title));
+                menu.addSection(qtText(pluralLabel(kind)));
                 headed = true;
             }
             const auto targetID = candidate.id;
