@@ -10,6 +10,7 @@
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
+#include "shell/widgets/Shown.h"
 #include "store/LibraryStore.h"
 
 #include <QHBoxLayout>
@@ -125,7 +126,7 @@ void EntryRelationsBox::show(const Project& project, const CodexEntry& entry)
     }
     help_->setText(QStringLiteral("How this ") + lowerKind(entry_.kind)
         + QStringLiteral(" relates to other entries: family, allegiances, where they live."));
-    help_->setVisible(entry_.relations.empty() && incoming.empty());
+    setShown(*help_, entry_.relations.empty() && incoming.empty());
 
     std::vector<std::string> ids;
     for (const auto& relation : entry_.relations)
@@ -157,7 +158,7 @@ void EntryRelationsBox::show(const Project& project, const CodexEntry& entry)
         row->setToolTip(plainToolTip(QStringLiteral("Set on ") + qtText(source->displayName()) + QStringLiteral("'s page")));
         incoming_->layout()->addWidget(row);
     }
-    incoming_->setVisible(!incoming.empty());
+    setShown(*incoming_, !incoming.empty());
     targetButton_->setEnabled(project_.entries.size() >= 2);
 }
 
