@@ -78,8 +78,14 @@ ChipButton::ChipButton(const QString& text, bool dashed, QWidget* parent)
 
 QSize ChipButton::sizeHint() const
 {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 2 * horizontalPadding, metrics.height() + 2 * verticalPadding};
+    if (!measured_.isValid() || measuredText_ != text() || measuredFont_ != font()) {
+        measuredText_ = text();
+        measuredFont_ = font();
+        const QFontMetrics metrics(measuredFont_);
+        measured_ = {metrics.horizontalAdvance(measuredText_) + 2 * horizontalPadding,
+            metrics.height() + 2 * verticalPadding};
+    }
+    return measured_;
 }
 
 void ChipButton::paintEvent(QPaintEvent*)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QRectF>
+#include <QSize>
+#include <QString>
 #include <QWidget>
 
 class QLabel;
@@ -49,6 +52,10 @@ protected:
 
 private:
     bool dashed_;
+    // The size for the text and font last measured: layouts ask again and again.
+    mutable QString measuredText_;
+    mutable QFont measuredFont_;
+    mutable QSize measured_;
 };
 
 } // namespace vellory::app

@@ -11,6 +11,7 @@
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
+#include "shell/widgets/Shown.h"
 #include "shell/widgets/StatusColor.h"
 #include "shell/widgets/Swatch.h"
 #include "shell/widgets/Symbols.h"
@@ -92,10 +93,10 @@ void EntryAppearances::show(const Project& project, const CodexEntry& entry)
         for (const auto& row : linked)
             flow_->addWidget(makeChip(row.section));
     }
-    empty_->setVisible(linked.empty());
-    chips_->setVisible(!linked.empty());
+    setShown(*empty_, linked.empty());
+    setShown(*chips_, !linked.empty());
     const auto sectionCount = flatSections(project).size();
-    linkButton_->setVisible(linked.size() < sectionCount);
+    setShown(*linkButton_, linked.size() < sectionCount);
     linkButton_->setStyleSheet(QStringLiteral("QToolButton { padding-top: %1px; } QToolButton::menu-indicator { image: none; width: 0; }")
                                    .arg(linked.empty() ? 0 : 4));
     unlinked_->show(project, entry);

@@ -15,6 +15,7 @@
 #include "shell/widgets/PillButton.h"
 #include "shell/widgets/QtText.h"
 #include "shell/widgets/Rule.h"
+#include "shell/widgets/Shown.h"
 #include "store/LibraryStore.h"
 
 #include <QAbstractButton>
@@ -65,7 +66,7 @@ QList<QAbstractButton*> EntryAttributesBox::addButtons() const
 void EntryAttributesBox::show(const CodexEntry& entry)
 {
     shown_ = entry.attributes;
-    table_->setVisible(!shown_.empty());
+    setShown(*table_, !shown_.empty());
     std::vector<std::string> ids;
     for (const auto& attribute : shown_)
         ids.push_back(attribute.id);
@@ -74,7 +75,7 @@ void EntryAttributesBox::show(const CodexEntry& entry)
         [this, count](QWidget& row, const std::string& id, std::size_t index) {
             const auto found = std::find_if(
                 shown_.cbegin(), shown_.cend(), [&](const EntryAttribute& a) { return a.id == id; });
-            row.findChild<Rule*>()->setVisible(index > 0);
+            setShown(*row.findChild<Rule*>(), index > 0);
             auto* key = row.findChild<QLineEdit*>(QStringLiteral("key"));
             const auto keyText = qtText(found->key);
             if (key->text() != keyText)

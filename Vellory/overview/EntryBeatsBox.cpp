@@ -17,6 +17,7 @@
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
 #include "shell/widgets/Rule.h"
+#include "shell/widgets/Shown.h"
 #include "store/LibraryStore.h"
 #include "store/LibrarySession.h"
 
@@ -72,7 +73,7 @@ void EntryBeatsBox::show(const Project& project, const CodexEntry& entry)
 {
     project_ = project;
     shown_ = entry.beats;
-    table_->setVisible(!shown_.empty());
+    setShown(*table_, !shown_.empty());
     std::vector<std::string> ids;
     for (const auto& beat : shown_)
         ids.push_back(beat.id);
@@ -80,7 +81,7 @@ void EntryBeatsBox::show(const Project& project, const CodexEntry& entry)
         [this](QWidget& row, const std::string& id, std::size_t index) {
             // A hand-edited file may repeat an id: the row shows the first such beat.
             const auto& beat = *findBeat(shown_, id);
-            row.findChild<Rule*>()->setVisible(index > 0);
+            setShown(*row.findChild<Rule*>(), index > 0);
             row.findChild<QLabel*>(QStringLiteral("number"))->setText(number(index + 1));
             row.findChild<GrowingTextEdit*>(QStringLiteral("text"))->syncText(qtText(beat.text));
             const auto section = beat.sectionID ? findSection(project_, *beat.sectionID) : std::nullopt;

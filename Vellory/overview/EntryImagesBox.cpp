@@ -16,6 +16,7 @@
 #include "shell/widgets/PillButton.h"
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
+#include "shell/widgets/Shown.h"
 #include "shell/widgets/ViewModifiers.h"
 #include "store/LibraryStore.h"
 
@@ -184,8 +185,8 @@ void EntryImagesBox::show(const Project& project, const CodexEntry& entry)
             delete cell;
     grid_->cells = std::move(cells);
     grid_->byID = std::move(byID);
-    grid_->setVisible(!grid_->cells.empty());
-    dropText_->setVisible(grid_->cells.empty());
+    setShown(*grid_, !grid_->cells.empty());
+    setShown(*dropText_, grid_->cells.empty());
     grid_->relayout();
 }
 

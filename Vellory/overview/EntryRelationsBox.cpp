@@ -10,6 +10,7 @@
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
+#include "shell/widgets/Shown.h"
 #include "store/LibraryStore.h"
 
 #include <QHBoxLayout>
@@ -20,7 +21,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace vellory::app {
@@ -33,17 +33,6 @@ const CodexEntry* entryIn(const Project& project, const std::string& entryID)
         [&](const CodexEntry& entry) { return entry.id == entryID; });
     return found == project.entries.cend() ? nullptr : &*found;
 }
-
-constexpr std::array<std::pair<EntryKind, const char*>, 8> kindTitles {{
-    {EntryKind::character, "Characters"},
-    {EntryKind::location, "Locations"},
-    {EntryKind::plotline, "Plotlines"},
-    {EntryKind::item, "Items"},
-    {EntryKind::theme, "Themes"},
-    {EntryKind::source, "Sources"},
-    {EntryKind::contributor, "Contributors"},
-    {EntryKind::note, "Notes"},
-}};
 
 QLabel* mutedLabel(const QString& text, QWidget* parent)
 {
@@ -137,7 +126,7 @@ void EntryRelationsBox::show(const Project& project, const CodexEntry& entry)
     }
     help_->setText(QStringLiteral("How this ") + lowerKind(entry_.kind)
         + QStringLiteral(" relates to other entries: family, allegiances, where they live."));
-    help_->setVisible(entry_.relations.empty() && incoming.empty());
+    setShown(*help_, entry_.relations.empty() && incoming.empty());
 
     std::vector<std::string> ids;
     for (const auto& relation : entry_.relations)
@@ -169,7 +158,7 @@ void EntryRelationsBox::show(const Project& project, const CodexEntry& entry)
         row->setToolTip(plainToolTip(QStringLiteral("Set on ") + qtText(source->displayName()) + QStringLiteral("'s page")));
         incoming_->layout()->addWidget(row);
     }
-    incoming_->setVisible(!incoming.empty());
+    setShown(*incoming_, !incoming.empty());
     targetButton_->setEnabled(project_.entries.size() >= 2);
 }
 
@@ -221,7 +210,7 @@ QMenu* EntryRelationsBox::targetMenu() const
 void EntryRelationsBox::fillTargetMenu(QMenu& menu)
 {
     menu.clear();
-    for (const auto& [kind, title] : kindTitles) {
+    for (const auto kind : allCases<EntryKind>()) {
         bool headed = false;
         for (const auto& candidate : project_.entries) {
             if (candidate.kind != kind || candidate.id == entry_.id
@@ -229,7 +218,7 @@ void EntryRelationsBox::fillTargetMenu(QMenu& menu)
                     [&](const EntryRelation& r) { return r.targetID == candidate.id; }))
                 continue;
             if (!headed) {
-                menu.addSection(QString::fromLatin1(title));
+                menu.addSection(qtText(pluralLabel(kind)));
                 headed = true;
             }
             const auto targetID = candidate.id;

@@ -10,6 +10,7 @@
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
+#include "shell/widgets/Shown.h"
 #include "store/LibraryStore.h"
 
 #include <QHBoxLayout>
@@ -64,7 +65,6 @@ EntryUnlinkedMentions::EntryUnlinkedMentions(AppModel& model, const std::string&
         model_.perform([&] { model_.store().linkEntry(entryID_, sectionIDs); });
     });
     column->addWidget(linkAll_, 0, Qt::AlignLeft);
-    hide();
 }
 
 std::vector<EntryUnlinkedMentions::Candidate> EntryUnlinkedMentions::candidates(
@@ -96,10 +96,11 @@ void EntryUnlinkedMentions::show(const Project& project, const CodexEntry& entry
 {
     entryID_ = entry.id;
     auto shown = candidates(project, cache_.ofEntry(project, entry.id));
-    if (shown == shown_)
-        return;
-    shown_ = std::move(shown);
-    rebuild();
+    if (shown != shown_) {
+        shown_ = std::move(shown);
+        rebuild();
+    }
+    setShown(*this, !shown_.empty());
 }
 
 void EntryUnlinkedMentions::rebuild()
@@ -111,8 +112,7 @@ void EntryUnlinkedMentions::rebuild()
     for (const auto& candidate : shown_)
         rows_->addWidget(makeRow(candidate));
     linkAll_->setText(QStringLiteral("Link all ") + QString::number(shown_.size()));
-    linkAll_->setVisible(shown_.size() >= 2);
-    setVisible(!shown_.empty());
+    setShown(*linkAll_, shown_.size() >= 2);
 }
 
 QWidget* EntryUnlinkedMentions::makeRow(const Candidate& candidate)

@@ -20,6 +20,7 @@
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PillButton.h"
 #include "shell/widgets/QtText.h"
+#include "shell/widgets/Shown.h"
 #include "store/LibraryStore.h"
 
 #include <QHBoxLayout>
@@ -41,6 +42,30 @@ std::size_t appearanceCount(const Project& project, const std::string& entryID)
         return std::find(ids.cbegin(), ids.cend(), entryID) != ids.cend();
     }));
 }
+
+// The page's column of boxes, narrower than the page when the page is wide. A layout asks the
+// column's layout for its height at the width the page offers, not at the narrower width the column
+// takes; asked so, each box would be measured at a width it is never given.
+class BoundedColumn : public QVBoxLayout {
+public:
+    using QVBoxLayout::QVBoxLayout;
+
+    int heightForWidth(int width) const override { return QVBoxLayout::heightForWidth(bounded(width)); }
+    int minimumHeightForWidth(int width) const override
+    {
+        return QVBoxLayout::minimumHeightForWidth(bounded(width));
+    }
+
+private:
+    int bounded(int width) const
+    {
+        const auto* column = parentWidget();
+        if (!column)
+            return width;
+        const auto margins = contentsMargins();
+        return std::min(width, column->maximumWidth() - margins.left() - margins.right());
+    }
+};
 
 QString counted(std::size_t count, const char* noun)
 {
@@ -67,7 +92,7 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
 
     auto* column = new QWidget;
     column->setMaximumWidth(680);
-    auto* boxes = new QVBoxLayout(column);
+    auto* boxes = new BoundedColumn(column);
     boxes->setContentsMargins(0, 0, 0, 0);
     boxes->setSpacing(24);
     page_->addContent(column);
@@ -142,7 +167,7 @@ void EntryView::refresh(const Project& project, const CodexEntry& entry)
     attributes_->show(entry);
     relations_->show(project, entry);
     beats_->show(project, entry);
-    beats_->setVisible(entry.kind == EntryKind::plotline || !entry.beats.empty());
+    setShown(*beats_, entry.kind == EntryKind::plotline || !entry.beats.empty());
     appearances_->show(project, entry);
     aliases_->show(entry);
     kind_->setText(EntryKindMenu::title(entry.kind));

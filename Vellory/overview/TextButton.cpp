@@ -1,10 +1,34 @@
 #include "overview/TextButton.h"
 
+#include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
+#include <utility>
+
 namespace vellory::app {
+
+namespace {
+
+struct MeasuredText {
+    QString text;
+    QFont font;
+    int dpi;
+
+    bool operator==(const MeasuredText& other) const
+    {
+        return dpi == other.dpi && text == other.text && font == other.font;
+    }
+};
+
+size_t qHash(const MeasuredText& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.dpi);
+}
+
+} // namespace
 
 TextButton::TextButton(const QString& text, QWidget* parent)
     : QPushButton(text, parent)
@@ -15,7 +39,18 @@ TextButton::TextButton(const QString& text, QWidget* parent)
 
 QSize TextButton::sizeHint() const
 {
-    return fontMetrics().size(Qt::TextShowMnemonic, text());
+    // Layouts ask for the size over and over, and a page holds rows of the same few texts ("Link",
+    // "Not here"): each measurement shapes the text, so the sizes are kept by text, font and
+    // resolution. A handful of texts are in use at a time; the store starts afresh when it fills.
+    static QHash<MeasuredText, QSize> measured;
+    MeasuredText key {text(), font(), logicalDpiY()};
+    if (const auto found = measured.constFind(key); found != measured.constEnd())
+        return *found;
+    if (measured.size() >= 512)
+        measured.clear();
+    const auto size = fontMetrics().size(Qt::TextShowMnemonic, key.text);
+    measured.insert(std::move(key), size);
+    return size;
 }
 
 QSize TextButton::minimumSizeHint() const { return sizeHint(); }

@@ -1,10 +1,12 @@
 #include "overview/Chip.h"
+#include "overview/TextButton.h"
 #include "shell/widgets/Palette.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
 
@@ -73,6 +75,41 @@ TEST(Chip, widgetPadsItsContentAndTakesItsLook)
     EXPECT_EQ(chip->sizeHint(), content + QSize(18, 6));
     QImage grab = chip->grab().toImage();
     EXPECT_EQ(grab.pixelColor(4, grab.height() / 2), Palette::paper());
+}
+
+// The sizes are kept between layout passes; they must follow every change of text and font, and
+// buttons alike in both must agree.
+TEST(Chip, textButtonsAndChipButtonsMeasureTheirTextAndFontAfresh)
+{
+    TextButton link(QStringLiteral("Link"));
+    ChipButton chip(QStringLiteral("The Harbour (3×)"), true);
+    struct Step {
+        QString text;
+        int pixelSize;
+    };
+    const Step steps[] = {
+        {QStringLiteral("Link"), 12},
+        {QStringLiteral("Link all 113"), 12},
+        {QStringLiteral("Link all 113"), 20},
+        {QStringLiteral("A && B"), 20},
+        {QStringLiteral("Link"), 12},
+    };
+    for (const auto& step : steps) {
+        QFont font = link.font();
+        font.setPixelSize(step.pixelSize);
+        link.setFont(font);
+        chip.setFont(font);
+        link.setText(step.text);
+        chip.setText(step.text);
+        const QFontMetrics metrics(font);
+        EXPECT_EQ(link.sizeHint(), metrics.size(Qt::TextShowMnemonic, step.text)) << step.text.toStdString();
+        EXPECT_EQ(link.minimumSizeHint(), link.sizeHint());
+        EXPECT_EQ(chip.sizeHint(), QSize(metrics.horizontalAdvance(step.text) + 18, metrics.height() + 6))
+            << step.text.toStdString();
+        TextButton twin(step.text);
+        twin.setFont(font);
+        EXPECT_EQ(twin.sizeHint(), link.sizeHint());
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -103,6 +104,33 @@ TEST(Page, aBoxMeasuresAgainAtAnotherWidthOnceItsTextOrFontChanged)
     EXPECT_GT(box.heightForWidth(narrow), written);
     box.syncText({});
     EXPECT_EQ(box.heightForWidth(narrow), box.minimumSizeHint().height());
+}
+
+// A layout pass asks for many widths in turn, and typing changes the text between passes: every
+// answer is the one a box measuring for the first time gives.
+TEST(Page, aBoxAskedAtManyWidthsAnswersAsAFreshBoxWould)
+{
+    const QString text = QStringLiteral("The ferry left at dawn and the harbour watched it go, every window of "
+                                        "the town lit for the crossing.\nThe pilot did not look back.");
+    BoxEditor box(QStringLiteral("Notes"));
+    box.resize(500, 100);
+    box.syncText(text);
+    const auto freshHeight = [](const QString& shown, int width) {
+        BoxEditor fresh(QStringLiteral("Notes"));
+        fresh.resize(500, 100);
+        fresh.syncText(shown);
+        return fresh.heightForWidth(width);
+    };
+    const int widths[] = {256, 460, 788, 774, 648, 120, 150, 200, 330, 256, 460, 120};
+    for (const int width : widths)
+        EXPECT_EQ(box.heightForWidth(width), freshHeight(text, width)) << width;
+    showActive(box);
+    box.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&box, QStringLiteral(" Nobody on the quay waved."));
+    const QString typed = text + QStringLiteral(" Nobody on the quay waved.");
+    ASSERT_EQ(box.text(), typed);
+    for (const int width : widths)
+        EXPECT_EQ(box.heightForWidth(width), freshHeight(typed, width)) << width;
 }
 
 TEST(Page, untrustedTextShowsVerbatimInALabelAMenuItemAndATooltip)

@@ -78,6 +78,8 @@ TEST_F(UnlinkedMentionsTest, linkNotHereAndLinkAllAreOneStepEach)
     // One undo unlinks both; the next brings the dismissed row back.
     act([this] { undo->undo(); });
     EXPECT_EQ(chips(), (QStringList {"The Harbour (3×)", "Untitled chapter (1×)"}));
+    EXPECT_TRUE(mentions().isVisible());
+    EXPECT_TRUE(mentions().linkAllButton()->isVisible());
     act([this] { undo->undo(); });
     EXPECT_EQ(chips().size(), 3);
 
@@ -98,6 +100,7 @@ TEST_F(UnlinkedMentionsTest, aThemeIsFoundOnlyThroughItsAliases)
     act([this] { store().updateEntry("ent_aaaaaaaa", {.aliases = std::vector<std::string> {"grief"}}, true); });
     // The alias is found as written and capitalised.
     EXPECT_EQ(chips(), QStringList {"One (2×)"});
+    EXPECT_TRUE(mentions().isVisible());
 }
 
 TEST_F(UnlinkedMentionsTest, aNotesKeystrokeSearchesNothingAndATextChangeOnlyItsSection)

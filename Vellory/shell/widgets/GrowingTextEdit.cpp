@@ -35,7 +35,7 @@ GrowingTextEdit::GrowingTextEdit(int minimumLines, QWidget* parent)
     setSizePolicy(policy);
     document()->setDocumentMargin(0);
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
-        measured_.clear();
+        forgetMeasurements();
         documentChanged();
     });
     connect(this, &QTextEdit::cursorPositionChanged, this, &GrowingTextEdit::cursorMoved);
@@ -123,14 +123,23 @@ qreal GrowingTextEdit::textHeight(int textWidth) const
     for (const auto& known : measured_)
         if (known.textWidth == textWidth)
             return known.height;
-    std::unique_ptr<QTextDocument> copy(document()->clone());
-    copy->setTextWidth(textWidth);
-    const qreal height = copy->size().height();
-    constexpr std::size_t kept = 4;
+    if (!measuring_)
+        measuring_.reset(document()->clone());
+    measuring_->setTextWidth(textWidth);
+    const qreal height = measuring_->size().height();
+    // A layout pass asks for its widths in turn (the size hint's, then the widths on offer as the
+    // page settles), so fewer places than widths would drop each one before it is asked again.
+    constexpr std::size_t kept = 8;
     if (measured_.size() == kept)
         measured_.erase(measured_.begin());
     measured_.push_back({textWidth, height});
     return height;
+}
+
+void GrowingTextEdit::forgetMeasurements()
+{
+    measured_.clear();
+    measuring_.reset();
 }
 
 int GrowingTextEdit::heightForWidth(int width) const
@@ -160,7 +169,7 @@ bool GrowingTextEdit::event(QEvent* event)
 void GrowingTextEdit::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        measured_.clear();
+        forgetMeasurements();
     QTextEdit::changeEvent(event);
 }
 

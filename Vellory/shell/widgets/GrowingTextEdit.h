@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QTextDocument>
 #include <QTextEdit>
 
+#include <memory>
 #include <vector>
 
 namespace vellory::app {
@@ -48,6 +50,7 @@ private:
     int minimumHeight() const;
     int frameHeight() const;
     qreal textHeight(int textWidth) const;
+    void forgetMeasurements();
 
     // The text's height at the last few widths asked for: a layout asks for the same widths over
     // and over, and each new width lays the whole text out again. Emptied when the text or the
@@ -57,6 +60,9 @@ private:
         qreal height;
     };
     mutable std::vector<MeasuredHeight> measured_;
+    // A copy of the text laid out at the widths asked for. Kept with the text: laying it out again
+    // at another width reuses its shaped glyphs, where a fresh copy shapes every line anew.
+    mutable std::unique_ptr<QTextDocument> measuring_;
 
     int minimumLines_;
     qreal lineSpacing_ = 0;

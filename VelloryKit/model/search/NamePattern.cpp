@@ -4,15 +4,26 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 
 namespace vellory {
 
 namespace {
 
+// Letters, digits and the underscore among the ASCII bytes: most text is ASCII, and a table read
+// is cheaper than a call per byte.
+constexpr std::array<bool, 0x80> asciiWordBytes = [] {
+    std::array<bool, 0x80> word {};
+    for (int c = 0; c < 0x80; ++c)
+        word[static_cast<std::size_t>(c)]
+            = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    return word;
+}();
+
 bool isWordCodePoint(UChar32 c)
 {
     if (c < 0x80)
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        return asciiWordBytes[static_cast<std::size_t>(c)];
     return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
 }
 
@@ -25,6 +36,8 @@ bool isWordAt(std::string_view text, std::size_t index)
 {
     if (index >= text.size())
         return false;
+    if (const auto b = bytes(text)[index]; b < 0x80)
+        return asciiWordBytes[b];
     UChar32 c;
     U8_NEXT_OR_FFFD(bytes(text), index, text.size(), c);
     return isWordCodePoint(c);
@@ -128,6 +141,12 @@ std::vector<NamePattern::Match> NamePattern::find(std::string_view text) const
                 afterWordCharacter = isWordBefore(text, position);
                 continue;
             }
+        }
+        if (const auto b = bytes(text)[position]; b < 0x80) {
+            ++position;
+            ++utf16Position;
+            afterWordCharacter = asciiWordBytes[b];
+            continue;
         }
         UChar32 c;
         U8_NEXT_OR_FFFD(bytes(text), position, text.size(), c);
