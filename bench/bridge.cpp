@@ -1,12 +1,13 @@
 // vellory-mcp's overhead: 1,000 sequential tools/call round trips through the bridge, started once
 // and finding the application through the settings file as a desktop client leaves it to, beside
 // the same calls made straight to the server over one keep-alive connection. Like with like: the
-// direct calls go through the bridge's own libcurl transport with the headers the bridge sends;
-// the same calls over a raw socket, and lines only echoed by `cat` through the same kind of pipes,
-// show the floor and what the two extra process hops alone cost.
+// direct calls go through the bridge's own transport (and through libcurl) with the headers the
+// bridge sends; the same calls over a raw socket, and lines only echoed by `cat` through the same
+// kind of pipes, show the floor and what the two extra process hops alone cost.
 
 #include "PeerProcess.h"
 #include "bridge/CurlBridgeTransport.h"
+#include "bridge/LoopbackBridgeTransport.h"
 #include "bridge/StdioBridge.h"
 #include "mcp/server/BlockingClient.h"
 #include "mcp/server/MCPServer.h"
@@ -86,28 +87,37 @@ void record(const benchmark::State& state, const std::string& name, std::chrono:
     seconds.add(name, std::chrono::duration<double>(spent).count() / static_cast<double>(state.iterations()));
 }
 
-void directThroughLibcurl(benchmark::State& state)
+// Argument 1: 0 through libcurl, 1 through the bridge's own transport (its loopback connection).
+void directCalls(benchmark::State& state)
 {
+    const bool loopback = state.range(1) == 1;
     Server server;
-    CurlBridgeTransport transport;
+    std::unique_ptr<BridgeTransport> transport = std::make_unique<CurlBridgeTransport>();
+    if (loopback)
+        transport = std::make_unique<LoopbackBridgeTransport>(std::move(transport));
     HTTPClientRequest request {.method = "POST",
         .url = server.endpoint(),
         .headers = {{"Content-Type", "application/json"}, {"Accept", "application/json, text/event-stream"},
             {"Authorization", "Bearer " + server.token()}},
         .body = initialize};
-    auto opened = transport.send(request);
+    auto opened = transport->send(request);
     request.headers.emplace_back("Mcp-Session-Id", opened.header("Mcp-Session-Id").value_or(""));
     request.headers.emplace_back("MCP-Protocol-Version", "2025-11-25");
     request.body = message(state);
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (int i = 0; i < calls; ++i)
-            benchmark::DoNotOptimize(transport.send(request));
+            benchmark::DoNotOptimize(transport->send(request));
     }
-    record(state, "libcurl" + suffix(state), std::chrono::steady_clock::now() - start);
-    state.SetLabel("1,000 calls over HTTP with keep-alive, libcurl," + suffix(state));
+    const std::string name = loopback ? "loopback" : "libcurl";
+    record(state, name + suffix(state), std::chrono::steady_clock::now() - start);
+    state.SetLabel("1,000 calls over HTTP with keep-alive, " + name + "," + suffix(state));
 }
-BENCHMARK(directThroughLibcurl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(directCalls)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 void directOverASocket(benchmark::State& state)
 {
@@ -218,13 +228,15 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const std::string method : {" list_projects", " tools/list"}) {
-        const double libcurl = seconds.median("libcurl" + method);
-        const double relay = libcurl + seconds.median("echo" + method);
-        std::cout << "\n" << method.substr(1) << ": through vellory-mcp / direct with libcurl: "
-                  << seconds.ratio("bridge" + method, "libcurl" + method) << "x\n"
-                  << method.substr(1) << ": through vellory-mcp / a relay that only copies lines "
-                  << "(direct with libcurl + the same lines through pipes): "
-                  << (relay > 0 ? seconds.median("bridge" + method) / relay : 0.0) << "x\n";
+        for (const std::string transport : {"libcurl", "loopback"}) {
+            const double direct = seconds.median(transport + method);
+            const double relay = direct + seconds.median("echo" + method);
+            std::cout << "\n" << method.substr(1) << ": through vellory-mcp / direct with " << transport << ": "
+                      << seconds.ratio("bridge" + method, transport + method) << "x\n"
+                      << method.substr(1) << ": through vellory-mcp / a relay that only copies lines "
+                      << "(direct with " << transport << " + the same lines through pipes): "
+                      << (relay > 0 ? seconds.median("bridge" + method) / relay : 0.0) << "x\n";
+        }
     }
     std::cout << "list_projects: through vellory-mcp / direct over a raw socket: "
               << seconds.ratio("bridge list_projects", "socket list_projects") << "x\n";

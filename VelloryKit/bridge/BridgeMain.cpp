@@ -1,6 +1,7 @@
 #include "bridge/BridgeMain.h"
 
 #include "bridge/CurlBridgeTransport.h"
+#include "bridge/LoopbackBridgeTransport.h"
 #include "bridge/StdioBridge.h"
 #include "platform/AppInfo.h"
 
@@ -121,7 +122,8 @@ int bridgeMain(int argc, char** argv)
     ::mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     std::mutex outputLock;
     StdioBridge bridge([url, token] { return StdioBridge::Target::current(url, token); },
-        std::make_shared<CurlBridgeTransport>(), AppInfo::version(), std::chrono::seconds(2),
+        std::make_shared<LoopbackBridgeTransport>(std::make_shared<CurlBridgeTransport>()),
+        AppInfo::version(), std::chrono::seconds(2),
         [](const std::string& message) { writeAll(STDERR_FILENO, "vellory-mcp: " + message + "\n"); },
         [&outputLock](const std::string& line) {
             std::lock_guard lock(outputLock);

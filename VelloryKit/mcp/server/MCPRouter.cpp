@@ -231,6 +231,19 @@ HTTPResponse MCPRouter::resultResponse(const JSONValue& id, JSONValue result)
         200, {{"Content-Type", "application/json"}}, JSONValue(std::move(body)).compactText()};
 }
 
+HTTPResponse MCPRouter::resultTextResponse(const JSONValue& id, std::string_view resultText)
+{
+    // The members in the order compactText writes them: sorted by name.
+    std::string body = R"({"id":)";
+    std::string idText = id.compactText();
+    body.reserve(body.size() + idText.size() + resultText.size() + 32);
+    body += idText;
+    body += R"(,"jsonrpc":"2.0","result":)";
+    body += resultText;
+    body += '}';
+    return HTTPResponse {200, {{"Content-Type", "application/json"}}, std::move(body)};
+}
+
 HTTPResponse MCPRouter::errorResponse(
     int status, int code, std::string message, std::optional<JSONValue> data, const JSONValue* id)
 {

@@ -66,7 +66,7 @@ public:
     }
 
     void setToken(std::string token) { token_ = std::move(token); }
-    void setDisabledTools(std::set<std::string, std::less<>> names) { disabledTools_ = std::move(names); }
+    void setDisabledTools(std::set<std::string, std::less<>> names);
     void clearSessions() { sessions_.clear(); }
     const std::map<std::string, Session, std::less<>>& sessions() const { return sessions_; }
     const ToolRegistry& registry() const { return registry_; }
@@ -95,6 +95,8 @@ public:
 
     // The JSON-RPC answers every part of the server builds.
     static HTTPResponse resultResponse(const JSONValue& id, JSONValue result);
+    // As resultResponse, with the result given as compact JSON text.
+    static HTTPResponse resultTextResponse(const JSONValue& id, std::string_view resultText);
     static HTTPResponse errorResponse(int status, int code, std::string message,
         std::optional<JSONValue> data = std::nullopt, const JSONValue* id = nullptr);
 
@@ -122,6 +124,9 @@ private:
     // The per-request mode's members of every result: complete, and who answered.
     JSONValue completeResult(JSONValue::Object result) const;
     void served(const std::string& client) const;
+    // The result of tools/list as compact text, in a session or per request. The tools are fixed
+    // for a run, so it is written once and again only after the author switches a tool on or off.
+    const std::string& toolListText(bool perRequest);
     std::chrono::steady_clock::time_point nextUseTime();
 
     ToolRegistry registry_;
@@ -129,6 +134,9 @@ private:
     std::string serverVersion_;
     std::set<std::string, std::less<>> disabledTools_;
     std::map<std::string, Session, std::less<>> sessions_;
+    // Written by toolListText; empty until then.
+    std::string sessionToolList_;
+    std::string perRequestToolList_;
     std::chrono::steady_clock::time_point lastUseTime_ {};
     WorkerPool* workers_ = nullptr;
     MainQueue* mainQueue_ = nullptr;

@@ -137,6 +137,29 @@ JSONValue::Object MCPRouter::toolList() const
     return result;
 }
 
+void MCPRouter::setDisabledTools(std::set<std::string, std::less<>> names)
+{
+    disabledTools_ = std::move(names);
+    sessionToolList_.clear();
+    perRequestToolList_.clear();
+}
+
+const std::string& MCPRouter::toolListText(bool perRequest)
+{
+    std::string& text = perRequest ? perRequestToolList_ : sessionToolList_;
+    if (text.empty()) {
+        JSONValue::Object result = toolList();
+        if (perRequest) {
+            result.emplace("ttlMs", cacheMilliseconds);
+            result.emplace("cacheScope", "public");
+            text = completeResult(std::move(result)).compactText();
+        } else {
+            text = JSONValue(std::move(result)).compactText();
+        }
+    }
+    return text;
+}
+
 void MCPRouter::served(const std::string& client) const
 {
     if (onRequest)
@@ -151,7 +174,7 @@ HTTPResponse MCPRouter::handleInSession(const Message& message, const Session& s
     if (message.method == "tools/list") {
         if (auto refused = checkCursor(message, 200))
             return *refused;
-        return resultResponse(message.id, toolList());
+        return resultTextResponse(message.id, toolListText(false));
     }
     if (message.method == "tools/call")
         return callTool(message, session.clientName, false);
@@ -177,10 +200,7 @@ HTTPResponse MCPRouter::runPerRequest(
         if (auto refused = checkCursor(message, 400))
             return *refused;
         served(client);
-        JSONValue::Object result = toolList();
-        result.emplace("ttlMs", cacheMilliseconds);
-        result.emplace("cacheScope", "public");
-        return resultResponse(message.id, completeResult(std::move(result)));
+        return resultTextResponse(message.id, toolListText(true));
     }
     if (message.method == "tools/call") {
         if (const JSONValue* name = member(message.params, "name"); name && name->stringValue()) {

@@ -104,6 +104,9 @@ void MCPServer::start()
         if (!workers_) {
             workers_ = std::make_unique<WorkerPool>(WorkerPool::standardSize(), "vellory.tools");
             router_->setWorkers(workers_.get(), &queue_);
+            // Counting a long book takes longer than a frame: the workers do it before clients
+            // ask for word counts, not the main thread in the middle of their first call.
+            workers_->post(router_->registry().warmUp());
         }
         listener_ = std::make_unique<HTTPListener>(
             queue_, port_,

@@ -54,11 +54,11 @@ std::vector<Tool> builtTools(const ToolKit& kit)
     std::vector<Tool> tools;
     for (std::vector<Tool>& group : groups)
         std::move(group.begin(), group.end(), std::back_inserter(tools));
-    // Read the whole book or lay it out, so that on a long one they take far longer than a
-    // keystroke, and change no project.
+    // Read the whole book, lay it out or decode a picture, so that on a long book or a camera's
+    // photograph they take far longer than a keystroke, and change no project.
     for (Tool& tool : tools) {
         if (tool.name == "read_manuscript" || tool.name == "get_page_plan" || tool.name == "export_project"
-            || tool.name == "find_mentions")
+            || tool.name == "find_mentions" || tool.name == "get_image")
             tool.runsOnSnapshot = true;
     }
     return tools;
@@ -243,6 +243,14 @@ std::optional<ToolRegistry::DetachedCall> ToolRegistry::detach(
                     job->activity->record(std::move(*job->entry));
                 job->entry.reset();
             },
+    };
+}
+
+std::function<void()> ToolRegistry::warmUp() const
+{
+    return [snapshot = std::make_shared<LibraryStore::Snapshot>(kit_.store().snapshot())] {
+        for (const Project& project : snapshot->projects)
+            (void)project.wordCount();
     };
 }
 

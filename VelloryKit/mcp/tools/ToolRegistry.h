@@ -66,6 +66,11 @@ public:
     // thread only.
     std::optional<DetachedCall> detach(std::string_view name, const JSONValue& arguments, std::string_view actor) const;
 
+    // Work for any thread that fills what the library keeps for the tools to read quickly: each
+    // block's word count, kept with its text, which the copies of a snapshot share. Main thread
+    // only; the job reads a snapshot taken now.
+    std::function<void()> warmUp() const;
+
     // As call, never throwing: the result as text, or the failure's message.
     Outcome outcome(std::string_view name, const JSONValue& arguments, std::string_view actor) const;
     // As call, with the arguments as JSON text (empty text means no arguments); the result as text.

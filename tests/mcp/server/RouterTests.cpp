@@ -448,3 +448,39 @@ TEST_F(RouterTest, toolsTurnedOffAreNotListedAndTheirCallsLeaveNoActivity)
     EXPECT_EQ(router.registry().activity().entries().size(), before + 1);
     EXPECT_EQ(router.registry().activity().entries().back().actor, "Claude");
 }
+
+// The list is written once and kept; switching a tool off or on writes it again, and the kept
+// answer is the one built afresh, whatever the request's ID.
+TEST_F(RouterTest, theKeptToolListFollowsTheToolsSwitchedOff)
+{
+    std::map<std::string, std::string> session {{"mcp-session-id", initialize()}};
+    auto names = [&](std::string_view id) {
+        HTTPResponse response = send(R"({"jsonrpc":"2.0","id":)" + std::string(id) + R"(,"method":"tools/list"})", session);
+        JSONValue answer = JSONValue::parse(response.body);
+        EXPECT_EQ(response.body,
+            MCPRouter::resultResponse(*answer.find("id"), JSONValue(router.toolList())).body);
+        std::vector<std::string> listed;
+        for (const JSONValue& tool : *answer.find("result")->find("tools")->arrayValue())
+            listed.push_back(*tool.find("name")->stringValue());
+        return listed;
+    };
+    const std::vector<std::string> all {"echo", "markdown", "picture", "refuses", "éclair"};
+    EXPECT_EQ(names("1"), all);
+    router.setDisabledTools({"markdown"});
+    EXPECT_EQ(names(R"("a\"b")"), (std::vector<std::string> {"echo", "picture", "refuses", "éclair"}));
+    router.setDisabledTools({});
+    EXPECT_EQ(names("-7"), all);
+
+    // Per request too, where the list carries the members of a complete result.
+    auto perRequestNames = [&] {
+        std::vector<std::string> listed;
+        JSONValue list = result(perRequest("tools/list"), perRequestHeaders("tools/list"));
+        EXPECT_EQ(*list.find("resultType"), JSONValue("complete"));
+        for (const JSONValue& tool : *list.find("tools")->arrayValue())
+            listed.push_back(*tool.find("name")->stringValue());
+        return listed;
+    };
+    EXPECT_EQ(perRequestNames(), all);
+    router.setDisabledTools({"echo", "refuses"});
+    EXPECT_EQ(perRequestNames(), (std::vector<std::string> {"markdown", "picture", "éclair"}));
+}

@@ -6,7 +6,10 @@
 #include "mcp/server/ServerTestSupport.h"
 #include "mcp/tools/ToolKit.h"
 #include "platform/tasks/WorkerPool.h"
+#include "store/ProjectStorage.h"
+#include "support/PictureFixtures.h"
 #include "support/ProjectEdits.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -207,4 +210,61 @@ TEST(SnapshotCalls, readingToolsAnswerOverHTTPAsTheyDoOnTheMainThread)
             EXPECT_EQ(responses[0].body, direct.handle(request).body) << tool << " " << arguments;
         }
     }
+}
+
+// A picture is decoded on a worker: a camera's photograph takes far longer than a keystroke. The
+// answer, a failure's included, is the one the main thread gives.
+TEST(SnapshotCalls, getImageAnswersOverHTTPAsItDoesOnTheMainThread)
+{
+    TemporaryFolder library;
+    const PictureFixtures pictures;
+    pictures.makeSolid("wide.jpg", 3000, 2000, {200, 120, 40});
+    ManualMainQueue queue;
+    LibraryStore store(queue, ProjectStorage(library.path()));
+    const std::string projectID = store.createProject("Pictures", ProjectKind::childrensBook, "", "en").id;
+    const Section section = store.createSection(projectID, std::nullopt, std::nullopt, {.title = "Gallery"});
+    const std::vector<std::uint8_t> bytes = pictures.read("wide.jpg");
+    const Block shown = store.insertIllustration(
+        "A photograph", std::span<const std::uint8_t>(bytes), std::nullopt, BlockPlacement::end(section.id));
+    const Block briefOnly
+        = store.insertIllustration("A sketch to come", std::nullopt, std::nullopt, BlockPlacement::end(section.id));
+    ToolRegistry registry(store);
+    ASSERT_TRUE(registry.tool("get_image")->runsOnSnapshot);
+    MCPServer server(queue, registry, nullptr, std::uint16_t(0), "1.0");
+    server.start();
+    queue.runUntil([&] { return server.isRunning(); }, 5s);
+    MCPRouter direct(registry, server.token(), "1.0", {});
+
+    auto post = [&](const std::string& body, const std::string& headers) {
+        return "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + server.token()
+            + "\r\nContent-Type: application/json\r\n" + headers
+            + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    const std::string initialize
+        = R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
+          R"("capabilities":{},"clientInfo":{"name":"tester","version":"1"}}})";
+    LoopbackClient client(server.state().port);
+    const std::string opened = client.exchange(queue, post(initialize, ""));
+    const std::string session = opened.substr(opened.find("Mcp-Session-Id: ") + 16, 36);
+    HTTPRequest request {"POST", "/mcp", "HTTP/1.1",
+        {{"host", "127.0.0.1"}, {"authorization", "Bearer " + server.token()}}, initialize};
+    request.headers["mcp-session-id"] = direct.handle(request).headers["Mcp-Session-Id"];
+
+    for (const std::string& arguments : {R"({"block_id":")" + shown.id + R"("})",
+             R"({"block_id":")" + briefOnly.id + R"("})", std::string(R"({"block_id":"blk_gone2222"})")}) {
+        const std::string body
+            = R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"get_image","arguments":)"
+            + arguments + "}}";
+        const std::string answer = client.exchange(
+            queue, post(body, "Mcp-Session-Id: " + session + "\r\nMCP-Protocol-Version: 2025-06-18\r\n"));
+        request.body = body;
+        const auto responses = completeResponses(answer);
+        ASSERT_EQ(responses.size(), 1u) << arguments;
+        EXPECT_EQ(responses[0].body, direct.handle(request).body) << arguments;
+    }
+    // The picture itself came back, not a failure.
+    request.body = R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"get_image","arguments":)"
+                   R"({"block_id":")"
+        + shown.id + R"("}}})";
+    EXPECT_NE(direct.handle(request).body.find(R"("type":"image")"), std::string::npos);
 }
