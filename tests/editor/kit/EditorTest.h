@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,14 +60,19 @@ protected:
     }
 
     // Runs the main queue (and Qt) until the condition holds, for work on other threads.
+    // Waits up to 30 seconds. What a worker hands to Qt's event loop does not wake the main queue,
+    // so the queue is waited on in short slices and Qt's events are taken between them.
     bool waitUntil(const std::function<bool()>& condition)
     {
-        return queue.runUntil(
-            [&] {
-                QCoreApplication::processEvents();
-                return condition();
-            },
-            std::chrono::seconds(30));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto check = [&] {
+            QCoreApplication::processEvents();
+            return condition();
+        };
+        while (!queue.runUntil(check, std::chrono::milliseconds(10)))
+            if (std::chrono::steady_clock::now() >= deadline)
+                return check();
+        return true;
     }
 
     LibraryStore& store() const { return model->store(); }
