@@ -1,7 +1,8 @@
 #pragma once
 
 // What the editor's benchmarks share besides the open project (OpenProject.h): a section's page in a
-// window, the main thread's own processor time, waiting for a page's measuring, and noticing repaints.
+// window, the main thread's own processor time, waiting for a page's measuring, noticing repaints and
+// timing keystrokes to them.
 
 #include "OpenProject.h"
 #include "editor/BlockEditorController.h"
@@ -9,15 +10,18 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QObject>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace benchkit {
 
@@ -92,5 +96,43 @@ private:
     QWidget& root_;
     bool painted_ = false;
 };
+
+// One press and release of a letter, or of Backspace, at the widget's caret.
+inline void pressKey(QWidget& field, bool letter)
+{
+    const auto key = letter ? Qt::Key_A : Qt::Key_Backspace;
+    const auto text = letter ? QStringLiteral("a") : QString();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&field, &press);
+    QCoreApplication::sendEvent(&field, &release);
+}
+
+struct KeystrokeTimes {
+    Milliseconds p95;
+    // The same in the main thread's own processor time, which other programs do not stretch.
+    Milliseconds p95Work;
+};
+
+// 400 key presses alternating a letter and Backspace at the field's caret, each timed to the end of
+// the repaint of `root` that follows it.
+inline KeystrokeTimes keystrokeP95(QWidget& field, QWidget& root)
+{
+    PaintWatch watch(root);
+    std::vector<Milliseconds> samples;
+    std::vector<Milliseconds> work;
+    for (int key = 0; key < 400; ++key) {
+        watch.reset();
+        const auto start = std::chrono::steady_clock::now();
+        const auto startWork = threadTime();
+        pressKey(field, key % 2 == 0);
+        watch.waitForPaint();
+        samples.push_back(std::chrono::steady_clock::now() - start);
+        work.push_back(threadTime() - startWork);
+    }
+    std::sort(samples.begin(), samples.end());
+    std::sort(work.begin(), work.end());
+    return {samples[samples.size() * 95 / 100], work[work.size() * 95 / 100]};
+}
 
 } // namespace benchkit
