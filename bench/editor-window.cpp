@@ -218,6 +218,9 @@ void openLongSectionFromTheSidebar(benchmark::State& state)
     auto& sidebar = opened.sidebar();
     const auto item = SidebarItem::section(opened.made.longSectionID);
     Milliseconds worst {};
+    Milliseconds work {};
+    Milliseconds pageMade {};
+    Milliseconds pageMadeWork {};
     for (auto _ : state) {
         opened.openSection(emptySectionID);
         const auto index = sidebar.rows().index(sidebar.rows().rowOf(item));
@@ -226,14 +229,28 @@ void openLongSectionFromTheSidebar(benchmark::State& state)
         const QPoint centre = sidebar.outline()->visualRect(index).center();
         RowPaintWatch watch(opened.made.longSectionID);
         const auto start = Clock::now();
+        const auto startWork = threadTime();
         QTest::mouseClick(sidebar.outline()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-        while (!watch.painted())
+        bool made = false;
+        while (!watch.painted()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!made && opened.editor() && opened.editor()->page()) {
+                made = true;
+                pageMade += Clock::now() - start;
+                pageMadeWork += threadTime() - startWork;
+            }
+        }
         const Milliseconds spent = Clock::now() - start;
+        work += threadTime() - startWork;
         worst = std::max(worst, spent);
         state.SetIterationTime(std::chrono::duration<double>(spent).count());
     }
     state.counters["worst_ms"] = worst.count();
+    // The main thread's own processor time, and the wait until the page is made (the skeleton's
+    // moment included), each the mean of the openings.
+    state.counters["cpu_ms"] = work.count() / static_cast<double>(state.iterations());
+    state.counters["page_made_ms"] = pageMade.count() / static_cast<double>(state.iterations());
+    state.counters["page_made_cpu_ms"] = pageMadeWork.count() / static_cast<double>(state.iterations());
 }
 BENCHMARK(openLongSectionFromTheSidebar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
