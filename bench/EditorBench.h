@@ -8,6 +8,8 @@
 #include "editor/BlockEditorController.h"
 #include "editor/SectionPage.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +136,28 @@ inline KeystrokeTimes keystrokeP95(QWidget& field, QWidget& root)
     std::sort(samples.begin(), samples.end());
     std::sort(work.begin(), work.end());
     return {samples[samples.size() * 95 / 100], work[work.size() * 95 / 100]};
+}
+
+// The keystroke p95 in block 1,000 of the 2,000-block section beside the same in the 10-block one,
+// and their ratio: `measure(true)` times the long section, `measure(false)` the short one.
+inline void longBesideShort(benchmark::State& state, const std::function<KeystrokeTimes(bool inLong)>& measure)
+{
+    // A first round warms the font and layout caches for both.
+    measure(false);
+    measure(true);
+    KeystrokeTimes inLong {};
+    KeystrokeTimes inShort {};
+    for (auto _ : state) {
+        inShort = measure(false);
+        inLong = measure(true);
+        state.SetIterationTime(std::chrono::duration<double>(inLong.p95).count());
+    }
+    state.counters["p95_2000_blocks_ms"] = inLong.p95.count();
+    state.counters["p95_10_blocks_ms"] = inShort.p95.count();
+    state.counters["ratio"] = inLong.p95.count() / inShort.p95.count();
+    state.counters["p95_cpu_2000_blocks_ms"] = inLong.p95Work.count();
+    state.counters["p95_cpu_10_blocks_ms"] = inShort.p95Work.count();
+    state.counters["cpu_ratio"] = inLong.p95Work.count() / inShort.p95Work.count();
 }
 
 } // namespace benchkit

@@ -161,22 +161,10 @@ void keystrokeToRepaint(benchmark::State& state)
     Window opened;
     const auto longBlock = opened.blockIDs(opened.made.longSectionID)[1000];
     const auto shortBlock = opened.blockIDs(opened.made.shortSectionID)[5];
-    // A first round warms the font and layout caches for both.
-    keystrokeP95(opened, opened.made.shortSectionID, shortBlock);
-    keystrokeP95(opened, opened.made.longSectionID, longBlock);
-    KeystrokeTimes inLong {};
-    KeystrokeTimes inShort {};
-    for (auto _ : state) {
-        inShort = keystrokeP95(opened, opened.made.shortSectionID, shortBlock);
-        inLong = keystrokeP95(opened, opened.made.longSectionID, longBlock);
-        state.SetIterationTime(std::chrono::duration<double>(inLong.p95).count());
-    }
-    state.counters["p95_2000_blocks_ms"] = inLong.p95.count();
-    state.counters["p95_10_blocks_ms"] = inShort.p95.count();
-    state.counters["ratio"] = inLong.p95.count() / inShort.p95.count();
-    state.counters["p95_cpu_2000_blocks_ms"] = inLong.p95Work.count();
-    state.counters["p95_cpu_10_blocks_ms"] = inShort.p95Work.count();
-    state.counters["cpu_ratio"] = inLong.p95Work.count() / inShort.p95Work.count();
+    benchkit::longBesideShort(state, [&](bool inLong) {
+        return inLong ? keystrokeP95(opened, opened.made.longSectionID, longBlock)
+                      : keystrokeP95(opened, opened.made.shortSectionID, shortBlock);
+    });
 }
 BENCHMARK(keystrokeToRepaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -80,22 +80,10 @@ void keystrokeToRepaint(benchmark::State& state)
     Editor editor;
     const auto longIDs = editor.blockIDs(editor.made.longSectionID);
     const auto shortIDs = editor.blockIDs(editor.made.shortSectionID);
-    // A first round warms the font and layout caches for both.
-    keystrokeP95(*editor.model, editor.made.shortSectionID, shortIDs[5]);
-    keystrokeP95(*editor.model, editor.made.longSectionID, longIDs[1000]);
-    KeystrokeTimes inLong {};
-    KeystrokeTimes inShort {};
-    for (auto _ : state) {
-        inShort = keystrokeP95(*editor.model, editor.made.shortSectionID, shortIDs[5]);
-        inLong = keystrokeP95(*editor.model, editor.made.longSectionID, longIDs[1000]);
-        state.SetIterationTime(std::chrono::duration<double>(inLong.p95).count());
-    }
-    state.counters["p95_2000_blocks_ms"] = inLong.p95.count();
-    state.counters["p95_10_blocks_ms"] = inShort.p95.count();
-    state.counters["ratio"] = inLong.p95.count() / inShort.p95.count();
-    state.counters["p95_cpu_2000_blocks_ms"] = inLong.p95Work.count();
-    state.counters["p95_cpu_10_blocks_ms"] = inShort.p95Work.count();
-    state.counters["cpu_ratio"] = inLong.p95Work.count() / inShort.p95Work.count();
+    benchkit::longBesideShort(state, [&](bool inLong) {
+        return inLong ? keystrokeP95(*editor.model, editor.made.longSectionID, longIDs[1000])
+                      : keystrokeP95(*editor.model, editor.made.shortSectionID, shortIDs[5]);
+    });
 }
 BENCHMARK(keystrokeToRepaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
