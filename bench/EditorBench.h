@@ -1,23 +1,30 @@
 #pragma once
 
 // What the editor's benchmarks share besides the open project (OpenProject.h): a section's page in a
-// window, the main thread's own processor time, waiting for a page's measuring, and noticing repaints.
+// window, the main thread's own processor time, waiting for a page's measuring, noticing repaints and
+// timing keystrokes to them.
 
 #include "OpenProject.h"
 #include "editor/BlockEditorController.h"
 #include "editor/SectionPage.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QObject>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace benchkit {
 
@@ -92,5 +99,65 @@ private:
     QWidget& root_;
     bool painted_ = false;
 };
+
+// One press and release of a letter, or of Backspace, at the widget's caret.
+inline void pressKey(QWidget& field, bool letter)
+{
+    const auto key = letter ? Qt::Key_A : Qt::Key_Backspace;
+    const auto text = letter ? QStringLiteral("a") : QString();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&field, &press);
+    QCoreApplication::sendEvent(&field, &release);
+}
+
+struct KeystrokeTimes {
+    Milliseconds p95;
+    // The same in the main thread's own processor time, which other programs do not stretch.
+    Milliseconds p95Work;
+};
+
+// 400 key presses alternating a letter and Backspace at the field's caret, each timed to the end of
+// the repaint of `root` that follows it.
+inline KeystrokeTimes keystrokeP95(QWidget& field, QWidget& root)
+{
+    PaintWatch watch(root);
+    std::vector<Milliseconds> samples;
+    std::vector<Milliseconds> work;
+    for (int key = 0; key < 400; ++key) {
+        watch.reset();
+        const auto start = std::chrono::steady_clock::now();
+        const auto startWork = threadTime();
+        pressKey(field, key % 2 == 0);
+        watch.waitForPaint();
+        samples.push_back(std::chrono::steady_clock::now() - start);
+        work.push_back(threadTime() - startWork);
+    }
+    std::sort(samples.begin(), samples.end());
+    std::sort(work.begin(), work.end());
+    return {samples[samples.size() * 95 / 100], work[work.size() * 95 / 100]};
+}
+
+// The keystroke p95 in block 1,000 of the 2,000-block section beside the same in the 10-block one,
+// and their ratio: `measure(true)` times the long section, `measure(false)` the short one.
+inline void longBesideShort(benchmark::State& state, const std::function<KeystrokeTimes(bool inLong)>& measure)
+{
+    // A first round warms the font and layout caches for both.
+    measure(false);
+    measure(true);
+    KeystrokeTimes inLong {};
+    KeystrokeTimes inShort {};
+    for (auto _ : state) {
+        inShort = measure(false);
+        inLong = measure(true);
+        state.SetIterationTime(std::chrono::duration<double>(inLong.p95).count());
+    }
+    state.counters["p95_2000_blocks_ms"] = inLong.p95.count();
+    state.counters["p95_10_blocks_ms"] = inShort.p95.count();
+    state.counters["ratio"] = inLong.p95.count() / inShort.p95.count();
+    state.counters["p95_cpu_2000_blocks_ms"] = inLong.p95Work.count();
+    state.counters["p95_cpu_10_blocks_ms"] = inShort.p95Work.count();
+    state.counters["cpu_ratio"] = inLong.p95Work.count() / inShort.p95Work.count();
+}
 
 } // namespace benchkit

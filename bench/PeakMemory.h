@@ -1,6 +1,7 @@
 #pragma once
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -28,6 +29,17 @@ inline double peakGrowthMB(const std::function<void()>& work)
     const double before = status("VmRSS:");
     work();
     return status("VmHWM:") - before;
+}
+
+// The process's resident memory now, once memory freed but still held is handed back.
+inline double residentMB()
+{
+    ::malloc_trim(0);
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 } // namespace vellory::bench

@@ -7,6 +7,7 @@
 // 150 ms; the open long section under 60 MB above an empty page; the worst scroll step under 16 ms.
 
 #include "EditorBench.h"
+#include "PeakMemory.h"
 #include "editor/BlockEditorController.h"
 #include "editor/BlockRow.h"
 #include "editor/BlockTextEdit.h"
@@ -20,15 +21,11 @@
 #include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <unistd.h>
 
-#include <QKeyEvent>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 
 namespace {
 
@@ -64,24 +61,10 @@ struct Editor : benchkit::OpenProject {
     }
 };
 
-double residentMegabytes()
-{
-    ::malloc_trim(0);
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+using benchkit::KeystrokeTimes;
 
-struct KeystrokeTimes {
-    Milliseconds p95;
-    // The same in the main thread's own processor time, which other programs do not stretch.
-    Milliseconds p95Work;
-};
-
-// Key presses alternating a letter and Backspace at the caret in the block, each timed to the end of
-// the repaint that follows it.
+// Key presses at the caret in the block of the section's page, each timed to the end of the
+// repaint that follows it.
 KeystrokeTimes keystrokeP95(AppModel& model, const std::string& sectionID, const std::string& blockID)
 {
     Page shown(model, sectionID);
@@ -89,28 +72,7 @@ KeystrokeTimes keystrokeP95(AppModel& model, const std::string& sectionID, const
     settle(*shown.page);
     shown.controller->focusBlock(blockID, Caret::end());
     settle(*shown.page);
-    auto* field = shown.page->row(blockID)->field();
-    PaintWatch watch(*shown.window);
-    std::vector<Milliseconds> samples;
-    std::vector<Milliseconds> work;
-    for (int key = 0; key < 400; ++key) {
-        const bool letter = key % 2 == 0;
-        QKeyEvent press(QEvent::KeyPress, letter ? Qt::Key_A : Qt::Key_Backspace, Qt::NoModifier,
-            letter ? QStringLiteral("a") : QString());
-        QKeyEvent release(QEvent::KeyRelease, letter ? Qt::Key_A : Qt::Key_Backspace, Qt::NoModifier,
-            letter ? QStringLiteral("a") : QString());
-        watch.reset();
-        const auto start = Clock::now();
-        const auto startWork = threadTime();
-        QCoreApplication::sendEvent(field, &press);
-        QCoreApplication::sendEvent(field, &release);
-        watch.waitForPaint();
-        samples.push_back(Clock::now() - start);
-        work.push_back(threadTime() - startWork);
-    }
-    std::sort(samples.begin(), samples.end());
-    std::sort(work.begin(), work.end());
-    return {samples[samples.size() * 95 / 100], work[work.size() * 95 / 100]};
+    return benchkit::keystrokeP95(*shown.page->row(blockID)->field(), *shown.window);
 }
 
 void keystrokeToRepaint(benchmark::State& state)
@@ -118,22 +80,10 @@ void keystrokeToRepaint(benchmark::State& state)
     Editor editor;
     const auto longIDs = editor.blockIDs(editor.made.longSectionID);
     const auto shortIDs = editor.blockIDs(editor.made.shortSectionID);
-    // A first round warms the font and layout caches for both.
-    keystrokeP95(*editor.model, editor.made.shortSectionID, shortIDs[5]);
-    keystrokeP95(*editor.model, editor.made.longSectionID, longIDs[1000]);
-    KeystrokeTimes inLong {};
-    KeystrokeTimes inShort {};
-    for (auto _ : state) {
-        inShort = keystrokeP95(*editor.model, editor.made.shortSectionID, shortIDs[5]);
-        inLong = keystrokeP95(*editor.model, editor.made.longSectionID, longIDs[1000]);
-        state.SetIterationTime(std::chrono::duration<double>(inLong.p95).count());
-    }
-    state.counters["p95_2000_blocks_ms"] = inLong.p95.count();
-    state.counters["p95_10_blocks_ms"] = inShort.p95.count();
-    state.counters["ratio"] = inLong.p95.count() / inShort.p95.count();
-    state.counters["p95_cpu_2000_blocks_ms"] = inLong.p95Work.count();
-    state.counters["p95_cpu_10_blocks_ms"] = inShort.p95Work.count();
-    state.counters["cpu_ratio"] = inLong.p95Work.count() / inShort.p95Work.count();
+    benchkit::longBesideShort(state, [&](bool inLong) {
+        return inLong ? keystrokeP95(*editor.model, editor.made.longSectionID, longIDs[1000])
+                      : keystrokeP95(*editor.model, editor.made.shortSectionID, shortIDs[5]);
+    });
 }
 BENCHMARK(keystrokeToRepaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -161,14 +111,14 @@ void memoryOfTheOpenLongSection(benchmark::State& state)
             Page shown(*editor.model, editor.emptySectionID);
             shown.window->show();
             settle(*shown.page);
-            empty = residentMegabytes();
+            empty = vellory::bench::residentMB();
         }
         Page shown(*editor.model, editor.made.longSectionID);
         shown.window->show();
         settle(*shown.page);
         shown.page->verticalScrollBar()->setValue(shown.page->verticalScrollBar()->maximum() / 2);
         settle(*shown.page);
-        open = residentMegabytes();
+        open = vellory::bench::residentMB();
     }
     state.counters["empty_page_MB"] = empty;
     state.counters["above_empty_MB"] = open - empty;

@@ -106,6 +106,11 @@ SectionEntryLinks::SectionEntryLinks(AppModel& model, const Project& project, co
     storeSubscription_ = model.store().subscribe([this](const StoreChange& change) {
         if (change.property != StoreChange::Property::projects || change.projectID != project_.id)
             return;
+        // A change inside another section (typing there above all) neither links nor mentions
+        // anything here.
+        if (const auto& scoped = change.scope.sectionID;
+            scoped && *scoped != section_.id && !containsSection(section_, *scoped))
+            return;
         const auto project = model_.store().findProject(project_.id);
         const auto section = project ? findSection(*project, section_.id) : std::nullopt;
         if (section)

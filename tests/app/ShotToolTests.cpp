@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -27,6 +28,12 @@ Run shot(const QStringList& arguments, const QString& workingFolder = {})
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
         QString::fromUtf8(process.readAllStandardOutput()),
         QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -98,6 +105,7 @@ TEST(VelloryShot, everyViewRendersAtItsSizeTheSameTwice)
                 colours.insert(image.pixel(x, y));
         EXPECT_GT(colours.size(), 2u) << "not one colour";
         EXPECT_EQ(image, QImage(picture(view, 2))) << "the same picture on every run";
+        EXPECT_EQ(contents(picture(view, 1)), contents(picture(view, 2))) << "the same file on every run";
     }
 
     const auto resized = folder.filePath(QStringLiteral("main-window-small.png"));

@@ -51,6 +51,7 @@ SectionAssistantMenu::SectionAssistantMenu(AppModel& model, std::string sectionI
     , assistant_(model.assistant())
     , sectionID_(std::move(sectionID))
     , menu_(new QMenu(this))
+    , pendingRefresh_(*this, [this] { refresh(); })
 {
     setText(QStringLiteral("ASSISTANT"));
     setAccessibleName(QStringLiteral("Assistant"));
@@ -58,7 +59,10 @@ SectionAssistantMenu::SectionAssistantMenu(AppModel& model, std::string sectionI
     connect(menu_, &QMenu::aboutToShow, this, &SectionAssistantMenu::fillMenu);
 
     assistantSubscription_ = assistant_.subscribe([this](AssistantService::Property) { refresh(); });
-    storeSubscription_ = model_.store().subscribe([this](const StoreChange&) { refresh(); });
+    storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) {
+        if (change.property == StoreChange::Property::projects && change.projectID == model_.projectID())
+            pendingRefresh_.schedule();
+    });
     connect(&model_, &AppModel::projectIDChanged, this, &SectionAssistantMenu::refresh);
     refresh();
 }
@@ -84,6 +88,7 @@ std::int64_t SectionAssistantMenu::missingPictureCount(const Section& section) c
 
 void SectionAssistantMenu::refresh()
 {
+    pendingRefresh_.cancel();
     const auto current = section();
     const bool offered = current && assistant_.isReady()
         && (!assistant_.catalog().sectionActions.empty() || missingPictureCount(*current) > 0);

@@ -2,6 +2,7 @@
 
 #include "model/records/Section.h"
 #include "platform/Subscription.h"
+#include "shell/widgets/CoalescedCall.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -62,6 +63,8 @@ private:
     bool offered_ = false;
     QPointer<QMessageBox> confirmation_;
     Subscription assistantSubscription_;
+    // The open project's notices, taken in once per turn of the event loop.
+    CoalescedCall pendingRefresh_;
     Subscription storeSubscription_;
 };
 

@@ -28,7 +28,8 @@ GeneratePictureButton::GeneratePictureButton(AppModel& model, QWidget* parent)
     assistantSubscription_ = model.assistant().subscribe([this](AssistantService::Property) { refresh(); });
     // The pictures switch lives in the project's art direction: a change of the whole project.
     storeSubscription_ = model.store().subscribe([this](const StoreChange& change) {
-        if (change.property == StoreChange::Property::projects && !change.scope.sectionID)
+        if (change.property == StoreChange::Property::projects && change.projectID == model_.projectID()
+            && !change.scope.sectionID)
             refresh();
     });
     refresh();

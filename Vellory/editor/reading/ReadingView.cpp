@@ -33,6 +33,7 @@ ReadingView::ReadingView(AppModel& model, std::string sectionID, ReadingPictures
     , findBar_(new ReadingFindBar(*text_, this))
     , findBarAlive_(findBar_)
     , escape_(new QShortcut(keyOf(KeyCommand::closeFind), this))
+    , pendingRefresh_(*this, [this] { refresh(); })
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(leadingPadding, 0, 0, 0);
@@ -53,7 +54,7 @@ ReadingView::ReadingView(AppModel& model, std::string sectionID, ReadingPictures
 
     storeSubscription_ = model.store().subscribe([this](const StoreChange& change) {
         if (change.property == StoreChange::Property::projects && change.projectID == model_.projectID())
-            refresh();
+            pendingRefresh_.schedule();
     });
     defaultsSubscription_ = model.defaults().subscribe([this](const std::string& key) {
         if (key == EditorSettings::fontKey || key == EditorSettings::fontSizeKey
@@ -72,6 +73,7 @@ ReadingView::~ReadingView()
 
 void ReadingView::refresh()
 {
+    pendingRefresh_.cancel();
     const auto project = model_.store().findProject(model_.projectID());
     text_->setReadingDocument(project
             ? ReadingDocument::gather(*project, sectionID_, model_.store(), ReadingSettings::from(model_.defaults()))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Subscription.h"
+#include "shell/widgets/CoalescedCall.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -56,6 +57,9 @@ private:
     QWidget* findBarHost_ = nullptr;
     QPointer<QObject> findBarHostAlive_;
     QShortcut* escape_;
+    // The store's notices, taken in once per turn of the event loop: a client's burst of edits
+    // gathers the text once.
+    CoalescedCall pendingRefresh_;
     Subscription storeSubscription_;
     Subscription defaultsSubscription_;
 };

@@ -61,7 +61,10 @@ HeaderBar::HeaderBar(AppModel& model, QWidget* parent)
     connect(&model_, &AppModel::showingExportChanged, this, &HeaderBar::refresh);
     connect(&model_, &AppModel::showInspectorChanged, this, &HeaderBar::refresh);
     storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) {
-        if (change.property == StoreChange::Property::projects && change.projectID == model_.projectID())
+        // What the bar shows belongs to the project as a whole: a change inside one section (typing
+        // above all) leaves it as it is.
+        if (change.property == StoreChange::Property::projects && change.projectID == model_.projectID()
+            && !change.scope.sectionID)
             refresh();
     });
     assistantSubscription_ = model_.assistant().subscribe([this](AssistantService::Property property) {

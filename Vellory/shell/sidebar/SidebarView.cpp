@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace vellory::app {
 
@@ -40,11 +41,18 @@ SidebarView::SidebarView(AppModel& model, QWidget* parent)
     layout->addWidget(outline_, 1);
     layout->addWidget(addBar_);
 
-    connect(&model_, &AppModel::projectIDChanged, this, [this] { rebuild_.schedule(); });
+    connect(&model_, &AppModel::projectIDChanged, this, [this] {
+        refreshBars_ = true;
+        rebuild_.schedule();
+    });
     connect(&model_, &AppModel::selectionChanged, this, &SidebarView::selectionChanged);
     storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) {
-        if (change.property == StoreChange::Property::projects)
+        // Another project's change shows nowhere here, unless it is the list of projects itself.
+        if (change.property == StoreChange::Property::projects
+            && (!change.projectID || change.projectID == model_.projectID() || !change.scope.sectionID)) {
+            refreshBars_ = refreshBars_ || !change.scope.blockID;
             rebuild_.schedule();
+        }
     });
     rebuildNow();
     rows_->setSelected(model_.selection());
@@ -70,8 +78,10 @@ void SidebarView::rebuildNow()
     const int scrolled = outline_->verticalScrollBar()->value();
     if (rows_->setRows(std::move(rows)))
         outline_->verticalScrollBar()->setValue(scrolled);
-    switcher_->refresh();
-    addBar_->refresh();
+    if (std::exchange(refreshBars_, false)) {
+        switcher_->refresh();
+        addBar_->refresh();
+    }
 }
 
 void SidebarView::selectionChanged()

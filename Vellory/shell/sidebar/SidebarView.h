@@ -84,6 +84,9 @@ private:
     std::set<std::string> collapsed_;
     CoalescedCall rebuild_;
     int rebuildCount_ = 0;
+    // Whether the project switcher and the add bar are to be filled again with the rows: not for
+    // edits of blocks, which change neither.
+    bool refreshBars_ = true;
     bool shownBefore_ = false;
     Subscription storeSubscription_;
 };

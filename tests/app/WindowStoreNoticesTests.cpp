@@ -1,0 +1,87 @@
+#include "app/EditorWindowTest.h"
+#include "editor/inspector/InspectorView.h"
+#include "editor/inspector/ReviewPanel.h"
+#include "mcp/tools/ToolRegistry.h"
+#include "shell/sidebar/OutlineView.h"
+#include "shell/sidebar/SidebarView.h"
+
+#include <gtest/gtest.h>
+
+#include <QTextCursor>
+
+#include <functional>
+
+using namespace apptest;
+
+namespace {
+
+// The window's views follow the store's notices: an edit of one block, a client's or the author's,
+// is taken in where it shows, and no view builds its page, panel or outline again for it.
+class WindowStoreNoticesTest : public EditorWindowTest {
+protected:
+    std::string call(std::string_view tool, const std::string& arguments)
+    {
+        return opened.model->registry().run(tool, arguments, "Claude");
+    }
+    std::string updateBlock(const std::string& blockID, const std::string& text)
+    {
+        return call("update_block", R"({"block_id":")" + blockID + R"(","text":")" + text + R"("})");
+    }
+    SidebarView& sidebar() const { return *opened.window->findChild<SidebarView*>(); }
+    ReviewPanel& review() const { return *opened.window->findChild<InspectorView*>()->reviewPanel(); }
+};
+
+TEST_F(WindowStoreNoticesTest, anEditOfOneBlockIsTakenInWhereItShowsAndRebuildsNothing)
+{
+    ASSERT_NE(editor, nullptr);
+    // The block with a comment and a suggestion: an edit leaves the suggestion stale, so the page,
+    // the header's counts and the review list all have something to show.
+    const auto counted = blocks()[1];
+    ASSERT_FALSE(counted.comments.empty());
+    ASSERT_FALSE(counted.suggestions.empty());
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+        QString shown;
+    } cases[] = {
+        {"a client's burst of three edits in one turn",
+            [&] {
+                for (const char* text : {"She counted them.", "She counted them twice.", "Counted twice, slowly."})
+                    updateBlock(counted.id, text);
+            },
+            QStringLiteral("Counted twice, slowly.")},
+        {"the author typing three letters at the end",
+            [&] {
+                auto* typed = field(counted.id);
+                typed->setFocus(Qt::MouseFocusReason);
+                auto cursor = typed->textCursor();
+                cursor.movePosition(QTextCursor::End);
+                typed->setTextCursor(cursor);
+                QTest::keyClicks(typed, "abc");
+            },
+            QStringLiteral("Counted twice, slowly.abc")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settle();
+        const auto widgets = QApplication::allWidgets();
+        const auto sidebarRebuilds = sidebar().rebuildCount();
+        const auto reviewRebuilds = review().fullUpdates();
+        int sidebarResets = 0;
+        const auto reset = QObject::connect(&sidebar().rows(), &QAbstractItemModel::modelReset, [&] { ++sidebarResets; });
+        auto* row = editor->page()->row(counted.id);
+        c.edit();
+        settle();
+        QObject::disconnect(reset);
+
+        EXPECT_EQ(field(counted.id)->toPlainText(), c.shown);
+        EXPECT_EQ(editor->page()->row(counted.id), row) << "the block's row is the same row, bound again";
+        EXPECT_EQ(QApplication::allWidgets(), widgets) << "no widget made or deleted for an edit of one block";
+        EXPECT_EQ(review().fullUpdates(), reviewRebuilds) << "the review list takes in the block alone";
+        EXPECT_GE(sidebar().rebuildCount(), sidebarRebuilds + 1);
+        EXPECT_LE(sidebar().rebuildCount(), sidebarRebuilds + 1) << "the sidebar takes the notices of a turn in once";
+        EXPECT_EQ(sidebarResets, 0);
+    }
+}
+
+} // namespace
