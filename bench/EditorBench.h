@@ -1,12 +1,11 @@
 #pragma once
 
-// What the editor's benchmarks share: a private home for the application's model, a section's page in
-// a window, the main thread's own processor time, waiting for a page's measuring, and noticing repaints.
+// What the editor's benchmarks share besides the open project (OpenProject.h): a section's page in a
+// window, the main thread's own processor time, waiting for a page's measuring, and noticing repaints.
 
+#include "OpenProject.h"
 #include "editor/BlockEditorController.h"
 #include "editor/SectionPage.h"
-#include "support/EnvironmentOverride.h"
-#include "support/TemporaryFolder.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,29 +16,12 @@
 #include <time.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace benchkit {
 
 using Milliseconds = std::chrono::duration<double, std::milli>;
-
-// Settings, runtime folder and library in a temporary folder, and no MCP port of the machine's.
-struct PrivateHome {
-    TemporaryFolder folder;
-    vellory::testing::EnvironmentOverride environment;
-
-    PrivateHome()
-    {
-        std::filesystem::create_directory(folder / "runtime");
-        environment.set("XDG_CONFIG_HOME", (folder / "config").string());
-        environment.set("XDG_RUNTIME_DIR", (folder / "runtime").string());
-        environment.set("VELLORY_LIBRARY", library().string());
-        environment.set("VELLORY_MCP_PORT", "0");
-    }
-    std::filesystem::path library() const { return folder / "library"; }
-};
 
 // A section's page in a window of its own, 1000 × 800; the window goes before its controller.
 struct Page {

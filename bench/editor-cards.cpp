@@ -4,6 +4,7 @@
 //
 // Targets: the keystroke under 1 ms; the 200 cards under 30 ms.
 
+#include "OpenProject.h"
 #include "editor/CommentCard.h"
 #include "editor/DiffText.h"
 #include "editor/SuggestionCard.h"
@@ -12,9 +13,6 @@
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
 #include "shell/widgets/Fonts.h"
-#include "store/ProjectStorage.h"
-#include "support/EnvironmentOverride.h"
-#include "support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,27 +48,13 @@ std::pair<std::string, std::string> paragraphAndProposal()
 }
 
 // A model over a library of its own, in private folders.
-struct Library {
-    TemporaryFolder folder;
-    testing::EnvironmentOverride environment;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<AppModel> model;
-
+struct Library : benchkit::OpenProject {
     Library()
     {
-        std::filesystem::create_directory(folder / "runtime");
-        environment.set("XDG_CONFIG_HOME", (folder / "config").string());
-        environment.set("XDG_RUNTIME_DIR", (folder / "runtime").string());
-        environment.set("VELLORY_LIBRARY", (folder / "library").string());
-        environment.set("VELLORY_MCP_PORT", "0");
-        ProjectStorage storage(folder / "library");
-        storage.createFolders();
         Project project;
         project.id = "prj_benchaaa";
         project.title = "Cards";
-        storage.save(project);
-        defaults = std::make_unique<UserDefaults>(UserDefaults::standardPath());
-        model = std::make_unique<AppModel>(VelloryApplication::instance()->mainQueue(), *defaults);
+        open(project, {.select = false});
     }
 };
 

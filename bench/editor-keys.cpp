@@ -10,13 +10,11 @@
 #include "editor/BlockTextEdit.h"
 #include "editor/SectionPage.h"
 #include "model/tree/ProjectTree.h"
-#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
 #include "shell/widgets/Fonts.h"
 #include "store/LibraryStore.h"
-#include "store/ProjectStorage.h"
 #include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
@@ -39,27 +37,15 @@ using Clock = std::chrono::steady_clock;
 
 // The long section of the large project, open on its page in a shown window, in a library of its
 // own with the window's undo manager.
-struct OpenPage {
-    benchkit::PrivateHome home;
+struct OpenPage : benchkit::OpenProject {
     testdata::ProjectWithEditorSections made = testdata::makeLargeProjectWithEditorSections();
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<AppModel> model;
-    std::shared_ptr<UndoManager> undo;
     std::unique_ptr<BlockEditorController> controller;
     std::unique_ptr<QWidget> window;
     SectionPage* page = nullptr;
 
     OpenPage()
     {
-        ProjectStorage storage(home.library());
-        storage.createFolders();
-        storage.save(made.project);
-        defaults = std::make_unique<UserDefaults>(UserDefaults::standardPath());
-        auto& queue = VelloryApplication::instance()->mainQueue();
-        model = std::make_unique<AppModel>(queue, *defaults);
-        undo = std::make_shared<UndoManager>(queue);
-        model->store().setUndoManager(undo);
-        model->setProjectID(made.project.id);
+        open(made.project, {.undo = true});
         controller = std::make_unique<BlockEditorController>(made.longSectionID, *model);
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());

@@ -12,13 +12,11 @@
 #include "editor/BlockTextEdit.h"
 #include "editor/SectionPage.h"
 #include "model/tree/ProjectTree.h"
-#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "shell/app/AppModel.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
-#include "store/ProjectStorage.h"
 #include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
@@ -45,27 +43,15 @@ using Clock = std::chrono::steady_clock;
 
 // The large project with its two editor sections and an empty one, in a library of its own, open
 // in a model with the window's undo manager.
-struct Editor {
-    benchkit::PrivateHome home;
+struct Editor : benchkit::OpenProject {
     testdata::ProjectWithEditorSections made = testdata::makeLargeProjectWithEditorSections();
     std::string emptySectionID = "sec_emptyemp";
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<AppModel> model;
-    std::shared_ptr<UndoManager> undo;
 
     Editor()
     {
         made.project.sections.push_back(
             Section {.id = emptySectionID, .title = "Empty", .kind = SectionKind::chapter});
-        ProjectStorage storage(home.library());
-        storage.createFolders();
-        storage.save(made.project);
-        defaults = std::make_unique<UserDefaults>(UserDefaults::standardPath());
-        auto& queue = VelloryApplication::instance()->mainQueue();
-        model = std::make_unique<AppModel>(queue, *defaults);
-        undo = std::make_shared<UndoManager>(queue);
-        model->store().setUndoManager(undo);
-        model->setProjectID(made.project.id);
+        open(made.project, {.undo = true});
     }
 
     std::vector<std::string> blockIDs(const std::string& sectionID) const

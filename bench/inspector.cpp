@@ -15,7 +15,6 @@
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
-#include "store/ProjectStorage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,23 +68,15 @@ Project thousandItems()
     return project;
 }
 
-struct Panels {
-    benchkit::PrivateHome home;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<AppModel> model;
+struct Panels : benchkit::OpenProject {
     std::unique_ptr<QWidget> window;
     ReviewPanel* review = nullptr;
     ActivityPanel* activity = nullptr;
 
     Panels()
     {
-        ProjectStorage storage(home.library());
-        storage.createFolders();
-        storage.save(thousandItems());
-        defaults = std::make_unique<UserDefaults>(UserDefaults::standardPath());
-        defaults->set(ActivityPanel::showReadsKey, JSONValue(true));
-        model = std::make_unique<AppModel>(VelloryApplication::instance()->mainQueue(), *defaults);
-        model->setProjectID(std::string("prj_benchaaa"));
+        open(thousandItems(),
+            {.settings = [](UserDefaults& defaults) { defaults.set(ActivityPanel::showReadsKey, JSONValue(true)); }});
         window = std::make_unique<QWidget>();
         auto* layout = new QHBoxLayout(window.get());
         review = new ReviewPanel(*model);

@@ -7,14 +7,13 @@
 // how many pulse timers were ever waiting at once (one); and its repaints a second, beside the
 // screen's refresh rate.
 
+#include "OpenProject.h"
 #include "shell/mcp/MCPIndicator.h"
 
 #include "mcp/server/MCPServer.h"
 #include "platform/UserDefaults.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
-#include "support/EnvironmentOverride.h"
-#include "support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -115,13 +114,7 @@ void sendRequests(const std::string& endpoint, const std::string& token, std::at
 
 void indicatorUnderLoad(benchmark::State& state)
 {
-    TemporaryFolder folder;
-    testing::EnvironmentOverride environment;
-    std::filesystem::create_directory(folder / "runtime");
-    environment.set("XDG_CONFIG_HOME", (folder / "config").string());
-    environment.set("XDG_RUNTIME_DIR", (folder / "runtime").string());
-    environment.set("VELLORY_LIBRARY", (folder / "library").string());
-    environment.set("VELLORY_MCP_PORT", "0");
+    benchkit::PrivateHome home;
     auto& queue = app::VelloryApplication::instance()->mainQueue();
     UserDefaults defaults(UserDefaults::standardPath());
     app::AppModel model(queue, defaults);

@@ -16,7 +16,6 @@
 #include "shell/app/VelloryApplication.h"
 #include "shell/widgets/Toggle.h"
 #include "store/LibraryStore.h"
-#include "store/ProjectStorage.h"
 #include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
@@ -67,22 +66,12 @@ void previewPlan(benchmark::State& state)
 BENCHMARK(previewPlan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The book in a private library, its model and an export sheet on it.
-struct OpenSheet {
-    benchkit::PrivateHome home;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<app::AppModel> model;
+struct OpenSheet : benchkit::OpenProject {
     std::unique_ptr<app::ExportSheet> sheet;
 
     OpenSheet()
     {
-        ProjectStorage storage(home.library());
-        storage.createFolders();
-        const Project project = longBook();
-        storage.save(project);
-        defaults = std::make_unique<UserDefaults>(UserDefaults::standardPath());
-        onSheets().save(bookID, *defaults);
-        model = std::make_unique<app::AppModel>(app::VelloryApplication::instance()->mainQueue(), *defaults);
-        model->setProjectID(bookID);
+        open(longBook(), {.settings = [](UserDefaults& defaults) { onSheets().save(bookID, defaults); }});
         sheet = std::make_unique<app::ExportSheet>(*model, *model->store().findProject(bookID), std::nullopt);
         sheet->show();
     }

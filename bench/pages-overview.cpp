@@ -11,12 +11,10 @@
 #include "overview/BoxEditor.h"
 #include "overview/OverviewView.h"
 #include "overview/ThumbnailLoader.h"
-#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
-#include "store/ProjectStorage.h"
 #include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
@@ -47,32 +45,20 @@ std::string pictureBytes(const QColor& color)
 }
 
 // A large project in a library of its own, open in a model with the window's undo manager.
-struct Library {
-    benchkit::PrivateHome home;
+struct Library : benchkit::OpenProject {
     Project project;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<AppModel> model;
-    std::shared_ptr<UndoManager> undo;
 
     explicit Library(testdata::LargeProjectShape shape)
     {
-        ProjectStorage storage(home.library());
-        storage.createFolders();
+        const auto storage = this->storage();
         const auto projectID = testdata::numberedID("prj", 0);
         if (shape.pictureEvery > 0)
             for (const auto color : {Qt::red, Qt::darkCyan, Qt::darkYellow, Qt::darkMagenta})
                 shape.pictureFiles.push_back(storage.importImage(pictureBytes(color), "png", projectID));
         project = testdata::makeLargeProject(shape);
-        storage.save(project);
-        defaults = std::make_unique<UserDefaults>(UserDefaults::standardPath());
-        auto& queue = VelloryApplication::instance()->mainQueue();
-        model = std::make_unique<AppModel>(queue, *defaults);
-        undo = std::make_shared<UndoManager>(queue);
-        model->store().setUndoManager(undo);
-        model->setProjectID(project.id);
+        open(project, {.undo = true});
     }
 
-    LibraryStore& store() const { return model->store(); }
     Project current() const { return *store().findProject(project.id); }
 };
 

@@ -14,12 +14,10 @@
 #include "overview/EntryUnlinkedMentions.h"
 #include "overview/EntryView.h"
 #include "overview/SectionEntryLinks.h"
-#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
-#include "store/ProjectStorage.h"
 #include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
@@ -68,25 +66,10 @@ Project novel()
     return project;
 }
 
-struct Pages {
-    benchkit::PrivateHome home;
+struct Pages : benchkit::OpenProject {
     Project made = novel();
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<AppModel> model;
-    std::shared_ptr<UndoManager> undo;
 
-    Pages()
-    {
-        ProjectStorage storage(home.library());
-        storage.createFolders();
-        storage.save(made);
-        defaults = std::make_unique<UserDefaults>(UserDefaults::standardPath());
-        auto& queue = VelloryApplication::instance()->mainQueue();
-        model = std::make_unique<AppModel>(queue, *defaults);
-        undo = std::make_shared<UndoManager>(queue);
-        model->store().setUndoManager(undo);
-        model->setProjectID(made.id);
-    }
+    Pages() { open(made, {.undo = true}); }
     Project project() const { return *model->store().findProject(made.id); }
 };
 

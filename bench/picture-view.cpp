@@ -18,7 +18,6 @@
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
-#include "store/ProjectStorage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,11 +59,7 @@ std::vector<std::uint8_t> photo(int number)
 }
 
 // A chapter of 50 illustrations, each a paragraph apart, with their pictures in the library.
-struct Library {
-    benchkit::PrivateHome home;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<AppModel> model;
-
+struct Library : benchkit::OpenProject {
     Library()
     {
         Project project;
@@ -78,12 +73,7 @@ struct Library {
                 Block::make(BlockKind::illustration, "The harbour at night, picture " + std::to_string(number)));
         }
         project.sections.push_back(chapter);
-        ProjectStorage storage(home.library());
-        storage.createFolders();
-        storage.save(project);
-        defaults = std::make_unique<UserDefaults>(UserDefaults::standardPath());
-        model = std::make_unique<AppModel>(VelloryApplication::instance()->mainQueue(), *defaults);
-        model->setProjectID(project.id);
+        open(project);
         int number = 0;
         for (const auto& block : chapter.blocks) {
             if (block.kind == BlockKind::illustration)

@@ -16,7 +16,6 @@
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
-#include "store/ProjectStorage.h"
 #include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
@@ -90,21 +89,10 @@ public:
     QImage picture(const QString&, QSize) override { return {}; }
 };
 
-struct Reading {
-    benchkit::PrivateHome home;
+struct Reading : benchkit::OpenProject {
     Project project = bigPart();
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<AppModel> model;
 
-    Reading()
-    {
-        ProjectStorage storage(home.library());
-        storage.createFolders();
-        storage.save(project);
-        defaults = std::make_unique<UserDefaults>(UserDefaults::standardPath());
-        model = std::make_unique<AppModel>(VelloryApplication::instance()->mainQueue(), *defaults);
-        model->setProjectID(project.id);
-    }
+    Reading() { open(project); }
 
     ReadingDocument document() const
     {

@@ -9,12 +9,10 @@
 #include "editor/BlockEditorController.h"
 #include "editor/header/SectionHeader.h"
 #include "model/tree/ProjectTree.h"
-#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
-#include "store/ProjectStorage.h"
 #include "store/TypingPath.h"
 #include "support/LargeProject.h"
 
@@ -35,17 +33,10 @@ using benchkit::threadTime;
 
 void headerPerKeystroke(benchmark::State& state)
 {
-    benchkit::PrivateHome home;
-    auto project = testdata::makeLargeProject({.parts = 1});
-    ProjectStorage storage(home.library());
-    storage.createFolders();
-    storage.save(project);
-    UserDefaults defaults(UserDefaults::standardPath());
-    auto& queue = VelloryApplication::instance()->mainQueue();
-    AppModel model(queue, defaults);
-    auto undo = std::make_shared<UndoManager>(queue);
-    model.store().setUndoManager(undo);
-    model.setProjectID(project.id);
+    const auto project = testdata::makeLargeProject({.parts = 1});
+    benchkit::OpenProject opened;
+    opened.open(project, {.undo = true});
+    auto& model = *opened.model;
 
     const auto& part = project.sections[0];
     // A paragraph in the middle of the part, some levels down.

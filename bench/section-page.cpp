@@ -15,7 +15,6 @@
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
-#include "store/ProjectStorage.h"
 #include "store/TypingPath.h"
 #include "support/LargeProject.h"
 
@@ -48,22 +47,14 @@ Project bigPart()
     return project;
 }
 
-struct Fixture {
-    benchkit::PrivateHome home;
+struct Fixture : benchkit::OpenProject {
     Project project = bigPart();
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<AppModel> model;
     std::unique_ptr<benchkit::Page> page;
 
     Fixture()
     {
         ReduceMotion::instance().setOverride(true);
-        ProjectStorage storage(home.library());
-        storage.createFolders();
-        storage.save(project);
-        defaults = std::make_unique<UserDefaults>(UserDefaults::standardPath());
-        model = std::make_unique<AppModel>(VelloryApplication::instance()->mainQueue(), *defaults);
-        model->setProjectID(project.id);
+        open(project);
         page = std::make_unique<benchkit::Page>(*model, partID);
         page->window->show();
         benchkit::settle(*page->page);

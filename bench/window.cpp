@@ -4,15 +4,13 @@
 //
 // Target: the relayout of the panes under 0.1 ms.
 
+#include "OpenProject.h"
 #include "platform/UserDefaults.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/MainWindow.h"
 #include "shell/app/RootView.h"
 #include "shell/app/VelloryApplication.h"
-#include "store/ProjectStorage.h"
 #include "store/SampleData.h"
-#include "support/EnvironmentOverride.h"
-#include "support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,26 +24,13 @@ namespace {
 using namespace vellory;
 
 // The sample in a private library, its model and its main window, shown with a chapter open.
-struct Window {
-    TemporaryFolder folder;
-    testing::EnvironmentOverride environment;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<app::AppModel> model;
+struct Window : benchkit::OpenProject {
     std::unique_ptr<app::MainWindow> window;
 
     Window()
     {
-        std::filesystem::create_directory(folder / "runtime");
-        environment.set("XDG_CONFIG_HOME", (folder / "config").string());
-        environment.set("XDG_RUNTIME_DIR", (folder / "runtime").string());
-        environment.set("VELLORY_LIBRARY", (folder / "library").string());
-        environment.set("VELLORY_MCP_PORT", "0");
-        ProjectStorage storage(folder / "library");
-        storage.createFolders();
         const auto sample = SampleData::project();
-        storage.save(sample);
-        defaults = std::make_unique<UserDefaults>(UserDefaults::standardPath());
-        model = std::make_unique<app::AppModel>(app::VelloryApplication::instance()->mainQueue(), *defaults);
+        open(sample, {.select = false});
         model->setSelection(app::SidebarItem::section(sample.sections[0].children[0].id));
         window = std::make_unique<app::MainWindow>(*model);
         window->resize(1200, 760);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -78,8 +79,9 @@ QMenu* BlockGutter::openMenu()
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu_ = menu;
     connect(menu, &QMenu::aboutToHide, this, [this] {
-        // The strip stays while its menu is open; the menu goes once its item has run.
-        QMetaObject::invokeMethod(this, &BlockGutter::updateShown, Qt::QueuedConnection);
+        // The strip stays while its menu is open; the menu goes once its item has run. The
+        // menu took the pointer: where it is now says whether the row is still hovered.
+        QMetaObject::invokeMethod(this, &BlockGutter::followPointer, Qt::QueuedConnection);
     });
     menu->popup(kindButton_->mapToGlobal(QPoint(0, kindButton_->height())));
     updateShown();
@@ -153,7 +155,16 @@ void BlockGutter::drag()
         return;
     delete drag;
     dragging_ = false;
+    followPointer();
+}
+
+void BlockGutter::followPointer()
+{
+    if (auto* row = parentWidget())
+        rowHovered_ = row->isVisible() && row->rect().contains(row->mapFromGlobal(QCursor::pos()));
     updateShown();
+    grip_->followPointer();
+    kindButton_->followPointer();
 }
 
 void BlockGutter::updateShown()

@@ -49,6 +49,7 @@ protected:
 
 private:
     void updateShown();
+    void followPointer();
     void closeMenu();
     void drag();
 

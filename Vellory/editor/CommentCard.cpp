@@ -12,8 +12,6 @@
 
 #include <QLabel>
 
-#include <chrono>
-
 namespace vellory::app {
 
 namespace {
@@ -42,6 +40,7 @@ CommentCard::CommentCard(AppModel& model, QWidget* parent)
     connect(resolve_, &PillButton::clicked, this, [this] { setResolved(true); });
     connect(reopen_, &PillButton::clicked, this, [this] { setResolved(false); });
     connect(delete_, &PillButton::clicked, this, &CommentCard::remove);
+    connect(&RelativeDateClock::shared(), &RelativeDateClock::refresh, this, &CommentCard::showDate);
 }
 
 void CommentCard::setComment(const Comment& comment)
@@ -52,7 +51,7 @@ void CommentCard::setComment(const Comment& comment)
     const bool resolved = comment.resolved;
     setTitle(resolved ? QStringLiteral("Resolved") : QStringLiteral("Comment"), qtText(comment.author));
     setTint(resolved ? Palette::line() : Palette::yellow());
-    date_->setText(relativeDateText(comment.createdAt, std::chrono::system_clock::now()));
+    showDate();
     resolve_->setHidden(resolved);
     reopen_->setHidden(!resolved);
     if (textChanged) {
@@ -64,6 +63,12 @@ void CommentCard::setComment(const Comment& comment)
         text_->showPlain(qtText(comment.text), sansFont(textSize), textLineSpacing);
     }
     relayout();
+}
+
+void CommentCard::showDate()
+{
+    if (!comment_.id.empty())
+        date_->setText(relativeDateText(comment_.createdAt, RelativeDateClock::shared().now()));
 }
 
 void CommentCard::setResolved(bool resolved)

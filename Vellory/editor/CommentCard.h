@@ -30,6 +30,7 @@ public:
     PillButton* deleteButton() const { return delete_; }
 
 private:
+    void showDate();
     void setResolved(bool resolved);
     void remove();
 

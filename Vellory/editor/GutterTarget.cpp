@@ -2,6 +2,7 @@
 
 #include "shell/widgets/Palette.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -69,6 +70,11 @@ void GutterTarget::mousePressEvent(QMouseEvent* event)
         return;
     }
     Q_EMIT pressed();
+}
+
+void GutterTarget::followPointer()
+{
+    setHovering(isVisible() && rect().contains(mapFromGlobal(QCursor::pos())));
 }
 
 void GutterTarget::setHovering(bool hovering)

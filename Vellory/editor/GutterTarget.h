@@ -21,6 +21,8 @@ public:
     void setGlyph(const QPixmap& glyph);
     const QPixmap& glyph() const { return glyph_; }
     bool isHovering() const { return hovering_; }
+    // Hovering again as the pointer is now: a popup or a drag took the pointer without a leave.
+    void followPointer();
 
     QSize sizeHint() const override { return {targetWidth, targetHeight}; }
 

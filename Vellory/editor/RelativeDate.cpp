@@ -1,11 +1,14 @@
 #include "editor/RelativeDate.h"
 
 #include <QLocale>
+#include <QMetaMethod>
+#include <QTimer>
 
 #include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/unistr.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -20,6 +23,18 @@ constexpr double day = 24 * hour;
 constexpr double week = 7 * day;
 constexpr double month = 30 * day;
 constexpr double year = 365 * day;
+
+constexpr int refreshInterval = 30'000;
+
+// ICU's name for the author's locale. The C locale has no language, and ICU's root locale would
+// count in no language's plurals ("1 minutes ago"): the application's own English is used.
+std::string icuLocaleName()
+{
+    const auto locale = QLocale();
+    if (locale.language() == QLocale::C)
+        return "en_US_POSIX";
+    return locale.name().toStdString();
+}
 
 // One formatter per locale name, made again only when the locale changes.
 const icu::RelativeDateTimeFormatter* formatterFor(const std::string& localeName)
@@ -58,7 +73,7 @@ QString relativeDateText(Instant when, Instant now)
         size = largerSize;
     }
     const double offset = std::trunc(seconds / size) + 0.0;
-    const auto* formatter = formatterFor(QLocale().name().toStdString());
+    const auto* formatter = formatterFor(icuLocaleName());
     if (!formatter)
         return {};
     UErrorCode status = U_ZERO_ERROR;
@@ -67,6 +82,39 @@ QString relativeDateText(Instant when, Instant now)
     if (U_FAILURE(status))
         return {};
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+RelativeDateClock& RelativeDateClock::shared()
+{
+    // Made on the GUI thread and never destroyed, so no view outlives it.
+    static auto* clock = new RelativeDateClock;
+    return *clock;
+}
+
+RelativeDateClock::RelativeDateClock()
+    : QObject(nullptr)
+    , clock_([] { return std::chrono::system_clock::now(); })
+    , timer_(new QTimer(this))
+{
+    timer_->setInterval(refreshInterval);
+    connect(timer_, &QTimer::timeout, this, &RelativeDateClock::refresh);
+}
+
+Instant RelativeDateClock::now() const
+{
+    return clock_();
+}
+
+void RelativeDateClock::setClock(Clock clock)
+{
+    clock_ = std::move(clock);
+    Q_EMIT refresh();
+}
+
+void RelativeDateClock::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&RelativeDateClock::refresh) && !timer_->isActive())
+        timer_->start();
 }
 
 } // namespace vellory::app

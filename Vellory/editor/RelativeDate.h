@@ -2,14 +2,46 @@
 
 #include "model/time/Instant.h"
 
+#include <QObject>
 #include <QString>
+
+#include <functional>
+
+class QTimer;
 
 namespace vellory::app {
 
 // When something happened, relative to now, as the author's locale says it, with the named forms
 // where it has them: "now", "3 minutes ago", "yesterday", "last week", "in 2 hours". The largest
 // unit that is not zero is used (seconds, minutes, hours, days, weeks, months, years), counted in
-// whole units of elapsed time.
+// whole units of elapsed time. Without a language (the C locale) it is said in English.
 QString relativeDateText(Instant when, Instant now);
+
+// The clock relative dates on screen are measured against, and the signal to say them again: it
+// fires every half minute while something listens, so "now" becomes "1 minute ago" on its own.
+// Tests replace the clock; replacing it refreshes at once.
+class RelativeDateClock : public QObject {
+    Q_OBJECT
+
+public:
+    using Clock = std::function<Instant()>;
+
+    static RelativeDateClock& shared();
+
+    Instant now() const;
+    void setClock(Clock clock);
+
+Q_SIGNALS:
+    void refresh();
+
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+
+private:
+    RelativeDateClock();
+
+    Clock clock_;
+    QTimer* timer_;
+};
 
 } // namespace vellory::app

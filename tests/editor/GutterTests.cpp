@@ -12,6 +12,7 @@
 #include "shell/widgets/Symbols.h"
 #include "store/LibraryStore.h"
 
+#include <QCursor>
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMenu>
@@ -85,6 +86,28 @@ TEST_F(GutterTest, seenWhileThePointerIsOverTheRowOrTheBlockHasTheFocus)
     settle();
     EXPECT_TRUE(gutter.isShown());
     EXPECT_FALSE(gutterOf("blk_aaaaaaac").isShown());
+}
+
+TEST_F(GutterTest, aMenuClosedAwayFromTheRowLeavesNoHoverBehind)
+{
+    auto& gutter = gutterOf("blk_aaaaaaac");
+    auto* row = page->row("blk_aaaaaaac");
+    QCursor::setPos(row->mapToGlobal(gutter.kindButton()->geometry().center()));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(row, &enter);
+    QEnterEvent enterButton(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(gutter.kindButton(), &enterButton);
+    ASSERT_TRUE(gutter.kindButton()->isHovering());
+
+    // The menu takes the pointer, which leaves the row without the row hearing of it.
+    const QPointer<QMenu> menu = gutter.openMenu();
+    ASSERT_TRUE(menu);
+    settle();
+    QCursor::setPos(row->mapToGlobal(QPoint(-500, -500)));
+    menu->close();
+    settle();
+    EXPECT_FALSE(gutter.isShown());
+    EXPECT_FALSE(gutter.kindButton()->isHovering());
 }
 
 TEST_F(GutterTest, aRowDeletedWhileItsMenuIsOpenTakesTheMenuAlong)

@@ -449,10 +449,17 @@ TEST_F(HeaderTest, TheAssistantsMenuTakesTheLastPlaceOfTheControls)
     EXPECT_EQ(first->parentWidget(), header->kindMenu()->parentWidget());
     EXPECT_GT(first->x(), header->wordItem()->x());
 
+    // Where the controls take two lines, the second is shown whole, above the title.
+    auto* flow = header->kindMenu()->parentWidget();
+    first->setMinimumWidth(flow->width() - header->wordItem()->geometry().right() + 1);
+    settle();
+    ASSERT_GT(first->y(), header->kindMenu()->y()) << "the menu is on a line of its own";
+    EXPECT_LE(first->geometry().bottom(), flow->height() - 1);
+    EXPECT_GT(header->title().mapTo(header, QPoint()).y(), flow->mapTo(header, first->geometry().bottomLeft()).y());
+
     header->setAssistantMenu(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
-    auto* flow = header->kindMenu()->parentWidget();
     EXPECT_EQ(flow->layout()->count(), 3) << "kind, status and words";
 }
 

@@ -98,6 +98,10 @@ TEST(RelativeDateTest, namesTheLargestUnitInTheLocale)
     EXPECT_EQ(ago(8 * 86400), "last week");
     EXPECT_EQ(ago(400 * 86400), "last year");
     EXPECT_EQ(relativeDateText(now + std::chrono::hours(2), now), "in 2 hours");
+    // Without a language the application's English still counts one as one.
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(ago(60), "1 minute ago");
+    EXPECT_EQ(ago(2 * 60), "2 minutes ago");
     QLocale::setDefault(before);
 }
 
@@ -229,6 +233,18 @@ TEST_F(CardsTest, commentsResolveReopenAndDeleteWithTheirUndoNames)
     act([&] { undo->undo(); });
     EXPECT_EQ(block("blk_aaaaaaaa")->comments.size(), 2U);
     EXPECT_NE(cards.commentCard("cmt_aaaaaaaa"), nullptr);
+}
+
+TEST_F(CardsTest, aCommentsDateMovesOnWithTheClock)
+{
+    auto* card = cardsOf("blk_aaaaaaaa").commentCard("cmt_aaaaaaaa");
+    ASSERT_NE(card, nullptr);
+    auto& clock = RelativeDateClock::shared();
+    const Instant later = std::chrono::system_clock::now() + std::chrono::hours(24);
+    clock.setClock([later] { return later; });
+    EXPECT_EQ(card->date()->text(), "yesterday");
+    clock.setClock([] { return std::chrono::system_clock::now(); });
+    EXPECT_EQ(card->date()->text(), "3 hours ago");
 }
 
 TEST_F(CardsTest, aNarrowCardPutsItsActionsUnderTheTitle)

@@ -129,7 +129,7 @@ SectionHeader::SectionHeader(
 {
     rows_->setContentsMargins(leftInset, 0, rightInset, 0);
     rows_->setSpacing(0);
-    rows_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    rows_->setAlignment(Qt::AlignLeft);
     buildControls();
     buildMenus();
 
@@ -187,11 +187,12 @@ void SectionHeader::buildControls()
     auto* controlRow = new QHBoxLayout;
     controlRow->setContentsMargins(0, 0, 0, 0);
     controlRow->setSpacing(controlRowGap);
-    controlRow->setAlignment(Qt::AlignTop);
 
     auto* flow = new QWidget;
     flow->setContentsMargins(0, controlsTop, 0, 0);
     controls_ = new FlowLayout(controlsGap, controlsLineGap, flow);
+    controlRow_ = controlRow;
+    flow->installEventFilter(this);
     Palette::setTextColor(*flow, Palette::muted());
 
     statusItem_ = swatchItem(statusSwatch_, statusMenu_);
@@ -202,7 +203,8 @@ void SectionHeader::buildControls()
              static_cast<QWidget*>(reviewLabel_)})
         control->setParent(flow);
     arrangeControls();
-    controlRow->addWidget(flow, 1, Qt::AlignTop);
+    // Not aligned: an aligned widget gets its one-line size hint, and a second line would be cut off.
+    controlRow->addWidget(flow, 1);
 
     resolvedButton_->setFlat(true);
     resolvedButton_->setFont(sansFont(12, QFont::Medium));
@@ -439,6 +441,14 @@ void SectionHeader::followFocus()
 
 bool SectionHeader::eventFilter(QObject* watched, QEvent* event)
 {
+    // The controls may take another number of lines (an item came or went, a count grew): the
+    // header's height for its width changes with them, which the page must hear of.
+    if (watched == controls_->parentWidget() && event->type() == QEvent::LayoutRequest) {
+        controlRow_->invalidate();
+        rows_->invalidate();
+        updateGeometry();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == assistantMenu_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
         QMetaObject::invokeMethod(this, [this] { arrangeControls(); }, Qt::QueuedConnection);
         return QWidget::eventFilter(watched, event);

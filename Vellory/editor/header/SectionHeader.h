@@ -135,6 +135,7 @@ private:
 
     QVBoxLayout* rows_;
     FlowLayout* controls_;
+    QLayout* controlRow_ = nullptr;
     MenuLabel* kindMenu_;
     QAction* printTitle_ = nullptr;
     QWidget* statusItem_;

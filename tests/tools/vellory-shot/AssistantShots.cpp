@@ -1,6 +1,5 @@
 #include "assistant/AssistantCatalog.h"
 #include "assistant/AssistantService.h"
-#include "assistant/MemorySecretStore.h"
 #include "editor/assistant/ArtDirectionBox.h"
 #include "editor/assistant/AssistantPanel.h"
 #include "editor/assistant/AssistantSettingsPane.h"
@@ -10,12 +9,11 @@
 #include "shell/app/VelloryApp.h"
 #include "shell/widgets/Palette.h"
 #include "store/LibraryStore.h"
+#include "tools/vellory-shot/ModelShot.h"
 #include "tools/vellory-shot/ShotViews.h"
 
 #include <QMenu>
 #include <QVBoxLayout>
-
-#include <cstdlib>
 
 namespace vellory::shot {
 
@@ -26,26 +24,12 @@ namespace {
 constexpr const char* lastCrossing = "sec_aaaaaaaa";
 constexpr const char* countedTwice = "blk_aaaaaaab";
 
-// A shot's widget holding a model of its own, which outlives the views made on it.
-class ModelShot : public QWidget {
-public:
-    ~ModelShot() override { qDeleteAll(findChildren<QObject*>(Qt::FindDirectChildrenOnly)); }
-
-    std::unique_ptr<app::AppModel> model;
-};
-
-// A model whose assistant talks to a service that is not there (nothing is fetched), signed in
-// with its key in memory when asked, its account loaded.
+// A model of its own with the picture styles in its catalog and, when signed in, its account
+// loaded (12,500 credits, a plan).
 std::unique_ptr<ModelShot> withAssistant(app::VelloryApp& app, bool signedIn)
 {
-    ::setenv("VELLORY_SERVICE_URL", "http://127.0.0.1:9/api", 1);
-    auto secrets = std::make_shared<MemorySecretStore>();
-    if (signedIn)
-        secrets->write("shot-key", AssistantService::accountKeyName);
-    auto shot = std::make_unique<ModelShot>();
-    shot->model = std::make_unique<app::AppModel>(app.model().queue(), app.defaults(), secrets);
+    auto shot = withOwnModel(app, signedIn);
     auto& model = *shot->model;
-    model.setProjectID(model.store().projects().front().id);
     auto catalog = AssistantCatalog::builtIn();
     catalog.pictures = AssistantCatalog::Pictures {.credits = 4,
         .styles = {{"ink", "Ink and wash"}, {"linocut", "Linocut"}}};

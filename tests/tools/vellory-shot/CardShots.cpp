@@ -1,6 +1,5 @@
 #include "assistant/AssistantCatalog.h"
 #include "assistant/AssistantService.h"
-#include "assistant/MemorySecretStore.h"
 #include "editor/BlockEditorController.h"
 #include "editor/BlockGutter.h"
 #include "editor/BlockMenu.h"
@@ -11,13 +10,12 @@
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApp.h"
 #include "store/LibraryStore.h"
+#include "tools/vellory-shot/ModelShot.h"
 #include "tools/vellory-shot/ShotViews.h"
 
 #include <QCoreApplication>
 #include <QMenu>
 #include <QVBoxLayout>
-
-#include <cstdlib>
 
 namespace vellory::shot {
 
@@ -29,23 +27,15 @@ constexpr const char* lastCrossing = "sec_aaaaaaaa";
 constexpr const char* firstParagraph = "blk_aaaaaaaa";
 constexpr const char* countedTwice = "blk_aaaaaaab";
 
-// A shot's widget that may own a model of its own, which outlives the views made on it.
-class ShotWidget : public QWidget {
-public:
-    ~ShotWidget() override
-    {
-        qDeleteAll(findChildren<QObject*>(Qt::FindDirectChildrenOnly));
-    }
-
-    std::unique_ptr<app::AppModel> model;
-};
-
+// The section's page over the model, in the shot's widget (which may hold the model).
 struct PageShot {
-    std::unique_ptr<ShotWidget> widget = std::make_unique<ShotWidget>();
+    std::unique_ptr<ModelShot> widget;
     app::BlockEditorController* controller = nullptr;
     app::SectionPage* page = nullptr;
 
-    PageShot(app::AppModel& model, const std::string& sectionID)
+    PageShot(app::AppModel& model, const std::string& sectionID,
+        std::unique_ptr<ModelShot> shot = std::make_unique<ModelShot>())
+        : widget(std::move(shot))
     {
         controller = new app::BlockEditorController(sectionID, model, widget.get());
         auto* layout = new QVBoxLayout(widget.get());
@@ -74,18 +64,13 @@ Shot editorCards(app::VelloryApp& app)
 
 Shot blockMenu(app::VelloryApp& app)
 {
-    // A model of its own whose assistant is signed in (its key in memory) with an account loaded.
-    ::setenv("VELLORY_SERVICE_URL", "http://127.0.0.1:9/api", 1);
-    auto secrets = std::make_shared<MemorySecretStore>();
-    secrets->write("shot-key", AssistantService::accountKeyName);
-    auto owned = std::make_unique<app::AppModel>(app.model().queue(), app.defaults(), secrets);
-    auto* model = owned.get();
-    model->setProjectID(model->store().projects().front().id);
+    // A model of its own whose assistant is signed in with an account loaded.
+    auto owned = withOwnModel(app, true);
+    auto* model = owned->model.get();
     model->assistant().storeCatalog(AssistantCatalog::builtIn());
     model->assistant().storeAccount(AssistantAccount {.email = "mara@example.com", .credits = 120});
 
-    PageShot shot(*model, lastCrossing);
-    shot.widget->model = std::move(owned);
+    PageShot shot(*model, lastCrossing, std::move(owned));
     const auto project = model->store().findProject(model->projectID());
     auto* menu = app::makeBlockMenu(*shot.controller, *findBlock(*project, countedTwice), shot.widget.get());
     menu->ensurePolished();

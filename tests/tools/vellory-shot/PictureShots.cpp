@@ -1,6 +1,5 @@
 #include "assistant/AssistantCatalog.h"
 #include "assistant/AssistantService.h"
-#include "assistant/MemorySecretStore.h"
 #include "editor/BlockEditorController.h"
 #include "editor/BlockRow.h"
 #include "editor/SectionPage.h"
@@ -10,6 +9,7 @@
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApp.h"
 #include "store/LibraryStore.h"
+#include "tools/vellory-shot/ModelShot.h"
 #include "tools/vellory-shot/ShotViews.h"
 
 #include <QBuffer>
@@ -18,8 +18,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
-
-#include <cstdlib>
 
 namespace vellory::shot {
 
@@ -59,27 +57,14 @@ std::vector<std::uint8_t> harbourPicture()
     return {encoded.begin(), encoded.end()};
 }
 
-// A page of its own over a model of its own, whose assistant is signed in (its key in memory) with
-// an account loaded, so that the picture button shows. The model outlives the views made on it.
-class PictureShotWidget : public QWidget {
-public:
-    ~PictureShotWidget() override { qDeleteAll(findChildren<QObject*>(Qt::FindDirectChildrenOnly)); }
-
-    std::unique_ptr<app::AppModel> model;
-    app::SectionPage* page = nullptr;
-};
-
 // A chapter with a paragraph and an illustration; the illustration's picture as `image` gives it.
+// On a page of its own over a model of its own, whose assistant is signed in with an account
+// loaded, so that the picture button shows.
 Shot illustrationShot(app::VelloryApp& app, const std::function<void(LibraryStore&, const std::string&)>& image)
 {
-    ::setenv("VELLORY_SERVICE_URL", "http://127.0.0.1:9/api", 1);
-    auto secrets = std::make_shared<MemorySecretStore>();
-    secrets->write("shot-key", AssistantService::accountKeyName);
-    auto widget = std::make_unique<PictureShotWidget>();
-    widget->model = std::make_unique<app::AppModel>(app.model().queue(), app.defaults(), secrets);
+    auto widget = withOwnModel(app, true);
     auto& model = *widget->model;
     auto& store = model.store();
-    model.setProjectID(store.projects().front().id);
     model.assistant().storeCatalog(AssistantCatalog::builtIn());
     model.assistant().storeAccount(AssistantAccount {.email = "mara@example.com", .credits = 120});
 
@@ -95,15 +80,15 @@ Shot illustrationShot(app::VelloryApp& app, const std::function<void(LibraryStor
     auto* controller = new app::BlockEditorController(section.id, model, widget.get());
     auto* layout = new QVBoxLayout(widget.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    widget->page = new app::SectionPage(*controller, widget.get());
-    layout->addWidget(widget->page);
+    auto* page = new app::SectionPage(*controller, widget.get());
+    layout->addWidget(page);
     // The picture is read in the background: shown and waited for here, so that the shot has it.
     widget->resize(900, 900);
     widget->show();
     QElapsedTimer timer;
     timer.start();
     const auto loaded = [&] {
-        auto* row = widget->page->row(illustration.id);
+        auto* row = page->row(illustration.id);
         auto* view = row ? row->illustration()->pictureView() : nullptr;
         return !view || view->isHidden() || view->hasPicture() || view->isMissing();
     };
