@@ -14,7 +14,7 @@ Task<AssistantService::Outcome> AssistantService::performAction(std::string acti
 {
     if (!api_)
         throw AssistantError::notConfigured();
-    const auto* offered = catalog_.action(actionID);
+    const auto* offered = catalog().action(actionID);
     if (!offered)
         throw AssistantError::notApplicable("The assistant no longer offers that action.");
     // A copy: a refresh may replace the catalog while the request runs.

@@ -1,9 +1,11 @@
-#include "assistant/AssistantService.h"
+#include "assistant/AssistantContext.h"
+
+#include "assistant/AssistantWords.h"
 #include "assistant/internal/ReadableBlocks.h"
-#include "platform/text/Graphemes.h"
 #include "model/search/Mentions.h"
-#include "platform/text/TextFinder.h"
+#include "platform/text/Graphemes.h"
 #include "platform/text/Text.h"
+#include "platform/text/TextFinder.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -36,7 +38,7 @@ std::string lastCharacters(std::span<const Block> blocks, std::int64_t limit)
             break;
         remaining -= text::graphemeCount(text) + separatorLength;
     }
-    const auto joined = AssistantService::contextText(blocks.subspan(first));
+    const auto joined = AssistantContext::contextText(blocks.subspan(first));
     return joined.substr(graphemes::backward(joined, joined.size(), limit));
 }
 
@@ -53,7 +55,7 @@ std::string firstCharacters(std::span<const Block> blocks, std::int64_t limit)
             break;
         remaining -= text::graphemeCount(text) + separatorLength;
     }
-    auto joined = AssistantService::contextText(blocks.first(end));
+    auto joined = AssistantContext::contextText(blocks.first(end));
     joined.resize(graphemes::forward(joined, 0, limit));
     return joined;
 }
@@ -118,15 +120,15 @@ std::vector<const CodexEntry*> contextEntries(
     std::vector<const CodexEntry*> chosen;
     if (mentionText)
         chosen = mentionedIn(*mentionText, project.entries);
-    if (chosen.size() >= AssistantService::contextEntryLimit) {
-        chosen.resize(AssistantService::contextEntryLimit);
+    if (chosen.size() >= AssistantContext::contextEntryLimit) {
+        chosen.resize(AssistantContext::contextEntryLimit);
         return chosen;
     }
     std::unordered_set<std::string_view> named;
     for (const auto* entry : chosen)
         named.insert(entry->id);
     for (const auto& id : section.entryIDs) {
-        if (chosen.size() == AssistantService::contextEntryLimit)
+        if (chosen.size() == AssistantContext::contextEntryLimit)
             break;
         if (named.contains(id))
             continue;
@@ -142,7 +144,7 @@ std::vector<const CodexEntry*> contextEntries(
 
 } // namespace
 
-std::string AssistantService::contextText(std::span<const Block> blocks)
+std::string AssistantContext::contextText(std::span<const Block> blocks)
 {
     std::string joined;
     for (const auto& block : blocks) {
@@ -156,7 +158,7 @@ std::string AssistantService::contextText(std::span<const Block> blocks)
     return joined;
 }
 
-std::vector<CodexEntry> AssistantService::mentionedEntries(
+std::vector<CodexEntry> AssistantContext::mentionedEntries(
     std::string_view text, const CowList<CodexEntry>& entries)
 {
     std::vector<CodexEntry> mentioned;
@@ -165,7 +167,7 @@ std::vector<CodexEntry> AssistantService::mentionedEntries(
     return mentioned;
 }
 
-AssistantAPI::Context AssistantService::makeContext(const Project& project, const Section& section,
+AssistantAPI::Context AssistantContext::makeContext(const Project& project, const Section& section,
     std::size_t blockIndex, std::optional<std::string_view> mentionText)
 {
     AssistantAPI::Context context;

@@ -11,9 +11,9 @@ Task<void> AssistantService::drawMissingPictures(std::string sectionID)
 {
     if (!api_)
         throw AssistantError::notConfigured();
-    if (!catalog_.pictures)
+    if (!catalog().pictures)
         throw AssistantError::notApplicable("The assistant does not offer pictures at the moment.");
-    const auto price = catalog_.pictures->credits;
+    const auto price = catalog().pictures->credits;
     // Signed in; each picture takes the key again when it is drawn.
     currentKey();
     const auto located = sectionToWorkOn(sectionID);
@@ -28,8 +28,8 @@ Task<void> AssistantService::drawMissingPictures(std::string sectionID)
         throw AssistantError::notApplicable(
             "Every illustration in this section with a brief already has a picture.");
     // Only the loaded balance against one picture: each picture checks again before it is sent.
-    if (account_ && account_->credits < price)
-        throw AssistantError::insufficientCredits(price, account_->credits);
+    if (account() && account()->credits < price)
+        throw AssistantError::insufficientCredits(price, account()->credits);
 
     const auto total = static_cast<std::int64_t>(blockIDs.size());
     const BatchProgressGuard progress(*this, sectionID, total);

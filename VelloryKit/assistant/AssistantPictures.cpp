@@ -25,10 +25,10 @@ Task<void> AssistantService::drawPicture(std::string blockID, bool replacing)
 {
     if (!api_)
         throw AssistantError::notConfigured();
-    if (!catalog_.pictures)
+    if (!catalog().pictures)
         throw AssistantError::notApplicable("The assistant does not offer pictures at the moment.");
-    const auto price = catalog_.pictures->credits;
-    const bool takesReferences = catalog_.pictures->references;
+    const auto price = catalog().pictures->credits;
+    const bool takesReferences = catalog().pictures->references;
     const auto key = currentKey();
     const auto located = blockToWorkOn(blockID);
     const Block& block = located.section.blocks[located.index];
@@ -143,13 +143,6 @@ std::optional<AssistantService::ReferenceFile> AssistantService::referenceFile(
     if (!url)
         return std::nullopt;
     return ReferenceFile {.entry = entry.displayName(), .caption = image.caption, .url = std::move(*url)};
-}
-
-std::optional<std::string> AssistantService::referencesLabel(std::int64_t count)
-{
-    if (count == 0)
-        return std::nullopt;
-    return count == 1 ? "1 reference" : decimalText(count) + " references";
 }
 
 } // namespace vellory

@@ -1,9 +1,10 @@
-#include "assistant/AssistantService.h"
-#include "platform/text/DecimalText.h"
-#include "platform/tasks/TaskStop.h"
-#include "platform/UUID.h"
+#include "assistant/AssistantReceipts.h"
 
-// The record of assistant work since the application started, and how failures are booked.
+#include "platform/UUID.h"
+#include "platform/tasks/TaskStop.h"
+#include "platform/text/DecimalText.h"
+
+// The record of assistant work since the application started.
 namespace vellory {
 
 namespace {
@@ -12,7 +13,7 @@ constexpr std::size_t receiptLimit = 50;
 
 } // namespace
 
-std::string AssistantService::Outcome::note() const
+std::string AssistantReceipts::Outcome::note() const
 {
     switch (kind) {
     case Kind::suggestion:
@@ -26,7 +27,13 @@ std::string AssistantService::Outcome::note() const
     return text;
 }
 
-AssistantService::Receipt AssistantService::makeReceipt(
+AssistantReceipts::AssistantReceipts(const AssistantNotices& notices, WallClock clock)
+    : notices_(notices)
+    , clock_(std::move(clock))
+{
+}
+
+AssistantReceipts::Receipt AssistantReceipts::make(
     std::string title, std::string identifier, std::int64_t charged, std::string note, bool failed) const
 {
     return Receipt {.id = randomUUID(LetterCase::upper),
@@ -38,42 +45,20 @@ AssistantService::Receipt AssistantService::makeReceipt(
         .failed = failed};
 }
 
-void AssistantService::addReceipt(Receipt receipt)
+void AssistantReceipts::add(Receipt receipt)
 {
     receipts_.insert(receipts_.begin(), std::move(receipt));
     if (receipts_.size() > receiptLimit)
         receipts_.resize(receiptLimit);
-    notify(Property::receipts);
+    notices_.notify(AssistantProperty::receipts);
 }
 
-void AssistantService::recordFailure(
-    std::exception_ptr failure, std::string title, std::string identifier, std::string_view key)
-{
-    std::string message;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const TaskCancelled&) {
-        return;
-    } catch (const AssistantError& error) {
-        // Only about the key the work was sent with: the author may have signed in anew meanwhile.
-        if (error.kind() == AssistantError::Kind::unauthorized && isKeyCurrent(key))
-            forgetKey();
-        if (const auto balance = error.balance())
-            updateCredits(*balance, key);
-        message = error.message();
-    } catch (const std::exception& error) {
-        message = error.what();
-    }
-    addReceipt(makeReceipt(std::move(title), std::move(identifier), 0, std::move(message), true));
-}
-
-Task<void> AssistantService::stopIfCancelled(std::string title, std::string identifier, std::int64_t charged)
+Task<void> AssistantReceipts::stopIfCancelled(std::string title, std::string identifier, std::int64_t charged)
 {
     const auto stop = co_await currentStopToken();
     if (!stop.stop_requested())
         co_return;
-    addReceipt(makeReceipt(
-        std::move(title), std::move(identifier), charged, "Cancelled; the answer was not used", false));
+    add(make(std::move(title), std::move(identifier), charged, "Cancelled; the answer was not used", false));
     throw TaskCancelled();
 }
 

@@ -1,13 +1,15 @@
-#include "assistant/AssistantService.h"
-#include "pictures/PictureLoader.h"
+#include "assistant/AssistantReferences.h"
+
 #include "pictures/ImageSupport.h"
+#include "pictures/PictureLoader.h"
 #include "platform/Base64.h"
+#include "platform/text/DecimalText.h"
 
 // Reading the story-bible pictures that go with a picture request: each scaled down, upright and
 // stripped of its metadata, small enough to send. Runs on a worker thread and touches nothing shared.
 namespace vellory {
 
-std::vector<AssistantAPI::PictureRequest::Reference> AssistantService::loadReferences(
+std::vector<AssistantAPI::PictureRequest::Reference> AssistantReferences::loadReferences(
     const std::vector<ReferenceFile>& files)
 {
     std::vector<AssistantAPI::PictureRequest::Reference> references;
@@ -33,6 +35,13 @@ std::vector<AssistantAPI::PictureRequest::Reference> AssistantService::loadRefer
         }
     }
     return references;
+}
+
+std::optional<std::string> AssistantReferences::referencesLabel(std::int64_t count)
+{
+    if (count == 0)
+        return std::nullopt;
+    return count == 1 ? "1 reference" : decimalText(count) + " references";
 }
 
 } // namespace vellory

@@ -19,7 +19,7 @@ Task<AssistantService::Outcome> AssistantService::performSectionAction(
 {
     if (!api_)
         throw AssistantError::notConfigured();
-    const auto* offered = catalog_.sectionAction(actionID);
+    const auto* offered = catalog().sectionAction(actionID);
     if (!offered)
         throw AssistantError::notApplicable("The assistant no longer offers that action.");
     const auto action = *offered;

@@ -1,5 +1,8 @@
+#include "assistant/AssistantSignIn.h"
+
 #include "assistant/AssistantAnswers.h"
-#include "assistant/AssistantService.h"
+#include "assistant/AssistantCatalogChoice.h"
+#include "assistant/AssistantError.h"
 #include "model/file/JSONRecordError.h"
 #include "model/file/RecordReader.h"
 #include "platform/Base64.h"
@@ -13,9 +16,6 @@ namespace vellory {
 
 namespace {
 
-// Seconds between 1970-01-01 and 2001-01-01, the epoch of the stored "started".
-constexpr double referenceEpoch = 978'307'200;
-
 std::string firstValue(const std::vector<std::pair<std::string, std::string>>& items, std::string_view name)
 {
     for (const auto& [itemName, value] : items) {
@@ -27,128 +27,81 @@ std::string firstValue(const std::vector<std::pair<std::string, std::string>>& i
 
 } // namespace
 
-std::string AssistantService::PendingSignIn::jsonText() const
+std::optional<BrowserSignIn::PendingSignIn> AssistantSignIn::pendingSignIn() const
 {
-    const double seconds = started.time_since_epoch().count() - referenceEpoch;
-    return JSONValue(JSONValue::Object {{"started", seconds}, {"state", state}, {"verifier", verifier}})
-        .compactText();
-}
-
-std::optional<AssistantService::PendingSignIn> AssistantService::PendingSignIn::fromJSONText(
-    std::string_view text)
-{
-    try {
-        const auto value = JSONValue::parse(text);
-        const RecordReader reader(value, KeyPath());
-        return PendingSignIn {.state = reader.requiredString("state"),
-            .verifier = reader.requiredString("verifier"),
-            .started = instantFromSeconds(reader.requiredNumber("started") + referenceEpoch)};
-    } catch (const JSONValue::ParseError&) {
-        return std::nullopt;
-    } catch (const JSONRecordError&) {
-        return std::nullopt;
-    }
-}
-
-std::string AssistantService::randomToken(std::size_t byteCount)
-{
-    std::vector<std::uint8_t> bytes(byteCount);
-    secureRandomBytes(bytes);
-    return base64URLEncoded(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-std::string AssistantService::challenge(std::string_view verifier)
-{
-    const auto digest = sha256(verifier);
-    return base64URLEncoded(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
-}
-
-std::optional<AssistantService::PendingSignIn> AssistantService::pendingSignIn() const
-{
-    std::optional<PendingSignIn> pending = pendingInMemory_;
+    std::optional<BrowserSignIn::PendingSignIn> pending = pendingInMemory_;
     if (!pending) {
         try {
-            if (auto stored = secrets_->read(pendingSignInKeyName))
-                pending = PendingSignIn::fromJSONText(*stored);
+            if (auto stored = secrets_->read(BrowserSignIn::pendingSignInKeyName))
+                pending = BrowserSignIn::PendingSignIn::fromJSONText(*stored);
         } catch (const SecretStoreError&) {
         }
     }
     // One dated in the future (a clock set back) is no more valid than one too old.
     if (pending) {
         const auto elapsed = clock_() - pending->started;
-        if (elapsed < Instant::duration::zero() || elapsed >= pendingSignInLifetime)
+        if (elapsed < Instant::duration::zero() || elapsed >= BrowserSignIn::pendingSignInLifetime)
             pending.reset();
     }
     return pending;
 }
 
-void AssistantService::removePendingSignIn()
+void AssistantSignIn::removePendingSignIn()
 {
     pendingInMemory_.reset();
-    notify(Property::pendingInMemory);
+    notices_.notify(AssistantProperty::pendingInMemory);
     try {
-        secrets_->remove(pendingSignInKeyName);
+        secrets_->remove(BrowserSignIn::pendingSignInKeyName);
     } catch (const SecretStoreError&) {
     }
-    assign(isAwaitingBrowser_, false, Property::isAwaitingBrowser);
+    notices_.assign(isAwaitingBrowser_, false, AssistantProperty::isAwaitingBrowser);
 }
 
-URL AssistantService::beginSignIn()
+URL AssistantSignIn::beginSignIn()
 {
     if (!api_)
         throw AssistantError::notConfigured();
-    PendingSignIn pending {.state = randomToken(16), .verifier = randomToken(32), .started = clock_()};
+    BrowserSignIn::PendingSignIn pending {.state = BrowserSignIn::randomToken(16),
+        .verifier = BrowserSignIn::randomToken(32),
+        .started = clock_()};
     try {
-        secrets_->write(pending.jsonText(), pendingSignInKeyName);
+        secrets_->write(pending.jsonText(), BrowserSignIn::pendingSignInKeyName);
     } catch (const SecretStoreError&) {
         // The sign-in goes on; it just does not outlive this run.
     }
-    auto link = api_->signInURL(pending.state, challenge(pending.verifier));
+    auto link = api_->signInURL(pending.state, BrowserSignIn::challenge(pending.verifier));
     pendingInMemory_ = std::move(pending);
-    notify(Property::pendingInMemory);
-    assign(isAwaitingBrowser_, true, Property::isAwaitingBrowser);
-    assign(signInProblem_, std::optional<std::string>(), Property::signInProblem);
+    notices_.notify(AssistantProperty::pendingInMemory);
+    notices_.assign(isAwaitingBrowser_, true, AssistantProperty::isAwaitingBrowser);
+    notices_.assign(signInProblem_, std::optional<std::string>(), AssistantProperty::signInProblem);
     return link;
 }
 
-std::optional<URL> AssistantService::signInLink() const
+std::optional<URL> AssistantSignIn::signInLink() const
 {
     if (!api_)
         return std::nullopt;
     const auto pending = pendingSignIn();
     if (!pending)
         return std::nullopt;
-    return api_->signInURL(pending->state, challenge(pending->verifier));
+    return api_->signInURL(pending->state, BrowserSignIn::challenge(pending->verifier));
 }
 
-void AssistantService::cancelSignIn()
+void AssistantSignIn::cancelSignIn()
 {
     removePendingSignIn();
-    assign(signInProblem_, std::optional<std::string>(), Property::signInProblem);
+    notices_.assign(signInProblem_, std::optional<std::string>(), AssistantProperty::signInProblem);
 }
 
-bool AssistantService::isSignInCallback(std::string_view url)
+TaskHandle AssistantSignIn::finishSignIn(std::string_view callback)
 {
-    const auto parsed = URL::parseAnyScheme(url);
-    if (!parsed || parsed->scheme() != "vellory")
-        return false;
-    auto host = parsed->host().value_or(std::string());
-    for (char& c : host) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return host == "signin";
-}
-
-TaskHandle AssistantService::finishSignIn(std::string_view callback)
-{
-    if (!isSignInCallback(callback) || isFinishingSignIn_)
+    if (!BrowserSignIn::isSignInCallback(callback) || isFinishingSignIn_)
         return {};
-    assign(isFinishingSignIn_, true, Property::isFinishingSignIn);
+    notices_.assign(isFinishingSignIn_, true, AssistantProperty::isFinishingSignIn);
     return group_.start(finishing(*URL::parseAnyScheme(callback)));
 }
 
-Task<void> AssistantService::finishing(URL callback)
+Task<void> AssistantSignIn::finishing(URL callback)
 {
     std::optional<std::string> problem;
     try {
@@ -158,14 +111,14 @@ Task<void> AssistantService::finishing(URL callback)
     } catch (const SecretStoreError& error) {
         problem = error.message();
     } catch (...) {
-        assign(isFinishingSignIn_, false, Property::isFinishingSignIn);
+        notices_.assign(isFinishingSignIn_, false, AssistantProperty::isFinishingSignIn);
         throw;
     }
-    assign(signInProblem_, std::move(problem), Property::signInProblem);
-    assign(isFinishingSignIn_, false, Property::isFinishingSignIn);
+    notices_.assign(signInProblem_, std::move(problem), AssistantProperty::signInProblem);
+    notices_.assign(isFinishingSignIn_, false, AssistantProperty::isFinishingSignIn);
 }
 
-Task<void> AssistantService::completeSignIn(URL callback)
+Task<void> AssistantSignIn::completeSignIn(URL callback)
 {
     if (!api_)
         throw AssistantError::notConfigured();
@@ -180,7 +133,7 @@ Task<void> AssistantService::completeSignIn(URL callback)
     co_await adoptKey(result.key);
 }
 
-Task<void> AssistantService::adoptKey(std::string key)
+Task<void> AssistantSignIn::adoptKey(std::string key)
 {
     if (!api_)
         throw AssistantError::notConfigured();
@@ -191,18 +144,14 @@ Task<void> AssistantService::adoptKey(std::string key)
     auto account = co_await api_->account(trimmed);
     secrets_->write(trimmed, accountKeyName);
     cachedKey_ = trimmed;
-    assign(isSignedIn_, true, Property::isSignedIn);
+    notices_.assign(isSignedIn_, true, AssistantProperty::isSignedIn);
     removePendingSignIn();
     storeAccount(std::move(account));
-    co_await fetchCatalog();
+    co_await catalog_.fetchCatalog(*api_);
 }
 
-void AssistantService::signOut()
+void AssistantSignIn::signOut()
 {
-    // A copy: a cancellation may end a task, which leaves the map.
-    const auto work = tasks_;
-    for (const auto& [identifier, task] : work)
-        task.cancel();
     std::optional<std::string> key;
     try {
         key = currentKey();
@@ -214,7 +163,7 @@ void AssistantService::signOut()
         group_.start(signingOut(std::move(*key)));
 }
 
-Task<void> AssistantService::signingOut(std::string key)
+Task<void> AssistantSignIn::signingOut(std::string key)
 {
     try {
         co_await api_->signOut(std::move(key));

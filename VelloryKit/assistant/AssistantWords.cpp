@@ -1,4 +1,5 @@
-#include "assistant/AssistantService.h"
+#include "assistant/AssistantWords.h"
+
 #include "assistant/internal/ReadableBlocks.h"
 #include "platform/text/Text.h"
 
@@ -51,7 +52,7 @@ std::int64_t wordsIn(std::string_view text)
 
 } // namespace
 
-std::vector<Block> AssistantService::readableBlocks(const Section& section)
+std::vector<Block> AssistantWords::readableBlocks(const Section& section)
 {
     std::vector<Block> blocks;
     for (const auto& block : section.blocks) {
@@ -61,7 +62,7 @@ std::vector<Block> AssistantService::readableBlocks(const Section& section)
     return blocks;
 }
 
-std::int64_t AssistantService::wordCount(const Section& section)
+std::int64_t AssistantWords::wordCount(const Section& section)
 {
     std::int64_t words = 0;
     for (const auto& block : section.blocks) {
@@ -71,7 +72,7 @@ std::int64_t AssistantService::wordCount(const Section& section)
     return words;
 }
 
-std::int64_t AssistantService::countWords(std::span<const std::string> texts)
+std::int64_t AssistantWords::countWords(std::span<const std::string> texts)
 {
     std::int64_t words = 0;
     for (const auto& text : texts)

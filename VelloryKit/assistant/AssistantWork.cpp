@@ -42,38 +42,9 @@ Task<void> AssistantService::discardOutcome(Task<Outcome> work)
     co_await std::move(work);
 }
 
-void AssistantService::startWork(std::string identifier, std::function<Task<void>()> work)
-{
-    if (tasks_.contains(identifier))
-        return;
-    // In the map before the task starts: a task may end before `start` returns, and its completion
-    // then finds the entry it removes.
-    tasks_.emplace(identifier, TaskHandle());
-    // The group never calls the completion once the service has gone, so it needs no hold on it.
-    auto handle = group_.start(work(),
-        std::function<void(TaskResult<void>)>(
-            [this, identifier](TaskResult<void> result) { workEnded(identifier, result.error()); }));
-    if (auto found = tasks_.find(identifier); found != tasks_.end())
-        found->second = std::move(handle);
-}
-
-void AssistantService::workEnded(const std::string& identifier, std::exception_ptr failure)
-{
-    if (failure && onFailure_) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const TaskCancelled&) {
-        } catch (const std::exception& error) {
-            onFailure_(error.what());
-        }
-    }
-    tasks_.erase(identifier);
-}
-
 void AssistantService::cancel(std::string_view identifier)
 {
-    if (auto found = tasks_.find(identifier); found != tasks_.end())
-        found->second.cancel();
+    runner_.cancel(identifier);
     if (auto found = batchPictures_.find(identifier); found != batchPictures_.end())
         found->second.request_stop();
 }
@@ -110,28 +81,6 @@ AssistantService::LocatedSection AssistantService::sectionToWorkOn(std::string_v
     if (!section)
         throw AssistantError::notApplicable("That section no longer exists.");
     return LocatedSection {.project = std::move(*project), .section = std::move(*section)};
-}
-
-std::string AssistantService::currentModelID() const
-{
-    const auto* model = currentModel();
-    return model ? model->id : std::string();
-}
-
-void AssistantService::setRunning(const std::string& identifier, std::string label)
-{
-    if (auto found = running_.find(identifier); found != running_.end() && found->second == label)
-        return;
-    running_[identifier] = std::move(label);
-    notify(Property::running);
-}
-
-void AssistantService::removeRunning(std::string_view identifier)
-{
-    if (auto found = running_.find(identifier); found != running_.end()) {
-        running_.erase(found);
-        notify(Property::running);
-    }
 }
 
 } // namespace vellory

@@ -1,21 +1,21 @@
 #pragma once
 
-#include "model/tree/BlockPlacement.h"
-#include "model/time/CalendarDay.h"
 #include "model/records/CodexEntry.h"
-#include "model/time/Instant.h"
-#include "model/tree/JoinPoint.h"
 #include "model/records/ManuscriptKinds.h"
 #include "model/records/PageSetup.h"
 #include "model/records/Project.h"
 #include "model/records/ProjectTemplate.h"
 #include "model/records/SectionLayout.h"
+#include "model/time/CalendarDay.h"
+#include "model/time/Instant.h"
+#include "model/tree/BlockPlacement.h"
+#include "model/tree/JoinPoint.h"
 #include "model/tree/SectionTreeEdits.h"
-#include "platform/tasks/MainQueue.h"
-#include "platform/Observers.h"
 #include "platform/UndoManager.h"
+#include "platform/tasks/MainQueue.h"
 #include "store/EditRequests.h"
-#include "store/ObjectPlace.h"
+#include "store/LibraryNotices.h"
+#include "store/LibraryQueries.h"
 #include "store/ProjectStorage.h"
 #include "store/SaveScheduler.h"
 #include "store/StoreChange.h"
@@ -29,15 +29,12 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace vellory {
 
 class LibrarySaving;
-class ObjectIndex;
-class ProjectRevision;
 class TypingPath;
 struct TypedField;
 
@@ -47,8 +44,9 @@ struct TypedField;
 // undo under its action name and saved a moment later.
 //
 // With a library folder, changed projects are written by a thread of its own from immutable
-// snapshots, in order; a store in memory never writes. Observers hear one notice per change.
-class LibraryStore {
+// snapshots, in order; a store in memory never writes. Observers hear one notice per change
+// (LibraryNotices.h); readers find projects and objects through the index (LibraryQueries.h).
+class LibraryStore : public LibraryQueries, public LibraryNotices {
 public:
     using Clock = std::function<Instant()>;
 
@@ -58,13 +56,6 @@ public:
     // A library in memory: nothing is ever written.
     LibraryStore(MainQueue& queue, std::vector<Project> initialProjects);
 
-    // The library as it is now, for reading on another thread: the projects (copy-on-write
-    // values, so taking it is cheap) and where the pictures lie.
-    struct Snapshot {
-        std::vector<Project> projects;
-        std::optional<ProjectStorage> storage;
-    };
-    Snapshot snapshot() const;
     // A store that reads a snapshot: made, read and dropped on one thread, any thread. It
     // writes nothing and refuses every change of a project.
     LibraryStore(MainQueue& queue, Snapshot snapshot);
@@ -73,32 +64,6 @@ public:
     // Finishes the writes already handed over; changes still waiting for their save are not
     // written: the owner calls flushDirty first.
     ~LibraryStore();
-
-    // In library order: the order the folder gave, added projects at the end.
-    const std::vector<Project>& projects() const { return projects_; }
-    std::optional<Project> findProject(std::optional<std::string_view> projectID) const;
-    bool hasProject(std::string_view projectID) const { return indexOf(projectID).has_value(); }
-    // The first project, in library order, that holds the object (judged by its ID's kind).
-    std::optional<std::string> findOwningProjectID(std::string_view objectID) const;
-    // Where the object lies, found through the index; valid until the library next changes. The
-    // last answer is kept until then, so that the steps of one call (a tool's checks, the
-    // operation, its activity entry) find the object once.
-    std::optional<ObjectPlace> locate(std::string_view objectID) const;
-    // How many times an object was looked for by its identifier: for tests and benchmarks.
-    std::uint64_t objectLookups() const { return objectLookups_; }
-    // Whether a project holds an object of the identifier; a look at the index that neither
-    // counts as a lookup nor replaces the answer `locate` keeps.
-    bool holds(std::string_view objectID) const;
-    // Where an entry image's file lies; none in memory or for a name that is not ours.
-    std::optional<std::filesystem::path> resolveAssetURL(
-        const EntryImage& image, std::string_view projectID) const;
-
-    // The last problem with saving, as one line for the author; none when everything is saved.
-    const std::optional<std::string>& storageError() const { return storageError_; }
-    // What went wrong opening the library: files that could not be read, projects opened
-    // read-only. Stays until the author dismisses it, whatever is saved meanwhile.
-    const std::optional<std::string>& loadError() const { return loadError_; }
-    void dismissLoadError();
 
     // The window's undo manager; never kept alive by the store.
     void setUndoManager(std::weak_ptr<UndoManager> undoManager) { undoManager_ = std::move(undoManager); }
@@ -251,13 +216,6 @@ public:
     std::string setBlockPicture(std::string_view blockID, std::span<const std::uint8_t> bytes);
     void removeBlockPicture(std::string_view blockID);
     void setPictureShape(std::string_view blockID, std::optional<PictureShape> shape);
-    // Where an illustration's picture lies; none in memory, without a picture, or for a file name
-    // that is not one of ours. The file may be missing.
-    std::optional<std::filesystem::path> resolvePictureURL(
-        const Block& block, std::string_view projectID) const;
-    // Reads the project's assets without holding the store; none in memory.
-    std::optional<std::function<std::optional<std::vector<std::uint8_t>>(std::string_view)>> makeImageLoader(
-        std::string_view projectID) const;
 
     // ---- Review operations (LibraryStoreReview.cpp) ----
     // The author's name is cleaned of control and direction characters and shortened (reviewAuthor).
@@ -273,83 +231,25 @@ public:
     AcceptAllResult acceptAllSuggestions(std::string_view sectionID, bool includeSubsections);
     // ---- end of the named operations ----
 
-    [[nodiscard]] Subscription subscribe(std::function<void(const StoreChange&)> callback)
-    {
-        return observers_.subscribe(std::move(callback));
-    }
-
 private:
-    friend std::optional<ObjectPlace> findObject(const LibraryStore& store, std::string_view objectID);
-    friend const Project& currentProject(const LibraryStore& store, std::string_view projectID);
-    // The raw edit, for the operations' helpers (StoreLookups.h) and test fixtures only
-    // (tests/support/ProjectEdits.h).
+    // The operations' edits and undo steps (store/internal/ProjectEdit.h), and the helpers that
+    // find their objects (StoreLookups.h).
     friend struct ProjectEdit;
-    friend struct RawProjectEdits;
+    friend struct ProjectHistory;
     friend class LibrarySaving;
-
-    // Runs the edit on a copy of the project and keeps the copy when it differs: stamps
-    // `updatedAt`, records the first progress of a project that has none, registers an undo step
-    // under the action name (when given and the undo manager is alive), tells observers and
-    // schedules the save. Returns the edit's value. Throws StoreError for an unknown project or
-    // one written by a newer version of Vellory, and whatever the edit throws; then nothing changed.
-    template<class Edit>
-    auto mutate(std::string_view projectID, std::optional<std::string> actionName, Edit&& edit,
-        ChangeScope scope = {}) -> std::invoke_result_t<Edit&, Project&>
-    {
-        auto index = indexForEdit(projectID);
-        Project working = projects_[index];
-        if constexpr (std::is_void_v<std::invoke_result_t<Edit&, Project&>>) {
-            edit(working);
-            commitEdit(std::string(projectID), std::move(working), std::move(actionName), std::move(scope));
-        } else {
-            auto result = edit(working);
-            commitEdit(std::string(projectID), std::move(working), std::move(actionName), std::move(scope));
-            return result;
-        }
-    }
-
-
-    std::size_t indexForEdit(std::string_view projectID) const;
-    void commitEdit(
-        std::string projectID, Project working, std::optional<std::string> actionName, ChangeScope scope);
-    std::optional<std::size_t> indexOf(std::string_view projectID) const;
-    // Registers the undo step that turns the project back into `before`, or removes it when
-    // `before` is none. With `after`, the project as the change left it, the step keeps only
-    // what differs.
-    void registerRestore(const std::string& projectID, std::optional<Project> before,
-        const std::string& actionName, const Project* after = nullptr);
-    // The body of every undo and redo step: turns the project back (keeping the current writing
-    // progress), or removes it when the revision is none, and registers the inverse.
-    void restoreProject(const std::string& projectID, const std::shared_ptr<const ProjectRevision>& revision,
-        const std::string& actionName);
-    void removeProjectAt(std::size_t index);
+    friend const Project& currentProject(const LibraryStore& store, std::string_view projectID);
 
     void open(std::vector<Project> initialProjects);
-    void setStorageError(std::optional<std::string> text);
-    void setLoadError(std::optional<std::string> text);
-    void notify(StoreChange change) const { observers_.notify(change); }
-    void notifyProject(const std::string& projectID, ChangeScope scope = {}) const
-    {
-        notify({StoreChange::Property::projects, projectID, std::move(scope)});
-    }
+    // ProjectEdit::run with the edit's type hidden, for test fixtures (tests/support/ProjectEdits.h).
+    friend struct RawProjectEdits;
+    void editRaw(std::string_view projectID, std::optional<std::string> actionName,
+        const std::function<void(Project&)>& edit, ChangeScope scope);
 
     MainQueue& queue_;
-    std::vector<Project> projects_;
-    // Where each object of projects_ lies; every change of projects_ is told to it.
-    std::unique_ptr<ObjectIndex> index_;
-    std::optional<std::string> storageError_;
-    std::optional<std::string> loadError_;
     std::weak_ptr<UndoManager> undoManager_;
-    std::optional<ProjectStorage> storage_;
     Clock clock_;
     // Reads a snapshot: changes are refused.
     bool isSnapshot_ = false;
-    // The last object located, while the index has seen no change since.
-    mutable std::optional<std::string> locatedID_;
-    mutable std::optional<ObjectPlace> located_;
-    mutable std::uint64_t locatedRevision_ = 0;
-    mutable std::uint64_t objectLookups_ = 0;
-    Observers<const StoreChange&> observers_;
     // Undo steps and queued tasks may outlive the store; they check this first.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
     std::shared_ptr<TypingPath> typing_;

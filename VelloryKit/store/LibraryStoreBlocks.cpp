@@ -29,8 +29,8 @@ std::vector<Block> LibraryStore::insertBlocks(
     std::vector<Block> blocks, std::string_view sectionID, std::optional<std::int64_t> index)
 {
     const auto target = sectionTarget(*this, sectionID);
-    mutate(
-        target.projectID, blocks.size() == 1 ? "New Block" : "New Blocks",
+    ProjectEdit::run(
+        *this, target.projectID, blocks.size() == 1 ? "New Block" : "New Blocks",
         [&](Project& project) {
             requireDone(insertBlocksAt(project.sections, requirePath(target, sectionID), index, blocks),
                 "section " + std::string(sectionID));
@@ -54,8 +54,8 @@ void LibraryStore::updateBlock(
     if (undoable)
         actionName = kind && !text ? "Change Block Kind" : "Edit Block";
     const auto target = blockTarget(*this, blockID);
-    mutate(
-        target.projectID, std::move(actionName),
+    ProjectEdit::run(
+        *this, target.projectID, std::move(actionName),
         [&](Project& project) {
             requireDone(updateBlockAt(project.sections, requirePath(target, blockID), kind, std::move(text)),
                 missingBlock(blockID));
@@ -75,8 +75,8 @@ std::optional<SharedText> LibraryStore::setBlockText(std::string_view blockID, S
         return std::nullopt;
     SharedText before = block.text;
     try {
-        mutate(
-            current.id, std::nullopt,
+        ProjectEdit::run(
+            *this, current.id, std::nullopt,
             [&](Project& project) { setBlockTextAt(project.sections, *place->block, std::move(text)); },
             ChangeScope {section.id, std::string(blockID)});
     } catch (const StoreError&) {
@@ -89,8 +89,8 @@ std::optional<SharedText> LibraryStore::setBlockText(std::string_view blockID, S
 Block LibraryStore::splitBlock(std::string_view blockID, std::int64_t offset, std::optional<BlockKind> kind)
 {
     const auto target = blockTarget(*this, blockID);
-    return mutate(
-        target.projectID, "New Paragraph",
+    return ProjectEdit::run(
+        *this, target.projectID, "New Paragraph",
         [&](Project& project) {
             auto made = splitBlockAt(project.sections, requirePath(target, blockID), offset, kind);
             return std::move(*made);
@@ -106,8 +106,8 @@ void LibraryStore::moveBlock(std::string_view blockID, const std::optional<std::
     auto scope = holdingSectionScope(target);
     if (targetSectionID && targetSectionID != scope.sectionID)
         scope = {};
-    mutate(
-        target.projectID, "Move Block",
+    ProjectEdit::run(
+        *this, target.projectID, "Move Block",
         [&](Project& project) {
             const auto& from = requirePath(target, blockID);
             const auto to = targetSectionID
@@ -124,11 +124,11 @@ void LibraryStore::deleteBlock(std::string_view blockID, bool backup)
     if (backup) {
         requirePath(target, blockID);
         // A deletion that will be refused writes no backup: pruning would take an older one.
-        indexForEdit(target.projectID);
+        ProjectEdit::check(*this, target.projectID);
         backUpProject(target.projectID);
     }
-    mutate(
-        target.projectID, "Delete Block",
+    ProjectEdit::run(
+        *this, target.projectID, "Delete Block",
         [&](Project& project) { removeBlockAt(project.sections, requirePath(target, blockID)); },
         target.scope);
 }
@@ -165,8 +165,8 @@ Block LibraryStore::insertIllustration(std::string_view brief,
         = Block::make(BlockKind::illustration, std::string(text::trimWhitespaceAndNewlines(brief)));
     illustration.image = std::move(image);
     illustration.shape = shape;
-    mutate(
-        projectID, "Insert Illustration",
+    ProjectEdit::run(
+        *this, projectID, "Insert Illustration",
         [&](Project& project) {
             if (atEnd) {
                 requireDone(
@@ -190,14 +190,14 @@ std::optional<JoinPoint> LibraryStore::joinWithPrevious(std::string_view blockID
     const auto& previous = section.blocks[path.index - 1];
     if (!holdsText(previous.kind)) {
         const BlockPath previousPath {path.section, path.index - 1};
-        mutate(
-            target.projectID, "Delete Block",
+        ProjectEdit::run(
+            *this, target.projectID, "Delete Block",
             [&](Project& project) { removeBlockAt(project.sections, previousPath); },
             ChangeScope {section.id, previous.id});
         return JoinPoint {std::string(blockID), 0};
     }
-    return mutate(
-        target.projectID, "Join Paragraphs",
+    return ProjectEdit::run(
+        *this, target.projectID, "Join Paragraphs",
         [&](Project& project) { return *joinWithPreviousAt(project.sections, path); },
         sectionScope(section.id));
 }

@@ -73,7 +73,7 @@ CodexEntry LibraryStore::createEntry(std::string_view projectID, NewEntry newEnt
     entry.attributes = std::move(newEntry.attributes);
     entry.body = std::move(newEntry.body);
     entry.beats = std::move(newEntry.beats);
-    mutate(projectID, "New Entry", [&](Project& project) {
+    ProjectEdit::run(*this, projectID, "New Entry", [&](Project& project) {
         requireBeatSections(project, entry.beats);
         project.entries.push_back(entry);
     });
@@ -83,8 +83,8 @@ CodexEntry LibraryStore::createEntry(std::string_view projectID, NewEntry newEnt
 void LibraryStore::updateEntry(std::string_view entryID, EntryUpdate update, bool undoable)
 {
     const auto projectID = owningProjectID(*this, entryID);
-    mutate(
-        projectID, undoable ? std::optional<std::string>("Edit Entry") : std::nullopt, [&](Project& project) {
+    ProjectEdit::run(*this, projectID, undoable ? std::optional<std::string>("Edit Entry") : std::nullopt,
+        [&](Project& project) {
             // Changed on a copy, so that an update that changes nothing leaves the entries shared.
             auto found = findEntry(project, entryID);
             if (!found)
@@ -123,11 +123,11 @@ void LibraryStore::deleteEntry(std::string_view entryID)
 {
     const auto projectID = owningProjectID(*this, entryID);
     // A deletion that will be refused writes no backup: pruning would take an older one.
-    indexForEdit(projectID);
+    ProjectEdit::check(*this, projectID);
     if (!findEntry(currentProject(*this, projectID), entryID))
         throw StoreError::notFound(missingEntry(entryID));
     backUpProject(projectID);
-    mutate(projectID, "Delete Entry", [&](Project& project) {
+    ProjectEdit::run(*this, projectID, "Delete Entry", [&](Project& project) {
         const auto& entries = std::as_const(project.entries);
         auto found = std::find_if(
             entries.begin(), entries.end(), [&](const CodexEntry& entry) { return entry.id == entryID; });
@@ -149,7 +149,7 @@ void LibraryStore::deleteEntry(std::string_view entryID)
 void LibraryStore::setEntryLinked(std::string_view entryID, std::string_view sectionID, bool linked)
 {
     const auto projectID = owningProjectID(*this, entryID);
-    mutate(projectID, linked ? "Link Entry" : "Unlink Entry", [&](Project& project) {
+    ProjectEdit::run(*this, projectID, linked ? "Link Entry" : "Unlink Entry", [&](Project& project) {
         const auto path = requireSectionPath(project, sectionID, missingSectionOfEntry(sectionID));
         setEntryLinkedAt(project.sections, path, linked, entryID);
     });
@@ -158,7 +158,7 @@ void LibraryStore::setEntryLinked(std::string_view entryID, std::string_view sec
 void LibraryStore::linkEntry(std::string_view entryID, const std::vector<std::string>& sectionIDs)
 {
     const auto projectID = owningProjectID(*this, entryID);
-    mutate(projectID, "Link Entry", [&](Project& project) {
+    ProjectEdit::run(*this, projectID, "Link Entry", [&](Project& project) {
         for (const auto& sectionID : sectionIDs) {
             const auto path = requireSectionPath(project, sectionID, missingSectionOfEntry(sectionID));
             linkEntryAt(project.sections, path, entryID);
@@ -169,10 +169,11 @@ void LibraryStore::linkEntry(std::string_view entryID, const std::vector<std::st
 void LibraryStore::setLinkDismissed(std::string_view entryID, std::string_view sectionID, bool dismissed)
 {
     const auto projectID = owningProjectID(*this, entryID);
-    mutate(projectID, dismissed ? "Dismiss Suggested Link" : "Restore Suggested Link", [&](Project& project) {
-        const auto path = requireSectionPath(project, sectionID, missingSectionOfEntry(sectionID));
-        setLinkDismissedAt(project.sections, path, dismissed, entryID);
-    });
+    ProjectEdit::run(*this, projectID, dismissed ? "Dismiss Suggested Link" : "Restore Suggested Link",
+        [&](Project& project) {
+            const auto path = requireSectionPath(project, sectionID, missingSectionOfEntry(sectionID));
+            setLinkDismissedAt(project.sections, path, dismissed, entryID);
+        });
 }
 
 EntryRelation LibraryStore::relateEntries(
@@ -193,7 +194,7 @@ EntryRelation LibraryStore::relateEntries(
         result = EntryRelation {IDGen::make("rel"), std::string(targetID), std::move(label)};
         relations.push_back(result);
     }
-    mutate(projectID, "Edit Entry", [&](Project& project) {
+    ProjectEdit::run(*this, projectID, "Edit Entry", [&](Project& project) {
         const auto previous = findEntry(project, entryID);
         if (!previous)
             throw StoreError::notFound(missingEntry(entryID));
@@ -233,7 +234,7 @@ EntryImage LibraryStore::addEntryImage(std::string_view entryID, std::span<const
     const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     EntryImage image {
         IDGen::make("img"), storage_->importImage(data, fileExtension, projectID), std::move(caption)};
-    mutate(projectID, "Add Image", [&](Project& project) {
+    ProjectEdit::run(*this, projectID, "Add Image", [&](Project& project) {
         for (std::size_t i = 0; i < project.entries.size(); ++i) {
             if (std::as_const(project.entries)[i].id == entryID) {
                 project.entries[i].images.push_back(image);

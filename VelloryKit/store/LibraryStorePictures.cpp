@@ -43,8 +43,8 @@ std::string LibraryStore::setBlockPicture(std::string_view blockID, std::span<co
     }
     const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     auto file = storage_->importImage(data, info->fileExtension, target.projectID);
-    mutate(
-        target.projectID, actionName,
+    ProjectEdit::run(
+        *this, target.projectID, actionName,
         [&](Project& project) {
             requireDone(setBlockPictureFileAt(project.sections, requirePath(target, blockID), file),
                 missingBlock(blockID));
@@ -56,8 +56,8 @@ std::string LibraryStore::setBlockPicture(std::string_view blockID, std::span<co
 void LibraryStore::removeBlockPicture(std::string_view blockID)
 {
     const auto target = blockTarget(*this, blockID);
-    mutate(
-        target.projectID, "Remove Picture",
+    ProjectEdit::run(
+        *this, target.projectID, "Remove Picture",
         [&](Project& project) {
             requireDone(
                 removeBlockPictureAt(project.sections, requirePath(target, blockID)), missingBlock(blockID));
@@ -75,30 +75,13 @@ void LibraryStore::setPictureShape(std::string_view blockID, std::optional<Pictu
     }
     if (block.shape == shape)
         return;
-    mutate(
-        target.projectID, "Change Picture Shape",
+    ProjectEdit::run(
+        *this, target.projectID, "Change Picture Shape",
         [&](Project& project) {
             requireDone(setBlockShapeAt(project.sections, requirePath(target, blockID), shape),
                 missingBlock(blockID));
         },
         target.scope);
-}
-
-std::optional<std::filesystem::path> LibraryStore::resolvePictureURL(
-    const Block& block, std::string_view projectID) const
-{
-    const auto file = block.pictureFile();
-    if (!file || !storage_ || !ProjectStorage::isProjectID(projectID) || !isPictureAssetName(*file))
-        return std::nullopt;
-    return storage_->assetURL(projectID, *file);
-}
-
-std::optional<std::function<std::optional<std::vector<std::uint8_t>>(std::string_view)>>
-LibraryStore::makeImageLoader(std::string_view projectID) const
-{
-    if (!storage_ || !ProjectStorage::isProjectID(projectID))
-        return std::nullopt;
-    return assetFolderPictureLoader(storage_->assetsFolder(projectID));
 }
 
 } // namespace vellory

@@ -49,7 +49,7 @@ std::optional<std::int64_t> wordTargetOf(std::optional<std::int64_t> target)
 
 void LibraryStore::updateProject(std::string_view projectID, ProjectUpdate update, bool undoable)
 {
-    mutate(projectID, undoable ? std::optional<std::string>("Edit Project") : std::nullopt,
+    ProjectEdit::run(*this, projectID, undoable ? std::optional<std::string>("Edit Project") : std::nullopt,
         [&](Project& project) {
             if (update.title)
                 project.title = std::move(*update.title);
@@ -76,20 +76,21 @@ void LibraryStore::updateArtDirection(std::string_view projectID, ArtDirectionUp
     std::string actionName = "Edit Art Direction";
     if (update.pictures)
         actionName = *update.pictures ? "Turn On Pictures" : "Turn Off Pictures";
-    mutate(projectID, std::move(actionName),
+    ProjectEdit::run(*this, projectID, std::move(actionName),
         [&](Project& project) { applyArtDirectionUpdate(project.artDirection, std::move(update)); });
 }
 
 void LibraryStore::setPageSetup(std::string_view projectID, const PageSetup& page)
 {
-    mutate(projectID, "Change Page Setup", [&](Project& project) { project.page = normalized(page); });
+    ProjectEdit::run(
+        *this, projectID, "Change Page Setup", [&](Project& project) { project.page = normalized(page); });
 }
 
 void LibraryStore::setSectionLayout(std::string_view sectionID, std::optional<SectionLayout> layout)
 {
     const auto target = sectionTarget(*this, sectionID);
-    mutate(
-        target.projectID, "Change Layout",
+    ProjectEdit::run(
+        *this, target.projectID, "Change Layout",
         [&](Project& project) {
             requireDone(setSectionLayoutAt(project.sections, requirePath(target, sectionID), layout),
                 "section " + std::string(sectionID));
@@ -100,27 +101,29 @@ void LibraryStore::setSectionLayout(std::string_view sectionID, std::optional<Se
 void LibraryStore::setDefaultLayout(std::string_view projectID, SectionKind kind,
     std::optional<SectionLayout> layout, bool applyToAll, const PageSetup& effectivePage)
 {
-    mutate(projectID, applyToAll ? "Use Layout for All" : "Change Default Layout", [&](Project& project) {
-        PageSetup page = project.page.value_or(effectivePage);
-        if (layout && layout->kind != LayoutKind::flow)
-            page.layouts[kind] = *layout;
-        else
-            page.layouts.erase(kind);
-        project.page = normalized(page);
-        if (applyToAll)
-            clearSectionLayouts(project.sections, kind);
-    });
+    ProjectEdit::run(
+        *this, projectID, applyToAll ? "Use Layout for All" : "Change Default Layout", [&](Project& project) {
+            PageSetup page = project.page.value_or(effectivePage);
+            if (layout && layout->kind != LayoutKind::flow)
+                page.layouts[kind] = *layout;
+            else
+                page.layouts.erase(kind);
+            project.page = normalized(page);
+            if (applyToAll)
+                clearSectionLayouts(project.sections, kind);
+        });
 }
 
 void LibraryStore::setWordTarget(std::string_view projectID, std::optional<std::int64_t> target)
 {
-    mutate(
-        projectID, "Set Word Target", [&](Project& project) { project.wordTarget = wordTargetOf(target); });
+    ProjectEdit::run(*this, projectID, "Set Word Target",
+        [&](Project& project) { project.wordTarget = wordTargetOf(target); });
 }
 
 void LibraryStore::setDeadline(std::string_view projectID, std::optional<CalendarDay> deadline)
 {
-    mutate(projectID, "Set Deadline", [&](Project& project) { project.deadline = deadline; });
+    ProjectEdit::run(
+        *this, projectID, "Set Deadline", [&](Project& project) { project.deadline = deadline; });
 }
 
 void LibraryStore::deleteProject(std::string_view projectID)
@@ -139,8 +142,8 @@ void LibraryStore::deleteProject(std::string_view projectID)
         saving_->moveFileToDeleted(id);
     index = indexOf(id);
     Project removed = projects_[*index];
-    removeProjectAt(*index);
-    registerRestore(id, std::move(removed), "Delete Project");
+    ProjectHistory::removeProjectAt(*this, *index);
+    ProjectHistory::registerRestore(*this, id, std::move(removed), "Delete Project");
 }
 
 } // namespace vellory

@@ -75,8 +75,8 @@ Suggestion LibraryStore::addSuggestion(std::string_view blockID, std::string_vie
     suggestion.rationale = std::move(rationale);
     suggestion.createdAt = std::chrono::system_clock::now();
     suggestion.status = SuggestionStatus::pending;
-    mutate(
-        target.projectID, "Add Suggestion",
+    ProjectEdit::run(
+        *this, target.projectID, "Add Suggestion",
         [&](Project& project) { appendSuggestionAt(project.sections, *target.path, suggestion); },
         target.scope);
     return suggestion;
@@ -94,8 +94,8 @@ Comment LibraryStore::addComment(std::string_view blockID, std::string_view auth
     comment.createdAt = std::chrono::system_clock::now();
     comment.resolved = false;
     const auto target = blockTarget(*this, blockID);
-    mutate(
-        target.projectID, "Add Comment",
+    ProjectEdit::run(
+        *this, target.projectID, "Add Comment",
         [&](Project& project) {
             requireDone(appendCommentAt(project.sections, requirePath(target, blockID), comment),
                 "block " + std::string(blockID));
@@ -141,8 +141,8 @@ LibraryStore::AcceptAllResult LibraryStore::acceptAllSuggestions(
     const auto target = sectionTarget(*this, sectionID);
     // Blocks of the subsections are rows of their own, which one section cannot name.
     auto changed = includeSubsections ? ChangeScope {} : sectionScope(sectionID);
-    return mutate(
-        target.projectID, "Accept All Suggestions",
+    return ProjectEdit::run(
+        *this, target.projectID, "Accept All Suggestions",
         [&](Project& project) {
             const auto& top = requirePath(target, sectionID);
             // The sections in reading order, each as it stood before the run: the suggestions pending then.

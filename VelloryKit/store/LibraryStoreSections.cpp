@@ -78,7 +78,7 @@ SectionKind LibraryStore::chooseNewSectionKind(
 Section LibraryStore::createSection(std::string_view projectID, const std::optional<std::string>& parentID,
     std::optional<std::int64_t> index, NewSection newSection)
 {
-    return mutate(projectID, "New Section", [&](Project& project) {
+    return ProjectEdit::run(*this, projectID, "New Section", [&](Project& project) {
         Section section;
         section.id = IDGen::make("sec");
         section.title = std::move(newSection.title);
@@ -101,8 +101,8 @@ Section LibraryStore::createSection(std::string_view projectID, const std::optio
 void LibraryStore::updateSection(std::string_view sectionID, SectionUpdate update, bool undoable)
 {
     const auto target = sectionTarget(*this, sectionID);
-    mutate(
-        target.projectID, undoable ? std::optional<std::string>("Edit Section") : std::nullopt,
+    ProjectEdit::run(
+        *this, target.projectID, undoable ? std::optional<std::string>("Edit Section") : std::nullopt,
         [&](Project& project) {
             requireDone(updateSectionAt(project.sections, requirePath(target, sectionID), std::move(update)),
                 missingSection(sectionID));
@@ -115,8 +115,8 @@ void LibraryStore::setSectionWordTarget(std::string_view sectionID, std::optiona
     if (target && *target < 1)
         target.reset();
     const auto section = sectionTarget(*this, sectionID);
-    mutate(
-        section.projectID, "Set Word Target",
+    ProjectEdit::run(
+        *this, section.projectID, "Set Word Target",
         [&](Project& project) {
             requireDone(setSectionWordTargetAt(project.sections, requirePath(section, sectionID), target),
                 missingSection(sectionID));
@@ -127,8 +127,8 @@ void LibraryStore::setSectionWordTarget(std::string_view sectionID, std::optiona
 void LibraryStore::setShowTitle(std::string_view sectionID, std::optional<bool> show)
 {
     const auto target = sectionTarget(*this, sectionID);
-    mutate(
-        target.projectID, show == false ? "Hide Title in Export" : "Print Title in Export",
+    ProjectEdit::run(
+        *this, target.projectID, show == false ? "Hide Title in Export" : "Print Title in Export",
         [&](Project& project) {
             requireDone(setShowTitleAt(project.sections, requirePath(target, sectionID), show),
                 missingSection(sectionID));
@@ -140,7 +140,7 @@ void LibraryStore::moveSection(std::string_view sectionID, const std::optional<s
     std::optional<std::int64_t> index)
 {
     const auto target = sectionTarget(*this, sectionID);
-    mutate(target.projectID, "Move Section", [&](Project& project) {
+    ProjectEdit::run(*this, target.projectID, "Move Section", [&](Project& project) {
         const auto& moving = requirePath(target, sectionID);
         std::optional<SectionPath> parent;
         if (newParentID) {
@@ -157,9 +157,9 @@ Section LibraryStore::deleteSection(std::string_view sectionID)
     const auto target = sectionTarget(*this, sectionID);
     requirePath(target, sectionID);
     // A deletion that will be refused writes no backup: pruning would take an older one.
-    indexForEdit(target.projectID);
+    ProjectEdit::check(*this, target.projectID);
     backUpProject(target.projectID);
-    auto removed = mutate(target.projectID, "Delete Section", [&](Project& project) {
+    auto removed = ProjectEdit::run(*this, target.projectID, "Delete Section", [&](Project& project) {
         const auto path = removalPathInTree(project.sections, sectionID);
         auto section = path ? removeSectionAt(project.sections, *path) : std::nullopt;
         if (!section)

@@ -37,8 +37,8 @@ std::optional<SharedText> LibraryStore::replaceFieldText(const TypedField& field
     if (!before || text::canonicallyEqual(*before, text))
         return std::nullopt;
     try {
-        mutate(
-            field.projectID, std::nullopt, [&](Project& edited) { field.write(edited, text.str()); },
+        ProjectEdit::run(
+            *this, field.projectID, std::nullopt, [&](Project& edited) { field.write(edited, text.str()); },
             field.scope);
     } catch (const StoreError&) {
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace vellory {
@@ -16,7 +17,17 @@ struct RawProjectEdits {
     static auto edit(LibraryStore& store, std::string_view projectID, std::optional<std::string> actionName,
         Edit&& edit, ChangeScope scope = {})
     {
-        return store.mutate(projectID, std::move(actionName), std::forward<Edit>(edit), std::move(scope));
+        using Result = std::invoke_result_t<Edit&, Project&>;
+        if constexpr (std::is_void_v<Result>) {
+            store.editRaw(
+                projectID, std::move(actionName), [&](Project& project) { edit(project); }, std::move(scope));
+        } else {
+            std::optional<Result> result;
+            store.editRaw(
+                projectID, std::move(actionName), [&](Project& project) { result.emplace(edit(project)); },
+                std::move(scope));
+            return std::move(*result);
+        }
     }
 };
 

@@ -27,10 +27,10 @@ template<HasRawValues E> void setChoice(const ToolArguments& arguments, std::str
 
 } // namespace
 
-std::vector<Param> ToolKit::exportOptionParams()
+std::vector<Param> ExportOptionArguments::exportOptionParams()
 {
     return {
-        projectIDParam(),
+        ArgumentRules::projectIDParam(),
         Param::optional("section_id", ParamType::string(),
             "Export only this section and its subsections. Default: the whole project."),
         Param::optional("title_page", ParamType::boolean(),
@@ -42,14 +42,14 @@ std::vector<Param> ToolKit::exportOptionParams()
             "placeholder. Default true."),
         Param::optional(
             "include_notes", ParamType::boolean(), "Include author notes, marked as such. Default false."),
-        Param::optional("page_size", ParamType::enumeration(pageSizeValues()),
+        Param::optional("page_size", ParamType::enumeration(ParameterValues::pageSizeValues()),
             "pdf and docx: the page size for this export only. Default: the project's page (see get_project "
             "and "
             "set_page_setup)."),
         Param::optional("margin_mm", ParamType::integer(),
             "pdf and docx: one margin on every side for this export only, 5 to 60. Default: the project's "
             "page."),
-        Param::optional("preset", ParamType::enumeration(exportPresetValues()),
+        Param::optional("preset", ParamType::enumeration(ParameterValues::exportPresetValues()),
             "A starting look that the other text and page arguments then adjust. standard: Times New Roman "
             "12, "
             "spaced paragraphs. manuscript: double spaced with indented paragraphs, for submissions. "
@@ -59,14 +59,16 @@ std::vector<Param> ToolKit::exportOptionParams()
             "Default: large_print for a children's book, otherwise standard. A preset you pass also sets "
             "this "
             "export's margins (25 mm, or 18 on A5 for paperback); without one, the project's page is used."),
-        Param::optional("font", ParamType::enumeration(exportFontValues()), "Typeface of the text."),
-        Param::optional("heading_font", ParamType::enumeration(exportFontValues()),
+        Param::optional(
+            "font", ParamType::enumeration(ParameterValues::exportFontValues()), "Typeface of the text."),
+        Param::optional("heading_font", ParamType::enumeration(ParameterValues::exportFontValues()),
             "Typeface of headings and the title. Default: the same as the text."),
         Param::optional(
             "font_size", ParamType::integer(), "Body text size in points, 8 to 28. Headings scale with it."),
-        Param::optional("line_spacing", ParamType::enumeration(lineSpacingValues()),
+        Param::optional("line_spacing", ParamType::enumeration(ParameterValues::lineSpacingValues()),
             "single, compact (1.15), standard (1.25), one_and_half or double."),
-        Param::optional("paragraph_style", ParamType::enumeration(valuePair("spaced", "indented")),
+        Param::optional("paragraph_style",
+            ParamType::enumeration(ParameterValues::valuePair("spaced", "indented")),
             "spaced: a gap between paragraphs. indented: no gap and a first-line indent, as books are set."),
         Param::optional("justify", ParamType::boolean(), "Set body text flush on both sides."),
         Param::optional("page_numbers", ParamType::boolean(),
@@ -79,22 +81,24 @@ std::vector<Param> ToolKit::exportOptionParams()
             "page, as manuscript submissions want. The manuscript preset turns it on."),
         Param::optional("page_breaks", ParamType::boolean(),
             "Start chapters, stories, articles, pages and spreads on a new page. Default true."),
-        Param::optional("print_as", ParamType::enumeration(valuePair("pages", "sheets")),
+        Param::optional("print_as", ParamType::enumeration(ParameterValues::valuePair("pages", "sheets")),
             "pdf only. pages (default): one page per page. sheets: landscape sheets with two pages on each "
             "side, "
             "in the order that reads right once each signature (group of sheets) is folded as one and the "
             "signatures are stacked, ready to sew and glue. The options below apply to sheets."),
-        Param::optional("sheet_size", ParamType::enumeration(sheetSizeValues()),
+        Param::optional("sheet_size", ParamType::enumeration(ParameterValues::sheetSizeValues()),
             "Paper for sheets. Default: the smallest that holds two pages side by side (a4 for an A5 book)."),
-        Param::optional("binding", ParamType::enumeration(valuePair("signatures", "booklet")),
+        Param::optional("binding",
+            ParamType::enumeration(ParameterValues::valuePair("signatures", "booklet")),
             "signatures (default): several sewn signatures. booklet: every page in one signature, up to 12 "
             "sheets."),
         Param::optional("sheets_per_signature", ParamType::integer(),
             "1 to 8. Default: 3 to 5, whichever leaves the fewest blank pages."),
-        Param::optional("last_signature", ParamType::enumeration(valuePair("smaller", "padded")),
+        Param::optional("last_signature",
+            ParamType::enumeration(ParameterValues::valuePair("smaller", "padded")),
             "smaller (default): the pages left over make a thinner last signature. padded: same size, blank "
             "pages at the end."),
-        Param::optional("duplex", ParamType::enumeration(duplexValues()),
+        Param::optional("duplex", ParamType::enumeration(ParameterValues::duplexValues()),
             "printer (default): both sides, flipping on the short edge. printer_long_edge: both sides "
             "flipping on "
             "the long edge, as plain \"double-sided\" does in many print dialogs; the backs are drawn upside "
@@ -110,7 +114,8 @@ std::vector<Param> ToolKit::exportOptionParams()
     };
 }
 
-ToolKit::ExportRequest ToolKit::parseExportOptions(const ToolArguments& arguments, ExportFormat format) const
+ExportOptionArguments::ExportRequest ToolKit::parseExportOptions(
+    const ToolArguments& arguments, ExportFormat format) const
 {
     ExportOptions options;
     options.format = format;
@@ -172,7 +177,7 @@ ToolKit::ExportRequest ToolKit::parseExportOptions(const ToolArguments& argument
         setFlag(arguments, "instructions_page", sheets.instructions);
     }
 
-    PageSetup page = effectivePageSetup(project);
+    PageSetup page = PageArguments::effectivePageSetup(project);
     if (passedPreset) {
         page.margins = allMargins(options.marginMM);
         if (*passedPreset == ExportPreset::paperback)

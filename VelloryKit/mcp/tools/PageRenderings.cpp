@@ -1,4 +1,6 @@
-#include "mcp/tools/ToolKit.h"
+#include "mcp/tools/PageRenderings.h"
+
+#include "mcp/tools/ToolRenderings.h"
 #include "model/records/TrimSizeText.h"
 
 #include <algorithm>
@@ -26,7 +28,7 @@ std::string_view trimWord(TrimSize::Name name)
 
 } // namespace
 
-JSONValue ToolKit::pageSetupJSON(const PageSetup& page)
+JSONValue PageRenderings::pageSetupJSON(const PageSetup& page)
 {
     const Dimensions size = millimetres(page.trim);
     return Object {
@@ -49,15 +51,15 @@ JSONValue ToolKit::pageSetupJSON(const PageSetup& page)
     };
 }
 
-JSONValue ToolKit::defaultLayoutsJSON(const PageSetup& page)
+JSONValue PageRenderings::defaultLayoutsJSON(const PageSetup& page)
 {
     Object layouts;
     for (const auto& [kind, layout] : page.storedLayouts())
-        layouts.emplace(rawValue(kind), layoutJSON(layout));
+        layouts.emplace(rawValue(kind), ToolRenderings::layoutJSON(layout));
     return layouts;
 }
 
-JSONValue ToolKit::overflowJSON(const std::vector<PagePlan::Overflow>& overflow)
+JSONValue PageRenderings::overflowJSON(const std::vector<PagePlan::Overflow>& overflow)
 {
     JSONValue::Array rendered;
     for (const PagePlan::Overflow& entry : overflow) {
@@ -71,7 +73,7 @@ JSONValue ToolKit::overflowJSON(const std::vector<PagePlan::Overflow>& overflow)
     return rendered;
 }
 
-JSONValue ToolKit::sheetPlanJSON(const SheetPlan& plan)
+JSONValue PageRenderings::sheetPlanJSON(const SheetPlan& plan)
 {
     JSONValue::Array signatures;
     for (const SheetPlan::Signature& signature : plan.signatures)
@@ -90,7 +92,7 @@ JSONValue ToolKit::sheetPlanJSON(const SheetPlan& plan)
     };
 }
 
-JSONValue ToolKit::signatureJSON(const SheetPlan::Signature& signature, const SheetPlan& plan)
+JSONValue PageRenderings::signatureJSON(const SheetPlan::Signature& signature, const SheetPlan& plan)
 {
     return Object {
         {"number", signature.number},

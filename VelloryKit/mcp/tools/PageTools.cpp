@@ -21,14 +21,6 @@ namespace {
 
 using Object = JSONValue::Object;
 
-constexpr std::string_view layoutOptionKeys[]
-    = {"picture_fit", "picture_crop", "text_position", "text_alignment"};
-
-UserDefaults standardUserDefaults()
-{
-    return UserDefaults(UserDefaults::standardPath());
-}
-
 // The page set_page_setup stores: the base with the call's trim, margins, bleed, paper and switches.
 // Refusals come in the order of the arguments' checks, before anything is stored.
 PageSetup pageFromArguments(const ToolArguments& arguments, PageSetup page)
@@ -75,53 +67,6 @@ PageSetup pageFromArguments(const ToolArguments& arguments, PageSetup page)
 }
 
 } // namespace
-
-PageSetup ToolKit::effectivePageSetup(const Project& project)
-{
-    return vellory::effectivePageSetup(standardUserDefaults(), project);
-}
-
-std::vector<Param> ToolKit::layoutOptionParams()
-{
-    return {
-        Param::optional("picture_fit", ParamType::enumeration(valuePair("bleed", "margins")),
-            "bleed (default): the picture fills its page to the edge, past it by the bleed except at the "
-            "fold. "
-            "margins: inside the margins."),
-        Param::optional("picture_crop", ParamType::enumeration(valuePair("fill", "fit")),
-            "fill (default): crop the picture to fill its space. fit: show it whole."),
-        Param::optional("text_position", ParamType::enumeration(textPositionValues()),
-            "Where the text sits on its page. Default middle."),
-        Param::optional(
-            "text_alignment", ParamType::enumeration(valuePair("left", "center")), "Default center."),
-    };
-}
-
-bool ToolKit::givesLayoutOptions(const ToolArguments& arguments)
-{
-    return std::any_of(std::begin(layoutOptionKeys), std::end(layoutOptionKeys),
-        [&](std::string_view key) { return arguments.has(key); });
-}
-
-SectionLayout ToolKit::applyLayoutOptions(const ToolArguments& arguments, SectionLayout layout)
-{
-    if (layout.kind == LayoutKind::flow) {
-        if (givesLayoutOptions(arguments))
-            throw ToolError::invalidArguments(
-                "picture_fit, picture_crop, text_position, text_alignment apply to a "
-                "two-page layout, not to flowing text.");
-        return layout;
-    }
-    if (const auto fit = arguments.choice<PictureFit>("picture_fit"))
-        layout.picture = *fit;
-    if (const auto crop = arguments.choice<PictureCrop>("picture_crop"))
-        layout.crop = *crop;
-    if (const auto position = arguments.choice<TextPosition>("text_position"))
-        layout.textPosition = *position;
-    if (const auto alignment = arguments.choice<LayoutTextAlignment>("text_alignment"))
-        layout.textAlignment = *alignment;
-    return layout;
-}
 
 std::vector<Tool> PageTools::tools() const
 {

@@ -1,3 +1,5 @@
+#include "mcp/tools/ParameterValues.h"
+
 #include "export/ExportFont.h"
 #include "export/ExportFormat.h"
 #include "export/ExportLineSpacing.h"
@@ -5,7 +7,6 @@
 #include "export/PageSize.h"
 #include "export/sheets/DuplexMode.h"
 #include "export/sheets/SheetSize.h"
-#include "mcp/tools/ToolKit.h"
 #include "model/records/ManuscriptKinds.h"
 #include "model/records/SectionLayout.h"
 
@@ -24,68 +25,68 @@ template<HasRawValues E> std::vector<std::string> rawValuesOf()
 
 } // namespace
 
-std::vector<std::string> ToolKit::pictureShapeValues()
+std::vector<std::string> ParameterValues::pictureShapeValues()
 {
     return rawValuesOf<PictureShape>();
 }
-std::vector<std::string> ToolKit::blockKindValues()
+std::vector<std::string> ParameterValues::blockKindValues()
 {
     return rawValuesOf<BlockKind>();
 }
-std::vector<std::string> ToolKit::textPositionValues()
+std::vector<std::string> ParameterValues::textPositionValues()
 {
     return rawValuesOf<TextPosition>();
 }
-std::vector<std::string> ToolKit::sectionKindValues()
+std::vector<std::string> ParameterValues::sectionKindValues()
 {
     return rawValuesOf<SectionKind>();
 }
-std::vector<std::string> ToolKit::sectionStatusValues()
+std::vector<std::string> ParameterValues::sectionStatusValues()
 {
     return rawValuesOf<SectionStatus>();
 }
-std::vector<std::string> ToolKit::layoutKindValues()
+std::vector<std::string> ParameterValues::layoutKindValues()
 {
     return rawValuesOf<LayoutKind>();
 }
-std::vector<std::string> ToolKit::pageSizeValues()
+std::vector<std::string> ParameterValues::pageSizeValues()
 {
     return rawValuesOf<PageSize>();
 }
-std::vector<std::string> ToolKit::exportPresetValues()
+std::vector<std::string> ParameterValues::exportPresetValues()
 {
     return rawValuesOf<ExportPreset>();
 }
-std::vector<std::string> ToolKit::exportFontValues()
+std::vector<std::string> ParameterValues::exportFontValues()
 {
     return rawValuesOf<ExportFont>();
 }
-std::vector<std::string> ToolKit::lineSpacingValues()
+std::vector<std::string> ParameterValues::lineSpacingValues()
 {
     return rawValuesOf<ExportLineSpacing>();
 }
-std::vector<std::string> ToolKit::sheetSizeValues()
+std::vector<std::string> ParameterValues::sheetSizeValues()
 {
     return rawValuesOf<SheetSize>();
 }
-std::vector<std::string> ToolKit::duplexValues()
+std::vector<std::string> ParameterValues::duplexValues()
 {
     return rawValuesOf<DuplexMode>();
 }
-std::vector<std::string> ToolKit::projectKindValues()
+std::vector<std::string> ParameterValues::projectKindValues()
 {
     return rawValuesOf<ProjectKind>();
 }
-std::vector<std::string> ToolKit::entryKindValues()
+std::vector<std::string> ParameterValues::entryKindValues()
 {
     return rawValuesOf<EntryKind>();
 }
-std::vector<std::string> ToolKit::exportFormatValues()
+std::vector<std::string> ParameterValues::exportFormatValues()
 {
     return rawValuesOf<ExportFormat>();
 }
 
-std::vector<std::string> ToolKit::valuePair(std::string first, std::string second)
+std::vector<std::string> ParameterValues::valuePair(std::string first, std::string second)
 {
     return {std::move(first), std::move(second)};
 }

@@ -1,5 +1,6 @@
+#include "mcp/tools/PictureArguments.h"
+
 #include "mcp/tools/ToolError.h"
-#include "mcp/tools/ToolKit.h"
 #include "mcp/tools/internal/ExactText.h"
 #include "model/records/NumberText.h"
 #include "platform/Base64.h"
@@ -54,7 +55,7 @@ bool isBase64Character(char c)
 
 } // namespace
 
-std::string ToolKit::loadPictureFile(const std::string& path)
+std::string PictureArguments::loadPictureFile(const std::string& path)
 {
     // The system would end the path at a NUL and open the file named before it.
     if (path.find('\0') != std::string::npos)
@@ -88,7 +89,7 @@ std::string ToolKit::loadPictureFile(const std::string& path)
     }
 }
 
-std::string ToolKit::decodePictureData(std::string_view data)
+std::string PictureArguments::decodePictureData(std::string_view data)
 {
     std::string_view text = text::trimWhitespaceAndNewlines(data);
     if (text.starts_with("data:")) {
@@ -109,7 +110,7 @@ std::string ToolKit::decodePictureData(std::string_view data)
     return std::move(*bytes);
 }
 
-std::int64_t ToolKit::splitOffset(std::string_view quoted, const Block& block)
+std::int64_t PictureArguments::splitOffset(std::string_view quoted, const Block& block)
 {
     if (quoted.empty())
         throw ToolError::invalidArguments("split_after is empty. Quote the text the picture goes after.");

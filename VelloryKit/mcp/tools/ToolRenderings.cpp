@@ -1,4 +1,4 @@
-#include "mcp/tools/ToolKit.h"
+#include "mcp/tools/ToolRenderings.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,12 +33,12 @@ template<HasRawValues E> JSONValue raw(E value)
 
 } // namespace
 
-JSONValue ToolKit::instantJSON(Instant instant)
+JSONValue ToolRenderings::instantJSON(Instant instant)
 {
     return JSONValue::date(std::chrono::floor<std::chrono::system_clock::duration>(instant));
 }
 
-JSONValue ToolKit::outlineJSON(const Section& section)
+JSONValue ToolRenderings::outlineJSON(const Section& section)
 {
     Object node {
         {"id", section.id},
@@ -71,7 +71,7 @@ JSONValue ToolKit::outlineJSON(const Section& section)
     return node;
 }
 
-JSONValue ToolKit::layoutJSON(const SectionLayout& layout)
+JSONValue ToolRenderings::layoutJSON(const SectionLayout& layout)
 {
     if (layout.kind == LayoutKind::flow)
         return Object {{"layout", "flow"}};
@@ -84,7 +84,7 @@ JSONValue ToolKit::layoutJSON(const SectionLayout& layout)
     };
 }
 
-JSONValue ToolKit::blockJSON(
+JSONValue ToolRenderings::blockJSON(
     const Block& block, bool includeResolved, const std::optional<JSONValue>& picture)
 {
     Object node {{"id", block.id}, {"kind", raw(block.kind)}};
@@ -111,7 +111,7 @@ JSONValue ToolKit::blockJSON(
     return node;
 }
 
-JSONValue ToolKit::commentJSON(const Comment& comment, const std::optional<std::string>& blockID,
+JSONValue ToolRenderings::commentJSON(const Comment& comment, const std::optional<std::string>& blockID,
     const std::optional<std::string>& sectionID)
 {
     Object node {
@@ -129,7 +129,7 @@ JSONValue ToolKit::commentJSON(const Comment& comment, const std::optional<std::
     return node;
 }
 
-JSONValue ToolKit::suggestionJSON(const Suggestion& suggestion, const Block& block,
+JSONValue ToolRenderings::suggestionJSON(const Suggestion& suggestion, const Block& block,
     const std::optional<std::string>& sectionID, bool withBlock)
 {
     Object node {
@@ -153,7 +153,7 @@ JSONValue ToolKit::suggestionJSON(const Suggestion& suggestion, const Block& blo
     return node;
 }
 
-JSONValue ToolKit::entrySummaryJSON(const CodexEntry& entry, const Project& project)
+JSONValue ToolRenderings::entrySummaryJSON(const CodexEntry& entry, const Project& project)
 {
     Object node {{"id", entry.id}, {"kind", raw(entry.kind)}, {"name", entry.displayName()}};
     if (!entry.aliases.empty())
@@ -177,7 +177,7 @@ JSONValue ToolKit::entrySummaryJSON(const CodexEntry& entry, const Project& proj
     return node;
 }
 
-JSONValue ToolKit::attributesJSON(const std::vector<EntryAttribute>& attributes)
+JSONValue ToolRenderings::attributesJSON(const std::vector<EntryAttribute>& attributes)
 {
     JSONValue::Array array;
     for (const EntryAttribute& attribute : attributes)
@@ -185,7 +185,7 @@ JSONValue ToolKit::attributesJSON(const std::vector<EntryAttribute>& attributes)
     return array;
 }
 
-JSONValue ToolKit::beatsJSON(const std::vector<PlotBeat>& beats)
+JSONValue ToolRenderings::beatsJSON(const std::vector<PlotBeat>& beats)
 {
     JSONValue::Array array;
     for (const PlotBeat& beat : beats) {

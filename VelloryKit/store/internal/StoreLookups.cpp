@@ -24,14 +24,7 @@ ObjectPlace requireObject(const LibraryStore& store, std::string_view objectID)
 
 std::optional<ObjectPlace> findObject(const LibraryStore& store, std::string_view objectID)
 {
-    const auto revision = store.index_->revision();
-    if (store.locatedID_ != objectID || store.locatedRevision_ != revision) {
-        ++store.objectLookups_;
-        store.located_ = store.index_->find(store.projects(), objectID);
-        store.locatedID_ = std::string(objectID);
-        store.locatedRevision_ = revision;
-    }
-    return store.located_;
+    return store.locate(objectID);
 }
 
 BlockTarget blockTarget(const LibraryStore& store, std::string_view objectID)

@@ -6,6 +6,7 @@
 #include "store/LibraryStore.h"
 #include "store/StoreChange.h"
 #include "store/internal/ObjectIndex.h"
+#include "store/internal/ProjectEdit.h"
 
 #include <cstddef>
 #include <optional>
@@ -16,8 +17,8 @@
 
 namespace vellory {
 
-// Where the object lies, found through the store's index (ObjectIndex.h), or the store's last
-// answer when it was for the same object and the library has not changed since.
+// Where the object lies, found through the store's index (LibraryStore::locate), or the store's
+// last answer when it was for the same object and the library has not changed since.
 std::optional<ObjectPlace> findObject(const LibraryStore& store, std::string_view objectID);
 
 // An object that a named operation works on, found once: the project that holds its identifier,
@@ -52,16 +53,6 @@ SectionPath requireSectionPath(
     const Project& project, std::string_view sectionID, const std::string& missing);
 // Turns a refused edit into the store's error; `what` names the target for notFound.
 void requireDone(EditOutcome outcome, const std::string& what, std::string_view suggestionID = {});
-
-// The store's edit of a project (LibraryStore::mutate), for the helpers of its operations.
-struct ProjectEdit {
-    template<class Edit>
-    static auto run(LibraryStore& store, std::string_view projectID, std::optional<std::string> actionName,
-        Edit&& edit, ChangeScope scope = {})
-    {
-        return store.mutate(projectID, std::move(actionName), std::forward<Edit>(edit), std::move(scope));
-    }
-};
 
 inline ChangeScope sectionScope(std::string_view sectionID)
 {

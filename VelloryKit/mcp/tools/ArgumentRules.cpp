@@ -1,6 +1,8 @@
+#include "mcp/tools/ArgumentRules.h"
+
 #include "mcp/tools/BlockParser.h"
+#include "mcp/tools/ParameterValues.h"
 #include "mcp/tools/ToolError.h"
-#include "mcp/tools/ToolKit.h"
 #include "model/records/IDGen.h"
 #include "platform/text/Text.h"
 
@@ -21,7 +23,7 @@ const std::string* memberString(const JSONValue& object, std::string_view key)
 
 } // namespace
 
-std::vector<Block> ToolKit::blocksArgument(const ToolArguments& arguments)
+std::vector<Block> ArgumentRules::blocksArgument(const ToolArguments& arguments)
 {
     // A value of another type is no content at all; the argument checks refuse it before this.
     const std::string* content = arguments.string("content");
@@ -39,7 +41,7 @@ std::vector<Block> ToolKit::blocksArgument(const ToolArguments& arguments)
     return blocks;
 }
 
-Block ToolKit::blockFromItem(const JSONValue& item)
+Block ArgumentRules::blockFromItem(const JSONValue& item)
 {
     BlockKind kind = BlockKind::paragraph;
     if (const std::string* name = memberString(item, "kind"))
@@ -48,7 +50,7 @@ Block ToolKit::blockFromItem(const JSONValue& item)
     return Block::make(kind, text && holdsText(kind) ? *text : std::string());
 }
 
-std::vector<EntryAttribute> ToolKit::attributesFromItems(const JSONValue::Array& items)
+std::vector<EntryAttribute> ArgumentRules::attributesFromItems(const JSONValue::Array& items)
 {
     std::vector<EntryAttribute> attributes;
     for (const JSONValue& item : items) {
@@ -65,7 +67,7 @@ std::vector<EntryAttribute> ToolKit::attributesFromItems(const JSONValue::Array&
     return attributes;
 }
 
-std::optional<PlotBeat> ToolKit::beatFromItem(
+std::optional<PlotBeat> ArgumentRules::beatFromItem(
     const JSONValue& item, const std::vector<std::string>& existingBeatIDs)
 {
     const std::string* text = memberString(item, "text");
@@ -82,7 +84,7 @@ std::optional<PlotBeat> ToolKit::beatFromItem(
     };
 }
 
-std::vector<PlotBeat> ToolKit::beatsFromItems(
+std::vector<PlotBeat> ArgumentRules::beatsFromItems(
     const JSONValue::Array& items, const std::vector<std::string>& existingBeatIDs)
 {
     std::vector<PlotBeat> beats;
@@ -93,7 +95,7 @@ std::vector<PlotBeat> ToolKit::beatsFromItems(
     return beats;
 }
 
-std::vector<std::string> ToolKit::cleanNames(const std::vector<std::string>& names)
+std::vector<std::string> ArgumentRules::cleanNames(const std::vector<std::string>& names)
 {
     std::vector<std::string> cleaned;
     for (const std::string& name : names) {
@@ -104,7 +106,7 @@ std::vector<std::string> ToolKit::cleanNames(const std::vector<std::string>& nam
     return cleaned;
 }
 
-void ToolKit::ensurePicturesAllowed(const Project& project)
+void ArgumentRules::ensurePicturesAllowed(const Project& project)
 {
     if (project.picturesTurnedOff())
         throw ToolError::invalidArguments("The author turned pictures off for " + project.displayTitle()
@@ -113,7 +115,7 @@ void ToolKit::ensurePicturesAllowed(const Project& project)
               "asked for a picture, call update_project with pictures: true first.");
 }
 
-void ToolKit::ensurePicturesAllowed(const Project& project, const std::vector<Block>& newBlocks)
+void ArgumentRules::ensurePicturesAllowed(const Project& project, const std::vector<Block>& newBlocks)
 {
     const bool addsIllustration = std::any_of(newBlocks.begin(), newBlocks.end(),
         [](const Block& block) { return block.kind == BlockKind::illustration; });
@@ -121,16 +123,16 @@ void ToolKit::ensurePicturesAllowed(const Project& project, const std::vector<Bl
         ensurePicturesAllowed(project);
 }
 
-Param ToolKit::projectIDParam()
+Param ArgumentRules::projectIDParam()
 {
     return Param::optional("project_id", ParamType::string(),
         "Project ID (prj_\u2026). Defaults to the project open in the app.");
 }
 
-const ParamType& ToolKit::blockItemType()
+const ParamType& ArgumentRules::blockItemType()
 {
     static const ParamType type = ParamType::object({
-        {"kind", ParamType::enumeration(blockKindValues()),
+        {"kind", ParamType::enumeration(ParameterValues::blockKindValues()),
             "Block kind. Default paragraph. A note is an author note and is never exported.", false},
         {"text", ParamType::string(),
             "The block's text. Inline Markdown emphasis is kept as written. Ignored for scene_break.", false},
@@ -138,7 +140,7 @@ const ParamType& ToolKit::blockItemType()
     return type;
 }
 
-const ParamType& ToolKit::attributeItemType()
+const ParamType& ArgumentRules::attributeItemType()
 {
     static const ParamType type = ParamType::object({
         {"key", ParamType::string(), "Attribute name, such as Age or Wants."},
@@ -147,7 +149,7 @@ const ParamType& ToolKit::attributeItemType()
     return type;
 }
 
-const ParamType& ToolKit::beatItemType()
+const ParamType& ArgumentRules::beatItemType()
 {
     static const ParamType type = ParamType::object({
         {"text", ParamType::string(), "What happens in this beat."},
