@@ -1,5 +1,7 @@
 #include "store/internal/ObjectIndex.h"
 
+#include "platform/tasks/Parallel.h"
+
 #include <functional>
 #include <utility>
 
@@ -123,21 +125,27 @@ void ObjectIndex::rebuild(const std::vector<Project>& projects)
     shared_.clear();
     for (auto& paths : sectionPaths_)
         paths.clear();
-    // Sized once: growing by rehashing would hold two bucket arrays at once.
-    std::size_t objects = 0;
-    for (const auto& project : projects) {
-        objects += project.entries.size();
-        SectionPath path;
-        visitSections(project.sections, path, [&](const Section& section, const SectionPath&) {
-            objects += 1 + section.blocks.size();
-            for (const auto& block : section.blocks)
-                objects += block.comments.size() + block.suggestions.size();
-        });
-    }
-    held_.reserve(objects);
     order(projects);
+    std::vector<std::uint32_t> slots;
+    slots.reserve(projects.size());
     for (const auto& project : projects)
-        add(project, slotOf(project.id));
+        slots.push_back(slotOf(project.id));
+    // The projects are walked on several cores, each into lists of its own (a library's projects
+    // fill far more memory than the caches, and the walk mostly waits for it); the table is then
+    // sized once, since growing by rehashing would hold two bucket arrays at once, and filled in
+    // library order. Two projects with one identifier share a slot, and are walked one after the
+    // other.
+    std::vector<std::vector<Gathered>> gathered(projects.size());
+    forEachInParallel(
+        projects.size(), [&](std::size_t i) { gathered[i] = gather(projects[i], slots[i]); }, usable_ ? 0 : 1);
+    std::size_t objects = 0;
+    for (const auto& list : gathered)
+        objects += list.size();
+    held_.reserve(objects);
+    for (auto& list : gathered) {
+        holdAll(list);
+        std::vector<Gathered>().swap(list);
+    }
 }
 
 void ObjectIndex::replaced(const std::vector<Project>& projects, std::size_t index, const Project& before)
@@ -200,12 +208,10 @@ std::uint32_t ObjectIndex::slotOf(const std::string& projectID)
     return found->second;
 }
 
-void ObjectIndex::add(const Project& project, std::uint32_t slot)
+std::vector<ObjectIndex::Gathered> ObjectIndex::gather(const Project& project, std::uint32_t slot)
 {
-    // Gathered first, then put in the table a few ahead of where the memory they land in is asked
-    // for: a library's table is far larger than the caches, and each place in it is met once.
-    std::vector<std::pair<std::uint64_t, Held>> objects;
-    const auto gather = [&](std::string_view id, std::string_view prefix, Held held) {
+    std::vector<Gathered> objects;
+    const auto add = [&](std::string_view id, std::string_view prefix, Held held) {
         if (prefixOf(id) == prefix)
             objects.emplace_back(hashOf(id), std::move(held));
     };
@@ -215,20 +221,27 @@ void ObjectIndex::add(const Project& project, std::uint32_t slot)
     visitSections(project.sections, path, [&](const Section& section, const SectionPath& at) {
         const auto place = static_cast<std::uint32_t>(paths.size());
         paths.push_back(at);
-        gather(section.id, "sec", {place, 0, slot, Kind::section});
+        objects.reserve(objects.size() + 1 + section.blocks.size());
+        add(section.id, "sec", {place, 0, slot, Kind::section});
         for (std::size_t i = 0; i < section.blocks.size(); ++i) {
             const auto& block = section.blocks[i];
             const auto index = static_cast<std::uint32_t>(i);
-            gather(block.id, "blk", {place, index, slot, Kind::block});
+            add(block.id, "blk", {place, index, slot, Kind::block});
             for (const auto& comment : block.comments)
-                gather(comment.id, "cmt", {place, index, slot, Kind::comment});
+                add(comment.id, "cmt", {place, index, slot, Kind::comment});
             for (const auto& suggestion : block.suggestions)
-                gather(suggestion.id, "sug", {place, index, slot, Kind::suggestion});
+                add(suggestion.id, "sug", {place, index, slot, Kind::suggestion});
         }
     });
     for (std::size_t i = 0; i < project.entries.size(); ++i)
-        gather(project.entries[i].id, "ent", {0, static_cast<std::uint32_t>(i), slot, Kind::entry});
+        add(project.entries[i].id, "ent", {0, static_cast<std::uint32_t>(i), slot, Kind::entry});
+    return objects;
+}
 
+void ObjectIndex::holdAll(std::vector<Gathered>& objects)
+{
+    // Each put in the table a few ahead of where the memory it lands in is asked for: a library's
+    // table is far larger than the caches, and each place in it is met once.
     constexpr std::size_t lookAhead = 8;
     held_.reserve(held_.size() + objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -236,6 +249,12 @@ void ObjectIndex::add(const Project& project, std::uint32_t slot)
             held_.prefetch(objects[i + lookAhead].first);
         hold(objects[i].first, std::move(objects[i].second));
     }
+}
+
+void ObjectIndex::add(const Project& project, std::uint32_t slot)
+{
+    auto objects = gather(project, slot);
+    holdAll(objects);
 }
 
 // Of an identifier held twice, the first project in library order keeps it, and within one

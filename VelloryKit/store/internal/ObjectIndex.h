@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace vellory {
@@ -57,9 +58,15 @@ private:
         Kind kind = Kind::section;
     };
 
+    // An object's hash and place, gathered before it is put in the table.
+    using Gathered = std::pair<std::uint64_t, Held>;
+
     void order(const std::vector<Project>& projects);
     std::uint32_t slotOf(const std::string& projectID);
     void add(const Project& project, std::uint32_t slot);
+    // The project's objects in the order the walk meets them; its section paths are kept as found.
+    std::vector<Gathered> gather(const Project& project, std::uint32_t slot);
+    void holdAll(std::vector<Gathered>& objects);
     // False when one of its identifiers' hashes was met more than once: then only a rebuild knows
     // which holder remains.
     bool forget(const Project& project, std::uint32_t slot);
