@@ -246,6 +246,31 @@ TEST(ProjectFile, keepsWhatNothingChecksAsItWasRead)
     EXPECT_EQ(again.sections.size(), 2u);
 }
 
+// A suggestion read back shares its block's text only when it holds the very same bytes: one
+// written against other text, or against the same words composed otherwise, keeps its own, and
+// the file is written back byte for byte.
+TEST(ProjectFile, sharesASuggestionsOriginalWithItsBlocksTextOnlyForTheSameBytes)
+{
+    const struct {
+        const char* name;
+        std::string original;
+        bool shared;
+    } cases[] = {
+        {"the block's text", "Caf\u00e9 at dawn.", true},
+        {"older text", "Cafe at noon.", false},
+        {"the text decomposed", "Cafe\u0301 at dawn.", false},
+    };
+    for (const auto& c : cases) {
+        const auto file = ProjectFile::write(read(withBlock(R"({"id":"blk_a","text":"Caf\u00e9 at dawn.",
+            "suggestions":[{"id":"sug_a","originalText":")" + c.original + R"(","proposedText":"Tea."}]})")));
+        const auto project = read(file);
+        const auto& block = project.sections[0].blocks[0];
+        EXPECT_EQ(block.suggestions[0].originalText.sharesStorageWith(block.text), c.shared) << c.name;
+        EXPECT_EQ(ProjectFile::write(project), file) << c.name;
+        EXPECT_EQ(block.isStale(block.suggestions[0]), c.original.starts_with("Cafe at")) << c.name;
+    }
+}
+
 TEST(ProjectFile, dropsKeysNoRecordKnows)
 {
     const auto project = read(withBlock(R"({"id":"blk_a","fontSize":12,"Text":"case matters"})"));

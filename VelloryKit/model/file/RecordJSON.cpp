@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vellory {
 
@@ -201,6 +202,22 @@ template<> struct Fields<Project> {
 };
 
 // ---- What the file cannot hold ----
+
+// A suggestion is made from its block's text and shares it; read back, the two would each hold
+// their own copy of the same bytes. Sharing them again holds the text once, and shows the
+// suggestion current without comparing them. Only identical bytes are shared, so that the file is
+// written back as it was read.
+void finishReading(Block& block)
+{
+    if (block.suggestions.empty() || block.text.empty())
+        return;
+    const auto& suggestions = std::as_const(block.suggestions);
+    for (std::size_t i = 0; i < suggestions.size(); ++i) {
+        const auto& original = suggestions[i].originalText;
+        if (!original.sharesStorageWith(block.text) && original.str() == block.text.str())
+            block.suggestions[i].originalText = block.text;
+    }
+}
 
 void checkFinite(double value, std::string_view what)
 {

@@ -3,6 +3,8 @@
 #include "platform/text/TextEquality.h"
 #include "platform/text/Text.h"
 
+#include <limits>
+
 namespace vellory {
 
 SharedText::SharedText(std::string text)
@@ -22,11 +24,12 @@ std::int64_t SharedText::wordCount() const
     if (!storage_)
         return 0;
     // Two threads may both count a fresh text; they store the same number, so no lock is needed.
-    auto words = storage_->words.load(std::memory_order_relaxed);
-    if (words < 0) {
-        words = text::countWords(storage_->text);
-        storage_->words.store(words, std::memory_order_relaxed);
-    }
+    const auto counted = storage_->words.load(std::memory_order_relaxed);
+    if (counted >= 0)
+        return counted;
+    const auto words = text::countWords(storage_->text);
+    if (words <= std::numeric_limits<std::int32_t>::max())
+        storage_->words.store(static_cast<std::int32_t>(words), std::memory_order_relaxed);
     return words;
 }
 

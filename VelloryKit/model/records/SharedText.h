@@ -53,7 +53,9 @@ private:
         {
         }
         const std::string text;
-        mutable std::atomic<std::int64_t> words {-1};
+        // -1 until counted; a count beyond this field's range is counted again each time. Kept
+        // small, as every text of a project has one.
+        mutable std::atomic<std::int32_t> words {-1};
         // -1 until looked at, then 1 for valid UTF-8 and 0 for not.
         mutable std::atomic<std::int8_t> validUTF8 {-1};
     };

@@ -397,6 +397,13 @@ inline bool isKey(std::string_view fieldKey, std::string_view key)
     return true;
 }
 
+// What a record does once every field is read: most nothing.
+template<class R> void finishReading(R&)
+{
+}
+// A block's suggestions written against its present text share that text.
+void finishReading(Block& block);
+
 // The record's fields found in one pass over its object's members, in their order: each key is
 // looked for first where the previous one was found, where it is in a file of ours. Of a key that
 // repeats, the last value counts; a null value counts as none.
@@ -435,6 +442,7 @@ template<Record R, class Node> void readRecordInto(R& record, const Node& value,
             ...);
     }
     (std::make_index_sequence<count>());
+    finishReading(record);
 }
 
 template<Record R, class Node> R readValue(Tag<R>, const Node& value, const KeyPath& path, int enclosing)
