@@ -20,6 +20,7 @@
 #include <malloc.h>
 #include <simdjson.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
 
 extern char** environ;
@@ -115,14 +118,69 @@ const fs::path& libraryOf100()
     return scratch.path();
 }
 
+// What reading one file at its best keeps from file to file and from run to run: a parser and a
+// padded buffer, each grown once to the largest file.
+struct KeptReader {
+    simdjson::dom::parser parser;
+    std::vector<char> bytes;
+
+    // The file's bytes followed by simdjson's padding; false when it could not be read.
+    bool load(const fs::path& file, std::size_t& size)
+    {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status {};
+        if (fd < 0 || ::fstat(fd, &status) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        size = static_cast<std::size_t>(status.st_size);
+        if (bytes.size() < size + simdjson::SIMDJSON_PADDING)
+            bytes.resize(size + simdjson::SIMDJSON_PADDING);
+        std::size_t read = 0;
+        while (read < size) {
+            const auto n = ::read(fd, bytes.data() + read, size - read);
+            if (n <= 0)
+                break;
+            read += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        return read == size;
+    }
+};
+
+// The readers of the anchor, handed to whichever thread reads the next file.
+class KeptReaders {
+public:
+    std::unique_ptr<KeptReader> take()
+    {
+        const std::lock_guard lock(mutex_);
+        if (spare_.empty())
+            return std::make_unique<KeptReader>();
+        auto reader = std::move(spare_.back());
+        spare_.pop_back();
+        return reader;
+    }
+    void giveBack(std::unique_ptr<KeptReader> reader)
+    {
+        const std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(reader));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<KeptReader>> spare_;
+};
+
 // The files the store reads at once when it opens a library.
 constexpr unsigned filesReadAtOnce = 3;
 
-// Reading and parsing every file of the library at its best: each file loaded into a padded
-// buffer of its size, parsed by a parser each thread keeps, on as many threads as the store reads
-// files with.
+// Reading and parsing every file of the library at its best: each file read into a padded buffer
+// and parsed by a parser, both kept from run to run, on as many threads as the store reads files
+// with.
 double readAndParseSeconds(const fs::path& root, std::size_t& bytes)
 {
+    static KeptReaders readers;
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(root / "Projects"))
         files.push_back(entry.path());
@@ -132,13 +190,14 @@ double readAndParseSeconds(const fs::path& root, std::size_t& bytes)
     forEachInParallel(
         files.size(),
         [&](std::size_t i) {
-            thread_local simdjson::dom::parser parser;
-            simdjson::padded_string text;
+            auto reader = readers.take();
+            std::size_t size = 0;
             simdjson::dom::element root;
-            if (simdjson::padded_string::load(files[i].string()).get(text) || parser.parse(text).get(root))
+            if (!reader->load(files[i], size) || reader->parser.parse(reader->bytes.data(), size, false).get(root))
                 failed = true;
-            total += text.size();
+            total += size;
             benchmark::DoNotOptimize(root);
+            readers.giveBack(std::move(reader));
         },
         filesReadAtOnce);
     const double seconds = secondsSince(start);
