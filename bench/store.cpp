@@ -20,6 +20,7 @@
 #include <malloc.h>
 #include <simdjson.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -205,18 +206,29 @@ double readAndParseSeconds(const fs::path& root, std::size_t& bytes)
     return failed ? -1 : seconds;
 }
 
+// The pages this process has faulted in so far without reading them from disk: each a fresh page
+// of memory the kernel had to clear and map.
+long minorFaults()
+{
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Opening the library (every file read, parsed into records, indexed) beside reading every file and
 // parsing it with simdjson.
 void openLibraryOf100ProjectsBesideReadingAndParsing(benchmark::State& state)
 {
     const auto& root = libraryOf100();
     ManualMainQueue queue;
-    double opening = 0, parsing = 0;
+    double opening = 0, parsing = 0, faults = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
+        const auto faultsBefore = minorFaults();
         auto start = Clock::now();
         auto store = std::make_unique<LibraryStore>(queue, ProjectStorage(root));
         const double open = secondsSince(start);
+        faults += static_cast<double>(minorFaults() - faultsBefore);
         if (store->projects().size() != 100)
             state.SkipWithError("the library did not open");
         store.reset();
@@ -231,6 +243,7 @@ void openLibraryOf100ProjectsBesideReadingAndParsing(benchmark::State& state)
     state.counters["read_and_parse_ms"] = 1000 * parsing / static_cast<double>(state.iterations());
     state.counters["ratio"] = opening / parsing;
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["page_faults_per_open"] = faults / static_cast<double>(state.iterations());
 }
 BENCHMARK(openLibraryOf100ProjectsBesideReadingAndParsing)
     ->UseManualTime()
