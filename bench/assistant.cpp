@@ -262,7 +262,7 @@ void reviewSectionRequestOfFiveThousandWords(benchmark::State& state)
     service.storeAccount(AssistantAccount {.email = "", .credits = 1'000'000});
     TaskGroup group(queue);
     for (auto _ : state) {
-        group.start(service.performSectionAction("review_section", "sec_bench"));
+        group.start(service.sectionActions().perform("review_section", "sec_bench"));
         queue.runPending();
     }
     state.counters["words"] = static_cast<double>(AssistantService::wordCount(project.sections[0]));

@@ -1,6 +1,7 @@
 #include "editor/assistant/SectionAssistantMenu.h"
 
 #include "assistant/AssistantError.h"
+#include "assistant/AssistantPictures.h"
 #include "assistant/AssistantService.h"
 #include "editor/AssistantMenuItems.h"
 #include "editor/assistant/AssistantTexts.h"
@@ -83,7 +84,7 @@ bool SectionAssistantMenu::offersPictures() const
 
 std::int64_t SectionAssistantMenu::missingPictureCount(const Section& section) const
 {
-    return offersPictures() ? static_cast<std::int64_t>(AssistantService::missingPictures(section).size()) : 0;
+    return offersPictures() ? static_cast<std::int64_t>(AssistantPictures::missingPictures(section).size()) : 0;
 }
 
 void SectionAssistantMenu::refresh()
