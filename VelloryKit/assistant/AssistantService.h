@@ -6,15 +6,11 @@
 #include "assistant/AssistantBlockActions.h"
 #include "assistant/AssistantCatalog.h"
 #include "assistant/AssistantCatalogChoice.h"
-#include "assistant/AssistantContext.h"
 #include "assistant/AssistantNotices.h"
 #include "assistant/AssistantPictures.h"
 #include "assistant/AssistantReceipts.h"
-#include "assistant/AssistantReferences.h"
-#include "assistant/AssistantRequests.h"
 #include "assistant/AssistantSectionActions.h"
 #include "assistant/AssistantSignIn.h"
-#include "assistant/AssistantWords.h"
 #include "assistant/AssistantWorkRunner.h"
 #include "assistant/AssistantWorkplace.h"
 #include "assistant/BrowserSignIn.h"
@@ -62,10 +58,7 @@ class UserDefaults;
 //
 // Its asynchronous work runs as tasks it owns: destroying the service destroys them where they
 // stand, so nothing of them runs afterwards, and waits for pictures being read on other threads.
-class AssistantService : public AssistantContext,
-                         public AssistantWords,
-                         public AssistantReferences,
-                         public BrowserSignIn {
+class AssistantService {
 public:
     // The observed properties (AssistantNotices.h).
     using Property = AssistantProperty;
@@ -114,7 +107,10 @@ public:
     const std::string& modelID() const { return catalogChoice_.modelID(); }
     // The author's choice of model; kept under "assistantModel".
     void setModelID(std::string modelID) { catalogChoice_.setModelID(std::move(modelID)); }
-    const std::optional<PendingSignIn>& pendingInMemory() const { return signIn_.pendingInMemory(); }
+    const std::optional<BrowserSignIn::PendingSignIn>& pendingInMemory() const
+    {
+        return signIn_.pendingInMemory();
+    }
 
     bool isConfigured() const { return api_.has_value(); }
     // Configured, signed in and the account loaded.

@@ -1,8 +1,9 @@
+#include "assistant/AssistantReferences.h"
 #include "assistant/WorkFixture.h"
 #include "pictures/ImageSupport.h"
-#include "support/PictureFixtures.h"
 #include "platform/Base64.h"
 #include "platform/json/JSONValue.h"
+#include "support/PictureFixtures.h"
 
 #include <filesystem>
 #include <mutex>
@@ -255,7 +256,7 @@ TEST_F(PictureWork, referencesAreScaledUprightStrippedAndLeftOutWhenTooLarge)
 {
     const auto noise = Pictures::shared().read("noise-alpha.png");
     // The fixture needs the smaller size: too large at 1024.
-    ASSERT_GT(ImageSupport::makePreview(noise, 1024)->data.size(), AssistantService::referenceByteLimit);
+    ASSERT_GT(ImageSupport::makePreview(noise, 1024)->data.size(), AssistantReferences::referenceByteLimit);
 
     takeReferences();
     addImage("ent_ada", "noise-alpha.png", "Ada at sea");
@@ -281,7 +282,7 @@ TEST_F(PictureWork, referencesAreScaledUprightStrippedAndLeftOutWhenTooLarge)
     const auto cleo = bytesOf(references[1].data);
     EXPECT_EQ(ImageSupport::inspect(cleo), (ImageSupport::Info {"jpg", 1024, 768}));
     for (const auto& bytes : {ada, cleo}) {
-        EXPECT_LE(bytes.size(), AssistantService::referenceByteLimit);
+        EXPECT_LE(bytes.size(), AssistantReferences::referenceByteLimit);
         EXPECT_TRUE(ImageSupport::isUpright(bytes));
         const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         EXPECT_EQ(text.find("Exif"), std::string_view::npos);
@@ -295,12 +296,12 @@ TEST_F(PictureWork, referencesAreReadOffTheMainThread)
     addImage("ent_ada", "plain.png", "");
     std::mutex mutex;
     std::vector<std::thread::id> readers;
-    service->pictures().setReferenceLoader([&](const std::vector<AssistantService::ReferenceFile>& files) {
+    service->pictures().setReferenceLoader([&](const std::vector<AssistantReferences::ReferenceFile>& files) {
         {
             std::lock_guard lock(mutex);
             readers.push_back(std::this_thread::get_id());
         }
-        return AssistantService::loadReferences(files);
+        return AssistantReferences::loadReferences(files);
     });
     fake.script("/v1/pictures", {drawn(95)});
     ASSERT_TRUE(run(service->pictures().draw("blk_i1", false)).succeeded());

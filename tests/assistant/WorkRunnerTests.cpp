@@ -1,3 +1,4 @@
+#include "assistant/AssistantReferences.h"
 #include "assistant/WorkFixture.h"
 #include "support/ProjectEdits.h"
 
@@ -137,7 +138,7 @@ TEST_F(WorkRunner, theServiceCanGoWhileItsWorkWaits)
 
     std::atomic<bool> reading {false};
     std::atomic<bool> read {false};
-    service->pictures().setReferenceLoader([&](const std::vector<AssistantService::ReferenceFile>&) {
+    service->pictures().setReferenceLoader([&](const std::vector<AssistantReferences::ReferenceFile>&) {
         reading = true;
         std::this_thread::sleep_for(200ms);
         read = true;

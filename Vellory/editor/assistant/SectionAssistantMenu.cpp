@@ -3,6 +3,7 @@
 #include "assistant/AssistantError.h"
 #include "assistant/AssistantPictures.h"
 #include "assistant/AssistantService.h"
+#include "assistant/AssistantWords.h"
 #include "editor/AssistantMenuItems.h"
 #include "editor/assistant/AssistantTexts.h"
 #include "model/tree/ProjectTree.h"
@@ -110,7 +111,7 @@ void SectionAssistantMenu::fillMenu()
     if (!current)
         return;
     const auto& actions = assistant_.catalog().sectionActions;
-    const auto words = AssistantService::wordCount(*current);
+    const auto words = AssistantWords::wordCount(*current);
     for (const auto& action : actions) {
         auto* item = menu_->addAction(plainMenuText(
             qtText(action.title) + separator + credits(assistant_.sectionCost(action, *current))));
