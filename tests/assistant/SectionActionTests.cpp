@@ -84,7 +84,8 @@ TEST_F(SectionActions, aSectionAtTheWordLimitIsSentAndOneWordMoreIsRefusedInTheA
         const char* limit;
     };
     for (const auto& c :
-        {Case {"en_US.UTF-8", "15,001", "15,000"}, Case {"de_DE.UTF-8", "15.001", "15.000"}}) {
+        {Case {"en_US.UTF-8", "15,001", "15,000"}, Case {"de_DE.UTF-8", "15.001", "15.000"},
+            Case {"C", "15,001", "15,000"}, Case {"POSIX", "15,001", "15,000"}}) {
         EnvironmentOverride environment;
         environment.set("LC_ALL", c.locale);
         EXPECT_EQ(failureOf(run(service->sectionActions().perform("review_section", "sec_long"))),
