@@ -269,7 +269,7 @@ void listProjectsFromClients(benchmark::State& state)
 }
 // Each load beside the SDK's right after it.
 BENCHMARK(listProjectsFromClients)
-    ->ArgsProduct({{0, 1}, {4, 8, 10, 25}})
+    ->ArgsProduct({{0, 1}, {1, 4, 8, 10, 25, 64}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
@@ -487,6 +487,8 @@ BENCHMARK(noOpListenerUnderWrk)
     // Each connection count beside nginx's right after it, so that both meet the same load.
     ->Args({1, 0})
     ->Args({1, 1})
+    ->Args({4, 0})
+    ->Args({4, 1})
     ->Args({8, 0})
     ->Args({8, 1})
     ->Args({64, 0})
@@ -499,7 +501,7 @@ BENCHMARK(noOpListenerUnderWrk)
 void printRatios()
 {
     auto ratio = [](const std::string& a, const std::string& b) { return figures.ratio(a, b); };
-    for (int clients : {4, 8, 10, 25}) {
+    for (int clients : {1, 4, 8, 10, 25, 64}) {
         auto load = " load " + std::to_string(clients);
         std::cout << "tools/call list_projects, " << clients << " clients: Vellory/SDK throughput "
                   << ratio("vellory" + load + " calls/s", "sdk" + load + " calls/s") << "x, p99 "
@@ -514,7 +516,7 @@ void printRatios()
               << figures.median("quiet timer lateness max") << " us, the unused queue's "
               << figures.median("quiet unused timer lateness max") << " us, beyond it "
               << figures.median("quiet timer lateness beyond unused max") << " us\n";
-    for (int connections : {1, 8, 64}) {
+    for (int connections : {1, 4, 8, 64}) {
         auto c = " c" + std::to_string(connections);
         std::cout << "no-op listener / nginx at " << connections
                   << " connection(s): " << ratio("listener" + c, "nginx" + c) << "x\n";
