@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace vellory::app {
 
@@ -81,6 +82,7 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
     , projectID_(project.id)
     , entryID_(entry.id)
     , entry_(entry)
+    , pendingShow_(*this, [this] { showChanges(); })
 {
     auto& store = model.store();
     page_ = new Page(qtText(entry.name), facts(project, entry), [this, &store](const QString& name) {
@@ -139,14 +141,33 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
     bottom->addWidget(delete_);
     boxes->addLayout(bottom);
 
-    storeSubscription_ = store.subscribe([this, &model](const StoreChange& change) {
+    storeSubscription_ = store.subscribe([this](const StoreChange& change) {
         if (change.property != StoreChange::Property::projects || change.projectID != projectID_)
             return;
-        const auto current = model.store().findProject(projectID_);
-        if (auto changed = current ? findEntry(*current, entryID_) : std::nullopt)
-            refresh(*current, *changed);
+        const auto& scope = change.scope;
+        reach_ = std::max(reach_, !scope.sectionID ? Reach::project : scope.blockID ? Reach::block : Reach::section);
+        pendingShow_.schedule();
     });
     refresh(project, entry);
+}
+
+void EntryView::showChanges()
+{
+    const auto reach = std::exchange(reach_, Reach::nothing);
+    const auto current = model_.store().findProject(projectID_);
+    const auto changed = current ? findEntry(*current, entryID_) : std::nullopt;
+    if (!changed)
+        return;
+    if (reach == Reach::project) {
+        refresh(*current, *changed);
+        return;
+    }
+    entry_ = *changed;
+    if (reach == Reach::section) {
+        page_->setFacts(facts(*current, *changed));
+        beats_->show(*current, *changed);
+    }
+    appearances_->show(*current, *changed);
 }
 
 QStringList EntryView::facts(const Project& project, const CodexEntry& entry)

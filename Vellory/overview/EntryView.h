@@ -3,6 +3,7 @@
 #include "model/records/CodexEntry.h"
 #include "model/records/Project.h"
 #include "platform/Subscription.h"
+#include "shell/widgets/CoalescedCall.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -28,7 +29,10 @@ class PillButton;
 // A story-bible entry's page in the detail pane: its name as the title, the facts line (kind,
 // sections, beats of a plotline), and the boxes in order: other names, summary, attributes,
 // relationships, plot beats (for a plotline or an entry with beats), images, notes, "Appears in"
-// and the row of the kind menu and "Delete Entry". It follows the store's notices in place.
+// and the row of the kind menu and "Delete Entry". It follows the store's notices in place, those
+// of one turn of the event loop together on the next, each box shown again only for a change that
+// reaches it: a block's change the sections naming the entry, a section's the facts, the beats and
+// "Appears in" too, any other change everything.
 class EntryView : public QWidget {
     Q_OBJECT
 
@@ -61,7 +65,11 @@ public:
     PillButton* deleteButton() const { return delete_; }
 
 private:
+    // How far the changes of a turn reach, the least first.
+    enum class Reach { nothing, block, section, project };
+
     void refresh(const Project& project, const CodexEntry& entry);
+    void showChanges();
 
     AppModel& model_;
     std::string projectID_;
@@ -79,6 +87,8 @@ private:
     QToolButton* kind_;
     EntryKindMenu* kindMenu_;
     PillButton* delete_;
+    Reach reach_ = Reach::nothing;
+    CoalescedCall pendingShow_;
     Subscription storeSubscription_;
 };
 
