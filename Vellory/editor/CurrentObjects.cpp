@@ -27,6 +27,20 @@ const Block* currentBlock(const LibraryStore& store, std::string_view projectID,
     return block && block->id == blockID ? block : nullptr;
 }
 
+const Block* currentSectionBlock(
+    const LibraryStore& store, std::string_view projectID, std::string_view sectionID, std::string_view blockID)
+{
+    const auto place = store.locate(blockID);
+    if (!place || !place->block)
+        return nullptr;
+    const auto* project = holder(store, *place, projectID);
+    const auto* section = project ? sectionAtPathIfAny(project->sections, place->block->section) : nullptr;
+    if (!section || section->id != sectionID || place->block->index >= section->blocks.size())
+        return nullptr;
+    const auto& block = section->blocks[place->block->index];
+    return block.id == blockID ? &block : nullptr;
+}
+
 const Section* currentSection(const LibraryStore& store, std::string_view projectID, std::string_view sectionID)
 {
     const auto place = store.locate(sectionID);

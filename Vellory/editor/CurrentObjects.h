@@ -15,6 +15,9 @@ namespace vellory::app {
 // instead of a walk through the tree; valid until the store next changes. Null when the project
 // does not hold it.
 const Block* currentBlock(const LibraryStore& store, std::string_view projectID, std::string_view blockID);
+// The block when it is one of the section's own blocks, not a subsection's.
+const Block* currentSectionBlock(
+    const LibraryStore& store, std::string_view projectID, std::string_view sectionID, std::string_view blockID);
 const Section* currentSection(const LibraryStore& store, std::string_view projectID, std::string_view sectionID);
 
 } // namespace vellory::app

@@ -25,6 +25,7 @@
 
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -82,7 +83,6 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
     , projectID_(project.id)
     , entryID_(entry.id)
     , entry_(entry)
-    , pendingShow_(*this, [this] { showChanges(); })
 {
     auto& store = model.store();
     page_ = new Page(qtText(entry.name), facts(project, entry), [this, &store](const QString& name) {
@@ -146,13 +146,24 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
             return;
         const auto& scope = change.scope;
         reach_ = std::max(reach_, !scope.sectionID ? Reach::project : scope.blockID ? Reach::block : Reach::section);
-        pendingShow_.schedule();
+        scheduleShow();
     });
     refresh(project, entry);
 }
 
+void EntryView::scheduleShow()
+{
+    if (std::exchange(showPending_, true))
+        return;
+    model_.queue().post([view = QPointer<EntryView>(this)] {
+        if (view)
+            view->showChanges();
+    });
+}
+
 void EntryView::showChanges()
 {
+    showPending_ = false;
     const auto reach = std::exchange(reach_, Reach::nothing);
     const auto current = model_.store().findProject(projectID_);
     const auto changed = current ? findEntry(*current, entryID_) : std::nullopt;

@@ -3,7 +3,6 @@
 #include "model/records/CodexEntry.h"
 #include "model/records/Project.h"
 #include "platform/Subscription.h"
-#include "shell/widgets/CoalescedCall.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -69,6 +68,7 @@ private:
     enum class Reach { nothing, block, section, project };
 
     void refresh(const Project& project, const CodexEntry& entry);
+    void scheduleShow();
     void showChanges();
 
     AppModel& model_;
@@ -88,7 +88,8 @@ private:
     EntryKindMenu* kindMenu_;
     PillButton* delete_;
     Reach reach_ = Reach::nothing;
-    CoalescedCall pendingShow_;
+    // A pass is waiting on the main queue's next turn.
+    bool showPending_ = false;
     Subscription storeSubscription_;
 };
 

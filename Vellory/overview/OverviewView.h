@@ -2,7 +2,6 @@
 
 #include "model/records/Project.h"
 #include "platform/Subscription.h"
-#include "shell/widgets/CoalescedCall.h"
 #include "store/StoreChange.h"
 
 #include <QWidget>
@@ -56,6 +55,7 @@ private:
     enum class Reach { nothing, block, section, project };
 
     void storeChanged(const StoreChange& change);
+    void scheduleShow();
     void showChanges();
 
     AppModel& model_;
@@ -71,7 +71,8 @@ private:
     Reach reach_ = Reach::nothing;
     // The sections whose cards the changes of the turn reach.
     std::set<std::string> changedSections_;
-    CoalescedCall pendingShow_;
+    // A pass is waiting on the main queue's next turn.
+    bool showPending_ = false;
     Subscription storeSubscription_;
 };
 

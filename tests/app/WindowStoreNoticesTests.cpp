@@ -29,6 +29,16 @@ protected:
     {
         return call("update_block", R"({"block_id":")" + blockID + R"(","text":")" + text + R"("})");
     }
+    // Key presses at the end of the block's field.
+    void typeAtEnd(const std::string& blockID, const char* text)
+    {
+        auto* typed = field(blockID);
+        typed->setFocus(Qt::MouseFocusReason);
+        auto cursor = typed->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        typed->setTextCursor(cursor);
+        QTest::keyClicks(typed, text);
+    }
     SidebarView& sidebar() const { return *opened.window->findChild<SidebarView*>(); }
     ReviewPanel& review() const { return *opened.window->findChild<InspectorView*>()->reviewPanel(); }
 };
@@ -52,15 +62,7 @@ TEST_F(WindowStoreNoticesTest, anEditOfOneBlockIsTakenInWhereItShowsAndRebuildsN
                     updateBlock(counted.id, text);
             },
             QStringLiteral("Counted twice, slowly.")},
-        {"the author typing three letters at the end",
-            [&] {
-                auto* typed = field(counted.id);
-                typed->setFocus(Qt::MouseFocusReason);
-                auto cursor = typed->textCursor();
-                cursor.movePosition(QTextCursor::End);
-                typed->setTextCursor(cursor);
-                QTest::keyClicks(typed, "abc");
-            },
+        {"the author typing three letters at the end", [&] { typeAtEnd(counted.id, "abc"); },
             QStringLiteral("Counted twice, slowly.abc")},
     };
     for (const auto& c : cases) {
@@ -101,15 +103,7 @@ TEST_F(WindowStoreNoticesTest, theHeaderAndTheSidebarKeepTheirCountsRightAfterAn
         const char* name;
         std::function<void()> edit;
     } cases[] = {
-        {"the author types two words",
-            [&] {
-                auto* typed = field(counted.id);
-                typed->setFocus(Qt::MouseFocusReason);
-                auto cursor = typed->textCursor();
-                cursor.movePosition(QTextCursor::End);
-                typed->setTextCursor(cursor);
-                QTest::keyClicks(typed, " two more");
-            }},
+        {"the author types two words", [&] { typeAtEnd(counted.id, " two more"); }},
         {"a client comments on the block", [&] { store.addComment(counted.id, "Claude", "Too quick?"); }},
         {"the block's first comment is resolved", [&] { store.setCommentResolved(commentID, true); }},
         {"its suggestion is rejected", [&] { store.rejectSuggestion(suggestionID); }},
