@@ -5,6 +5,7 @@
 #include "assistant/AssistantService.h"
 #include "assistant/AssistantWords.h"
 #include "editor/AssistantMenuItems.h"
+#include "editor/CurrentObjects.h"
 #include "editor/assistant/AssistantTexts.h"
 #include "model/tree/ProjectTree.h"
 #include "overview/Formatting.h"
@@ -71,8 +72,9 @@ SectionAssistantMenu::SectionAssistantMenu(AppModel& model, std::string sectionI
 
 std::optional<Section> SectionAssistantMenu::section() const
 {
-    const auto project = model_.store().findProject(model_.projectID());
-    return project ? findSection(*project, sectionID_) : std::nullopt;
+    const auto& projectID = model_.projectID();
+    const auto* found = projectID ? currentSection(model_.store(), *projectID, sectionID_) : nullptr;
+    return found ? std::optional<Section>(*found) : std::nullopt;
 }
 
 bool SectionAssistantMenu::offersPictures() const
