@@ -3,11 +3,14 @@
 // request, a whole Review Section request made ready, and one reference picture read.
 #include "PeakMemory.h"
 #include "assistant/AssistantAnswers.h"
+#include "assistant/AssistantContext.h"
+#include "assistant/AssistantReferences.h"
 #include "assistant/AssistantRequests.h"
 #include "assistant/AssistantService.h"
+#include "assistant/AssistantWords.h"
 #include "assistant/MemorySecretStore.h"
-#include "pictures/ImageSupport.h"
 #include "model/search/Mentions.h"
+#include "pictures/ImageSupport.h"
 #include "platform/Base64.h"
 #include "platform/tasks/ManualMainQueue.h"
 #include "platform/tasks/TaskGroup.h"
@@ -158,7 +161,7 @@ void sectionCostOfFiveThousandWords(benchmark::State& state)
     const auto& review = *pricing.service.catalog().sectionAction("review_section");
     for (auto _ : state)
         benchmark::DoNotOptimize(pricing.service.sectionCost(review, section));
-    state.counters["words"] = static_cast<double>(AssistantService::wordCount(section));
+    state.counters["words"] = static_cast<double>(AssistantWords::wordCount(section));
 }
 BENCHMARK(sectionCostOfFiveThousandWords)->Unit(benchmark::kMicrosecond);
 
@@ -223,7 +226,7 @@ void makeContextForAnIllustration(benchmark::State& state)
     benchmark::DoNotOptimize(Mentions::matcher(project.entries));
     std::size_t entries = 0;
     for (auto _ : state) {
-        auto context = AssistantService::makeContext(project, chapter, index, brief);
+        auto context = AssistantContext::makeContext(project, chapter, index, brief);
         entries = context.entries.size();
         benchmark::DoNotOptimize(context);
     }
@@ -262,10 +265,10 @@ void reviewSectionRequestOfFiveThousandWords(benchmark::State& state)
     service.storeAccount(AssistantAccount {.email = "", .credits = 1'000'000});
     TaskGroup group(queue);
     for (auto _ : state) {
-        group.start(service.performSectionAction("review_section", "sec_bench"));
+        group.start(service.sectionActions().perform("review_section", "sec_bench"));
         queue.runPending();
     }
-    state.counters["words"] = static_cast<double>(AssistantService::wordCount(project.sections[0]));
+    state.counters["words"] = static_cast<double>(AssistantWords::wordCount(project.sections[0]));
 }
 BENCHMARK(reviewSectionRequestOfFiveThousandWords)->Unit(benchmark::kMicrosecond);
 
@@ -277,7 +280,7 @@ struct PhotographAsset {
         fixtures.run({"vips", "bandjoin", "noise.v noise.v noise.v", "colour.v"});
         fixtures.run({"vips", "cast", "colour.v", "0123456789abcdef0123456789abcdef.jpg", "uchar"});
     }
-    AssistantService::ReferenceFile file() const
+    AssistantReferences::ReferenceFile file() const
     {
         return {.entry = "Keeper",
             .caption = "At the lamp",
@@ -294,12 +297,12 @@ const PhotographAsset& photograph()
 
 void oneReferenceFromAPhotograph(benchmark::State& state)
 {
-    const std::vector<AssistantService::ReferenceFile> files = {photograph().file()};
+    const std::vector<AssistantReferences::ReferenceFile> files = {photograph().file()};
     std::size_t bytes = 0;
     state.counters["peak_growth_MB"]
-        = peakGrowthMB([&] { bytes = AssistantService::loadReferences(files).at(0).data.size(); });
+        = peakGrowthMB([&] { bytes = AssistantReferences::loadReferences(files).at(0).data.size(); });
     for (auto _ : state)
-        benchmark::DoNotOptimize(AssistantService::loadReferences(files));
+        benchmark::DoNotOptimize(AssistantReferences::loadReferences(files));
     state.counters["base64_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(oneReferenceFromAPhotograph)->Unit(benchmark::kMillisecond)->UseRealTime();

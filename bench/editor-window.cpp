@@ -112,6 +112,8 @@ struct Window : benchkit::OpenProject {
     SectionPage& page(const std::string& sectionID) const
     {
         for (;;) {
+            // The pages gone before are deleted as the application's event loop would delete them.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (auto* shown = editor(); shown && shown->sectionID() == sectionID && shown->page()) {
                 benchkit::settle(*shown->page());
                 return *shown->page();
@@ -128,6 +130,7 @@ struct Window : benchkit::OpenProject {
     {
         for (int pass = 0; pass < 5; ++pass)
             QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     std::vector<std::string> blockIDs(const std::string& sectionID) const
     {

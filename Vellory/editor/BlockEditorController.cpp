@@ -2,6 +2,7 @@
 
 #include "editor/BlockKeyFilter.h"
 #include "editor/BlockTextEdit.h"
+#include "editor/CurrentObjects.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/text/Text.h"
 #include "shell/app/AppModel.h"
@@ -104,10 +105,9 @@ CowList<Block> BlockEditorController::blocks() const
 
 std::optional<Block> BlockEditorController::sectionBlock(const std::string& blockID) const
 {
-    const auto all = blocks();
-    if (const auto index = indexOf(all, blockID))
-        return all[*index];
-    return std::nullopt;
+    const auto& projectID = model_.projectID();
+    const auto* block = projectID ? currentSectionBlock(model_.store(), *projectID, sectionID_, blockID) : nullptr;
+    return block ? std::optional<Block>(*block) : std::nullopt;
 }
 
 template<class Operation> bool BlockEditorController::perform(Operation&& operation)

@@ -1,5 +1,7 @@
 #include "editor/RelativeDate.h"
 
+#include "platform/text/LocaleName.h"
+
 #include <QLocale>
 #include <QMetaMethod>
 #include <QTimer>
@@ -25,16 +27,6 @@ constexpr double month = 30 * day;
 constexpr double year = 365 * day;
 
 constexpr int refreshInterval = 30'000;
-
-// ICU's name for the author's locale. The C locale has no language, and ICU's root locale would
-// count in no language's plurals ("1 minutes ago"): the application's own English is used.
-std::string icuLocaleName()
-{
-    const auto locale = QLocale();
-    if (locale.language() == QLocale::C)
-        return "en_US_POSIX";
-    return locale.name().toStdString();
-}
 
 // One formatter per locale name, made again only when the locale changes.
 const icu::RelativeDateTimeFormatter* formatterFor(const std::string& localeName)
@@ -73,7 +65,7 @@ QString relativeDateText(Instant when, Instant now)
         size = largerSize;
     }
     const double offset = std::trunc(seconds / size) + 0.0;
-    const auto* formatter = formatterFor(icuLocaleName());
+    const auto* formatter = formatterFor(icuLocaleName(QLocale().name().toStdString()));
     if (!formatter)
         return {};
     UErrorCode status = U_ZERO_ERROR;

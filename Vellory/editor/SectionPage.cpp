@@ -6,6 +6,7 @@
 #include "editor/BlockRow.h"
 #include "editor/BlockStyle.h"
 #include "editor/BlockTextEdit.h"
+#include "editor/CurrentObjects.h"
 #include "editor/ReduceMotion.h"
 #include "editor/ReviewCardList.h"
 #include "editor/SceneBreak.h"
@@ -14,6 +15,8 @@
 #include "editor/header/WordTargetAlert.h"
 #include "editor/page/EndZone.h"
 #include "editor/page/StartWritingField.h"
+#include "editor/pictures/GeneratePictureButton.h"
+#include "editor/pictures/IllustrationBlock.h"
 #include "editor/reading/ReadingView.h"
 #include "overview/SectionGrid.h"
 #include "model/tree/ProjectTree.h"
@@ -187,6 +190,7 @@ SectionPage::SectionPage(BlockEditorController& controller, QWidget* parent)
             retintAll();
     });
     assistantSubscription_ = model.assistant().subscribe([this](AssistantService::Property property) {
+        refreshPictureButtons();
         if (property != AssistantService::Property::running)
             return;
         for (auto& [id, row] : realized_)
@@ -235,6 +239,9 @@ void SectionPage::storeChanged(const StoreChange& change)
         return;
     }
     const auto& scope = change.scope;
+    // The pictures switch lives in the project's art direction: a change of the whole project.
+    if (!scope.sectionID)
+        refreshPictureButtons();
     const bool typing = scope.blockID && scope.sectionID == controller_.sectionID();
     if (!typing) {
         const bool hadChildren = hasChildren_;
@@ -247,7 +254,7 @@ void SectionPage::storeChanged(const StoreChange& change)
         if (hadChildren != hasChildren_ || wasFound != sectionFound_)
             layoutRows();
     }
-    const auto section = findSection(*project_, controller_.sectionID());
+    const auto* section = currentSection(model.store(), *change.projectID, controller_.sectionID());
     const auto dismissed = section ? section->dismissedEntryIDs : std::vector<std::string> {};
     if (!(entries_ == project_->entries) || dismissed != dismissed_) {
         entries_ = project_->entries;
@@ -257,7 +264,7 @@ void SectionPage::storeChanged(const StoreChange& change)
     if (scope.sectionID && scope.sectionID != controller_.sectionID())
         return;
     if (scope.sectionID && scope.blockID)
-        rebindBlock(*project_, *scope.blockID);
+        rebindBlock(*project_, section, *scope.blockID);
     else
         reconcile(*project_);
 }
@@ -378,10 +385,9 @@ bool SectionPage::isScrollAnimating() const
     return scrollAnimation_->state() == QAbstractAnimation::Running;
 }
 
-void SectionPage::rebindBlock(const Project& project, const std::string& blockID)
+void SectionPage::rebindBlock(const Project& project, const Section* section, const std::string& blockID)
 {
     const auto index = indexOf(blockID);
-    const auto section = findSection(project, controller_.sectionID());
     if (!index || !section || *index >= section->blocks.size() || section->blocks[*index].id != blockID
         || section->blocks.size() != items_.size()
         || section->blocks[*index].kind != items_[*index].block.kind) {
@@ -972,6 +978,18 @@ void SectionPage::release(const std::string& blockID)
     shown->hide();
     realized_.erase(blockID);
     pools_[shown->kind()].push_back(shown);
+}
+
+void SectionPage::refreshPictureButtons()
+{
+    const auto refresh = [](BlockRow* row) {
+        if (auto* illustration = row ? row->illustration() : nullptr)
+            illustration->generateButton()->refresh();
+    };
+    for (auto& [id, row] : realized_)
+        refresh(row);
+    if (const auto measuring = measurers_.find(BlockKind::illustration); measuring != measurers_.end())
+        refresh(measuring->second);
 }
 
 BlockRow* SectionPage::measurer(BlockKind kind)

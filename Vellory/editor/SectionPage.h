@@ -157,7 +157,9 @@ private:
     void animateScrollTo(std::int64_t scrollY, const std::string& blockID);
     std::optional<Project> openProject() const;
     void reconcile(const Project& project);
-    void rebindBlock(const Project& project, const std::string& blockID);
+    void rebindBlock(const Project& project, const Section* section, const std::string& blockID);
+    // The illustration rows' picture buttons, after a change of the assistant or the project.
+    void refreshPictureButtons();
     void retintAll();
     void restyleAll();
 

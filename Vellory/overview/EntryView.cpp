@@ -25,10 +25,12 @@
 
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace vellory::app {
 
@@ -139,14 +141,44 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
     bottom->addWidget(delete_);
     boxes->addLayout(bottom);
 
-    storeSubscription_ = store.subscribe([this, &model](const StoreChange& change) {
+    storeSubscription_ = store.subscribe([this](const StoreChange& change) {
         if (change.property != StoreChange::Property::projects || change.projectID != projectID_)
             return;
-        const auto current = model.store().findProject(projectID_);
-        if (auto changed = current ? findEntry(*current, entryID_) : std::nullopt)
-            refresh(*current, *changed);
+        const auto& scope = change.scope;
+        reach_ = std::max(reach_, !scope.sectionID ? Reach::project : scope.blockID ? Reach::block : Reach::section);
+        scheduleShow();
     });
     refresh(project, entry);
+}
+
+void EntryView::scheduleShow()
+{
+    if (std::exchange(showPending_, true))
+        return;
+    model_.queue().post([view = QPointer<EntryView>(this)] {
+        if (view)
+            view->showChanges();
+    });
+}
+
+void EntryView::showChanges()
+{
+    showPending_ = false;
+    const auto reach = std::exchange(reach_, Reach::nothing);
+    const auto current = model_.store().findProject(projectID_);
+    const auto changed = current ? findEntry(*current, entryID_) : std::nullopt;
+    if (!changed)
+        return;
+    if (reach == Reach::project) {
+        refresh(*current, *changed);
+        return;
+    }
+    entry_ = *changed;
+    if (reach == Reach::section) {
+        page_->setFacts(facts(*current, *changed));
+        beats_->show(*current, *changed);
+    }
+    appearances_->show(*current, *changed);
 }
 
 QStringList EntryView::facts(const Project& project, const CodexEntry& entry)

@@ -28,7 +28,10 @@ class PillButton;
 // A story-bible entry's page in the detail pane: its name as the title, the facts line (kind,
 // sections, beats of a plotline), and the boxes in order: other names, summary, attributes,
 // relationships, plot beats (for a plotline or an entry with beats), images, notes, "Appears in"
-// and the row of the kind menu and "Delete Entry". It follows the store's notices in place.
+// and the row of the kind menu and "Delete Entry". It follows the store's notices in place, those
+// of one turn of the event loop together on the next, each box shown again only for a change that
+// reaches it: a block's change the sections naming the entry, a section's the facts, the beats and
+// "Appears in" too, any other change everything.
 class EntryView : public QWidget {
     Q_OBJECT
 
@@ -61,7 +64,12 @@ public:
     PillButton* deleteButton() const { return delete_; }
 
 private:
+    // How far the changes of a turn reach, the least first.
+    enum class Reach { nothing, block, section, project };
+
     void refresh(const Project& project, const CodexEntry& entry);
+    void scheduleShow();
+    void showChanges();
 
     AppModel& model_;
     std::string projectID_;
@@ -79,6 +87,9 @@ private:
     QToolButton* kind_;
     EntryKindMenu* kindMenu_;
     PillButton* delete_;
+    Reach reach_ = Reach::nothing;
+    // A pass is waiting on the main queue's next turn.
+    bool showPending_ = false;
     Subscription storeSubscription_;
 };
 

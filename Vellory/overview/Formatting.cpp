@@ -1,5 +1,7 @@
 #include "overview/Formatting.h"
 
+#include "platform/text/LocaleName.h"
+
 #include <QLocale>
 
 #include <unicode/datefmt.h>
@@ -24,7 +26,7 @@ namespace {
 
 icu::Locale authorLocale()
 {
-    return icu::Locale(QLocale().name().toLatin1().constData());
+    return icu::Locale(icuLocaleName(QLocale().name().toStdString()).c_str());
 }
 
 QString fromICU(const icu::UnicodeString& text)

@@ -14,7 +14,11 @@
 #include "shell/widgets/Palette.h"
 #include "store/LibraryStore.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace vellory::app {
 
@@ -103,26 +107,54 @@ OverviewView::OverviewView(AppModel& model, const Project& project, QWidget* par
     styleGuide_->syncText(QString::fromStdString(project.styleGuide));
     progress_->setProject(project);
 
-    storeSubscription_ = store.subscribe([this](const StoreChange& change) {
-        if (change.property != StoreChange::Property::projects || change.projectID != projectID_)
-            return;
-        if (auto changed = model_.store().findProject(projectID_))
-            showProject(*changed, change);
+    storeSubscription_ = store.subscribe([this](const StoreChange& change) { storeChanged(change); });
+}
+
+void OverviewView::storeChanged(const StoreChange& change)
+{
+    if (change.property != StoreChange::Property::projects || change.projectID != projectID_)
+        return;
+    const auto& scope = change.scope;
+    const auto reach = !scope.sectionID ? Reach::project : scope.blockID ? Reach::block : Reach::section;
+    reach_ = std::max(reach_, reach);
+    if (scope.sectionID)
+        changedSections_.insert(*scope.sectionID);
+    scheduleShow();
+}
+
+void OverviewView::scheduleShow()
+{
+    if (std::exchange(showPending_, true))
+        return;
+    model_.queue().post([view = QPointer<OverviewView>(this)] {
+        if (view)
+            view->showChanges();
     });
 }
 
-void OverviewView::showProject(const Project& project, const StoreChange& change)
+void OverviewView::showChanges()
 {
-    page_->setTitle(projectTitle(project));
-    page_->setFacts(facts(project));
-    synopsis_->syncText(QString::fromStdString(project.synopsis));
-    synopsis_->setPlaceholderText(synopsisPrompt(project.kind));
-    styleGuide_->syncText(QString::fromStdString(project.styleGuide));
-    artDirection_->setProject(project);
-    details_->setProject(project);
-    progress_->setProject(project);
-    book_->setProject(project);
-    grid_->update(project, change.scope.sectionID);
+    showPending_ = false;
+    const auto reach = std::exchange(reach_, Reach::nothing);
+    const auto sections = std::exchange(changedSections_, {});
+    const auto project = model_.store().findProject(projectID_);
+    if (!project)
+        return;
+    page_->setFacts(facts(*project));
+    progress_->setProject(*project);
+    // The grid tells one changed section's cards apart; changes in several are taken in whole.
+    grid_->update(*project,
+        reach < Reach::project && sections.size() == 1 ? std::optional(*sections.begin()) : std::nullopt);
+    if (reach >= Reach::section)
+        book_->setProject(*project);
+    if (reach < Reach::project)
+        return;
+    page_->setTitle(projectTitle(*project));
+    synopsis_->syncText(QString::fromStdString(project->synopsis));
+    synopsis_->setPlaceholderText(synopsisPrompt(project->kind));
+    styleGuide_->syncText(QString::fromStdString(project->styleGuide));
+    artDirection_->setProject(*project);
+    details_->setProject(*project);
 }
 
 } // namespace vellory::app

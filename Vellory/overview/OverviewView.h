@@ -6,6 +6,10 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <set>
+#include <string>
+
 namespace vellory::app {
 
 class AppModel;
@@ -20,7 +24,9 @@ class SectionGrid;
 // The project's overview page in the detail pane: the facts line and the title, the synopsis and
 // the style guide, the art direction, the details, the progress and book panels, and a card for every section. Every
 // edit goes to the store; the store's notices update the page in place, so a field being typed in
-// keeps its focus and caret.
+// keeps its focus and caret. The notices of one turn of the event loop are taken in together on
+// the next, each part shown again only for a change that reaches it: a block's change the counts,
+// the progress and its section's card; a section's the book panel too; the project's everything.
 class OverviewView : public QWidget {
     Q_OBJECT
 
@@ -45,7 +51,12 @@ public:
     SectionGrid* grid() const { return grid_; }
 
 private:
-    void showProject(const Project& project, const StoreChange& change);
+    // How far the changes of a turn reach, the least first.
+    enum class Reach { nothing, block, section, project };
+
+    void storeChanged(const StoreChange& change);
+    void scheduleShow();
+    void showChanges();
 
     AppModel& model_;
     std::string projectID_;
@@ -57,6 +68,11 @@ private:
     ProgressPanel* progress_;
     BookPanel* book_;
     SectionGrid* grid_;
+    Reach reach_ = Reach::nothing;
+    // The sections whose cards the changes of the turn reach.
+    std::set<std::string> changedSections_;
+    // A pass is waiting on the main queue's next turn.
+    bool showPending_ = false;
     Subscription storeSubscription_;
 };
 

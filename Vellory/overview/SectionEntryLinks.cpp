@@ -106,10 +106,18 @@ SectionEntryLinks::SectionEntryLinks(AppModel& model, const Project& project, co
     storeSubscription_ = model.store().subscribe([this](const StoreChange& change) {
         if (change.property != StoreChange::Property::projects || change.projectID != project_.id)
             return;
-        // A change inside another section (typing there above all) neither links nor mentions
-        // anything here.
-        if (const auto& scoped = change.scope.sectionID;
-            scoped && *scoped != section_.id && !containsSection(section_, *scoped))
+        const auto& scoped = change.scope.sectionID;
+        if (scoped && change.scope.blockID) {
+            // A block changes neither links nor entries; one of the section's own, typed in above
+            // all, may name other entries, which are looked for once the changes pause.
+            if (*scoped == section_.id) {
+                pendingSearch_.cancel();
+                pendingSearch_ = model_.queue().postAfter(typingPause, [this] { searchCurrent(); });
+            }
+            return;
+        }
+        // A change inside another section neither links nor mentions anything here.
+        if (scoped && *scoped != section_.id && !containsSection(section_, *scoped))
             return;
         const auto project = model_.store().findProject(project_.id);
         const auto section = project ? findSection(*project, section_.id) : std::nullopt;
@@ -159,6 +167,17 @@ void SectionEntryLinks::show(const Project& project, const Section& section)
     pendingSearch_.cancel();
     pendingSearch_ = model_.queue().postAfter(typingPause, [this] { searchNow(); });
     render();
+}
+
+void SectionEntryLinks::searchCurrent()
+{
+    const auto project = model_.store().findProject(project_.id);
+    const auto section = project ? findSection(*project, section_.id) : std::nullopt;
+    if (!section)
+        return;
+    project_ = *project;
+    section_ = *section;
+    searchNow();
 }
 
 void SectionEntryLinks::searchNow()

@@ -59,6 +59,8 @@ public:
     const MentionCache& cache() const { return cache_; }
 
 private:
+    // Reads the section from the store and searches it.
+    void searchCurrent();
     void render();
     Chip* makeLinkedChip(const CodexEntry& entry);
     Chip* makeSuggestionChip(const CodexEntry& entry, const EntryMention& mention);

@@ -1,4 +1,8 @@
-#include "assistant/AssistantService.h"
+#include "assistant/AssistantBlockActions.h"
+
+#include "assistant/AssistantContext.h"
+#include "assistant/AssistantError.h"
+#include "assistant/AssistantWorkplace.h"
 #include "assistant/internal/AnswerText.h"
 #include "assistant/internal/WorkGuards.h"
 #include "platform/tasks/NextTurn.h"
@@ -6,49 +10,48 @@
 #include "platform/UUID.h"
 #include "store/LibraryStore.h"
 
-// A block action: the block with its context goes to the service, and its answer comes back as a
-// suggestion or comments on the block, each an undo step of its own.
 namespace vellory {
 
-Task<AssistantService::Outcome> AssistantService::performAction(std::string actionID, std::string blockID)
+Task<AssistantBlockActions::Outcome> AssistantBlockActions::perform(std::string actionID, std::string blockID)
 {
-    if (!api_)
-        throw AssistantError::notConfigured();
-    const auto* offered = catalog().action(actionID);
+    const auto& api = place_.api();
+    auto& catalog = place_.catalog();
+    auto& signIn = place_.signIn();
+    const auto* offered = catalog.catalog().action(actionID);
     if (!offered)
         throw AssistantError::notApplicable("The assistant no longer offers that action.");
     // A copy: a refresh may replace the catalog while the request runs.
     const auto action = *offered;
-    const auto key = currentKey();
-    const auto located = blockToWorkOn(blockID);
+    const auto key = signIn.currentKey();
+    const auto located = place_.blockToWorkOn(blockID);
     const Block& block = located.section.blocks[located.index];
     if (!holdsText(block.kind) || text::trimWhitespaceAndNewlines(block.text).empty())
         throw AssistantError::notApplicable("There is no text in this block for the assistant to work on.");
 
-    const auto price = actionCost(action);
+    const auto price = catalog.actionCost(action);
     const std::string sentText = block.text.str();
     AssistantAPI::ActionRequest request {.action = action.id,
-        .model = currentModelID(),
+        .model = catalog.currentModelID(),
         .requestID = randomUUID(LetterCase::upper),
         .block = {.kind = std::string(rawValue(block.kind)), .text = sentText},
-        .context = makeContext(located.project, located.section, located.index, std::nullopt)};
+        .context = AssistantContext::makeContext(located.project, located.section, located.index, std::nullopt)};
 
-    const RunningLabel runningLabel(*this, blockID, action.title);
+    const RunningLabel runningLabel(place_.runner(), blockID, action.title);
     try {
-        co_await ensureCredits(price, key, *api_);
-        const auto response = co_await api_->action(std::move(request), key);
-        updateCredits(response.credits.balance, key);
-        co_await stopIfCancelled(action.title, blockID, response.credits.charged);
-        auto outcome = co_await applyActionResult(response.result, blockID, sentText);
-        addReceipt(makeReceipt(action.title, blockID, response.credits.charged, outcome.note(), false));
+        co_await signIn.ensureCredits(price, key, api);
+        const auto response = co_await api.action(std::move(request), key);
+        signIn.updateCredits(response.credits.balance, key);
+        co_await place_.receipts().stopIfCancelled(action.title, blockID, response.credits.charged);
+        auto outcome = co_await apply(response.result, blockID, sentText);
+        place_.recordSuccess(action.title, blockID, response.credits.charged, outcome.note());
         co_return outcome;
     } catch (...) {
-        recordFailure(std::current_exception(), action.title, blockID, key);
+        place_.recordFailure(std::current_exception(), action.title, blockID, key);
         throw;
     }
 }
 
-Task<AssistantService::Outcome> AssistantService::applyActionResult(
+Task<AssistantBlockActions::Outcome> AssistantBlockActions::apply(
     AssistantAPI::ActionResponse::Result result, std::string blockID, std::string sentText)
 {
     if (result.type == "suggestion") {
@@ -59,8 +62,8 @@ Task<AssistantService::Outcome> AssistantService::applyActionResult(
             co_return Outcome::nothing("Nothing to change");
         // Against the text that was sent: when the author has changed the block since, the
         // suggestion shows as stale instead of silently undoing the change.
-        const auto suggestion = store_.addSuggestion(
-            blockID, authorName, std::move(*result.text), result.rationale.value_or(""), std::move(sentText));
+        const auto suggestion = place_.store().addSuggestion(
+            blockID, AssistantWorkplace::authorName, std::move(*result.text), result.rationale.value_or(""), std::move(sentText));
         co_return Outcome::suggestion(suggestion.id);
     }
     if (result.type == "comments") {
@@ -76,7 +79,7 @@ Task<AssistantService::Outcome> AssistantService::applyActionResult(
         for (const auto& text : texts) {
             if (!ids.empty())
                 co_await nextTurn();
-            ids.push_back(store_.addComment(blockID, authorName, text).id);
+            ids.push_back(place_.store().addComment(blockID, AssistantWorkplace::authorName, text).id);
         }
         co_return Outcome::comments(std::move(ids));
     }

@@ -1,4 +1,7 @@
-#include "assistant/AssistantService.h"
+#include "assistant/AssistantPictures.h"
+
+#include "assistant/AssistantError.h"
+#include "assistant/AssistantWorkplace.h"
 #include "assistant/internal/WorkGuards.h"
 #include "platform/text/DecimalText.h"
 #include "platform/tasks/TaskStop.h"
@@ -7,16 +10,17 @@
 // author can stop alone (by its block) or with the batch (by the section).
 namespace vellory {
 
-Task<void> AssistantService::drawMissingPictures(std::string sectionID)
+Task<void> AssistantPictures::drawMissing(std::string sectionID)
 {
-    if (!api_)
-        throw AssistantError::notConfigured();
-    if (!catalog().pictures)
+    // Configured, offering pictures and signed in; each picture takes the key again when it is drawn.
+    place_.api();
+    const auto& offer = place_.catalog().catalog().pictures;
+    if (!offer)
         throw AssistantError::notApplicable("The assistant does not offer pictures at the moment.");
-    const auto price = catalog().pictures->credits;
-    // Signed in; each picture takes the key again when it is drawn.
-    currentKey();
-    const auto located = sectionToWorkOn(sectionID);
+    const auto price = offer->credits;
+    auto& signIn = place_.signIn();
+    signIn.currentKey();
+    const auto located = place_.sectionToWorkOn(sectionID);
     if (located.project.artDirection.pictures == false) {
         throw AssistantError::notApplicable(
             "Pictures are turned off for this book. Turn them on in Art direction, on the Overview page.");
@@ -28,24 +32,25 @@ Task<void> AssistantService::drawMissingPictures(std::string sectionID)
         throw AssistantError::notApplicable(
             "Every illustration in this section with a brief already has a picture.");
     // Only the loaded balance against one picture: each picture checks again before it is sent.
-    if (account() && account()->credits < price)
-        throw AssistantError::insufficientCredits(price, account()->credits);
+    if (const auto& account = signIn.account(); account && account->credits < price)
+        throw AssistantError::insufficientCredits(price, account->credits);
 
     const auto total = static_cast<std::int64_t>(blockIDs.size());
     const BatchProgressGuard progress(*this, sectionID, total);
+    auto& runner = place_.runner();
     const auto batchStop = co_await currentStopToken();
     for (std::int64_t i = 0; i < total; ++i) {
         if (batchStop.stop_requested())
             throw TaskCancelled();
-        setRunning(sectionID, "Drawing picture " + decimalText(i + 1) + " of " + decimalText(total));
+        runner.setRunning(sectionID, "Drawing picture " + decimalText(i + 1) + " of " + decimalText(total));
         const auto& blockID = blockIDs[static_cast<std::size_t>(i)];
-        const auto block = locateBlock(blockID);
-        if (block && !block->section.blocks[block->index].pictureFile() && !isRunning(blockID)) {
+        const auto block = place_.locateBlock(blockID);
+        if (block && !block->section.blocks[block->index].pictureFile() && !runner.isRunning(blockID)) {
             std::stop_source pictureStop;
             batchPictures_[blockID] = pictureStop;
             std::exception_ptr failure;
             try {
-                co_await withStopSource(drawPicture(blockID, false), pictureStop);
+                co_await withStopSource(draw(blockID, false), pictureStop);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -65,19 +70,31 @@ Task<void> AssistantService::drawMissingPictures(std::string sectionID)
                 }
             }
         }
-        if (auto found = pictureBatches_.find(sectionID); found != pictureBatches_.end()) {
+        if (auto found = batches_.find(sectionID); found != batches_.end()) {
             found->second.done = i + 1;
-            notify(Property::pictureBatches);
+            place_.notices().notify(AssistantProperty::pictureBatches);
         }
     }
 }
 
-void AssistantService::finishBatch(std::string_view sectionID)
+void AssistantPictures::stopBatchPicture(std::string_view blockID)
 {
-    removeRunning(sectionID);
-    if (auto found = pictureBatches_.find(sectionID); found != pictureBatches_.end()) {
-        pictureBatches_.erase(found);
-        notify(Property::pictureBatches);
+    if (auto found = batchPictures_.find(blockID); found != batchPictures_.end())
+        found->second.request_stop();
+}
+
+void AssistantPictures::beginBatch(const std::string& sectionID, std::int64_t total)
+{
+    batches_[sectionID] = BatchProgress {.done = 0, .total = total};
+    place_.notices().notify(AssistantProperty::pictureBatches);
+}
+
+void AssistantPictures::finishBatch(std::string_view sectionID)
+{
+    place_.runner().removeRunning(sectionID);
+    if (auto found = batches_.find(sectionID); found != batches_.end()) {
+        batches_.erase(found);
+        place_.notices().notify(AssistantProperty::pictureBatches);
     }
 }
 

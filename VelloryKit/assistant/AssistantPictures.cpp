@@ -1,4 +1,9 @@
-#include "assistant/AssistantService.h"
+#include "assistant/AssistantPictures.h"
+
+#include "assistant/AssistantAnswers.h"
+#include "assistant/AssistantContext.h"
+#include "assistant/AssistantError.h"
+#include "assistant/AssistantWorkplace.h"
 #include "assistant/internal/WorkGuards.h"
 #include "platform/Base64.h"
 #include "platform/text/DecimalText.h"
@@ -11,8 +16,7 @@
 
 #include <span>
 
-// One picture drawn by the service from an illustration's brief, in the look of the book's art
-// direction, with pictures of the story-bible entries the brief names when the service takes them.
+// One picture drawn by the service from an illustration's brief.
 namespace vellory {
 
 namespace {
@@ -21,16 +25,18 @@ constexpr std::string_view drawingLabel = "Drawing";
 
 } // namespace
 
-Task<void> AssistantService::drawPicture(std::string blockID, bool replacing)
+Task<void> AssistantPictures::draw(std::string blockID, bool replacing)
 {
-    if (!api_)
-        throw AssistantError::notConfigured();
-    if (!catalog().pictures)
+    const auto& api = place_.api();
+    auto& catalog = place_.catalog();
+    auto& signIn = place_.signIn();
+    const auto& offer = catalog.catalog().pictures;
+    if (!offer)
         throw AssistantError::notApplicable("The assistant does not offer pictures at the moment.");
-    const auto price = catalog().pictures->credits;
-    const bool takesReferences = catalog().pictures->references;
-    const auto key = currentKey();
-    const auto located = blockToWorkOn(blockID);
+    const auto price = offer->credits;
+    const bool takesReferences = offer->references;
+    const auto key = signIn.currentKey();
+    const auto located = place_.blockToWorkOn(blockID);
     const Block& block = located.section.blocks[located.index];
     if (block.kind != BlockKind::illustration)
         throw AssistantError::notApplicable("Only illustration blocks hold a picture.");
@@ -47,7 +53,7 @@ Task<void> AssistantService::drawPicture(std::string blockID, bool replacing)
 
     std::optional<std::string> styleID;
     std::optional<std::string> styleName;
-    if (const auto* style = pictureStyle(direction)) {
+    if (const auto* style = catalog.pictureStyle(direction)) {
         styleID = style->id;
         styleName = style->name;
     }
@@ -57,14 +63,14 @@ Task<void> AssistantService::drawPicture(std::string blockID, bool replacing)
             .notes = std::string(text::trimWhitespaceAndNewlines(direction.notes)),
             .shape = std::string(rawValue(shape))},
         .requestID = randomUUID(LetterCase::upper),
-        .context = makeContext(located.project, located.section, located.index, brief),
+        .context = AssistantContext::makeContext(located.project, located.section, located.index, brief),
         .references = std::nullopt};
     const auto files
-        = takesReferences ? referenceFiles(brief, located.project) : std::vector<ReferenceFile>();
+        = takesReferences ? referenceFiles(brief, located.project) : std::vector<AssistantReferences::ReferenceFile>();
 
-    const RunningLabel runningLabel(*this, blockID, std::string(drawingLabel));
+    const RunningLabel runningLabel(place_.runner(), blockID, std::string(drawingLabel));
     try {
-        co_await ensureCredits(price, key, *api_);
+        co_await signIn.ensureCredits(price, key, api);
         if (!files.empty()) {
             // Named, not built inside the co_await: g++ 12 destroys a capturing lambda there twice.
             std::function<std::vector<AssistantAPI::PictureRequest::Reference>()> reading
@@ -77,14 +83,14 @@ Task<void> AssistantService::drawPicture(std::string blockID, bool replacing)
         if ((co_await currentStopToken()).stop_requested())
             throw TaskCancelled();
         const auto referenceCount = request.references ? request.references->size() : 0;
-        const auto response = co_await api_->picture(std::move(request), key);
-        updateCredits(response.credits.balance, key);
-        co_await stopIfCancelled(std::string(pictureTitle), blockID, response.credits.charged);
+        const auto response = co_await api.picture(std::move(request), key);
+        signIn.updateCredits(response.credits.balance, key);
+        co_await place_.receipts().stopIfCancelled(std::string(pictureTitle), blockID, response.credits.charged);
         const auto bytes = base64Decoded(response.image.data);
         if (!bytes || bytes->empty())
             throw AssistantError::badResponse();
         try {
-            store_.setBlockPicture(blockID,
+            place_.store().setBlockPicture(blockID,
                 std::span<const std::uint8_t>(
                     reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
         } catch (const StoreError& error) {
@@ -96,17 +102,16 @@ Task<void> AssistantService::drawPicture(std::string blockID, bool replacing)
         if (styleName)
             noteParts.push_back(*styleName);
         noteParts.emplace_back(label(shape));
-        if (auto references = referencesLabel(static_cast<std::int64_t>(referenceCount)))
+        if (auto references = AssistantReferences::referencesLabel(static_cast<std::int64_t>(referenceCount)))
             noteParts.push_back(std::move(*references));
-        addReceipt(makeReceipt(
-            std::string(pictureTitle), blockID, response.credits.charged, joined(noteParts, ", "), false));
+        place_.recordSuccess(std::string(pictureTitle), blockID, response.credits.charged, joined(noteParts, ", "));
     } catch (...) {
-        recordFailure(std::current_exception(), std::string(pictureTitle), blockID, key);
+        place_.recordFailure(std::current_exception(), std::string(pictureTitle), blockID, key);
         throw;
     }
 }
 
-std::vector<Block> AssistantService::missingPictures(const Section& section)
+std::vector<Block> AssistantPictures::missingPictures(const Section& section)
 {
     std::vector<Block> missing;
     for (const auto& block : section.blocks) {
@@ -117,15 +122,15 @@ std::vector<Block> AssistantService::missingPictures(const Section& section)
     return missing;
 }
 
-std::vector<AssistantService::ReferenceFile> AssistantService::referenceFiles(
+std::vector<AssistantReferences::ReferenceFile> AssistantPictures::referenceFiles(
     std::string_view brief, const Project& project) const
 {
-    auto named = mentionedEntries(brief, project.entries);
-    if (named.size() > referenceEntryLimit)
-        named.resize(referenceEntryLimit);
-    std::vector<ReferenceFile> files;
+    auto named = AssistantContext::mentionedEntries(brief, project.entries);
+    if (named.size() > AssistantReferences::referenceEntryLimit)
+        named.resize(AssistantReferences::referenceEntryLimit);
+    std::vector<AssistantReferences::ReferenceFile> files;
     for (const auto& entry : named) {
-        if (files.size() == referenceLimit)
+        if (files.size() == AssistantReferences::referenceLimit)
             break;
         if (auto file = referenceFile(entry, project.id))
             files.push_back(std::move(*file));
@@ -133,16 +138,16 @@ std::vector<AssistantService::ReferenceFile> AssistantService::referenceFiles(
     return files;
 }
 
-std::optional<AssistantService::ReferenceFile> AssistantService::referenceFile(
+std::optional<AssistantReferences::ReferenceFile> AssistantPictures::referenceFile(
     const CodexEntry& entry, std::string_view projectID) const
 {
     if (text::trimWhitespace(entry.name).empty() || entry.images.empty())
         return std::nullopt;
     const auto& image = entry.images.front();
-    auto url = store_.resolveAssetURL(image, projectID);
+    auto url = place_.store().resolveAssetURL(image, projectID);
     if (!url)
         return std::nullopt;
-    return ReferenceFile {.entry = entry.displayName(), .caption = image.caption, .url = std::move(*url)};
+    return AssistantReferences::ReferenceFile {.entry = entry.displayName(), .caption = image.caption, .url = std::move(*url)};
 }
 
 } // namespace vellory

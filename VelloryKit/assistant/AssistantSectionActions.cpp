@@ -1,4 +1,9 @@
-#include "assistant/AssistantService.h"
+#include "assistant/AssistantSectionActions.h"
+
+#include "assistant/AssistantContext.h"
+#include "assistant/AssistantError.h"
+#include "assistant/AssistantWords.h"
+#include "assistant/AssistantWorkplace.h"
 #include "assistant/internal/AnswerText.h"
 #include "assistant/internal/AuthorNumbers.h"
 #include "assistant/internal/WorkGuards.h"
@@ -10,37 +15,35 @@
 
 #include <algorithm>
 
-// A section action: the section's readable blocks go to the service at once, and its remarks come
-// back as comments on the blocks they name.
 namespace vellory {
 
-Task<AssistantService::Outcome> AssistantService::performSectionAction(
-    std::string actionID, std::string sectionID)
+Task<AssistantSectionActions::Outcome> AssistantSectionActions::perform(std::string actionID, std::string sectionID)
 {
-    if (!api_)
-        throw AssistantError::notConfigured();
-    const auto* offered = catalog().sectionAction(actionID);
+    const auto& api = place_.api();
+    auto& catalog = place_.catalog();
+    auto& signIn = place_.signIn();
+    const auto* offered = catalog.catalog().sectionAction(actionID);
     if (!offered)
         throw AssistantError::notApplicable("The assistant no longer offers that action.");
     const auto action = *offered;
-    const auto key = currentKey();
-    const auto located = sectionToWorkOn(sectionID);
-    const auto blocks = readableBlocks(located.section);
+    const auto key = signIn.currentKey();
+    const auto located = place_.sectionToWorkOn(sectionID);
+    const auto blocks = AssistantWords::readableBlocks(located.section);
     if (blocks.empty())
         throw AssistantError::notApplicable("There is no text in this section for the assistant to read.");
-    const auto words = wordCount(located.section);
+    const auto words = AssistantWords::wordCount(located.section);
     if (words > action.maxWords) {
         throw AssistantError::notApplicable("This section has " + authorGroupedNumber(words) + " words; "
             + action.title + " takes at most " + authorGroupedNumber(action.maxWords)
             + ". Split it into shorter sections.");
     }
 
-    const auto price = action.cost(words, currentModel());
-    auto context = makeContext(located.project, located.section, 0, std::nullopt);
+    const auto price = action.cost(words, catalog.currentModel());
+    auto context = AssistantContext::makeContext(located.project, located.section, 0, std::nullopt);
     context.before.clear();
     context.after.clear();
     AssistantAPI::SectionRequest request {.action = action.id,
-        .model = currentModelID(),
+        .model = catalog.currentModelID(),
         .requestID = randomUUID(LetterCase::upper),
         .blocks = {},
         .context = std::move(context)};
@@ -51,22 +54,22 @@ Task<AssistantService::Outcome> AssistantService::performSectionAction(
         sentIDs.push_back(block.id);
     }
 
-    const RunningLabel runningLabel(*this, sectionID, action.title);
+    const RunningLabel runningLabel(place_.runner(), sectionID, action.title);
     try {
-        co_await ensureCredits(price, key, *api_);
-        const auto response = co_await api_->section(std::move(request), key);
-        updateCredits(response.credits.balance, key);
-        co_await stopIfCancelled(action.title, sectionID, response.credits.charged);
-        auto outcome = co_await applySectionResult(response.result, sentIDs);
-        addReceipt(makeReceipt(action.title, sectionID, response.credits.charged, outcome.note(), false));
+        co_await signIn.ensureCredits(price, key, api);
+        const auto response = co_await api.section(std::move(request), key);
+        signIn.updateCredits(response.credits.balance, key);
+        co_await place_.receipts().stopIfCancelled(action.title, sectionID, response.credits.charged);
+        auto outcome = co_await apply(response.result, sentIDs);
+        place_.recordSuccess(action.title, sectionID, response.credits.charged, outcome.note());
         co_return outcome;
     } catch (...) {
-        recordFailure(std::current_exception(), action.title, sectionID, key);
+        place_.recordFailure(std::current_exception(), action.title, sectionID, key);
         throw;
     }
 }
 
-Task<AssistantService::Outcome> AssistantService::applySectionResult(
+Task<AssistantSectionActions::Outcome> AssistantSectionActions::apply(
     AssistantAPI::SectionResponse::Result result, std::vector<std::string> sentBlockIDs)
 {
     if (result.type == "none") {
@@ -113,11 +116,11 @@ Task<AssistantService::Outcome> AssistantService::applySectionResult(
     co_return Outcome::comments(std::move(added));
 }
 
-std::optional<std::string> AssistantService::addCommentIfBlockExists(
+std::optional<std::string> AssistantSectionActions::addCommentIfBlockExists(
     const std::string& blockID, const std::string& text)
 {
     try {
-        return store_.addComment(blockID, authorName, text).id;
+        return place_.store().addComment(blockID, AssistantWorkplace::authorName, text).id;
     } catch (const StoreError& error) {
         if (error.kind() != StoreError::Kind::notFound)
             throw;

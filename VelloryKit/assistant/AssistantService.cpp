@@ -41,6 +41,10 @@ AssistantService::AssistantService(MainQueue& queue, LibraryStore& store, std::o
     , signIn_(notices_, catalogChoice_, api_, defaults, std::move(secrets), clock_, group_)
     , receipts_(notices_, clock_)
     , runner_(notices_, group_)
+    , workplace_(notices_, store_, api_, catalogChoice_, signIn_, receipts_, runner_)
+    , blockActions_(workplace_)
+    , sectionActions_(workplace_)
+    , pictures_(workplace_)
     , group_(queue)
 {
     if (baseURL)
@@ -106,27 +110,6 @@ void AssistantService::signOut()
 {
     runner_.cancelAll();
     signIn_.signOut();
-}
-
-void AssistantService::recordFailure(
-    std::exception_ptr failure, std::string title, std::string identifier, std::string_view key)
-{
-    std::string message;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const TaskCancelled&) {
-        return;
-    } catch (const AssistantError& error) {
-        // Only about the key the work was sent with: the author may have signed in anew meanwhile.
-        if (error.kind() == AssistantError::Kind::unauthorized && isKeyCurrent(key))
-            forgetKey();
-        if (const auto balance = error.balance())
-            updateCredits(*balance, key);
-        message = error.message();
-    } catch (const std::exception& error) {
-        message = error.what();
-    }
-    receipts_.add(receipts_.make(std::move(title), std::move(identifier), 0, std::move(message), true));
 }
 
 } // namespace vellory

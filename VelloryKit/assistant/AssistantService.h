@@ -3,16 +3,16 @@
 #include "assistant/AssistantAPI.h"
 #include "assistant/AssistantAccount.h"
 #include "assistant/AssistantAnswers.h"
+#include "assistant/AssistantBlockActions.h"
 #include "assistant/AssistantCatalog.h"
 #include "assistant/AssistantCatalogChoice.h"
-#include "assistant/AssistantContext.h"
 #include "assistant/AssistantNotices.h"
+#include "assistant/AssistantPictures.h"
 #include "assistant/AssistantReceipts.h"
-#include "assistant/AssistantReferences.h"
-#include "assistant/AssistantRequests.h"
+#include "assistant/AssistantSectionActions.h"
 #include "assistant/AssistantSignIn.h"
-#include "assistant/AssistantWords.h"
 #include "assistant/AssistantWorkRunner.h"
+#include "assistant/AssistantWorkplace.h"
 #include "assistant/BrowserSignIn.h"
 #include "assistant/SecretStore.h"
 #include "model/records/ArtDirection.h"
@@ -22,7 +22,6 @@
 #include "model/time/Instant.h"
 #include "platform/http/URL.h"
 #include "platform/tasks/TaskGroup.h"
-#include "platform/tasks/WorkerThreads.h"
 
 #include <chrono>
 #include <cstdint>
@@ -50,39 +49,25 @@ class UserDefaults;
 // in progress live in the secret store, never in the user defaults.
 //
 // A front over parts of its own files: the catalog and the chosen model (AssistantCatalogChoice.h),
-// the receipts (AssistantReceipts.h), the runner of the work (AssistantWorkRunner.h), what a request
-// says of its text (AssistantContext.h, AssistantWords.h), the reference pictures
-// (AssistantReferences.h) and the browser sign-in's pieces
-// (BrowserSignIn.h); the account, the sign-in and the work itself are its own, each in a file.
+// the sign-in (AssistantSignIn.h), the receipts (AssistantReceipts.h), the runner of the work
+// (AssistantWorkRunner.h), what the work shares (AssistantWorkplace.h), and the work itself: block
+// actions (AssistantBlockActions.h), section actions (AssistantSectionActions.h) and pictures
+// (AssistantPictures.h). What a request says of its text (AssistantContext.h, AssistantWords.h), the
+// reference pictures (AssistantReferences.h) and the browser sign-in's pieces (BrowserSignIn.h) are
+// helpers of their own.
 //
 // Its asynchronous work runs as tasks it owns: destroying the service destroys them where they
 // stand, so nothing of them runs afterwards, and waits for pictures being read on other threads.
-class AssistantService : public AssistantContext,
-                         public AssistantWords,
-                         public AssistantReferences,
-                         public BrowserSignIn {
+class AssistantService {
 public:
     // The observed properties (AssistantNotices.h).
     using Property = AssistantProperty;
     using Receipt = AssistantReceipts::Receipt;
     using Outcome = AssistantReceipts::Outcome;
 
-    // A picture batch's progress: the missing pictures dealt with (drawn or skipped) of those it began with.
-    struct BatchProgress {
-        std::int64_t done = 0;
-        std::int64_t total = 0;
-
-        bool operator==(const BatchProgress&) const = default;
-    };
-
     using WallClock = std::function<Instant()>;
 
-    static constexpr std::string_view authorName = "Vellory Assistant";
     static constexpr std::string_view accountKeyName = AssistantSignIn::accountKeyName;
-    // Leads the comment of a section review's remark on the whole section.
-    static constexpr std::string_view overallPrefix = "On the whole section: ";
-    // The title of every picture's receipt.
-    static constexpr std::string_view pictureTitle = "Picture";
 
     // Without a base address the service keeps no client and is not configured. Makes no request.
     AssistantService(MainQueue& queue, LibraryStore& store, std::optional<URL> baseURL,
@@ -114,10 +99,6 @@ public:
     const std::optional<AssistantAccount>& account() const { return signIn_.account(); }
     bool isSignedIn() const { return signIn_.isSignedIn(); }
     const std::map<std::string, std::string, std::less<>>& running() const { return runner_.running(); }
-    const std::map<std::string, BatchProgress, std::less<>>& pictureBatches() const
-    {
-        return pictureBatches_;
-    }
     const std::vector<Receipt>& receipts() const { return receipts_.receipts(); }
     bool isRefreshing() const { return isRefreshing_; }
     bool isAwaitingBrowser() const { return signIn_.isAwaitingBrowser(); }
@@ -126,7 +107,10 @@ public:
     const std::string& modelID() const { return catalogChoice_.modelID(); }
     // The author's choice of model; kept under "assistantModel".
     void setModelID(std::string modelID) { catalogChoice_.setModelID(std::move(modelID)); }
-    const std::optional<PendingSignIn>& pendingInMemory() const { return signIn_.pendingInMemory(); }
+    const std::optional<BrowserSignIn::PendingSignIn>& pendingInMemory() const
+    {
+        return signIn_.pendingInMemory();
+    }
 
     bool isConfigured() const { return api_.has_value(); }
     // Configured, signed in and the account loaded.
@@ -176,51 +160,19 @@ public:
     // Stops all the work, signs out at once and tells the service in the background.
     void signOut();
 
-    // ---- The work on the manuscript, started by the entry points below ----
+    // ---- The work on the manuscript, each a part of its own ----
 
-    // A block action: a suggestion or comments on the block, or nothing. Throws AssistantError
-    // (notApplicable for a failed check, which leaves no receipt), the store's and the secret
-    // store's errors, or TaskCancelled.
-    Task<Outcome> performAction(std::string actionID, std::string blockID);
-    // The answer turned into store changes on the block, each its own undo step; the sent text is the
-    // suggestion's original.
-    Task<Outcome> applyActionResult(
-        AssistantAPI::ActionResponse::Result result, std::string blockID, std::string sentText);
-    // A section action: comments on the blocks it sent, or nothing.
-    Task<Outcome> performSectionAction(std::string actionID, std::string sectionID);
-    // The remarks on blocks that were sent and are still there, each comment its own undo step.
-    Task<Outcome> applySectionResult(
-        AssistantAPI::SectionResponse::Result result, std::vector<std::string> sentBlockIDs);
-    // One picture for an illustration; replacing allows one that already has a picture.
-    Task<void> drawPicture(std::string blockID, bool replacing);
-    // Every picture the section is missing, one after another.
-    Task<void> drawMissingPictures(std::string sectionID);
-
-    // The section's own illustrations with a brief and no picture, in order.
-    static std::vector<Block> missingPictures(const Section& section);
-    // The pictures of the first four entries (of the first 12 named in the brief) that have one.
-    std::vector<ReferenceFile> referenceFiles(std::string_view brief, const Project& project) const;
-    // The entry's first image, when the entry has a name and the image's file is one of the library's.
-    std::optional<ReferenceFile> referenceFile(const CodexEntry& entry, std::string_view projectID) const;
-    // Removes a batch's label and progress.
-    void finishBatch(std::string_view sectionID);
-    // What reads the reference pictures (loadReferences); tests watch where it runs.
-    void setReferenceLoader(ReferenceLoader loader) { referenceLoader_ = std::move(loader); }
+    // Block actions, section actions and pictures; the entry points below start their work.
+    AssistantBlockActions& blockActions() { return blockActions_; }
+    AssistantSectionActions& sectionActions() { return sectionActions_; }
+    AssistantPictures& pictures() { return pictures_; }
+    // What they share: where work may start, and how a failure is booked.
+    const AssistantWorkplace& workplace() const { return workplace_; }
 
     // ---- Receipts (AssistantReceipts.h) ----
 
     // Newest first; at most 50 are kept.
     void addReceipt(Receipt receipt) { receipts_.add(std::move(receipt)); }
-    // A failure after the checks: a failed receipt of 0 credits, nothing for a cancellation; a refused
-    // key signs out while it is still the key in use; a shortfall's balance is taken when it carries one.
-    void recordFailure(
-        std::exception_ptr failure, std::string title, std::string identifier, std::string_view key);
-    // Once an answer has come: when the work was cancelled meanwhile, books what it cost and ends it
-    // as cancelled.
-    Task<void> stopIfCancelled(std::string title, std::string identifier, std::int64_t charged)
-    {
-        return receipts_.stopIfCancelled(std::move(title), std::move(identifier), charged);
-    }
 
     // ---- Running the work (AssistantWork.cpp) ----
     // Each starts its work as a task under the block or section identifier, unless work runs there
@@ -232,56 +184,16 @@ public:
     void generateMissingPictures(std::string sectionID);
     // Asks the work under the identifier to stop, and the picture a batch draws for it.
     void cancel(std::string_view identifier);
-    void startWork(std::string identifier, std::function<Task<void>()> work)
-    {
-        runner_.start(std::move(identifier), std::move(work));
-    }
     // The work started and not yet ended, by identifier, also while it winds down after a cancel.
     const std::map<std::string, TaskHandle, std::less<>>& tasks() const { return runner_.tasks(); }
-    // The pictures batches are drawing, by block identifier.
-    const std::map<std::string, std::stop_source, std::less<>>& batchPictures() const
-    {
-        return batchPictures_;
-    }
 
 private:
-    class RunningLabel;
-    class BatchProgressGuard;
-    struct LocatedBlock {
-        Project project;
-        Section section;
-        std::size_t index = 0;
-    };
-    struct LocatedSection {
-        Project project;
-        Section section;
-    };
     template<class Value> void assign(Value& field, Value value, Property property)
     {
         notices_.assign(field, std::move(value), property);
     }
-    void notify(Property property) const { notices_.notify(property); }
-    bool isKeyCurrent(std::string_view key) const { return signIn_.isKeyCurrent(key); }
 
     Task<void> refreshing();
-
-    std::optional<LocatedBlock> locateBlock(std::string_view blockID) const;
-    // Where work is to start: not held by other work, and still in the library; else notApplicable.
-    LocatedBlock blockToWorkOn(std::string_view blockID) const;
-    LocatedSection sectionToWorkOn(std::string_view sectionID) const;
-    std::string currentModelID() const { return catalogChoice_.currentModelID(); }
-    Receipt makeReceipt(
-        std::string title, std::string identifier, std::int64_t charged, std::string note, bool failed) const
-    {
-        return receipts_.make(std::move(title), std::move(identifier), charged, std::move(note), failed);
-    }
-    void setRunning(const std::string& identifier, std::string label)
-    {
-        runner_.setRunning(identifier, std::move(label));
-    }
-    void removeRunning(std::string_view identifier) { runner_.removeRunning(identifier); }
-    // The new comment's identifier; none when its block (or the block's project) has gone.
-    std::optional<std::string> addCommentIfBlockExists(const std::string& blockID, const std::string& text);
     static Task<void> discardOutcome(Task<Outcome> work);
 
     // First, so that it outlives every part that tells through it.
@@ -294,14 +206,13 @@ private:
     AssistantSignIn signIn_;
     AssistantReceipts receipts_;
     AssistantWorkRunner runner_;
-    std::map<std::string, BatchProgress, std::less<>> pictureBatches_;
+    AssistantWorkplace workplace_;
+    AssistantBlockActions blockActions_;
+    AssistantSectionActions sectionActions_;
+    // Joins its reading threads after the tasks below have gone, so no reading outlives the service.
+    AssistantPictures pictures_;
     bool isRefreshing_ = false;
 
-    std::map<std::string, std::stop_source, std::less<>> batchPictures_;
-    ReferenceLoader referenceLoader_ = loadReferences;
-
-    // Joined after the tasks below have gone, so no reading outlives the service.
-    WorkerThreads workers_;
     // Last, so that it goes first: its tasks refer to everything above.
     TaskGroup group_;
 };

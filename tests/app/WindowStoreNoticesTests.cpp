@@ -1,8 +1,10 @@
 #include "app/EditorWindowTest.h"
+#include "editor/header/SectionHeader.h"
 #include "editor/inspector/InspectorView.h"
 #include "editor/inspector/ReviewPanel.h"
 #include "mcp/tools/ToolRegistry.h"
 #include "shell/sidebar/OutlineView.h"
+#include "shell/sidebar/SidebarRows.h"
 #include "shell/sidebar/SidebarView.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,16 @@ protected:
     {
         return call("update_block", R"({"block_id":")" + blockID + R"(","text":")" + text + R"("})");
     }
+    // Key presses at the end of the block's field.
+    void typeAtEnd(const std::string& blockID, const char* text)
+    {
+        auto* typed = field(blockID);
+        typed->setFocus(Qt::MouseFocusReason);
+        auto cursor = typed->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        typed->setTextCursor(cursor);
+        QTest::keyClicks(typed, text);
+    }
     SidebarView& sidebar() const { return *opened.window->findChild<SidebarView*>(); }
     ReviewPanel& review() const { return *opened.window->findChild<InspectorView*>()->reviewPanel(); }
 };
@@ -50,15 +62,7 @@ TEST_F(WindowStoreNoticesTest, anEditOfOneBlockIsTakenInWhereItShowsAndRebuildsN
                     updateBlock(counted.id, text);
             },
             QStringLiteral("Counted twice, slowly.")},
-        {"the author typing three letters at the end",
-            [&] {
-                auto* typed = field(counted.id);
-                typed->setFocus(Qt::MouseFocusReason);
-                auto cursor = typed->textCursor();
-                cursor.movePosition(QTextCursor::End);
-                typed->setTextCursor(cursor);
-                QTest::keyClicks(typed, "abc");
-            },
+        {"the author typing three letters at the end", [&] { typeAtEnd(counted.id, "abc"); },
             QStringLiteral("Counted twice, slowly.abc")},
     };
     for (const auto& c : cases) {
@@ -81,6 +85,47 @@ TEST_F(WindowStoreNoticesTest, anEditOfOneBlockIsTakenInWhereItShowsAndRebuildsN
         EXPECT_GE(sidebar().rebuildCount(), sidebarRebuilds + 1);
         EXPECT_LE(sidebar().rebuildCount(), sidebarRebuilds + 1) << "the sidebar takes the notices of a turn in once";
         EXPECT_EQ(sidebarResets, 0);
+    }
+}
+
+TEST_F(WindowStoreNoticesTest, theHeaderAndTheSidebarKeepTheirCountsRightAfterAnEditOfOneBlock)
+{
+    ASSERT_NE(editor, nullptr);
+    auto& header = *editor->page()->header();
+    const auto counted = blocks()[1];
+    ASSERT_FALSE(counted.comments.empty());
+    ASSERT_FALSE(counted.comments.front().resolved);
+    ASSERT_FALSE(counted.suggestions.empty());
+    const auto commentID = counted.comments.front().id;
+    const auto suggestionID = counted.suggestions.front().id;
+    auto& store = opened.store();
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } cases[] = {
+        {"the author types two words", [&] { typeAtEnd(counted.id, " two more"); }},
+        {"a client comments on the block", [&] { store.addComment(counted.id, "Claude", "Too quick?"); }},
+        {"the block's first comment is resolved", [&] { store.setCommentResolved(commentID, true); }},
+        {"its suggestion is rejected", [&] { store.rejectSuggestion(suggestionID); }},
+        {"a client rewrites the block, shorter", [&] { updateBlock(counted.id, "Five words and no more."); }},
+        {"the comment is opened again", [&] { store.setCommentResolved(commentID, false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settle();
+        const auto before = header.facts();
+        const auto rebuilds = sidebar().fullRebuildCount();
+        c.edit();
+        settle();
+
+        const auto project = store.findProject(opened.ferry.id);
+        const auto section = findSection(*project, opened.crossing().id);
+        ASSERT_TRUE(section);
+        EXPECT_NE(header.facts(), before) << "each edit changes a count the header shows";
+        EXPECT_EQ(header.facts(), SectionFacts::of(*section));
+        EXPECT_EQ(sidebar().rows().rows(), SidebarRows::build(*project, sidebar().collapsed()))
+            << "the section's row and its part's show the counts worked out afresh";
+        EXPECT_EQ(sidebar().fullRebuildCount(), rebuilds) << "the sidebar corrects its counts in place";
     }
 }
 

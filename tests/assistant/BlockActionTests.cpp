@@ -31,8 +31,8 @@ struct BlockActions : WorkFixture {
 TEST_F(BlockActions, eachRequestSendsTheBlockAsStoredWithAFreshUpperCaseRequestIDAndItsContext)
 {
     fake.script("/v1/actions", {answer(R"({"type":"none"})", 2, 98)});
-    ASSERT_TRUE(run(service->performAction("proofread", "blk_p1")).succeeded());
-    ASSERT_TRUE(run(service->performAction("proofread", "blk_p1")).succeeded());
+    ASSERT_TRUE(run(service->blockActions().perform("proofread", "blk_p1")).succeeded());
+    ASSERT_TRUE(run(service->blockActions().perform("proofread", "blk_p1")).succeeded());
 
     const auto first = sentAction(0);
     const auto second = sentAction(1);
@@ -58,7 +58,7 @@ TEST_F(BlockActions, withoutModelsTheModelIsEmptyAndThePriceTheBareCredits)
     service->storeAccount(AssistantAccount {.email = "ann@example.com", .credits = 1});
     fake.script("/v1/actions", {answer(R"({"type":"none"})", 1, 0)});
 
-    ASSERT_TRUE(run(service->performAction("proofread", "blk_p2")).succeeded());
+    ASSERT_TRUE(run(service->blockActions().perform("proofread", "blk_p2")).succeeded());
     EXPECT_NE(requestsTo("/v1/actions").at(0).body.find(R"("model":"")"), std::string::npos);
     // A price of 1 against a balance of 1 needs no second look at the account.
     EXPECT_TRUE(requestsTo("/v1/account").empty());
@@ -69,7 +69,7 @@ TEST_F(BlockActions, anAnswerToTextEditedMeanwhileBecomesAStaleSuggestionOfTheSe
     fake.script("/v1/actions",
         {Answer::hold(HTTPResponse {200, {{"Content-Type", "application/json"}},
             R"({"result":{"type":"suggestion","text":"The cat sat.","rationale":"Typo."},"credits":{"charged":2,"balance":98}})"})});
-    const auto result = start(service->performAction("proofread", "blk_p1"));
+    const auto result = start(service->blockActions().perform("proofread", "blk_p1"));
     ASSERT_TRUE(fake.waitForRequests(1, patience));
     EXPECT_EQ(service->running().at("blk_p1"), "Proofread");
     store.setBlockText("blk_p1", "Teh dog sat.");
@@ -96,7 +96,7 @@ TEST_F(BlockActions, eachCommentIsTheAssistantsOwnUndoStep)
 {
     fake.script("/v1/actions",
         {answer(R"({"type":"comments","comments":["  Slow start. ","\n","Good end."]})", 2, 98)});
-    const auto outcome = std::move(run(service->performAction("review", "blk_p2"))).get();
+    const auto outcome = std::move(run(service->blockActions().perform("review", "blk_p2"))).get();
     queue.runPending();
 
     auto comments = blockNow("blk_p2").comments;
@@ -160,7 +160,7 @@ TEST_F(BlockActions, everyAnswerLeavesTheReceiptOfWhatBecameOfIt)
     std::size_t count = 0;
     for (const auto& c : cases) {
         fake.script("/v1/actions", {c.answer});
-        const auto ended = run(service->performAction("tighten", "blk_p2"));
+        const auto ended = run(service->blockActions().perform("tighten", "blk_p2"));
         EXPECT_EQ(ended.succeeded(), !c.failed) << c.name;
         ASSERT_EQ(service->receipts().size(), ++count) << c.name;
         const auto& receipt = service->receipts().front();
@@ -180,7 +180,7 @@ TEST_F(BlockActions, aShortBalanceFoundBeforeSendingIsAFailedReceiptAndNoRequest
     service->storeAccount(AssistantAccount {.email = "ann@example.com", .credits = 1});
     fake.script("/v1/account", {Answer::json(200, R"({"email":"ann@example.com","credits":1})")});
 
-    const auto message = failureOf(run(service->performAction("expand", "blk_p2")));
+    const auto message = failureOf(run(service->blockActions().perform("expand", "blk_p2")));
     EXPECT_EQ(message, "This needs 4 credits and you have 1. Add credits in Settings.");
     EXPECT_TRUE(requestsTo("/v1/actions").empty());
     ASSERT_EQ(service->receipts().size(), 1u);
@@ -191,7 +191,7 @@ TEST_F(BlockActions, aShortBalanceFoundBeforeSendingIsAFailedReceiptAndNoRequest
 TEST_F(BlockActions, aFailedCheckLeavesNoReceiptAndNoLabel)
 {
     fake.script("/v1/actions", {Answer::hold(HTTPResponse {200, {}, "{}"})});
-    const auto holding = start(service->performAction("review", "blk_p3"));
+    const auto holding = start(service->blockActions().perform("review", "blk_p3"));
     ASSERT_TRUE(fake.waitForRequests(1, patience));
     const auto unconfigured = std::make_unique<AssistantService>(
         queue, store, std::nullopt, nullptr, secrets, "0.1.0", std::vector<AssistantAPI::Duration> {});
@@ -212,12 +212,12 @@ TEST_F(BlockActions, aFailedCheckLeavesNoReceiptAndNoLabel)
         {service.get(), "review", "blk_brk", "There is no text in this block for the assistant to work on."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(failureOf(run(c.service->performAction(c.action, c.block))), c.message) << c.message;
+        EXPECT_EQ(failureOf(run(c.service->blockActions().perform(c.action, c.block))), c.message) << c.message;
         EXPECT_EQ(
             service->running(), (std::map<std::string, std::string, std::less<>> {{"blk_p3", "Review"}}));
     }
     service->forgetKey();
-    EXPECT_EQ(failureOf(run(service->performAction("review", "blk_p1"))),
+    EXPECT_EQ(failureOf(run(service->blockActions().perform("review", "blk_p1"))),
         "Sign in to your Vellory account in Settings to use the assistant.");
     EXPECT_TRUE(service->receipts().empty());
     EXPECT_EQ(requestsTo("/v1/actions").size(), 1u);
@@ -228,7 +228,7 @@ TEST_F(BlockActions, aFailedCheckLeavesNoReceiptAndNoLabel)
 TEST_F(BlockActions, anIllustrationsBriefPassesTheChecks)
 {
     fake.script("/v1/actions", {answer(R"({"type":"none"})", 2, 98)});
-    ASSERT_TRUE(run(service->performAction("review", "blk_ill")).succeeded());
+    ASSERT_TRUE(run(service->blockActions().perform("review", "blk_ill")).succeeded());
     EXPECT_EQ(
         sentAction(0).block, (AssistantAPI::ActionRequest::BlockInfo {"illustration", "A fox at dawn"}));
 }
@@ -236,7 +236,7 @@ TEST_F(BlockActions, anIllustrationsBriefPassesTheChecks)
 TEST_F(BlockActions, aRefusedKeySignsTheAuthorOutWithAFailedReceipt)
 {
     fake.script("/v1/actions", {Answer::json(401, R"({"error":{"code":"unauthorized"}})")});
-    const auto message = failureOf(run(service->performAction("review", "blk_p2")));
+    const auto message = failureOf(run(service->blockActions().perform("review", "blk_p2")));
     EXPECT_EQ(message, "Your Vellory account key was not accepted. Sign in again in Settings.");
     EXPECT_FALSE(service->isSignedIn());
     EXPECT_FALSE(service->account());
@@ -248,16 +248,16 @@ TEST_F(BlockActions, aRefusedKeySignsTheAuthorOutWithAFailedReceipt)
 TEST_F(BlockActions, aRefusalOfAKeyNoLongerInUseLeavesTheNewKeyAlone)
 {
     const auto refused = std::make_exception_ptr(AssistantError::unauthorized());
-    service->recordFailure(refused, "Review", "blk_p2", "old-key");
+    service->workplace().recordFailure(refused, "Review", "blk_p2", "old-key");
     EXPECT_TRUE(service->isSignedIn());
     ASSERT_EQ(service->currentKey(), "key-1");
-    service->recordFailure(
+    service->workplace().recordFailure(
         std::make_exception_ptr(AssistantError::insufficientCredits(5, 2)), "Review", "blk_p2", "old-key");
     EXPECT_EQ(service->creditsLeft(), 100);
-    service->recordFailure(std::make_exception_ptr(TaskCancelled()), "Review", "blk_p2", "key-1");
+    service->workplace().recordFailure(std::make_exception_ptr(TaskCancelled()), "Review", "blk_p2", "key-1");
     EXPECT_EQ(service->receipts().size(), 2u);
 
-    service->recordFailure(refused, "Review", "blk_p2", "key-1");
+    service->workplace().recordFailure(refused, "Review", "blk_p2", "key-1");
     EXPECT_FALSE(service->isSignedIn());
 }
 

@@ -1,7 +1,8 @@
+#include "assistant/AssistantContext.h"
 #include "assistant/AssistantRequests.h"
 #include "assistant/AssistantService.h"
-#include "support/TreeBuilders.h"
 #include "platform/text/Text.h"
+#include "support/TreeBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ TEST(AssistantContext, theTextAroundTheBlockIsTheSectionsReadableProseTrimmedAnd
     };
     for (const auto& c : cases) {
         const auto s = section("sec_a", c.blocks);
-        const auto context = AssistantService::makeContext(project({s}), s, c.index, std::nullopt);
+        const auto context = AssistantContext::makeContext(project({s}), s, c.index, std::nullopt);
         EXPECT_EQ(context.before, c.before) << c.name;
         EXPECT_EQ(context.after, c.after) << c.name;
     }
@@ -114,7 +115,7 @@ TEST(AssistantContext, beforeHoldsExactlyTheLast2400CharactersOfEmojiFamiliesAnd
         expected += clusters[i];
 
     const auto s = section("sec_a", blocks);
-    const auto context = AssistantService::makeContext(project({s}), s, 3, std::nullopt);
+    const auto context = AssistantContext::makeContext(project({s}), s, 3, std::nullopt);
     EXPECT_EQ(context.before, expected);
     EXPECT_EQ(text::graphemeCount(context.before), 2400);
 }
@@ -130,7 +131,7 @@ TEST(AssistantContext, theBookAndTheSectionAreDescribedWithDisplayTitlesAndFileV
     chapter.synopsis = "  Dawn.";
     p.sections = {chapter};
 
-    const auto context = AssistantService::makeContext(p, chapter, 0, std::nullopt);
+    const auto context = AssistantContext::makeContext(p, chapter, 0, std::nullopt);
     EXPECT_EQ(context.project,
         (AssistantAPI::Context::ProjectInfo {
             "Untitled project", "childrens_book", "de", " Tense: past \n", "A ferry."}));
@@ -140,7 +141,7 @@ TEST(AssistantContext, theBookAndTheSectionAreDescribedWithDisplayTitlesAndFileV
     p.title = "   ";
     chapter.title = "One";
     chapter.kind = SectionKind::spread;
-    const auto titled = AssistantService::makeContext(p, chapter, 0, std::nullopt);
+    const auto titled = AssistantContext::makeContext(p, chapter, 0, std::nullopt);
     EXPECT_EQ(titled.project.title, "   ");
     EXPECT_EQ(titled.section.title, "One");
     EXPECT_EQ(titled.section.kind, "spread");
@@ -158,7 +159,7 @@ TEST(AssistantContext, anEntryGoesAsItsDisplayNameWithItsNonBlankAliasesAndEvery
     auto s = section("sec_a", {block("blk_1", "Target")});
     s.entryIDs = {"ent_a"};
 
-    const auto context = AssistantService::makeContext(p, s, 0, std::nullopt);
+    const auto context = AssistantContext::makeContext(p, s, 0, std::nullopt);
     ASSERT_EQ(context.entries.size(), 1u);
     EXPECT_EQ(context.entries[0],
         (AssistantAPI::Context::EntryInfo {"Untitled location", {" the Quay "}, "location",
@@ -183,7 +184,7 @@ TEST(AssistantContext, aFullNameIsFoundWithoutCaseOrDiacriticsButNotInsideAWord)
         {"Anne-Marie came in", false},
     };
     for (const auto& c : cases) {
-        const auto named = AssistantService::mentionedEntries(c.text, entries);
+        const auto named = AssistantContext::mentionedEntries(c.text, entries);
         EXPECT_EQ(named.size(), c.kept ? 1u : 0u) << c.text;
     }
 }
@@ -192,9 +193,9 @@ TEST(AssistantContext, aNameWithoutASpaceGoesOnlyWhenTheMentionFinderReportsIt)
 {
     const std::vector<CodexEntry> entries
         = {entry("ent_t", "Ferry", EntryKind::theme), entry("ent_c", "Ferry"), entry("ent_x", "ferry")};
-    EXPECT_EQ(entryIDs(AssistantService::mentionedEntries("The Ferry left.", entries)),
+    EXPECT_EQ(entryIDs(AssistantContext::mentionedEntries("The Ferry left.", entries)),
         (std::vector<std::string> {"ent_c", "ent_x"}));
-    EXPECT_TRUE(AssistantService::mentionedEntries("The FERRY left.", entries).empty());
+    EXPECT_TRUE(AssistantContext::mentionedEntries("The FERRY left.", entries).empty());
 }
 
 TEST(AssistantContext, entriesAreTheNamedInBibleOrderThenTheLinkedInLinkOrderTwelveAtMost)
@@ -208,20 +209,20 @@ TEST(AssistantContext, entriesAreTheNamedInBibleOrderThenTheLinkedInLinkOrderTwe
     p.entries = numberedEntries(20);
 
     // No mention text: the linked ones alone, in link order, a deleted link skipped.
-    const auto linkedOnly = AssistantService::makeContext(
+    const auto linkedOnly = AssistantContext::makeContext(
         p, target({"ent_05", "ent_gone", "ent_02", "ent_04"}), 0, std::nullopt);
     EXPECT_EQ(entryNames(linkedOnly), (std::vector<std::string> {"Name05", "Name02", "Name04"}));
 
     // A linked entry that is also named goes once, among the named.
     const auto both
-        = AssistantService::makeContext(p, target({"ent_05", "ent_02"}), 0, "Name02 and Name07 row.");
+        = AssistantContext::makeContext(p, target({"ent_05", "ent_02"}), 0, "Name02 and Name07 row.");
     EXPECT_EQ(entryNames(both), (std::vector<std::string> {"Name02", "Name07", "Name05"}));
 
     // Fourteen links: twelve go.
     std::vector<std::string> fourteen;
     for (int i = 13; i >= 0; --i)
         fourteen.push_back("ent_" + std::string(i < 10 ? "0" : "") + std::to_string(i));
-    const auto many = AssistantService::makeContext(p, target(fourteen), 0, std::nullopt);
+    const auto many = AssistantContext::makeContext(p, target(fourteen), 0, std::nullopt);
     ASSERT_EQ(many.entries.size(), 12u);
     EXPECT_EQ(many.entries.front().name, "Name13");
     EXPECT_EQ(many.entries.back().name, "Name02");
@@ -230,7 +231,7 @@ TEST(AssistantContext, entriesAreTheNamedInBibleOrderThenTheLinkedInLinkOrderTwe
     std::string brief;
     for (int i = 14; i >= 0; --i)
         brief += "Name" + std::string(i < 10 ? "0" : "") + std::to_string(i) + " ";
-    const auto named = AssistantService::makeContext(
+    const auto named = AssistantContext::makeContext(
         p, target({"ent_15", "ent_16", "ent_17", "ent_18", "ent_19"}), 0, brief);
     ASSERT_EQ(named.entries.size(), 12u);
     for (std::size_t i = 0; i < 12; ++i)
@@ -241,6 +242,6 @@ TEST(AssistantContext, contextTextJoinsOnlyReadableBlocks)
 {
     const std::vector<Block> blocks = {block("blk_1", " \n"), block("blk_2", " A "),
         block("blk_3", "brief", BlockKind::illustration), block("blk_4", "B\n", BlockKind::quote)};
-    EXPECT_EQ(AssistantService::contextText(blocks), "A\n\nB");
-    EXPECT_EQ(AssistantService::contextText({}), "");
+    EXPECT_EQ(AssistantContext::contextText(blocks), "A\n\nB");
+    EXPECT_EQ(AssistantContext::contextText({}), "");
 }

@@ -1,8 +1,9 @@
+#include "assistant/AssistantReferences.h"
 #include "assistant/WorkFixture.h"
 #include "pictures/ImageSupport.h"
-#include "support/PictureFixtures.h"
 #include "platform/Base64.h"
 #include "platform/json/JSONValue.h"
+#include "support/PictureFixtures.h"
 
 #include <filesystem>
 #include <mutex>
@@ -153,7 +154,7 @@ struct PictureWork : WorkFixture {
 TEST_F(PictureWork, aPictureIsDrawnFromTheBriefAndTheArtDirectionAndStoredAsOneUndoStep)
 {
     fake.script("/v1/pictures", {drawn(95)});
-    ASSERT_TRUE(run(service->drawPicture("blk_i1", false)).succeeded());
+    ASSERT_TRUE(run(service->pictures().draw("blk_i1", false)).succeeded());
 
     const auto sent = sentPicture(0);
     EXPECT_EQ(sent.brief, "Ada, Bram, Cleo, Dev, Eli and Finn on the quay");
@@ -176,9 +177,9 @@ TEST_F(PictureWork, aPictureIsDrawnFromTheBriefAndTheArtDirectionAndStoredAsOneU
     EXPECT_FALSE(receipt.failed);
     EXPECT_EQ(service->creditsLeft(), 95);
 
-    EXPECT_EQ(failureOf(run(service->drawPicture("blk_i1", false))), "This block already has a picture.");
+    EXPECT_EQ(failureOf(run(service->pictures().draw("blk_i1", false))), "This block already has a picture.");
     fake.script("/v1/pictures", {drawn(90, "other.png")});
-    ASSERT_TRUE(run(service->drawPicture("blk_i1", true)).succeeded());
+    ASSERT_TRUE(run(service->pictures().draw("blk_i1", true)).succeeded());
     queue.runPending();
     EXPECT_EQ(undo->undoActionName(), "Replace Picture");
     EXPECT_EQ(requestsTo("/v1/pictures").size(), 2u);
@@ -188,7 +189,7 @@ TEST_F(PictureWork, aStyleTheCatalogLacksIsNotSentNorNamed)
 {
     store.updateArtDirection(projectID, {.style = "oil"});
     fake.script("/v1/pictures", {drawn(95)});
-    ASSERT_TRUE(run(service->drawPicture("blk_i2", false)).succeeded());
+    ASSERT_TRUE(run(service->pictures().draw("blk_i2", false)).succeeded());
     EXPECT_EQ(sentPicture(0).direction,
         (AssistantAPI::PictureRequest::Direction {std::nullopt, "Soft light.", "landscape"}));
     EXPECT_EQ(service->receipts()[0].note, "Landscape");
@@ -207,18 +208,18 @@ TEST_F(PictureWork, aFailedCheckDrawsNothingAndLeavesNoTrace)
         {"blk_had", "This block already has a picture."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(failureOf(run(service->drawPicture(c.block, false))), c.message) << c.block;
+        EXPECT_EQ(failureOf(run(service->pictures().draw(c.block, false))), c.message) << c.block;
 
     store.updateArtDirection(projectID, {.pictures = false});
     const std::string turnedOff
         = "Pictures are turned off for this book. Turn them on in Art direction, on the Overview page.";
-    EXPECT_EQ(failureOf(run(service->drawPicture("blk_i2", false))), turnedOff);
-    EXPECT_EQ(failureOf(run(service->drawMissingPictures("sec_b"))), turnedOff);
+    EXPECT_EQ(failureOf(run(service->pictures().draw("blk_i2", false))), turnedOff);
+    EXPECT_EQ(failureOf(run(service->pictures().drawMissing("sec_b"))), turnedOff);
 
     auto catalog = service->catalog();
     catalog.pictures.reset();
     service->storeCatalog(catalog);
-    EXPECT_EQ(failureOf(run(service->drawPicture("blk_i2", false))),
+    EXPECT_EQ(failureOf(run(service->pictures().draw("blk_i2", false))),
         "The assistant does not offer pictures at the moment.");
 
     EXPECT_TRUE(requestsTo("/v1/pictures").empty());
@@ -232,7 +233,7 @@ TEST_F(PictureWork, theFirstFourNamedEntriesWithPicturesChooseTheReferences)
              {"ent_ada", "plain.png"}, {"ent_bram", "other.png"}, {"ent_cleo", "tall.jpg"},
              {"ent_dev", "drawn.png"}, {"ent_eli", "noise-small-alpha.png"}, {"ent_finn", "plain.png"}})
         addImage(entry, file, "of " + entry);
-    const auto files = service->referenceFiles("Ada, Bram, Cleo, Dev, Eli and Finn", currentProject());
+    const auto files = service->pictures().referenceFiles("Ada, Bram, Cleo, Dev, Eli and Finn", currentProject());
     ASSERT_EQ(files.size(), 4u);
     EXPECT_EQ(files[0].entry, "Ada");
     EXPECT_EQ(files[0].caption, "of ent_ada");
@@ -242,20 +243,20 @@ TEST_F(PictureWork, theFirstFourNamedEntriesWithPicturesChooseTheReferences)
     // An entry without a name, without an image, or whose image is no file of the library's has none.
     auto odd = character("ent_odd", " \t");
     odd.images = {{"img_1", std::string(32, 'c') + ".png", ""}};
-    EXPECT_FALSE(service->referenceFile(odd, projectID));
+    EXPECT_FALSE(service->pictures().referenceFile(odd, projectID));
     odd.name = "Odd";
-    EXPECT_TRUE(service->referenceFile(odd, projectID));
+    EXPECT_TRUE(service->pictures().referenceFile(odd, projectID));
     odd.images = {{"img_1", "../../secret.png", ""}};
-    EXPECT_FALSE(service->referenceFile(odd, projectID));
+    EXPECT_FALSE(service->pictures().referenceFile(odd, projectID));
     odd.images.clear();
-    EXPECT_FALSE(service->referenceFile(odd, projectID));
+    EXPECT_FALSE(service->pictures().referenceFile(odd, projectID));
 }
 
 TEST_F(PictureWork, referencesAreScaledUprightStrippedAndLeftOutWhenTooLarge)
 {
     const auto noise = Pictures::shared().read("noise-alpha.png");
     // The fixture needs the smaller size: too large at 1024.
-    ASSERT_GT(ImageSupport::makePreview(noise, 1024)->data.size(), AssistantService::referenceByteLimit);
+    ASSERT_GT(ImageSupport::makePreview(noise, 1024)->data.size(), AssistantReferences::referenceByteLimit);
 
     takeReferences();
     addImage("ent_ada", "noise-alpha.png", "Ada at sea");
@@ -265,7 +266,7 @@ TEST_F(PictureWork, referencesAreScaledUprightStrippedAndLeftOutWhenTooLarge)
     addImage("ent_dev", "noise-small-alpha.png", "too much");
     addImage("ent_eli", "other.png", "never asked for");
     fake.script("/v1/pictures", {drawn(95)});
-    ASSERT_TRUE(run(service->drawPicture("blk_i1", false)).succeeded());
+    ASSERT_TRUE(run(service->pictures().draw("blk_i1", false)).succeeded());
 
     const auto references = sentPicture(0).references.value();
     ASSERT_EQ(references.size(), 2u);
@@ -281,7 +282,7 @@ TEST_F(PictureWork, referencesAreScaledUprightStrippedAndLeftOutWhenTooLarge)
     const auto cleo = bytesOf(references[1].data);
     EXPECT_EQ(ImageSupport::inspect(cleo), (ImageSupport::Info {"jpg", 1024, 768}));
     for (const auto& bytes : {ada, cleo}) {
-        EXPECT_LE(bytes.size(), AssistantService::referenceByteLimit);
+        EXPECT_LE(bytes.size(), AssistantReferences::referenceByteLimit);
         EXPECT_TRUE(ImageSupport::isUpright(bytes));
         const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         EXPECT_EQ(text.find("Exif"), std::string_view::npos);
@@ -295,15 +296,15 @@ TEST_F(PictureWork, referencesAreReadOffTheMainThread)
     addImage("ent_ada", "plain.png", "");
     std::mutex mutex;
     std::vector<std::thread::id> readers;
-    service->setReferenceLoader([&](const std::vector<AssistantService::ReferenceFile>& files) {
+    service->pictures().setReferenceLoader([&](const std::vector<AssistantReferences::ReferenceFile>& files) {
         {
             std::lock_guard lock(mutex);
             readers.push_back(std::this_thread::get_id());
         }
-        return AssistantService::loadReferences(files);
+        return AssistantReferences::loadReferences(files);
     });
     fake.script("/v1/pictures", {drawn(95)});
-    ASSERT_TRUE(run(service->drawPicture("blk_i1", false)).succeeded());
+    ASSERT_TRUE(run(service->pictures().draw("blk_i1", false)).succeeded());
 
     std::lock_guard lock(mutex);
     ASSERT_EQ(readers.size(), 1u);
@@ -333,11 +334,11 @@ TEST_F(PictureWork, aBlockDeletedWhileItsPictureIsDrawnGetsNothingAndChargesNoth
 TEST_F(PictureWork, aBatchSkipsARefusedBriefAndCountsItDone)
 {
     fake.script("/v1/pictures", {drawn(95), refusal(422, "content_refused", "Not that."), drawn(85)});
-    std::vector<AssistantService::BatchProgress> progress;
+    std::vector<AssistantPictures::BatchProgress> progress;
     const auto watching = service->subscribe([&](AssistantService::Property property) {
         if (property == AssistantService::Property::pictureBatches
-            && service->pictureBatches().contains("sec_b"))
-            progress.push_back(service->pictureBatches().at("sec_b"));
+            && service->pictures().batches().contains("sec_b"))
+            progress.push_back(service->pictures().batches().at("sec_b"));
     });
     std::vector<std::string> labels;
     const auto labelling = service->subscribe([&](AssistantService::Property property) {
@@ -351,11 +352,11 @@ TEST_F(PictureWork, aBatchSkipsARefusedBriefAndCountsItDone)
 
     EXPECT_TRUE(failures.empty());
     EXPECT_EQ(pictured({"blk_b1", "blk_b2", "blk_b3"}), (std::vector<std::string> {"blk_b1", "blk_b3"}));
-    EXPECT_EQ(progress, (std::vector<AssistantService::BatchProgress> {{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(progress, (std::vector<AssistantPictures::BatchProgress> {{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
     EXPECT_EQ(labels,
         (std::vector<std::string> {
             "Drawing picture 1 of 3", "Drawing picture 2 of 3", "Drawing picture 3 of 3"}));
-    EXPECT_TRUE(service->pictureBatches().empty());
+    EXPECT_TRUE(service->pictures().batches().empty());
     EXPECT_TRUE(service->running().empty());
     ASSERT_EQ(service->receipts().size(), 3u);
     EXPECT_EQ(service->receipts()[1].note, "Not that.");
@@ -376,7 +377,7 @@ TEST_F(PictureWork, aBatchStopsAtAShortBalanceWithOneMessage)
     EXPECT_EQ(pictured({"blk_b1", "blk_b2", "blk_b3"}), std::vector<std::string> {"blk_b1"});
     EXPECT_EQ(requestsTo("/v1/pictures").size(), 2u);
     EXPECT_EQ(service->creditsLeft(), 2);
-    EXPECT_TRUE(service->pictureBatches().empty());
+    EXPECT_TRUE(service->pictures().batches().empty());
 
     // Now short of one picture's price from the start: refused before any progress shows.
     service->generateMissingPictures("sec_b");
@@ -389,7 +390,7 @@ TEST_F(PictureWork, cancellingTheSectionEndsTheBatchAndTheBlockSkipsOnePicture)
 {
     fake.script("/v1/pictures", {drawn(95), heldDrawn(90), drawn(85)});
     service->generateMissingPictures("sec_b");
-    ASSERT_TRUE(queue.runUntil([&] { return service->batchPictures().contains("blk_b2"); }, patience));
+    ASSERT_TRUE(queue.runUntil([&] { return service->pictures().batchPictures().contains("blk_b2"); }, patience));
     ASSERT_TRUE(fake.waitForRequests(2, patience));
     service->cancel("blk_b2");
     ASSERT_TRUE(settle());
@@ -402,16 +403,16 @@ TEST_F(PictureWork, cancellingTheSectionEndsTheBatchAndTheBlockSkipsOnePicture)
     store.removeBlockPicture("blk_b3");
     fake.script("/v1/pictures", {drawn(80), heldDrawn(75), drawn(70)});
     service->generateMissingPictures("sec_b");
-    ASSERT_TRUE(queue.runUntil([&] { return service->batchPictures().contains("blk_b2"); }, patience));
+    ASSERT_TRUE(queue.runUntil([&] { return service->pictures().batchPictures().contains("blk_b2"); }, patience));
     ASSERT_TRUE(fake.waitForRequests(5, patience));
     service->cancel("sec_b");
     ASSERT_TRUE(settle());
     EXPECT_EQ(pictured({"blk_b1", "blk_b2", "blk_b3"}), std::vector<std::string> {"blk_b1"});
     EXPECT_EQ(requestsTo("/v1/pictures").size(), 5u);
     EXPECT_TRUE(fake.waitForHeldConnectionsClosed(2, patience));
-    EXPECT_TRUE(service->pictureBatches().empty());
+    EXPECT_TRUE(service->pictures().batches().empty());
     EXPECT_TRUE(service->running().empty());
-    EXPECT_TRUE(service->batchPictures().empty());
+    EXPECT_TRUE(service->pictures().batchPictures().empty());
     EXPECT_TRUE(failures.empty());
 }
 

@@ -52,7 +52,7 @@ struct SectionActions : WorkFixture {
 TEST_F(SectionActions, theRequestListsTheReadableBlocksAsStoredWithTheBookButNoSurroundingText)
 {
     fake.script("/v1/sections", {answer(R"({"type":"none"})", 2, 98)});
-    ASSERT_TRUE(run(service->performSectionAction("review_section", "sec_a")).succeeded());
+    ASSERT_TRUE(run(service->sectionActions().perform("review_section", "sec_a")).succeeded());
 
     const auto sent = sentSection(0);
     EXPECT_EQ(sent.action, "review_section");
@@ -73,7 +73,7 @@ TEST_F(SectionActions, theRequestListsTheReadableBlocksAsStoredWithTheBookButNoS
 TEST_F(SectionActions, aSectionAtTheWordLimitIsSentAndOneWordMoreIsRefusedInTheAuthorsDigits)
 {
     fake.script("/v1/sections", {answer(R"({"type":"none","message":" Fine. "})", 30, 70)});
-    const auto outcome = std::move(run(service->performSectionAction("review_section", "sec_long"))).get();
+    const auto outcome = std::move(run(service->sectionActions().perform("review_section", "sec_long"))).get();
     EXPECT_EQ(outcome, AssistantService::Outcome::nothing("Fine."));
     EXPECT_EQ(sentSection(0).blocks.size(), 3u);
 
@@ -84,10 +84,11 @@ TEST_F(SectionActions, aSectionAtTheWordLimitIsSentAndOneWordMoreIsRefusedInTheA
         const char* limit;
     };
     for (const auto& c :
-        {Case {"en_US.UTF-8", "15,001", "15,000"}, Case {"de_DE.UTF-8", "15.001", "15.000"}}) {
+        {Case {"en_US.UTF-8", "15,001", "15,000"}, Case {"de_DE.UTF-8", "15.001", "15.000"},
+            Case {"C", "15,001", "15,000"}, Case {"POSIX", "15,001", "15,000"}}) {
         EnvironmentOverride environment;
         environment.set("LC_ALL", c.locale);
-        EXPECT_EQ(failureOf(run(service->performSectionAction("review_section", "sec_long"))),
+        EXPECT_EQ(failureOf(run(service->sectionActions().perform("review_section", "sec_long"))),
             std::string("This section has ") + c.count + " words; Review Section takes at most " + c.limit
                 + ". Split it into shorter sections.")
             << c.locale;
@@ -96,7 +97,7 @@ TEST_F(SectionActions, aSectionAtTheWordLimitIsSentAndOneWordMoreIsRefusedInTheA
     numericOnly.set("LC_ALL", std::nullopt);
     numericOnly.set("LC_NUMERIC", "de_DE.UTF-8@euro");
     EXPECT_NE(
-        failureOf(run(service->performSectionAction("review_section", "sec_long"))).find("15.001 words"),
+        failureOf(run(service->sectionActions().perform("review_section", "sec_long"))).find("15.001 words"),
         std::string::npos);
     EXPECT_EQ(requestsTo("/v1/sections").size(), 1u);
     EXPECT_EQ(service->receipts().size(), 1u);
@@ -104,11 +105,11 @@ TEST_F(SectionActions, aSectionAtTheWordLimitIsSentAndOneWordMoreIsRefusedInTheA
 
 TEST_F(SectionActions, aSectionWithoutReadableTextOfItsOwnIsRefused)
 {
-    EXPECT_EQ(failureOf(run(service->performSectionAction("review_section", "sec_empty"))),
+    EXPECT_EQ(failureOf(run(service->sectionActions().perform("review_section", "sec_empty"))),
         "There is no text in this section for the assistant to read.");
-    EXPECT_EQ(failureOf(run(service->performSectionAction("review_section", "sec_gone"))),
+    EXPECT_EQ(failureOf(run(service->sectionActions().perform("review_section", "sec_gone"))),
         "That section no longer exists.");
-    EXPECT_EQ(failureOf(run(service->performSectionAction("pacing", "sec_a"))),
+    EXPECT_EQ(failureOf(run(service->sectionActions().perform("pacing", "sec_a"))),
         "The assistant no longer offers that action.");
     EXPECT_TRUE(requestsTo("/v1/sections").empty());
     EXPECT_TRUE(service->receipts().empty());
@@ -121,7 +122,7 @@ TEST_F(SectionActions, onlyBlocksThatWereSentAreCommentedEachCommentItsOwnUndoSt
             {"block":"blk_p1","text":" Slow. "},{"block":"blk_blank","text":"Blank?"},{"block":"blk_c","text":"Child?"},
             {"block":"blk_p1","text":"Cut the adverb."},{"block":"blk_p2","text":"  "},{"block":"blk_nope","text":"Who?"}]})",
             2, 98)});
-    const auto outcome = std::move(run(service->performSectionAction("review_section", "sec_a"))).get();
+    const auto outcome = std::move(run(service->sectionActions().perform("review_section", "sec_a"))).get();
     queue.runPending();
 
     EXPECT_EQ(commentTexts("blk_p1"), (std::vector<std::string> {"Slow.", "Cut the adverb."}));
@@ -142,7 +143,7 @@ TEST_F(SectionActions, theRemarkOnTheWholeSectionGoesFirstOnTheFirstSentBlockSti
     const auto held = HTTPResponse {200, {{"Content-Type", "application/json"}},
         R"({"result":{"type":"comments","overall":"  Tense drifts. ","comments":[{"block":"blk_p2","text":"Good."}]},"credits":{"charged":2,"balance":98}})"};
     fake.script("/v1/sections", {Answer::hold(held)});
-    const auto result = start(service->performSectionAction("review_section", "sec_a"));
+    const auto result = start(service->sectionActions().perform("review_section", "sec_a"));
     ASSERT_TRUE(fake.waitForRequests(1, patience));
     store.deleteBlock("blk_h", false);
     fake.release();
@@ -160,7 +161,7 @@ TEST_F(SectionActions, deletedBlocksLoseTheirRemarksAndWhenAllAreGoneTheReviewFa
     const auto held = HTTPResponse {200, {{"Content-Type", "application/json"}},
         R"({"result":{"type":"comments","comments":[{"block":"blk_p1","text":"One."},{"block":"blk_p2","text":"Two."}]},"credits":{"charged":2,"balance":98}})"};
     fake.script("/v1/sections", {Answer::hold(held)});
-    auto result = start(service->performSectionAction("review_section", "sec_a"));
+    auto result = start(service->sectionActions().perform("review_section", "sec_a"));
     ASSERT_TRUE(fake.waitForRequests(1, patience));
     store.deleteBlock("blk_p1", false);
     fake.release();
@@ -169,7 +170,7 @@ TEST_F(SectionActions, deletedBlocksLoseTheirRemarksAndWhenAllAreGoneTheReviewFa
     EXPECT_EQ(service->receipts()[0].note, "1 comment added");
 
     fake.script("/v1/sections", {Answer::hold(held)});
-    result = start(service->performSectionAction("review_section", "sec_a"));
+    result = start(service->sectionActions().perform("review_section", "sec_a"));
     ASSERT_TRUE(fake.waitForRequests(2, patience));
     store.deleteBlock("blk_p2", false);
     fake.release();

@@ -1,3 +1,4 @@
+#include "assistant/AssistantWords.h"
 #include "assistant/ServiceFixture.h"
 #include "platform/AppInfo.h"
 
@@ -180,12 +181,12 @@ TEST_F(Prices, wordsAreRunsOfCharactersThatAreNotWhiteSpaceInTheReadableBlocks)
             Block::make(BlockKind::illustration, "a brief"), Block::make(BlockKind::sceneBreak),
             Block::make(BlockKind::pullQuote, "Pulled.")},
         {sectionOf({Block::make(BlockKind::paragraph, "child words")})});
-    EXPECT_EQ(AssistantService::wordCount(section), 2 + 7 + 1);
-    const auto readable = AssistantService::readableBlocks(section);
+    EXPECT_EQ(AssistantWords::wordCount(section), 2 + 7 + 1);
+    const auto readable = AssistantWords::readableBlocks(section);
     ASSERT_EQ(readable.size(), 3u);
     EXPECT_EQ(readable[2].kind, BlockKind::pullQuote);
     const std::string texts[] = {"one two", "", "  three\u2028four  "};
-    EXPECT_EQ(AssistantService::countWords(texts), 4);
+    EXPECT_EQ(AssistantWords::countWords(texts), 4);
 }
 
 TEST_F(Credits, aShortBalanceIsCheckedOnceMoreBeforeWork)

@@ -1,3 +1,4 @@
+#include "assistant/BrowserSignIn.h"
 #include "assistant/ServiceFixture.h"
 #include "platform/Base64.h"
 #include "platform/Crypto.h"
@@ -136,9 +137,9 @@ TEST(SignInOverTLS, theBrowserSignInEndsWithTheKeyKeptInTheSecretStoreOnly)
     ASSERT_EQ(page.status, 302);
     const auto location = page.header("Location");
     ASSERT_TRUE(location);
-    ASSERT_TRUE(AssistantService::isSignInCallback(*location));
+    ASSERT_TRUE(BrowserSignIn::isSignInCallback(*location));
     EXPECT_EQ(issuedState.size(), 22u);
-    EXPECT_EQ(issuedChallenge, AssistantService::challenge(service.pendingInMemory()->verifier));
+    EXPECT_EQ(issuedChallenge, BrowserSignIn::challenge(service.pendingInMemory()->verifier));
 
     const auto finishing = service.finishSignIn(*location);
     ASSERT_TRUE(queue.runUntil([&] { return !finishing.isRunning(); }, 20s));
@@ -148,7 +149,7 @@ TEST(SignInOverTLS, theBrowserSignInEndsWithTheKeyKeptInTheSecretStoreOnly)
     EXPECT_FALSE(service.isAwaitingBrowser());
     EXPECT_EQ(service.creditsLeft(), 40);
     EXPECT_EQ(secrets->read(AssistantService::accountKeyName), "k3y-secret");
-    EXPECT_FALSE(secrets->contains(AssistantService::pendingSignInKeyName));
+    EXPECT_FALSE(secrets->contains(BrowserSignIn::pendingSignInKeyName));
     const auto saved = readFile(defaults.path());
     EXPECT_NE(saved.find("ann@example.com"), std::string::npos);
     EXPECT_EQ(saved.find("k3y"), std::string::npos);
@@ -156,23 +157,22 @@ TEST(SignInOverTLS, theBrowserSignInEndsWithTheKeyKeptInTheSecretStoreOnly)
 
 TEST_F(SignIn, tokensAndTheChallengeAreBase64URLOfTheirLengths)
 {
-    EXPECT_EQ(AssistantService::challenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
+    EXPECT_EQ(BrowserSignIn::challenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
         "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
-    const auto state = AssistantService::randomToken(16), verifier = AssistantService::randomToken(32);
+    const auto state = BrowserSignIn::randomToken(16), verifier = BrowserSignIn::randomToken(32);
     EXPECT_EQ(state.size(), 22u);
     EXPECT_EQ(verifier.size(), 43u);
     EXPECT_TRUE(isBase64URL(state) && isBase64URL(verifier));
-    EXPECT_EQ(AssistantService::challenge(verifier).size(), 43u);
-    EXPECT_NE(AssistantService::randomToken(32), verifier);
+    EXPECT_EQ(BrowserSignIn::challenge(verifier).size(), 43u);
+    EXPECT_NE(BrowserSignIn::randomToken(32), verifier);
 
     auto service = makeService();
     const auto link = service->beginSignIn();
     EXPECT_EQ(link.text(),
         "https://svc.example/api/signin?state=" + service->pendingInMemory()->state
-            + "&challenge=" + AssistantService::challenge(service->pendingInMemory()->verifier));
+            + "&challenge=" + BrowserSignIn::challenge(service->pendingInMemory()->verifier));
     EXPECT_EQ(service->signInLink(), link);
-    const auto stored
-        = AssistantService::PendingSignIn::fromJSONText(*secrets->read("assistantPendingSignIn"));
+    const auto stored = BrowserSignIn::PendingSignIn::fromJSONText(*secrets->read("assistantPendingSignIn"));
     EXPECT_EQ(stored, service->pendingInMemory());
     EXPECT_EQ(JSONValue::parse(*secrets->read("assistantPendingSignIn")).find("started")->doubleValue(),
         1'780'000'000 - 978'307'200);
@@ -237,11 +237,11 @@ TEST_F(SignIn, aSignInStartedBeforeARelaunchFinishesAfterIt)
 
 TEST_F(SignIn, whichAddressesAreCallbacksAndHowTheirQueryReads)
 {
-    EXPECT_TRUE(AssistantService::isSignInCallback("VELLORY://SIGNIN?code=a&state=b"));
-    EXPECT_TRUE(AssistantService::isSignInCallback("vellory://signin/?code=a"));
+    EXPECT_TRUE(BrowserSignIn::isSignInCallback("VELLORY://SIGNIN?code=a&state=b"));
+    EXPECT_TRUE(BrowserSignIn::isSignInCallback("vellory://signin/?code=a"));
     for (const char* other :
         {"vellory://other/signin?code=a", "https://signin/?code=a", "vellory:signin", "signin", ""})
-        EXPECT_FALSE(AssistantService::isSignInCallback(other)) << other;
+        EXPECT_FALSE(BrowserSignIn::isSignInCallback(other)) << other;
 
     auto service = makeService();
     const auto link = service->beginSignIn();
@@ -271,7 +271,7 @@ TEST_F(SignIn, aCallbackWithoutCodeOrWithAForeignStateLeavesThePendingSignIn)
     service->cancelSignIn();
     EXPECT_EQ(service->signInProblem(), std::nullopt);
     EXPECT_FALSE(service->isAwaitingBrowser());
-    EXPECT_FALSE(secrets->contains(AssistantService::pendingSignInKeyName));
+    EXPECT_FALSE(secrets->contains(BrowserSignIn::pendingSignInKeyName));
 }
 
 TEST_F(SignIn, aFailedExchangeEndsThePendingSignIn)

@@ -1,3 +1,4 @@
+#include "assistant/AssistantReferences.h"
 #include "assistant/WorkFixture.h"
 #include "support/ProjectEdits.h"
 
@@ -84,7 +85,7 @@ TEST_F(WorkRunner, cancellingWhatDoesNotRunChangesNothing)
     service->cancel("blk_p1");
     service->cancel("sec_nothing");
     EXPECT_TRUE(service->tasks().empty());
-    EXPECT_TRUE(service->batchPictures().empty());
+    EXPECT_TRUE(service->pictures().batchPictures().empty());
     EXPECT_TRUE(service->running().empty());
 }
 
@@ -137,7 +138,7 @@ TEST_F(WorkRunner, theServiceCanGoWhileItsWorkWaits)
 
     std::atomic<bool> reading {false};
     std::atomic<bool> read {false};
-    service->setReferenceLoader([&](const std::vector<AssistantService::ReferenceFile>&) {
+    service->pictures().setReferenceLoader([&](const std::vector<AssistantReferences::ReferenceFile>&) {
         reading = true;
         std::this_thread::sleep_for(200ms);
         read = true;

@@ -1,12 +1,15 @@
 #include "editor/kit/EditorTest.h"
 #include "editor/kit/Projects.h"
+#include "overview/EntryAppearances.h"
 #include "overview/EntryAttributesBox.h"
 #include "overview/EntryBeatsBox.h"
 #include "overview/EntryRelationsBox.h"
+#include "overview/EntryUnlinkedMentions.h"
 #include "overview/EntryView.h"
 #include "overview/PagesTestSupport.h"
 #include "overview/RowMenu.h"
 #include "shell/widgets/CapsLabel.h"
+#include "shell/widgets/EditableTitle.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PillButton.h"
 #include "shell/widgets/PlainText.h"
@@ -21,6 +24,10 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace editortest;
 
@@ -98,6 +105,56 @@ TEST_F(EntryPageTest, factsCountSectionsAtAnyDepthAndBeatsOfAPlotline)
     EXPECT_FALSE(view->beatsBox()->table()->isVisible());
     showEntry("ent_aaaaaaaa");
     EXPECT_FALSE(view->beatsBox()->isVisible());
+}
+
+TEST_F(EntryPageTest, theNoticesOfATurnShowOnTheNextAndOnlyWhereTheyReach)
+{
+    openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Mara")},
+        {makeChapter("sec_aaaaaaaa", "One", {makeBlock("blk_aaaaaaaa", "Night")}),
+            makeChapter("sec_bbbbbbbb", "Two", {makeBlock("blk_bbbbbbbb", "Day")})});
+    showEntry("ent_aaaaaaaa");
+    auto* mentions = view->appearances()->unlinkedMentions();
+    // A name the author has changed and not yet left, which only a change of the entry writes over.
+    view->page()->editableTitle()->setText(QStringLiteral("Mar"));
+    const auto titles = [&] {
+        std::vector<std::string> shown;
+        for (const auto& candidate : mentions->shown())
+            shown.push_back(candidate.title + " " + std::to_string(candidate.mention.count));
+        return shown;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> changes;
+        std::vector<std::string> named;
+        QString facts;
+        QString title;
+    } cases[] = {
+        {"a burst of edits naming the entry",
+            [&] {
+                store().setBlockText("blk_aaaaaaaa", "Mara waits");
+                store().setBlockText("blk_aaaaaaaa", "Mara waits for Mara");
+                store().setBlockText("blk_bbbbbbbb", "Mara sleeps");
+            },
+            {"One 2", "Two 1"}, QStringLiteral("Character  ·  In 0 sections"), QStringLiteral("Mar")},
+        {"a section renamed",
+            [&] { store().updateSection("sec_bbbbbbbb", {.title = std::string("Dawn")}, false); },
+            {"One 2", "Dawn 1"}, QStringLiteral("Character  ·  In 0 sections"), QStringLiteral("Mar")},
+        {"a section linked by a client",
+            [&] { store().linkEntry("ent_aaaaaaaa", {"sec_aaaaaaaa"}); },
+            {"Dawn 1"}, QStringLiteral("Character  ·  In 1 section"), QStringLiteral("Mara")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shown = titles();
+        const auto facts = factsText();
+        c.changes();
+        EXPECT_EQ(titles(), shown) << "nothing shows before the next turn";
+        EXPECT_EQ(factsText(), facts);
+        settle();
+        EXPECT_EQ(titles(), c.named);
+        EXPECT_EQ(factsText(), c.facts.toUpper());
+        EXPECT_EQ(view->page()->editableTitle()->text(), c.title);
+    }
 }
 
 TEST_F(EntryPageTest, attributesAddWithCaretAndSuggestionsHideCaseInsensitively)

@@ -25,6 +25,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <semaphore>
 
 using namespace editortest;
@@ -182,6 +183,57 @@ TEST_F(OverviewTest, typingTheSynopsisWhileAClientEditsKeepsFocusCaretAndCards)
     EXPECT_EQ(view->grid()->card("sec_aaaaaaaa")->face().words, QStringLiteral("3 words"));
     settle();
     EXPECT_EQ(ThumbnailLoader::shared().loadsStarted(), loads);
+}
+
+TEST_F(OverviewTest, theNoticesOfATurnShowOnTheNextAndOnlyWhereTheyReach)
+{
+    show(novel({makeChapter("sec_aaaaaaaa", "One", {makeBlock("blk_aaaaaaaa", "Night")}),
+        makeChapter("sec_bbbbbbbb", "Two", {makeBlock("blk_bbbbbbbb", "Day")})}));
+    // A line the author has changed and not yet left, which only a change of the project's own
+    // fields writes over.
+    details().authorField()->setText(QStringLiteral("Half typed"));
+    const auto cards = view->grid()->cards();
+    const struct {
+        const char* name;
+        std::function<void()> changes;
+        QString facts;
+        QString wordsOne;
+        QString wordsTwo;
+        QString author;
+    } cases[] = {
+        {"a burst of block edits in two sections",
+            [&] {
+                for (const char* text : {"Night falls", "Night falls on the", "Night falls on the water"})
+                    store().setBlockText("blk_aaaaaaaa", text);
+                store().setBlockText("blk_bbbbbbbb", "Day breaks");
+            },
+            QStringLiteral("NOVEL  \u00B7  7 WORDS  \u00B7  0 OPEN COMMENTS  \u00B7  0 PENDING SUGGESTIONS"),
+            QStringLiteral("5 words"), QStringLiteral("2 words"), QStringLiteral("Half typed")},
+        {"a comment and a section renamed",
+            [&] {
+                store().addComment("blk_bbbbbbbb", "Claude", "Dawn?");
+                store().updateSection("sec_bbbbbbbb", {.title = std::string("Morning")}, false);
+            },
+            QStringLiteral("NOVEL  \u00B7  7 WORDS  \u00B7  1 OPEN COMMENT  \u00B7  0 PENDING SUGGESTIONS"),
+            QStringLiteral("5 words"), QStringLiteral("2 words"), QStringLiteral("Half typed")},
+        {"the project's author set by a client",
+            [&] { store().updateProject(projectID, {.author = std::string("Ann Lee")}, false); },
+            QStringLiteral("NOVEL  \u00B7  7 WORDS  \u00B7  1 OPEN COMMENT  \u00B7  0 PENDING SUGGESTIONS"),
+            QStringLiteral("5 words"), QStringLiteral("2 words"), QStringLiteral("Ann Lee")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shown = factsLine();
+        c.changes();
+        EXPECT_EQ(factsLine(), shown) << "nothing shows before the next turn";
+        settle();
+        EXPECT_EQ(factsLine(), c.facts);
+        EXPECT_EQ(view->grid()->card("sec_aaaaaaaa")->face().words, c.wordsOne);
+        EXPECT_EQ(view->grid()->card("sec_bbbbbbbb")->face().words, c.wordsTwo);
+        EXPECT_EQ(details().authorField()->text(), c.author);
+        EXPECT_EQ(view->grid()->cards(), cards) << "the cards are kept";
+    }
+    EXPECT_EQ(view->grid()->card("sec_bbbbbbbb")->face().title, QStringLiteral("Morning"));
 }
 
 // The application's loader with a decode of the test's own, put back afterwards.

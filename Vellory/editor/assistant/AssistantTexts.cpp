@@ -1,5 +1,6 @@
 #include "editor/assistant/AssistantTexts.h"
 
+#include "platform/text/LocaleName.h"
 #include "shell/widgets/QtText.h"
 
 #include <QDateTime>
@@ -36,7 +37,7 @@ QString modelOptionTitle(const AssistantCatalog::Model& model, MultiplierStyle s
 
 QString mediumDateText(Instant instant)
 {
-    const icu::Locale locale(QLocale().name().toLatin1().constData());
+    const icu::Locale locale(icuLocaleName(QLocale().name().toStdString()).c_str());
     std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
     if (!format)
         return QLocale().toString(QDateTime::fromSecsSinceEpoch(

@@ -1,8 +1,11 @@
 #include "editor/assistant/SectionAssistantMenu.h"
 
 #include "assistant/AssistantError.h"
+#include "assistant/AssistantPictures.h"
 #include "assistant/AssistantService.h"
+#include "assistant/AssistantWords.h"
 #include "editor/AssistantMenuItems.h"
+#include "editor/CurrentObjects.h"
 #include "editor/assistant/AssistantTexts.h"
 #include "model/tree/ProjectTree.h"
 #include "overview/Formatting.h"
@@ -69,8 +72,9 @@ SectionAssistantMenu::SectionAssistantMenu(AppModel& model, std::string sectionI
 
 std::optional<Section> SectionAssistantMenu::section() const
 {
-    const auto project = model_.store().findProject(model_.projectID());
-    return project ? findSection(*project, sectionID_) : std::nullopt;
+    const auto& projectID = model_.projectID();
+    const auto* found = projectID ? currentSection(model_.store(), *projectID, sectionID_) : nullptr;
+    return found ? std::optional<Section>(*found) : std::nullopt;
 }
 
 bool SectionAssistantMenu::offersPictures() const
@@ -83,7 +87,7 @@ bool SectionAssistantMenu::offersPictures() const
 
 std::int64_t SectionAssistantMenu::missingPictureCount(const Section& section) const
 {
-    return offersPictures() ? static_cast<std::int64_t>(AssistantService::missingPictures(section).size()) : 0;
+    return offersPictures() ? static_cast<std::int64_t>(AssistantPictures::missingPictures(section).size()) : 0;
 }
 
 void SectionAssistantMenu::refresh()
@@ -109,7 +113,7 @@ void SectionAssistantMenu::fillMenu()
     if (!current)
         return;
     const auto& actions = assistant_.catalog().sectionActions;
-    const auto words = AssistantService::wordCount(*current);
+    const auto words = AssistantWords::wordCount(*current);
     for (const auto& action : actions) {
         auto* item = menu_->addAction(plainMenuText(
             qtText(action.title) + separator + credits(assistant_.sectionCost(action, *current))));

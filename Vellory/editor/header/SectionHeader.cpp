@@ -4,6 +4,7 @@
 #include "book/LayoutMenu.h"
 #include "editor/AssistantWorkingRow.h"
 #include "editor/BlockEditorController.h"
+#include "editor/CurrentObjects.h"
 #include "editor/header/MenuLabel.h"
 #include "editor/header/SectionTextFields.h"
 #include "editor/header/WordTargetAlert.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace vellory::app {
 
@@ -170,7 +172,10 @@ SectionHeader::SectionHeader(
     connect(&controller_, &BlockEditorController::focusChanged, this, &SectionHeader::followFocus);
     connect(&model_, &AppModel::showResolvedCommentsChanged, this, &SectionHeader::showResolvedSwitch);
     showResolvedSwitch();
-    connect(&model_, &AppModel::projectIDChanged, this, [this] { pendingRefresh_.schedule(); });
+    connect(&model_, &AppModel::projectIDChanged, this, [this] {
+        readAll_ = true;
+        pendingRefresh_.schedule();
+    });
     storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
     showMode();
     refresh();
@@ -265,26 +270,59 @@ void SectionHeader::storeChanged(const StoreChange& change)
         return;
     if (change.projectID && change.projectID != model_.projectID())
         return;
+    const auto& scope = change.scope;
+    if (scope.sectionID && scope.blockID) {
+        // A block changes only the counts, and only those of this section and its subsections.
+        if (!tally_.covers(*scope.sectionID))
+            return;
+        changedBlocks_.insert(*scope.blockID);
+    } else {
+        readAll_ = true;
+    }
     pendingRefresh_.schedule();
 }
 
 void SectionHeader::refreshNow()
 {
     pendingRefresh_.cancel();
+    readAll_ = true;
     refresh();
 }
 
 void SectionHeader::refresh()
 {
+    const auto blocks = std::exchange(changedBlocks_, {});
+    if (!std::exchange(readAll_, false) && facts_ && followBlocks(blocks))
+        return;
     const auto project = model_.store().findProject(model_.projectID());
     const auto section = project ? findSection(*project, sectionID_) : std::nullopt;
     if (!section)
         return;
+    tally_.recount(*section);
     const auto facts = SectionFacts::of(*section);
     if (facts != facts_)
         show(facts);
     showLayoutMenu(*project, *section);
     showEntryLinks(*project, *section);
+}
+
+bool SectionHeader::followBlocks(const std::set<std::string>& blockIDs)
+{
+    const auto& projectID = model_.projectID();
+    if (!projectID)
+        return false;
+    for (const auto& blockID : blockIDs) {
+        const auto* block = currentBlock(model_.store(), *projectID, blockID);
+        if (!block || !tally_.update(*block))
+            return false;
+    }
+    auto facts = *facts_;
+    facts.words = tally_.words();
+    facts.reviewCount = tally_.reviewCount();
+    facts.hasResolvedComments = tally_.hasResolvedComments();
+    if (facts != facts_)
+        show(facts);
+    return true;
 }
 
 void SectionHeader::show(const SectionFacts& facts)

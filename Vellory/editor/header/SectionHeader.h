@@ -2,6 +2,7 @@
 
 #include "editor/header/SectionFacts.h"
 #include "editor/header/SectionMode.h"
+#include "editor/header/SectionTally.h"
 #include "model/records/PageSetup.h"
 #include "model/records/SectionLayout.h"
 #include "platform/Subscription.h"
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -111,6 +113,8 @@ private:
     void buildMenus();
     void storeChanged(const StoreChange& change);
     void refresh();
+    // Takes the changed blocks into the counts; false when the section has to be read again.
+    bool followBlocks(const std::set<std::string>& blockIDs);
     void show(const SectionFacts& facts);
     void showLayoutMenu(const Project& project, const Section& section);
     void arrangeControls();
@@ -130,6 +134,11 @@ private:
     std::string sectionID_;
     SectionMode mode_ = SectionMode::edit;
     std::optional<SectionFacts> facts_;
+    SectionTally tally_;
+    // What the notices since the last refresh changed: only these blocks, unless the rest is to be
+    // read again too.
+    std::set<std::string> changedBlocks_;
+    bool readAll_ = true;
     // What the layout menu was last given, to leave it alone while the author types.
     std::optional<std::tuple<SectionKind, std::optional<SectionLayout>, std::optional<PageSetup>>> layoutShown_;
 

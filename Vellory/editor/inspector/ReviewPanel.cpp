@@ -1,5 +1,6 @@
 #include "editor/inspector/ReviewPanel.h"
 
+#include "editor/CurrentObjects.h"
 #include "editor/inspector/InspectorGroup.h"
 #include "editor/inspector/ReviewItemRow.h"
 #include "model/tree/ProjectTree.h"
@@ -140,20 +141,16 @@ void ReviewPanel::update()
 {
     auto blocks = std::move(pendingBlocks_);
     pendingBlocks_.clear();
-    if (!fullPending_) {
-        const auto project = model_.store().findProject(model_.projectID());
-        fullPending_ = !project;
-        for (const auto& blockID : blocks)
-            if (!fullPending_ && !rebindBlock(*project, blockID))
-                fullPending_ = true;
-    }
+    for (const auto& blockID : blocks)
+        if (!fullPending_ && !rebindBlock(blockID))
+            fullPending_ = true;
     if (fullPending_)
         reconcile();
 }
 
-bool ReviewPanel::rebindBlock(const Project& project, const std::string& blockID)
+bool ReviewPanel::rebindBlock(const std::string& blockID)
 {
-    const auto block = findBlock(project, blockID);
+    const auto* block = model_.projectID() ? currentBlock(model_.store(), *model_.projectID(), blockID) : nullptr;
     if (!block)
         return false;
     const auto known = blockItems_.find(blockID);

@@ -79,7 +79,7 @@ private:
     void update();
     void reconcile();
     // False when the block's items are no longer the rows it has.
-    bool rebindBlock(const Project& project, const std::string& blockID);
+    bool rebindBlock(const std::string& blockID);
     GroupView& groupView(const Section& section);
     void placeRows(GroupView& view, std::vector<ReviewItemRow*> rows);
     void updateAuthors(const std::vector<std::string>& authors);

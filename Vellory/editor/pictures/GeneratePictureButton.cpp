@@ -25,13 +25,6 @@ GeneratePictureButton::GeneratePictureButton(AppModel& model, QWidget* parent)
     , model_(model)
 {
     connect(this, &QAbstractButton::clicked, this, &GeneratePictureButton::start);
-    assistantSubscription_ = model.assistant().subscribe([this](AssistantService::Property) { refresh(); });
-    // The pictures switch lives in the project's art direction: a change of the whole project.
-    storeSubscription_ = model.store().subscribe([this](const StoreChange& change) {
-        if (change.property == StoreChange::Property::projects && change.projectID == model_.projectID()
-            && !change.scope.sectionID)
-            refresh();
-    });
     refresh();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/records/Block.h"
-#include "platform/Subscription.h"
 #include "shell/widgets/PillButton.h"
 
 #include <QMessageBox>
@@ -21,8 +20,8 @@ class AppModel;
 // switched its pictures off; it is disabled while the assistant draws for this block and while the
 // brief is blank. "Generate Again" asks "Replace this picture?" before it starts.
 //
-// It follows the assistant and the store by itself; the row hands it the block each time it
-// changes.
+// The row hands it the block each time it changes; the page tells it when the assistant or the
+// open project changed.
 class GeneratePictureButton : public PillButton {
     Q_OBJECT
 
@@ -30,6 +29,8 @@ public:
     GeneratePictureButton(AppModel& model, QWidget* parent = nullptr);
 
     void setBlock(const Block& block);
+    // Shows the assistant's state and the project's pictures switch as they are now.
+    void refresh();
     // Whether the button is there at all (its visibility follows, once its parent is shown).
     bool isOffered() const { return offered_; }
     // The replace confirmation while it is open.
@@ -39,7 +40,6 @@ Q_SIGNALS:
     void offeredChanged();
 
 private:
-    void refresh();
     void start();
     void confirmReplace(std::int64_t cost);
 
@@ -47,8 +47,6 @@ private:
     Block block_;
     bool offered_ = false;
     QPointer<QMessageBox> confirmation_;
-    Subscription assistantSubscription_;
-    Subscription storeSubscription_;
 };
 
 } // namespace vellory::app

@@ -1,6 +1,7 @@
 #include "shell/app/AppModel.h"
 
 #include "assistant/AssistantService.h"
+#include "assistant/BrowserSignIn.h"
 #include "assistant/KeychainStore.h"
 #include "mcp/server/MCPServer.h"
 #include "mcp/tools/ToolRegistry.h"
@@ -123,7 +124,7 @@ std::optional<std::uint16_t> AppModel::parseMCPPort(std::string_view text)
 
 void AppModel::handleOpenURL(const std::string& url)
 {
-    if (!AssistantService::isSignInCallback(url))
+    if (!BrowserSignIn::isSignInCallback(url))
         return;
     Q_EMIT frontRequested();
     requestSettings();

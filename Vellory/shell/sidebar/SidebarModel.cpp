@@ -75,6 +75,16 @@ bool SidebarModel::setRows(std::vector<SidebarRow> rows)
     return false;
 }
 
+void SidebarModel::setCount(const SidebarItem& item, std::int64_t count)
+{
+    const int shown = rowOf(item);
+    if (shown < 0 || rows_[static_cast<std::size_t>(shown)].count == count)
+        return;
+    rows_[static_cast<std::size_t>(shown)].count = count;
+    const auto changed = index(shown);
+    Q_EMIT dataChanged(changed, changed);
+}
+
 void SidebarModel::setSelected(std::optional<SidebarItem> item)
 {
     if (item == selected_)

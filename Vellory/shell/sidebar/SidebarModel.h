@@ -39,6 +39,8 @@ public:
     // apart (a renamed section repaints its row alone); any other change resets the list.
     // True when it reset.
     bool setRows(std::vector<SidebarRow> rows);
+    // The review count of the item's row, when a row shows it.
+    void setCount(const SidebarItem& item, std::int64_t count);
 
     const std::optional<SidebarItem>& selected() const { return selected_; }
     void setSelected(std::optional<SidebarItem> item);

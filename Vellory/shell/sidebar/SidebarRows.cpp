@@ -4,35 +4,71 @@
 
 #include <unordered_map>
 
-namespace vellory::app::SidebarRows {
+namespace vellory::app {
 
 namespace {
 
-using Counts = std::unordered_map<std::string, std::int64_t>;
-
-std::int64_t ownCount(const Section& section)
+std::int64_t blockCount(const Block& block)
 {
-    std::int64_t count = 0;
-    for (const auto& block : section.blocks) {
-        for (const auto& comment : block.comments)
-            count += comment.resolved ? 0 : 1;
-        for (const auto& suggestion : block.suggestions)
-            count += suggestion.status == SuggestionStatus::pending ? 1 : 0;
-    }
-    return count;
-}
-
-// Each section's count with its subtree's, every section visited once.
-std::int64_t countInto(const Section& section, Counts& counts)
-{
-    std::int64_t count = ownCount(section);
-    for (const auto& child : section.children)
-        count += countInto(child, counts);
-    counts.emplace(section.id, count);
-    return count;
+    return block.openCommentCount() + block.pendingSuggestionCount();
 }
 
 } // namespace
+
+ReviewCounts ReviewCounts::of(const Project& project)
+{
+    ReviewCounts counts;
+    counts.sections_.reserve(256);
+    for (const auto& section : project.sections)
+        counts.countTree(section);
+    return counts;
+}
+
+std::int64_t ReviewCounts::countTree(const Section& section)
+{
+    std::int64_t count = 0;
+    for (const auto& block : section.blocks) {
+        if (const auto own = blockCount(block); own != 0) {
+            blocks_.insert_or_assign(block.id, own);
+            count += own;
+        }
+    }
+    for (const auto& child : section.children) {
+        parents_.insert_or_assign(child.id, section.id);
+        count += countTree(child);
+    }
+    sections_.insert_or_assign(section.id, count);
+    return count;
+}
+
+std::int64_t ReviewCounts::ofSection(const std::string& sectionID) const
+{
+    const auto found = sections_.find(sectionID);
+    return found == sections_.end() ? 0 : found->second;
+}
+
+std::vector<std::string> ReviewCounts::update(const std::string& sectionID, const Block& block)
+{
+    const auto now = blockCount(block);
+    const auto kept = blocks_.find(block.id);
+    const auto change = now - (kept == blocks_.end() ? 0 : kept->second);
+    if (now == 0 && kept != blocks_.end())
+        blocks_.erase(kept);
+    else if (now != 0)
+        blocks_.insert_or_assign(block.id, now);
+    std::vector<std::string> changed;
+    if (change == 0)
+        return changed;
+    for (std::optional<std::string> section = sectionID; section;) {
+        sections_[*section] += change;
+        changed.push_back(*section);
+        const auto parent = parents_.find(*section);
+        section = parent == parents_.end() ? std::nullopt : std::optional<std::string>(parent->second);
+    }
+    return changed;
+}
+
+namespace SidebarRows {
 
 std::string entryIcon(EntryKind kind)
 {
@@ -74,11 +110,11 @@ std::vector<FlatSection> visibleRows(const Project& project, const std::set<std:
 
 std::vector<SidebarRow> build(const Project& project, const std::set<std::string>& collapsed)
 {
-    Counts counts;
-    counts.reserve(256);
-    for (const auto& section : project.sections)
-        countInto(section, counts);
+    return build(project, collapsed, ReviewCounts::of(project));
+}
 
+std::vector<SidebarRow> build(const Project& project, const std::set<std::string>& collapsed, const ReviewCounts& counts)
+{
     std::vector<SidebarRow> rows;
     rows.push_back({.kind = SidebarRow::Kind::overview,
         .title = "Overview",
@@ -97,7 +133,7 @@ std::vector<SidebarRow> build(const Project& project, const std::set<std::string
             .status = section.status,
             .sectionKind = section.kind,
             .parentID = outline.parentID,
-            .count = counts[section.id],
+            .count = counts.ofSection(section.id),
             .isExpanded = expanded});
     }
     for (auto kind : allCases<EntryKind>()) {
@@ -130,4 +166,6 @@ std::vector<SidebarItem> navigationOrder(const std::vector<SidebarRow>& rows)
     return order;
 }
 
-} // namespace vellory::app::SidebarRows
+} // namespace SidebarRows
+
+} // namespace vellory::app

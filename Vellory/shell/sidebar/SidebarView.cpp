@@ -1,5 +1,6 @@
 #include "shell/sidebar/SidebarView.h"
 
+#include "editor/CurrentObjects.h"
 #include "model/tree/ProjectTree.h"
 #include "shell/app/Alert.h"
 #include "shell/app/AppModel.h"
@@ -29,7 +30,7 @@ SidebarView::SidebarView(AppModel& model, QWidget* parent)
     , switcher_(new ProjectSwitcher(model, this))
     , outline_(new OutlineView(*this, *rows_, this))
     , addBar_(new SidebarAddBar(model, this))
-    , rebuild_(*this, [this] { rebuildNow(); })
+    , rebuild_(*this, [this] { takeNotices(); })
 {
     rowActions_ = new OutlineRowActions(
         model, *this, [this](const std::string& id) { expand(id); },
@@ -43,17 +44,11 @@ SidebarView::SidebarView(AppModel& model, QWidget* parent)
 
     connect(&model_, &AppModel::projectIDChanged, this, [this] {
         refreshBars_ = true;
+        rebuildAll_ = true;
         rebuild_.schedule();
     });
     connect(&model_, &AppModel::selectionChanged, this, &SidebarView::selectionChanged);
-    storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) {
-        // Another project's change shows nowhere here, unless it is the list of projects itself.
-        if (change.property == StoreChange::Property::projects
-            && (!change.projectID || change.projectID == model_.projectID() || !change.scope.sectionID)) {
-            refreshBars_ = refreshBars_ || !change.scope.blockID;
-            rebuild_.schedule();
-        }
-    });
+    storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
     rebuildNow();
     rows_->setSelected(model_.selection());
 }
@@ -69,12 +64,59 @@ void SidebarView::showEvent(QShowEvent* event)
     outline_->setFocus();
 }
 
+void SidebarView::storeChanged(const StoreChange& change)
+{
+    // Another project's change shows nowhere here, unless it is the list of projects itself.
+    if (change.property != StoreChange::Property::projects
+        || (change.projectID && change.projectID != model_.projectID() && change.scope.sectionID))
+        return;
+    const auto& scope = change.scope;
+    if (scope.sectionID && scope.blockID && change.projectID == model_.projectID()) {
+        // A block changes no row but the review counts of its section and the sections above.
+        changedBlocks_.insert_or_assign(*scope.blockID, *scope.sectionID);
+    } else {
+        rebuildAll_ = true;
+        refreshBars_ = refreshBars_ || !scope.blockID;
+    }
+    rebuild_.schedule();
+}
+
+bool SidebarView::followBlocks()
+{
+    const auto blocks = std::exchange(changedBlocks_, {});
+    const auto& projectID = model_.projectID();
+    if (!projectID)
+        return false;
+    for (const auto& [blockID, sectionID] : blocks) {
+        const auto* block = currentBlock(model_.store(), *projectID, blockID);
+        if (!block)
+            return false;
+        for (const auto& section : counts_.update(sectionID, *block))
+            rows_->setCount(SidebarItem::section(section), counts_.ofSection(section));
+    }
+    return true;
+}
+
+void SidebarView::takeNotices()
+{
+    if (rebuildAll_ || !followBlocks()) {
+        rebuildNow();
+        return;
+    }
+    rebuild_.cancel();
+    ++rebuildCount_;
+}
+
 void SidebarView::rebuildNow()
 {
     rebuild_.cancel();
     ++rebuildCount_;
+    ++fullRebuildCount_;
+    rebuildAll_ = false;
+    changedBlocks_.clear();
     const auto project = model_.store().findProject(model_.projectID());
-    auto rows = project ? SidebarRows::build(*project, collapsed_) : std::vector<SidebarRow> {};
+    counts_ = project ? ReviewCounts::of(*project) : ReviewCounts {};
+    auto rows = project ? SidebarRows::build(*project, collapsed_, counts_) : std::vector<SidebarRow> {};
     const int scrolled = outline_->verticalScrollBar()->value();
     if (rows_->setRows(std::move(rows)))
         outline_->verticalScrollBar()->setValue(scrolled);

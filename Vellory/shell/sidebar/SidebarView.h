@@ -8,11 +8,16 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
 class QMenu;
 class QMessageBox;
+
+namespace vellory {
+struct StoreChange;
+}
 
 namespace vellory::app {
 
@@ -26,9 +31,10 @@ class SidebarAddBar;
 // manuscript outline with disclosure, status and review counts, the story bible by kind) and the
 // add bar. Choosing a row sets AppModel.selection.
 //
-// The list follows the store's notices, coalesced into one rebuild per pass of the event loop
-// (MCP clients may change the store many times a second); the selection, the scroll position and
-// the collapsed sections survive a rebuild. Collapsed sections are the view's own and never saved.
+// The list follows the store's notices, coalesced into one pass of the event loop (MCP clients may
+// change the store many times a second): changes of blocks correct the review counts of their
+// sections and the sections above, any other change builds the rows again. The selection, the
+// scroll position and the collapsed sections survive a rebuild. Collapsed sections are the view's own and never saved.
 class SidebarView : public QWidget {
     Q_OBJECT
 
@@ -44,7 +50,9 @@ public:
     SidebarModel& rows() const { return *rows_; }
     OutlineRowActions& rowActions() const { return *rowActions_; }
     const std::set<std::string>& collapsed() const { return collapsed_; }
+    // The passes that took notices in, and of those the ones that built every row again.
     int rebuildCount() const { return rebuildCount_; }
+    int fullRebuildCount() const { return fullRebuildCount_; }
 
     // Collapses the section, or expands it when collapsed. Collapsing an ancestor of the selected
     // section selects that ancestor, so the selection never hides.
@@ -71,6 +79,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void storeChanged(const StoreChange& change);
+    // The pass that takes the notices in: the changed blocks' counts alone when it can.
+    void takeNotices();
+    // Takes the changed blocks into the review counts; false when every row is to be built again.
+    bool followBlocks();
     void selectionChanged();
     // Runs the change on the next turn of the event loop, its failure in AppModel.actionError.
     void queue(std::function<void()> change);
@@ -84,6 +97,12 @@ private:
     std::set<std::string> collapsed_;
     CoalescedCall rebuild_;
     int rebuildCount_ = 0;
+    int fullRebuildCount_ = 0;
+    ReviewCounts counts_;
+    // What the notices since the last pass changed: these blocks (with their sections) alone,
+    // unless every row is to be built again.
+    std::map<std::string, std::string> changedBlocks_;
+    bool rebuildAll_ = true;
     // Whether the project switcher and the add bar are to be filled again with the rows: not for
     // edits of blocks, which change neither.
     bool refreshBars_ = true;

@@ -1,13 +1,13 @@
 #include "assistant/internal/AuthorNumbers.h"
 
 #include "platform/text/DecimalText.h"
+#include "platform/text/LocaleName.h"
 
 #include <unicode/locid.h>
-#include <unicode/numfmt.h>
+#include <unicode/numberformatter.h>
 #include <unicode/unistr.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string_view>
 
 namespace vellory {
@@ -25,26 +25,19 @@ std::string_view numericLocaleName()
     return {};
 }
 
-// "de_DE.UTF-8@euro" is de_DE to ICU; "C" and "POSIX" are no language at all: the root locale.
-icu::Locale icuLocale(std::string_view posixName)
-{
-    const auto name = posixName.substr(0, posixName.find_first_of(".@"));
-    if (name.empty() || name == "C" || name == "POSIX")
-        return icu::Locale::getRoot();
-    return icu::Locale(std::string(name).c_str());
-}
-
 } // namespace
 
 std::string authorGroupedNumber(std::int64_t value)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::NumberFormat> format(
-        icu::NumberFormat::createInstance(icuLocale(numericLocaleName()), status));
-    if (U_FAILURE(status) || !format)
+    // Grouped always: the application's English (the C locale's) writes no separators of its own.
+    const auto formatted = icu::number::NumberFormatter::withLocale(
+        icu::Locale(icuLocaleName(numericLocaleName()).c_str()))
+                               .grouping(UNUM_GROUPING_ON_ALIGNED)
+                               .formatInt(value, status)
+                               .toString(status);
+    if (U_FAILURE(status))
         return decimalText(value);
-    icu::UnicodeString formatted;
-    format->format(static_cast<int64_t>(value), formatted);
     std::string text;
     formatted.toUTF8String(text);
     return text;

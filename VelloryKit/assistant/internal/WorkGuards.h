@@ -1,7 +1,9 @@
 #pragma once
 
-#include "assistant/AssistantService.h"
+#include "assistant/AssistantPictures.h"
+#include "assistant/AssistantWorkRunner.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -9,40 +11,39 @@
 // failing, being cancelled, or its task being destroyed with the service.
 namespace vellory {
 
-// The label of work on a block or section in `running`.
-class AssistantService::RunningLabel {
+// The label of work on a block or section in the runner's `running`.
+class RunningLabel {
 public:
-    RunningLabel(AssistantService& service, std::string identifier, std::string label)
-        : service_(service)
+    RunningLabel(AssistantWorkRunner& runner, std::string identifier, std::string label)
+        : runner_(runner)
         , identifier_(std::move(identifier))
     {
-        service_.setRunning(identifier_, std::move(label));
+        runner_.setRunning(identifier_, std::move(label));
     }
-    ~RunningLabel() { service_.removeRunning(identifier_); }
+    ~RunningLabel() { runner_.removeRunning(identifier_); }
     RunningLabel(const RunningLabel&) = delete;
     RunningLabel& operator=(const RunningLabel&) = delete;
 
 private:
-    AssistantService& service_;
+    AssistantWorkRunner& runner_;
     std::string identifier_;
 };
 
 // A picture batch's progress, and the section's label that the batch sets as it goes.
-class AssistantService::BatchProgressGuard {
+class BatchProgressGuard {
 public:
-    BatchProgressGuard(AssistantService& service, std::string sectionID, std::int64_t total)
-        : service_(service)
+    BatchProgressGuard(AssistantPictures& pictures, std::string sectionID, std::int64_t total)
+        : pictures_(pictures)
         , sectionID_(std::move(sectionID))
     {
-        service_.pictureBatches_[sectionID_] = BatchProgress {.done = 0, .total = total};
-        service_.notify(Property::pictureBatches);
+        pictures_.beginBatch(sectionID_, total);
     }
-    ~BatchProgressGuard() { service_.finishBatch(sectionID_); }
+    ~BatchProgressGuard() { pictures_.finishBatch(sectionID_); }
     BatchProgressGuard(const BatchProgressGuard&) = delete;
     BatchProgressGuard& operator=(const BatchProgressGuard&) = delete;
 
 private:
-    AssistantService& service_;
+    AssistantPictures& pictures_;
     std::string sectionID_;
 };
 

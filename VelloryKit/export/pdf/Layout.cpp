@@ -180,7 +180,7 @@ Layout layOut(const ExportDocument& document, const ExportOptions& options, cons
         addTitlePages(document, look, state, engine);
 
     // The flow groups are set in book order as their pages are made, so the pages of those already
-    // set can be drawn (when the sink draws them) while later ones are set.
+    // set can be drawn (when the sink draws them) before later ones are set.
     std::vector<Chunk> chunks
         = PDFRenderer::chunks(document.items(), document.layouts, look, width, 0.75 * height);
     std::vector<StyledText> texts;

@@ -3,19 +3,17 @@
 #include "export/pdf/internal/LayoutState.h"
 #include "export/pdf/internal/PageDrawing.h"
 #include "platform/files/AtomicFile.h"
-#include "platform/tasks/Parallel.h"
 
-#include <deque>
-#include <exception>
 #include <thread>
 
 namespace vellory::PDFRenderer {
 
 namespace {
 
-// Drawing a page costs about as much as setting it, most of it in cairo's PDF writer. A long book
-// is therefore drawn in parts, each on a thread of its own as soon as its pages are laid out, while
-// later chapters are still being set; a shorter part would not be worth its own copy of the fonts.
+// A long book is drawn in parts of this many pages as they are laid out, and the parts are joined
+// into one file (BookJoin.h). Drawing holds the process-wide fonts lock, as setting text does, so
+// parts drawn on threads of their own only waited for the layout and for each other: they are drawn
+// on the layout's thread. A shorter part would not be worth its own copy of the fonts.
 constexpr std::size_t pagesPerPart = 48;
 
 class PartDrawing {
@@ -35,43 +33,23 @@ public:
     {
         pending_.push_back(page);
         if (pending_.size() == pagesPerPart)
-            startPart();
+            drawPart();
     }
 
-    // The parts in page order, once all are drawn.
+    // The parts in page order.
     std::vector<std::vector<std::uint8_t>> finish()
     {
         if (!pending_.empty())
-            startPart();
-        drawing_.join();
+            drawPart();
         progress_.checkCancelled();
-        std::vector<std::vector<std::uint8_t>> parts;
-        for (Part& part : parts_) {
-            if (part.failure)
-                std::rethrow_exception(part.failure);
-            parts.push_back(std::move(part.bytes));
-        }
-        return parts;
+        return std::move(parts_);
     }
 
 private:
-    struct Part {
-        std::vector<std::uint8_t> bytes;
-        std::exception_ptr failure;
-    };
-
-    void startPart()
+    void drawPart()
     {
-        Part& part = parts_.emplace_back();
-        drawing_.start([this, &part, pages = std::move(pending_)] {
-            // The typeset text is only read here; the drawing holds the fonts lock while it uses cairo.
-            try {
-                // A stopped export draws nothing more: the parts started wait for nothing.
-                part.bytes = drawPages(pages, geometry_, document_, options_, progress_);
-            } catch (...) {
-                part.failure = std::current_exception();
-            }
-        });
+        // A stopped export draws nothing more.
+        parts_.push_back(drawPages(pending_, geometry_, document_, options_, progress_));
         pending_.clear();
     }
 
@@ -80,10 +58,7 @@ private:
     const ExportOptions& options_;
     const ExportProgress& progress_;
     std::vector<LaidPage> pending_;
-    // Declared before the threads that fill it, so that it outlives them.
-    std::deque<Part> parts_; // stays where it is while threads fill it
-    // Parts drawn at once: as many as the machine has cores for, up to four.
-    HelperThreads drawing_ {usefulThreads(4)};
+    std::vector<std::vector<std::uint8_t>> parts_;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
-#include "mcp/tools/ToolError.h"
+#include "mcp/tools/ArgumentRules.h"
 #include "mcp/tools/StoryBibleTools.h"
+#include "mcp/tools/ToolError.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/text/Text.h"
 #include "store/LibraryStore.h"
@@ -80,7 +81,7 @@ ToolResult StoryBibleTools::createEntry(const ToolArguments& arguments, const To
             throw ToolError::invalidArguments(
                 "Section " + sectionID + " is not in project " + project.id + ".");
     }
-    std::vector<PlotBeat> beats = beatsFromItems(arrayArgument(arguments, "beats"), {});
+    std::vector<PlotBeat> beats = ArgumentRules::beatsFromItems(arrayArgument(arguments, "beats"), {});
     const EntryKind kind = arguments.choice<EntryKind>("kind").value_or(EntryKind::note);
     std::string name = arguments.nonEmptyString("name");
 
@@ -88,9 +89,10 @@ ToolResult StoryBibleTools::createEntry(const ToolArguments& arguments, const To
         LibraryStore::NewEntry {
             .kind = kind,
             .name = std::move(name),
-            .aliases = cleanNames(arguments.stringList("aliases").value_or(std::vector<std::string> {})),
+            .aliases = ArgumentRules::cleanNames(
+                arguments.stringList("aliases").value_or(std::vector<std::string> {})),
             .summary = stringOrEmpty(arguments, "summary"),
-            .attributes = attributesFromItems(arrayArgument(arguments, "attributes")),
+            .attributes = ArgumentRules::attributesFromItems(arrayArgument(arguments, "attributes")),
             .body = stringOrEmpty(arguments, "body"),
             .beats = std::move(beats),
         });
@@ -123,18 +125,18 @@ ToolResult StoryBibleTools::updateEntry(const ToolArguments& arguments, const To
 
     LibraryStore::EntryUpdate update;
     if (arguments.has("attributes"))
-        update.attributes = attributesFromItems(arrayArgument(arguments, "attributes"));
+        update.attributes = ArgumentRules::attributesFromItems(arrayArgument(arguments, "attributes"));
     else if (arguments.has("set_attributes"))
-        update.attributes = mergedAttributes(
-            current.attributes, attributesFromItems(arrayArgument(arguments, "set_attributes")));
+        update.attributes = mergedAttributes(current.attributes,
+            ArgumentRules::attributesFromItems(arrayArgument(arguments, "set_attributes")));
     if (arguments.has("beats")) {
         std::vector<std::string> existing;
         for (const PlotBeat& beat : current.beats)
             existing.push_back(beat.id);
-        update.beats = beatsFromItems(arrayArgument(arguments, "beats"), existing);
+        update.beats = ArgumentRules::beatsFromItems(arrayArgument(arguments, "beats"), existing);
     } else if (arguments.has("add_beats")) {
         std::vector<PlotBeat> beats = current.beats;
-        for (PlotBeat& beat : beatsFromItems(arrayArgument(arguments, "add_beats"), {}))
+        for (PlotBeat& beat : ArgumentRules::beatsFromItems(arrayArgument(arguments, "add_beats"), {}))
             beats.push_back(std::move(beat));
         update.beats = std::move(beats);
     }
@@ -146,7 +148,7 @@ ToolResult StoryBibleTools::updateEntry(const ToolArguments& arguments, const To
     if (const std::string* body = arguments.string("body"))
         update.body = *body;
     if (const auto aliases = arguments.stringList("aliases"))
-        update.aliases = cleanNames(*aliases);
+        update.aliases = ArgumentRules::cleanNames(*aliases);
 
     const std::optional<std::vector<PlotBeat>> beats = update.beats;
     store().updateEntry(entryID, std::move(update), true);

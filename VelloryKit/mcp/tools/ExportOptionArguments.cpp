@@ -1,4 +1,7 @@
 #include "export/ExportPageSetup.h"
+#include "mcp/tools/ArgumentRules.h"
+#include "mcp/tools/PageArguments.h"
+#include "mcp/tools/ParameterValues.h"
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
 #include "model/records/PageSetupRules.h"

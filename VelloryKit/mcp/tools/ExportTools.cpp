@@ -1,6 +1,10 @@
-#include "export/Exporter.h"
-#include "mcp/tools/ToolError.h"
 #include "mcp/tools/ExportTools.h"
+
+#include "export/Exporter.h"
+#include "mcp/tools/ExportOptionArguments.h"
+#include "mcp/tools/PageRenderings.h"
+#include "mcp/tools/ParameterValues.h"
+#include "mcp/tools/ToolError.h"
 #include "platform/files/FileError.h"
 #include "store/LibraryStore.h"
 
@@ -16,10 +20,10 @@ ExportTools::ExportTools(const ToolKit& kit)
 std::vector<Tool> ExportTools::tools() const
 {
     std::vector<Param> params {
-        Param::optional(
-            "format", ParamType::enumeration(exportFormatValues()), "File format. Default markdown."),
+        Param::optional("format", ParamType::enumeration(ParameterValues::exportFormatValues()),
+            "File format. Default markdown."),
     };
-    for (Param& param : exportOptionParams())
+    for (Param& param : ExportOptionArguments::exportOptionParams())
         params.push_back(std::move(param));
     return {
         Tool {
@@ -55,7 +59,7 @@ std::vector<Tool> ExportTools::tools() const
 ToolResult ExportTools::exportProject(const ToolArguments& arguments, const ToolContext&) const
 {
     const ExportFormat format = arguments.choice<ExportFormat>("format").value_or(ExportFormat::markdown);
-    const ExportRequest request = parseExportOptions(arguments, format);
+    const ExportOptionArguments::ExportRequest request = parseExportOptions(arguments, format);
     const std::filesystem::path folder = madeExportsDirectory();
     // The name is cleaned of separators and dots, so the file can only land in the exports folder.
     const std::filesystem::path file = folder / Exporter::defaultFileName(request.project, request.options);
@@ -89,9 +93,9 @@ ToolResult ExportTools::exportProject(const ToolArguments& arguments, const Tool
         pending > 0)
         result.emplace("pending_suggestions_not_applied", pending);
     if (!written.overflow.empty())
-        result.emplace("overflow", overflowJSON(written.overflow));
+        result.emplace("overflow", PageRenderings::overflowJSON(written.overflow));
     if (written.sheets)
-        result.emplace("sheets", sheetPlanJSON(*written.sheets));
+        result.emplace("sheets", PageRenderings::sheetPlanJSON(*written.sheets));
     return ToolResult::json(std::move(result));
 }
 

@@ -1,7 +1,11 @@
-#include "mcp/tools/ToolError.h"
 #include "mcp/tools/ManuscriptEditingTools.h"
-#include "model/tree/ProjectTree.h"
+
+#include "mcp/tools/ArgumentRules.h"
+#include "mcp/tools/PageArguments.h"
+#include "mcp/tools/ParameterValues.h"
+#include "mcp/tools/ToolError.h"
 #include "model/records/SectionLayouts.h"
+#include "model/tree/ProjectTree.h"
 #include "store/LibraryStore.h"
 
 #include <algorithm>
@@ -32,7 +36,7 @@ std::vector<Param> contentParams()
             "Markdown to split into blocks. Blank lines separate paragraphs; `# ` lines become headings, `> "
             "` "
             "lines quotes, and `***` or `---` alone a scene break. Inline *emphasis* is kept as written."),
-        Param::optional("blocks", ParamType::array(ToolKit::blockItemType()),
+        Param::optional("blocks", ParamType::array(ArgumentRules::blockItemType()),
             "Blocks to add, as an alternative to content. Use this for author notes or illustration briefs "
             "(insert_illustration also places one mid-paragraph, with its picture). A brief says what its "
             "picture shows (who, where, what is happening, the mood); how pictures look belongs in the "
@@ -80,13 +84,14 @@ Place placeAfter(const Project& project, std::string_view sectionID)
 
 std::vector<Tool> ManuscriptEditingTools::tools() const
 {
-    std::vector<std::string> layouts = layoutKindValues();
+    std::vector<std::string> layouts = ParameterValues::layoutKindValues();
     layouts.push_back("default");
     std::vector<Param> sectionParams {
         {"section_id", ParamType::string(), "Section ID."},
         Param::optional("title", ParamType::string(), "New title."),
-        Param::optional("kind", ParamType::enumeration(sectionKindValues()), "New kind."),
-        Param::optional("status", ParamType::enumeration(sectionStatusValues()), "New status."),
+        Param::optional("kind", ParamType::enumeration(ParameterValues::sectionKindValues()), "New kind."),
+        Param::optional(
+            "status", ParamType::enumeration(ParameterValues::sectionStatusValues()), "New status."),
         Param::optional("synopsis", ParamType::string(), "New synopsis."),
         Param::optional("notes", ParamType::string(), "New notes. Replaces the old ones."),
         Param::optional("word_target", ParamType::integer(),
@@ -103,7 +108,7 @@ std::vector<Tool> ManuscriptEditingTools::tools() const
             "text and pictures run on as they come. default: follow the book's default for its kind "
             "(set_page_setup)."),
     };
-    for (Param& param : layoutOptionParams())
+    for (Param& param : PageArguments::layoutOptionParams())
         sectionParams.push_back(std::move(param));
 
     return {
@@ -115,15 +120,15 @@ std::vector<Tool> ManuscriptEditingTools::tools() const
                            "chapter). Returns the new section's ID and its block IDs.",
             .group = Tool::Group::manuscript,
             .params = withContent({
-                projectIDParam(),
+                ArgumentRules::projectIDParam(),
                 Param::optional("parent_id", ParamType::string(), "Put the section inside this one. Omit for the top level."),
                 Param::optional("after_section_id", ParamType::string(),
                     "Put the section right after this one, under the same parent. Instead of parent_id and index."),
                 Param::optional("index", ParamType::integer(),
                     "Position among its new siblings, from 0. Omit to add at the end."),
                 Param::optional("title", ParamType::string(), "Title."),
-                Param::optional("kind", ParamType::enumeration(sectionKindValues()), "Kind of section."),
-                Param::optional("status", ParamType::enumeration(sectionStatusValues()), "Default draft."),
+                Param::optional("kind", ParamType::enumeration(ParameterValues::sectionKindValues()), "Kind of section."),
+                Param::optional("status", ParamType::enumeration(ParameterValues::sectionStatusValues()), "Default draft."),
                 Param::optional("synopsis", ParamType::string(), "What happens here, in a sentence or two."),
             }),
             .handler = handler(*this, &ManuscriptEditingTools::createSection),
@@ -190,7 +195,7 @@ std::vector<Tool> ManuscriptEditingTools::tools() const
             .params = {
                 {"block_id", ParamType::string(), "Block ID (blk_\u2026)."},
                 Param::optional("text", ParamType::string(), "New text. Replaces the old text entirely."),
-                Param::optional("kind", ParamType::enumeration(blockKindValues()),
+                Param::optional("kind", ParamType::enumeration(ParameterValues::blockKindValues()),
                     "New kind. Changing to scene_break clears the text."),
             },
             .handler = handler(*this, &ManuscriptEditingTools::updateBlock),
@@ -232,8 +237,8 @@ ToolResult ManuscriptEditingTools::createSection(const ToolArguments& arguments,
         place = {std::nullopt, index};
     }
 
-    std::vector<Block> blocks = blocksArgument(arguments);
-    ensurePicturesAllowed(project, blocks);
+    std::vector<Block> blocks = ArgumentRules::blocksArgument(arguments);
+    ArgumentRules::ensurePicturesAllowed(project, blocks);
     const std::string* title = arguments.string("title");
     const std::string* synopsis = arguments.string("synopsis");
     const Section made = store().createSection(project.id, place.parentID, place.index,
@@ -294,7 +299,7 @@ ToolResult ManuscriptEditingTools::updateSection(const ToolArguments& arguments,
         store().setShowTitle(sectionID, *show->boolValue());
     }
 
-    const bool layoutOptions = givesLayoutOptions(arguments);
+    const bool layoutOptions = PageArguments::givesLayoutOptions(arguments);
     if (arguments.has("layout") || layoutOptions) {
         // Looked up again, so that the changes above are seen.
         const SectionMatch current = section(sectionID);
@@ -310,7 +315,7 @@ ToolResult ManuscriptEditingTools::updateSection(const ToolArguments& arguments,
                 base.kind = *kind;
             else
                 base = effectiveLayout(current.section, current.project);
-            store().setSectionLayout(sectionID, applyLayoutOptions(arguments, base));
+            store().setSectionLayout(sectionID, PageArguments::applyLayoutOptions(arguments, base));
         }
     }
     return ToolResult::json(Object {{"section_id", sectionID}, {"updated", std::move(updated)}});
@@ -368,11 +373,11 @@ ToolResult ManuscriptEditingTools::appendBlocks(const ToolArguments& arguments, 
 {
     const std::string sectionID = arguments.requiredString("section_id");
     const SectionMatch match = section(sectionID);
-    std::vector<Block> blocks = blocksArgument(arguments);
+    std::vector<Block> blocks = ArgumentRules::blocksArgument(arguments);
     if (blocks.empty())
         throw ToolError::invalidArguments(
             "Nothing to add. Pass content (Markdown) or a non-empty blocks array.");
-    ensurePicturesAllowed(match.project, blocks);
+    ArgumentRules::ensurePicturesAllowed(match.project, blocks);
     const JSONValue ids = blockIDs(blocks);
     if (const std::string* after = arguments.string("after_block_id")) {
         const auto& own = match.section.blocks;
@@ -394,7 +399,7 @@ ToolResult ManuscriptEditingTools::updateBlock(const ToolArguments& arguments, c
     if (!text && !kind)
         throw ToolError::invalidArguments("Nothing to change. Pass text, kind or both.");
     if (kind && *kind != match.block.kind)
-        ensurePicturesAllowed(match.project, {Block {.kind = *kind}});
+        ArgumentRules::ensurePicturesAllowed(match.project, {Block {.kind = *kind}});
     if (text && !holdsText(kind.value_or(match.block.kind)))
         throw ToolError::invalidArguments("A scene_break block holds no text.");
     store().updateBlock(blockID, text ? std::optional(*text) : std::nullopt, kind, true);

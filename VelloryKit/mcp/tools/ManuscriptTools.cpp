@@ -1,7 +1,10 @@
-#include "export/Exporter.h"
-#include "mcp/tools/ToolError.h"
-#include "mcp/tools/ManuscriptEditingTools.h"
 #include "mcp/tools/ManuscriptTools.h"
+
+#include "export/Exporter.h"
+#include "mcp/tools/ArgumentRules.h"
+#include "mcp/tools/ManuscriptEditingTools.h"
+#include "mcp/tools/ToolError.h"
+#include "mcp/tools/ToolRenderings.h"
 #include "model/tree/ProjectTree.h"
 
 #include <algorithm>
@@ -48,7 +51,7 @@ std::vector<Tool> ManuscriptTools::tools() const
             .group = Tool::Group::manuscript,
             .readOnly = true,
             .params = {
-                projectIDParam(),
+                ArgumentRules::projectIDParam(),
                 {"section_id", ParamType::string(), "Read only this section and its subsections.", false},
                 {"include_notes", ParamType::boolean(), "Include author notes, marked as such. Default false.", false},
             },
@@ -65,7 +68,7 @@ std::vector<Tool> ManuscriptTools::tools() const
             .readOnly = true,
             .params = {
                 {"query", ParamType::string(), "Text to find."},
-                projectIDParam(),
+                ArgumentRules::projectIDParam(),
                 {"scope", ParamType::enumeration({"all", "manuscript", "story_bible"}), "Where to look. Default all.",
                     false},
                 {"limit", ParamType::integer(), "Most matches to return. Default 50.", false},
@@ -121,7 +124,8 @@ ToolResult ManuscriptTools::getSection(const ToolArguments& arguments, const Too
 JSONValue ManuscriptTools::renderSectionBlock(
     const Block& block, const ToolArguments& arguments, std::string_view projectID) const
 {
-    return blockJSON(block, arguments.isTrue("include_resolved"), pictureInfo(block, projectID));
+    return ToolRenderings::blockJSON(
+        block, arguments.isTrue("include_resolved"), pictureInfo(block, projectID));
 }
 
 ToolResult ManuscriptTools::readManuscript(const ToolArguments& arguments, const ToolContext&) const

@@ -1,8 +1,14 @@
+#include "mcp/tools/PageTools.h"
+
 #include "export/EffectivePageSetup.h"
 #include "export/ExportPageSetup.h"
 #include "export/Exporter.h"
+#include "mcp/tools/ArgumentRules.h"
+#include "mcp/tools/ExportOptionArguments.h"
+#include "mcp/tools/PageArguments.h"
+#include "mcp/tools/PageRenderings.h"
+#include "mcp/tools/ParameterValues.h"
 #include "mcp/tools/ToolError.h"
-#include "mcp/tools/PageTools.h"
 #include "model/records/PageSetupRules.h"
 #include "model/records/TrimSizeText.h"
 #include "platform/UserDefaults.h"
@@ -70,10 +76,10 @@ PageSetup pageFromArguments(const ToolArguments& arguments, PageSetup page)
 
 std::vector<Tool> PageTools::tools() const
 {
-    std::vector<std::string> trims = pageSizeValues();
+    std::vector<std::string> trims = ParameterValues::pageSizeValues();
     trims.push_back("custom");
     std::vector<Param> pageParams {
-        projectIDParam(),
+        ArgumentRules::projectIDParam(),
         Param::optional("trim", ParamType::enumeration(trims),
             "The finished page size. custom takes width_mm and height_mm."),
         Param::optional("width_mm", ParamType::number(),
@@ -95,17 +101,17 @@ std::vector<Tool> PageTools::tools() const
         Param::optional("paper_thickness_mm", ParamType::number(),
             "One leaf of the paper, 0.05 to 0.5 mm: 0.1 for 80 g/m\u00B2 office paper. Used for creep when "
             "printing on sheets."),
-        Param::optional("default_layout", ParamType::enumeration(layoutKindValues()),
+        Param::optional("default_layout", ParamType::enumeration(ParameterValues::layoutKindValues()),
             "How sections of the kind in layout_for are laid out in a PDF unless they have their own layout. "
             "flow "
             "removes the default."),
-        Param::optional("layout_for", ParamType::enumeration(sectionKindValues()),
+        Param::optional("layout_for", ParamType::enumeration(ParameterValues::sectionKindValues()),
             "The section kind default_layout is for. Default spread."),
         Param::optional("apply_to_all", ParamType::boolean(),
             "With default_layout: sections of that kind drop their own layouts, so all follow it. Default "
             "false."),
     };
-    for (Param& param : layoutOptionParams())
+    for (Param& param : PageArguments::layoutOptionParams())
         pageParams.push_back(std::move(param));
     return {
         Tool {
@@ -154,7 +160,7 @@ std::vector<Tool> PageTools::tools() const
               "check where chapters fall before exporting.",
             .group = Tool::Group::output,
             .readOnly = true,
-            .params = exportOptionParams(),
+            .params = ExportOptionArguments::exportOptionParams(),
             .handler = handler(*this, &PageTools::getPagePlan),
         },
     };
@@ -163,27 +169,27 @@ std::vector<Tool> PageTools::tools() const
 ToolResult PageTools::setPageSetup(const ToolArguments& arguments, const ToolContext&) const
 {
     const Project project = this->project(arguments);
-    const PageSetup base = effectivePageSetup(project);
+    const PageSetup base = PageArguments::effectivePageSetup(project);
     const PageSetup written = pageFromArguments(arguments, base);
     // Every call stores the page, so a project without its own page setup gets the default as its
     // own; an equal page changes nothing and adds no undo step.
     store().setPageSetup(project.id, written);
 
-    if (arguments.has("default_layout") || givesLayoutOptions(arguments)) {
+    if (arguments.has("default_layout") || PageArguments::givesLayoutOptions(arguments)) {
         const SectionKind kind = arguments.choice<SectionKind>("layout_for").value_or(SectionKind::spread);
         SectionLayout layout = SectionLayout::standard;
         if (const auto chosen = arguments.choice<LayoutKind>("default_layout"))
             layout.kind = *chosen;
         else if (const auto stored = base.layouts.find(kind); stored != base.layouts.end())
             layout = stored->second;
-        layout = applyLayoutOptions(arguments, layout);
+        layout = PageArguments::applyLayoutOptions(arguments, layout);
         store().setDefaultLayout(project.id, kind, layout, arguments.isTrue("apply_to_all"), written);
     }
 
     const auto stored = findProject(project.id);
     Object result {
         {"project_id", project.id},
-        {"page", pageSetupJSON(stored && stored->page ? *stored->page : written)},
+        {"page", PageRenderings::pageSetupJSON(stored && stored->page ? *stored->page : written)},
     };
     if (written.chaptersOpenRecto && !written.facingPages)
         result.emplace("note", "chapters_open_recto has no effect until facing_pages is on.");
@@ -192,7 +198,7 @@ ToolResult PageTools::setPageSetup(const ToolArguments& arguments, const ToolCon
 
 ToolResult PageTools::getPagePlan(const ToolArguments& arguments, const ToolContext&) const
 {
-    const ExportRequest request = parseExportOptions(arguments, ExportFormat::pdf);
+    const ExportOptionArguments::ExportRequest request = parseExportOptions(arguments, ExportFormat::pdf);
     // The project's own pictures, read by file name; a library in memory has none to read.
     const auto loader = store().makeImageLoader(request.project.id);
     const PagePlan plan
@@ -217,14 +223,14 @@ JSONValue PageTools::pagePlanJSON(const PagePlan& plan, std::string_view project
     JSONValue::Object rendered {
         {"project_id", projectID},
         {"summary", plan.summary()},
-        {"page", pageSetupJSON(plan.page)},
+        {"page", PageRenderings::pageSetupJSON(plan.page)},
         {"page_count", plan.pageCount()},
-        {"overflow", overflowJSON(plan.overflow)},
+        {"overflow", PageRenderings::overflowJSON(plan.overflow)},
     };
     rendered.emplace("pages", std::move(pages));
     rendered.emplace("blank_pages", std::move(blanks));
     if (plan.sheets)
-        rendered.emplace("sheets", sheetPlanJSON(*plan.sheets));
+        rendered.emplace("sheets", PageRenderings::sheetPlanJSON(*plan.sheets));
     return rendered;
 }
 

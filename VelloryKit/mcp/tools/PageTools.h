@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/sheets/PagePlan.h"
 #include "mcp/tools/Tool.h"
 #include "mcp/tools/ToolKit.h"
 

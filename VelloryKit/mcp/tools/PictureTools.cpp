@@ -1,7 +1,11 @@
-#include "mcp/tools/ToolError.h"
 #include "mcp/tools/PictureTools.h"
-#include "pictures/ImageSupport.h"
+
+#include "mcp/tools/ArgumentRules.h"
+#include "mcp/tools/ParameterValues.h"
+#include "mcp/tools/PictureArguments.h"
+#include "mcp/tools/ToolError.h"
 #include "model/tree/ProjectTree.h"
+#include "pictures/ImageSupport.h"
 #include "platform/files/FileError.h"
 #include "platform/files/RegularFile.h"
 #include "platform/text/Text.h"
@@ -40,9 +44,9 @@ std::string joined(const std::vector<std::string>& words)
 std::optional<std::string> pictureArgument(const ToolArguments& arguments)
 {
     if (const std::string* path = arguments.string("path"))
-        return ToolKit::loadPictureFile(*path);
+        return PictureArguments::loadPictureFile(*path);
     if (const std::string* data = arguments.string("data"))
-        return ToolKit::decodePictureData(*data);
+        return PictureArguments::decodePictureData(*data);
     return std::nullopt;
 }
 
@@ -50,7 +54,7 @@ std::optional<std::string> pictureArgument(const ToolArguments& arguments)
 
 std::vector<Tool> PictureTools::tools() const
 {
-    std::vector<std::string> shapeOrProject = pictureShapeValues();
+    std::vector<std::string> shapeOrProject = ParameterValues::pictureShapeValues();
     shapeOrProject.push_back("project");
     return {
         Tool {
@@ -86,7 +90,7 @@ std::vector<Tool> PictureTools::tools() const
                     false},
                 {"data", ParamType::string(), "Or the image as base64, for images up to 2 MB. A data: URL is accepted too.",
                     false},
-                {"shape", ParamType::enumeration(pictureShapeValues()),
+                {"shape", ParamType::enumeration(ParameterValues::pictureShapeValues()),
                     "This picture's own shape, when it should differ from the project's picture_shape.", false},
             },
             .handler = handler(*this, &PictureTools::insertIllustration),
@@ -169,7 +173,8 @@ ToolResult PictureTools::insertIllustration(const ToolArguments& arguments, cons
         if (const std::string* quoted = arguments.string("split_after")) {
             if (arguments.has("position"))
                 throw ToolError::invalidArguments("Pass position or split_after, not both.");
-            placement = BlockPlacement::inside(match.block.id, splitOffset(*quoted, match.block));
+            placement
+                = BlockPlacement::inside(match.block.id, PictureArguments::splitOffset(*quoted, match.block));
             split = match;
         } else {
             const std::string* position = arguments.string("position");
@@ -178,7 +183,7 @@ ToolResult PictureTools::insertIllustration(const ToolArguments& arguments, cons
         }
         project = std::move(match.project);
     }
-    ensurePicturesAllowed(project);
+    ArgumentRules::ensurePicturesAllowed(project);
     const std::optional<std::string> picture = pictureArgument(arguments);
     std::vector<std::string> before;
     if (split) {
@@ -241,7 +246,7 @@ ToolResult PictureTools::setBlockImage(const ToolArguments& arguments, const Too
         const std::string word = arguments.requiredString("shape");
         const std::optional<PictureShape> shape = fromRawValue<PictureShape>(word);
         if (!shape && word != "project") {
-            std::vector<std::string> words = pictureShapeValues();
+            std::vector<std::string> words = ParameterValues::pictureShapeValues();
             words.push_back("project");
             throw ToolError::invalidArguments("shape is one of " + joined(words) + ".");
         }
@@ -264,7 +269,7 @@ ToolResult PictureTools::setBlockImage(const ToolArguments& arguments, const Too
         return ToolResult::json(Object {{"block_id", blockID}, {"removed", true}});
     }
 
-    ensurePicturesAllowed(match.project);
+    ArgumentRules::ensurePicturesAllowed(match.project);
     if (arguments.has("path") == arguments.has("data"))
         throw ToolError::invalidArguments(
             "Pass exactly one of path (an image file on this computer) or data (base64).");

@@ -1,6 +1,11 @@
 #include "mcp/tools/ProjectTools.h"
 
+#include "mcp/tools/ArgumentRules.h"
+#include "mcp/tools/PageArguments.h"
+#include "mcp/tools/PageRenderings.h"
+#include "mcp/tools/ParameterValues.h"
 #include "mcp/tools/ToolError.h"
+#include "mcp/tools/ToolRenderings.h"
 #include "mcp/tools/internal/ProjectCounts.h"
 #include "model/records/ProjectTemplate.h"
 #include "model/tree/ProjectTree.h"
@@ -150,7 +155,7 @@ std::vector<Tool> ProjectTools::tools() const
                            "picture shows. `page` is the book's page that PDF export lays out on (set_page_setup).",
             .group = Tool::Group::project,
             .readOnly = true,
-            .params = {projectIDParam()},
+            .params = {ArgumentRules::projectIDParam()},
             .handler = handler(*this, &ProjectTools::getProject),
         },
         Tool {
@@ -166,7 +171,7 @@ std::vector<Tool> ProjectTools::tools() const
             .group = Tool::Group::project,
             .params = {
                 {"title", ParamType::string(), "The project's title."},
-                Param::optional("kind", ParamType::enumeration(projectKindValues()), "What is being written. Default novel."),
+                Param::optional("kind", ParamType::enumeration(ParameterValues::projectKindValues()), "What is being written. Default novel."),
                 Param::optional("author", ParamType::string(), "Author name."),
                 Param::optional("language", ParamType::string(), "BCP 47 language code. Default en."),
                 Param::optional("synopsis", ParamType::string(), "What the book is about, in a paragraph."),
@@ -176,7 +181,7 @@ std::vector<Tool> ProjectTools::tools() const
                     "Start with the kind's usual sections instead of none. Default false."),
                 Param::optional("page_count", ParamType::integer(),
                     "Children's books with starting_structure: how many pages or spreads, 1 to 64. Default 16."),
-                Param::optional("page_unit", ParamType::enumeration(valuePair("page", "spread")),
+                Param::optional("page_unit", ParamType::enumeration(ParameterValues::valuePair("page", "spread")),
                     "Children's books: page or spread. Default spread."),
                 Param::optional("words_per_page", ParamType::integer(),
                     "Children's books: the word target on each page or spread. 0 for none. Default 40."),
@@ -198,10 +203,10 @@ std::vector<Tool> ProjectTools::tools() const
                            "the illustration briefs.",
             .group = Tool::Group::project,
             .params = {
-                projectIDParam(),
+                ArgumentRules::projectIDParam(),
                 Param::optional("title", ParamType::string(), "New title."),
                 Param::optional("author", ParamType::string(), "New author name."),
-                Param::optional("kind", ParamType::enumeration(projectKindValues()), "New kind."),
+                Param::optional("kind", ParamType::enumeration(ParameterValues::projectKindValues()), "New kind."),
                 Param::optional("language", ParamType::string(), "New BCP 47 language code."),
                 Param::optional("synopsis", ParamType::string(), "New synopsis. Replaces the old one."),
                 Param::optional("style_guide", ParamType::string(),
@@ -211,7 +216,7 @@ std::vector<Tool> ProjectTools::tools() const
                     "worth keeping."),
                 Param::optional("picture_style", ParamType::string(),
                     "A base style ID for generated pictures, such as watercolour or line_art. Empty for none."),
-                Param::optional("picture_shape", ParamType::enumeration(pictureShapeValues()),
+                Param::optional("picture_shape", ParamType::enumeration(ParameterValues::pictureShapeValues()),
                     "The shape every picture is drawn in."),
                 Param::optional("pictures", ParamType::boolean(),
                     "Whether the book has pictures. False tells every model that none are wanted, and "
@@ -233,7 +238,7 @@ std::vector<Tool> ProjectTools::tools() const
             .group = Tool::Group::project,
             .readOnly = true,
             .params = {
-                projectIDParam(),
+                ArgumentRules::projectIDParam(),
                 Param::optional("days", ParamType::integer(),
                     "How many days of history, today included, 1 to 365. Default 14."),
             },
@@ -251,7 +256,7 @@ JSONValue ProjectTools::projectListEntry(const Project& project, bool open) cons
         {"kind", rawValue(project.kind)},
         {"words", counts.words},
         {"sections", counts.sections},
-        {"updated_at", instantJSON(project.updatedAt)},
+        {"updated_at", ToolRenderings::instantJSON(project.updatedAt)},
     };
     if (open)
         entry.emplace("open", true);
@@ -348,7 +353,7 @@ ToolResult ProjectTools::getProject(const ToolArguments& arguments, const ToolCo
     const Project project = this->project(arguments);
     JSONValue::Array outline;
     for (const Section& section : project.sections)
-        outline.push_back(outlineJSON(section));
+        outline.push_back(ToolRenderings::outlineJSON(section));
     JSONValue::Array entries;
     for (const CodexEntry& entry : project.entries) {
         const std::string name
@@ -366,7 +371,7 @@ ToolResult ProjectTools::getProject(const ToolArguments& arguments, const ToolCo
         {"pictures", project.picturesEnabled()},
         {"pictures_set_by_author", project.artDirection.pictures.has_value()},
         {"art_direction", artDirectionJSON(project.artDirection)},
-        {"page", pageSetupJSON(effectivePageSetup(project))},
+        {"page", PageRenderings::pageSetupJSON(PageArguments::effectivePageSetup(project))},
         {"words", project.wordCount()},
         {"open_comments", project.openCommentCount()},
         {"pending_suggestions", project.pendingSuggestionCount()},
@@ -420,7 +425,7 @@ ToolResult ProjectTools::createProject(const ToolArguments& arguments, const Too
     const Project project = findProject(id).value_or(added);
     JSONValue::Array outline;
     for (const Section& section : project.sections)
-        outline.push_back(outlineJSON(section));
+        outline.push_back(ToolRenderings::outlineJSON(section));
     Object result {{"project_id", id}};
     result.emplace("outline", std::move(outline));
     return ToolResult::json(std::move(result));

@@ -1,9 +1,12 @@
-#include "mcp/tools/ToolError.h"
 #include "mcp/tools/ReviewTools.h"
+
+#include "mcp/tools/ArgumentRules.h"
+#include "mcp/tools/ToolError.h"
+#include "mcp/tools/ToolRenderings.h"
 #include "mcp/tools/internal/ExactText.h"
-#include "platform/text/Graphemes.h"
 #include "model/records/NumberText.h"
 #include "model/tree/ProjectTree.h"
+#include "platform/text/Graphemes.h"
 #include "platform/text/Text.h"
 #include "store/LibraryStore.h"
 
@@ -94,7 +97,7 @@ std::vector<Tool> ReviewTools::tools() const
             .group = Tool::Group::review,
             .readOnly = true,
             .params = {
-                projectIDParam(),
+                ArgumentRules::projectIDParam(),
                 {"section_id", ParamType::string(), "Only this section and its subsections.", false},
                 {"include_resolved", ParamType::boolean(), "Also list resolved comments. Default false.", false},
                 {"author", ParamType::string(), "Only items by this author.", false},
@@ -182,14 +185,14 @@ ToolResult ReviewTools::listReviewItems(const ToolArguments& arguments, const To
         for (const Block& block : row.section.blocks) {
             for (const Comment& comment : block.comments) {
                 if ((includeResolved || !comment.resolved) && byAuthor(comment.author)) {
-                    JSONValue item = commentJSON(comment, block.id, sectionID);
+                    JSONValue item = ToolRenderings::commentJSON(comment, block.id, sectionID);
                     item.objectValue()->emplace("block_excerpt", excerpt(block.text.str()));
                     comments.push_back(std::move(item));
                 }
             }
             for (const Suggestion& suggestion : block.suggestions) {
                 if (suggestion.status == SuggestionStatus::pending && byAuthor(suggestion.author))
-                    suggestions.push_back(suggestionJSON(suggestion, block, sectionID, true));
+                    suggestions.push_back(ToolRenderings::suggestionJSON(suggestion, block, sectionID, true));
             }
         }
     }

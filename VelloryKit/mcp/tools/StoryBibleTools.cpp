@@ -1,5 +1,9 @@
-#include "mcp/tools/ToolError.h"
 #include "mcp/tools/StoryBibleTools.h"
+
+#include "mcp/tools/ArgumentRules.h"
+#include "mcp/tools/ParameterValues.h"
+#include "mcp/tools/ToolError.h"
+#include "mcp/tools/ToolRenderings.h"
 #include "model/search/Mentions.h"
 #include "model/tree/ProjectTree.h"
 #include "store/LibraryStore.h"
@@ -78,9 +82,9 @@ JSONValue mentionJSON(const EntryMention& mention, const Section& section,
 
 std::vector<Tool> StoryBibleTools::tools() const
 {
-    const ParamType kinds = ParamType::enumeration(entryKindValues());
-    const ParamType attributes = ParamType::array(attributeItemType());
-    const ParamType beats = ParamType::array(beatItemType());
+    const ParamType kinds = ParamType::enumeration(ParameterValues::entryKindValues());
+    const ParamType attributes = ParamType::array(ArgumentRules::attributeItemType());
+    const ParamType beats = ParamType::array(ArgumentRules::beatItemType());
     const ParamType names = ParamType::array(ParamType::string());
     return {
         Tool {
@@ -94,7 +98,7 @@ std::vector<Tool> StoryBibleTools::tools() const
             .group = Tool::Group::storyBible,
             .readOnly = true,
             .params = {
-                projectIDParam(),
+                ArgumentRules::projectIDParam(),
                 Param::optional("kind", kinds, "Only entries of this kind."),
             },
             .handler = handler(*this, &StoryBibleTools::listEntries),
@@ -119,7 +123,7 @@ std::vector<Tool> StoryBibleTools::tools() const
                   "link the entry to the sections it appears in.",
             .group = Tool::Group::storyBible,
             .params = {
-                projectIDParam(),
+                ArgumentRules::projectIDParam(),
                 {"kind", kinds, "What the entry is."},
                 {"name", ParamType::string(), "Name."},
                 Param::optional("aliases", names,
@@ -206,7 +210,7 @@ std::vector<Tool> StoryBibleTools::tools() const
             .group = Tool::Group::storyBible,
             .readOnly = true,
             .params = {
-                projectIDParam(),
+                ArgumentRules::projectIDParam(),
                 Param::optional("section_id", ParamType::string(), "Only this section (its own blocks, not subsections)."),
                 Param::optional("entry_id", ParamType::string(), "Only this entry."),
                 Param::optional("include_linked", ParamType::boolean(),
@@ -224,7 +228,7 @@ ToolResult StoryBibleTools::listEntries(const ToolArguments& arguments, const To
     JSONValue::Array entries;
     for (const CodexEntry& entry : project.entries) {
         if (!kind || entry.kind == *kind)
-            entries.push_back(entrySummaryJSON(entry, project));
+            entries.push_back(ToolRenderings::entrySummaryJSON(entry, project));
     }
     Object result {{"project_id", project.id}};
     result.emplace("entries", std::move(entries));
@@ -257,13 +261,13 @@ ToolResult StoryBibleTools::getEntry(const ToolArguments& arguments, const ToolC
         {"kind", rawValue(entry.kind)},
         {"name", entry.displayName()},
         {"summary", entry.summary},
-        {"attributes", attributesJSON(entry.attributes)},
+        {"attributes", ToolRenderings::attributesJSON(entry.attributes)},
         {"body", entry.body},
         {"sections", std::move(sections)},
         {"project_id", project.id},
     };
     if (entry.kind == EntryKind::plotline || !entry.beats.empty())
-        rendered.emplace("beats", beatsJSON(entry.beats));
+        rendered.emplace("beats", ToolRenderings::beatsJSON(entry.beats));
     if (!entry.aliases.empty())
         rendered.emplace("aliases", JSONValue::stringArray(entry.aliases));
 

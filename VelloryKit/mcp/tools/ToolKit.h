@@ -1,16 +1,10 @@
 #pragma once
 
 #include "export/ExportFormat.h"
-#include "mcp/tools/ArgumentRules.h"
 #include "mcp/tools/ExportOptionArguments.h"
 #include "mcp/tools/ExportsFolder.h"
-#include "mcp/tools/PageArguments.h"
-#include "mcp/tools/PageRenderings.h"
-#include "mcp/tools/ParameterValues.h"
-#include "mcp/tools/PictureArguments.h"
 #include "mcp/tools/Tool.h"
 #include "mcp/tools/ToolArguments.h"
-#include "mcp/tools/ToolRenderings.h"
 #include "model/records/Block.h"
 #include "model/records/CodexEntry.h"
 #include "model/records/Project.h"
@@ -32,17 +26,11 @@ class LibraryStore;
 
 // What every group of tools is built over (each group a class of its own file: ProjectTools.h,
 // ManuscriptTools.h and so on): the store, what the author has open, the exports folder and the
-// lookups, with the argument rules, renderings and value lists that several tools share (each a
-// class of its own file, ArgumentRules.h, ToolRenderings.h and so on). Lookups turn a model's
+// lookups. The argument rules, renderings and value lists that several tools share are helpers of
+// their own files (ArgumentRules.h, ToolRenderings.h and so on), used by name. Lookups turn a model's
 // identifier into copies of the objects it names, or into a sentence saying what went wrong and
 // which tool lists valid identifiers (ToolError::invalidArguments). Main thread only.
-class ToolKit : public ArgumentRules,
-                public PageArguments,
-                public ExportOptionArguments,
-                public PictureArguments,
-                public ToolRenderings,
-                public PageRenderings,
-                public ParameterValues {
+class ToolKit {
 public:
     // Without a session nothing counts as open in the app.
     ToolKit(LibraryStore& store, ExportsFolder exports, const LibrarySession* session = nullptr);
@@ -109,7 +97,8 @@ public:
     // ---- Export option arguments (ExportOptionArguments.cpp) ----
     // Every call starts from fixed defaults; the options saved in the app reach it only through the
     // project's effective page setup. Nothing a call passes is stored.
-    ExportRequest parseExportOptions(const ToolArguments& arguments, ExportFormat format) const;
+    ExportOptionArguments::ExportRequest parseExportOptions(
+        const ToolArguments& arguments, ExportFormat format) const;
 
     // ---- Pictures (PictureTools.cpp) ----
     // The block's stored picture: "path", and "width", "height" and "bytes" from the file's header

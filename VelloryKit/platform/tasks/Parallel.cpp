@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <thread>
+#include <vector>
 
 namespace vellory {
 
@@ -17,11 +19,16 @@ unsigned usableCores()
     return std::max(1u, cores);
 }
 
+namespace {
+
+// One thread per usable core, at least one and, when a limit is given, at most that many.
 unsigned usefulThreads(unsigned limit)
 {
     const unsigned cores = usableCores();
     return limit == 0 ? cores : std::min(cores, limit);
 }
+
+} // namespace
 
 void forEachInParallel(std::size_t count, const std::function<void(std::size_t)>& work, unsigned threads)
 {
@@ -47,52 +54,6 @@ void forEachInParallel(std::size_t count, const std::function<void(std::size_t)>
     }
     if (failure)
         std::rethrow_exception(failure);
-}
-
-HelperThreads::HelperThreads(unsigned atOnce)
-    : atOnce_(atOnce)
-{
-}
-
-HelperThreads::~HelperThreads()
-{
-    join();
-}
-
-void HelperThreads::start(std::function<void()> body)
-{
-    threads_.emplace_back([this, body = std::move(body)] {
-        takeTurn();
-        body();
-        endTurn();
-    });
-}
-
-void HelperThreads::join()
-{
-    for (std::jthread& thread : threads_)
-        if (thread.joinable())
-            thread.join();
-}
-
-void HelperThreads::takeTurn()
-{
-    if (atOnce_ == 0)
-        return;
-    std::unique_lock lock(mutex_);
-    turnFree_.wait(lock, [&] { return running_ < atOnce_; });
-    ++running_;
-}
-
-void HelperThreads::endTurn()
-{
-    if (atOnce_ == 0)
-        return;
-    {
-        const std::lock_guard lock(mutex_);
-        --running_;
-    }
-    turnFree_.notify_one();
 }
 
 } // namespace vellory

@@ -1,5 +1,7 @@
 #include "ToolsTestSupport.h"
+#include "mcp/tools/ArgumentRules.h"
 #include "mcp/tools/Param.h"
+#include "mcp/tools/ParameterValues.h"
 #include "mcp/tools/ToolArguments.h"
 #include "mcp/tools/ToolKit.h"
 
@@ -14,9 +16,9 @@ const std::vector<Param>& everyKindOfParam()
         {"count", ParamType::integer(), "A count.", false},
         {"ratio", ParamType::number(), "A ratio.", false},
         {"flag", ParamType::boolean(), "A flag.", false},
-        {"format", ParamType::enumeration(ToolKit::exportFormatValues()), "A format.", false},
+        {"format", ParamType::enumeration(ParameterValues::exportFormatValues()), "A format.", false},
         {"tags", ParamType::array(ParamType::string()), "Tags.", false},
-        {"beats", ParamType::array(ToolKit::beatItemType()), "Beats.", false},
+        {"beats", ParamType::array(ArgumentRules::beatItemType()), "Beats.", false},
         {"where", ParamType::object({{"x", ParamType::integer(), "X."}}), "A place.", false},
     };
     return params;

@@ -1,5 +1,6 @@
 #include "ToolsTestSupport.h"
 #include "export/ExportPageSetup.h"
+#include "mcp/tools/ExportOptionArguments.h"
 #include "model/records/PageSetupRules.h"
 #include "support/ProjectEdits.h"
 
@@ -9,7 +10,8 @@ namespace {
 // The export options and the page setup a call's arguments give.
 class ExportOptionArguments : public ToolsTest {
 protected:
-    ToolKit::ExportRequest parse(const std::string& arguments, ExportFormat format = ExportFormat::pdf)
+    vellory::ExportOptionArguments::ExportRequest parse(
+        const std::string& arguments, ExportFormat format = ExportFormat::pdf)
     {
         parsed = JSONValue::parse(arguments);
         return registry->kit().parseExportOptions(ToolArguments(*parsed.objectValue()), format);

@@ -1,4 +1,6 @@
 #include "ToolsTestSupport.h"
+#include "mcp/tools/ArgumentRules.h"
+#include "mcp/tools/ParameterValues.h"
 #include "mcp/tools/ToolKit.h"
 
 namespace toolstest {
@@ -35,9 +37,9 @@ TEST_F(InputSchemas, EveryToolsSchemaMatchesItsGoldenFile)
 TEST_F(InputSchemas, SharedElementTypesAreClosedObjects)
 {
     const std::pair<std::string, const ParamType*> types[] = {
-        {"block-item", &ToolKit::blockItemType()},
-        {"attribute-item", &ToolKit::attributeItemType()},
-        {"beat-item", &ToolKit::beatItemType()},
+        {"block-item", &ArgumentRules::blockItemType()},
+        {"attribute-item", &ArgumentRules::attributeItemType()},
+        {"beat-item", &ArgumentRules::beatItemType()},
     };
     for (const auto& [name, type] : types) {
         expectGolden("schemas/" + name + ".json", type->schema().compactText() + "\n");
@@ -65,29 +67,29 @@ TEST(ParameterValues, EachVocabularyListsItsRawValuesInOrder)
 {
     using Words = std::vector<std::string>;
     const std::pair<Words, Words> lists[] = {
-        {ToolKit::pictureShapeValues(), {"landscape", "portrait", "square"}},
-        {ToolKit::blockKindValues(),
+        {ParameterValues::pictureShapeValues(), {"landscape", "portrait", "square"}},
+        {ParameterValues::blockKindValues(),
             {"paragraph", "heading", "standfirst", "quote", "pull_quote", "illustration", "scene_break",
                 "note"}},
-        {ToolKit::textPositionValues(), {"top", "third", "middle", "bottom"}},
-        {ToolKit::sectionKindValues(),
+        {ParameterValues::textPositionValues(), {"top", "third", "middle", "bottom"}},
+        {ParameterValues::sectionKindValues(),
             {"part", "chapter", "scene", "story", "article", "page", "spread", "section"}},
-        {ToolKit::sectionStatusValues(), {"idea", "draft", "revised", "final"}},
-        {ToolKit::layoutKindValues(), {"flow", "picture_left_text_right", "text_left_picture_right"}},
-        {ToolKit::pageSizeValues(), {"a4", "letter", "a5"}},
-        {ToolKit::exportPresetValues(), {"standard", "manuscript", "paperback", "large_print"}},
-        {ToolKit::exportFontValues(),
+        {ParameterValues::sectionStatusValues(), {"idea", "draft", "revised", "final"}},
+        {ParameterValues::layoutKindValues(), {"flow", "picture_left_text_right", "text_left_picture_right"}},
+        {ParameterValues::pageSizeValues(), {"a4", "letter", "a5"}},
+        {ParameterValues::exportPresetValues(), {"standard", "manuscript", "paperback", "large_print"}},
+        {ParameterValues::exportFontValues(),
             {"times_new_roman", "georgia", "palatino", "baskerville", "charter", "hoefler", "helvetica_neue",
                 "arial", "avenir_next", "courier_new"}},
-        {ToolKit::lineSpacingValues(), {"single", "compact", "standard", "one_and_half", "double"}},
-        {ToolKit::sheetSizeValues(), {"a4", "a3", "letter", "tabloid"}},
-        {ToolKit::duplexValues(), {"printer", "printer_long_edge", "fronts_then_backs"}},
-        {ToolKit::projectKindValues(),
+        {ParameterValues::lineSpacingValues(), {"single", "compact", "standard", "one_and_half", "double"}},
+        {ParameterValues::sheetSizeValues(), {"a4", "a3", "letter", "tabloid"}},
+        {ParameterValues::duplexValues(), {"printer", "printer_long_edge", "fronts_then_backs"}},
+        {ParameterValues::projectKindValues(),
             {"novel", "nonfiction", "childrens_book", "magazine", "short_stories", "other"}},
-        {ToolKit::entryKindValues(),
+        {ParameterValues::entryKindValues(),
             {"character", "location", "plotline", "item", "theme", "source", "contributor", "note"}},
-        {ToolKit::exportFormatValues(), {"markdown", "plainText", "html", "docx", "epub", "pdf"}},
-        {ToolKit::valuePair("pages", "sheets"), {"pages", "sheets"}},
+        {ParameterValues::exportFormatValues(), {"markdown", "plainText", "html", "docx", "epub", "pdf"}},
+        {ParameterValues::valuePair("pages", "sheets"), {"pages", "sheets"}},
     };
     for (const auto& [actual, expected] : lists)
         EXPECT_EQ(actual, expected);

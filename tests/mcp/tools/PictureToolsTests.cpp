@@ -1,12 +1,13 @@
 #include "ToolsTestSupport.h"
+#include "mcp/tools/PictureArguments.h"
 #include "mcp/tools/ToolKit.h"
-#include "pictures/ImageSupport.h"
 #include "model/tree/ProjectTree.h"
+#include "pictures/ImageSupport.h"
 #include "platform/Base64.h"
 #include "support/EnvironmentOverride.h"
 #include "support/PictureFixtures.h"
-#include "support/TemporaryFolder.h"
 #include "support/ProjectEdits.h"
+#include "support/TemporaryFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,27 +76,28 @@ TEST(PictureArguments, AFileNamedByAClientIsReadWithinItsLimitsOrRefusedInWords)
         {"~/missing.png", "There is no file at " + file("missing.png") + "."},
     };
     for (const auto& [path, expected] : cases)
-        EXPECT_EQ(messageOf([&] { ToolKit::loadPictureFile(path); }), expected) << path;
+        EXPECT_EQ(messageOf([&] { PictureArguments::loadPictureFile(path); }), expected) << path;
 
-    EXPECT_EQ(ToolKit::loadPictureFile("~/small.png"), "bytes");
-    EXPECT_EQ(ToolKit::loadPictureFile(file("link.png")), "bytes");
+    EXPECT_EQ(PictureArguments::loadPictureFile("~/small.png"), "bytes");
+    EXPECT_EQ(PictureArguments::loadPictureFile(file("link.png")), "bytes");
     std::filesystem::resize_file(folder.path() / "large.png", 26'214'400);
-    EXPECT_EQ(ToolKit::loadPictureFile(file("large.png")).size(), 26'214'400u);
+    EXPECT_EQ(PictureArguments::loadPictureFile(file("large.png")).size(), 26'214'400u);
     // /proc reports a size of 0; what is there is read all the same.
-    EXPECT_FALSE(ToolKit::loadPictureFile("/proc/self/status").empty());
+    EXPECT_FALSE(PictureArguments::loadPictureFile("/proc/self/status").empty());
 }
 
 TEST(PictureArguments, Base64DataIsDecodedWithinTwoMegabytes)
 {
     const std::string limit(2'097'152, '\x7f');
-    EXPECT_EQ(ToolKit::decodePictureData(base64Encoded(limit)).size(), 2'097'152u);
-    EXPECT_EQ(messageOf([&] { ToolKit::decodePictureData(base64Encoded(limit + "x")); }),
+    EXPECT_EQ(PictureArguments::decodePictureData(base64Encoded(limit)).size(), 2'097'152u);
+    EXPECT_EQ(messageOf([&] { PictureArguments::decodePictureData(base64Encoded(limit + "x")); }),
         "The image is 2048 KB; base64 is for images up to 2 MB. Save it to a file and pass its path.");
 
-    EXPECT_EQ(ToolKit::decodePictureData("  data:image/png;base64,aGVs\nbG8=\n"), "hello");
-    EXPECT_EQ(ToolKit::decodePictureData("aGVsbG8"), "hello");
+    EXPECT_EQ(PictureArguments::decodePictureData("  data:image/png;base64,aGVs\nbG8=\n"), "hello");
+    EXPECT_EQ(PictureArguments::decodePictureData("aGVsbG8"), "hello");
     for (const std::string data : {"", "  \n", "data:image/png;base64,", "!!!!", "aGVsb"})
-        EXPECT_EQ(messageOf([&] { ToolKit::decodePictureData(data); }), "'data' is not valid base64.")
+        EXPECT_EQ(
+            messageOf([&] { PictureArguments::decodePictureData(data); }), "'data' is not valid base64.")
             << data;
 }
 
@@ -105,7 +107,7 @@ TEST(PictureArguments, TheSplitPointFollowsTheOnlyOccurrenceInUTF16Units)
         const Block block {.id = "blk_split222", .kind = kind, .text = text};
         std::string message;
         try {
-            return std::to_string(ToolKit::splitOffset(quoted, block));
+            return std::to_string(PictureArguments::splitOffset(quoted, block));
         } catch (const ToolError& error) {
             return error.message();
         }

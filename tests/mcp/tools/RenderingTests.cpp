@@ -1,5 +1,6 @@
 #include "ToolsTestSupport.h"
 #include "mcp/tools/ToolKit.h"
+#include "mcp/tools/ToolRenderings.h"
 #include "model/tree/ProjectTree.h"
 
 namespace toolstest {
@@ -26,7 +27,7 @@ TEST(Renderings, TheSampleProjectRendersAsItsGoldenFile)
     const Project project = stableSample();
     Array outline;
     for (const Section& section : project.sections)
-        outline.push_back(ToolKit::outlineJSON(section));
+        outline.push_back(ToolRenderings::outlineJSON(section));
 
     Array blocks;
     Array review;
@@ -35,23 +36,23 @@ TEST(Renderings, TheSampleProjectRendersAsItsGoldenFile)
             const std::optional<JSONValue> picture = block.image
                 ? std::optional<JSONValue>(Object {{"path", "/library/Assets/" + *block.image}})
                 : std::nullopt;
-            blocks.push_back(ToolKit::blockJSON(block, false, picture));
+            blocks.push_back(ToolRenderings::blockJSON(block, false, picture));
             if (!block.comments.empty())
                 blocks.push_back(
-                    Object {{"with resolved comments", ToolKit::blockJSON(block, true, picture)}});
+                    Object {{"with resolved comments", ToolRenderings::blockJSON(block, true, picture)}});
             for (const Comment& comment : block.comments)
-                review.push_back(ToolKit::commentJSON(comment, block.id, row.section.id));
+                review.push_back(ToolRenderings::commentJSON(comment, block.id, row.section.id));
             for (const Suggestion& suggestion : block.suggestions)
-                review.push_back(ToolKit::suggestionJSON(suggestion, block, row.section.id, true));
+                review.push_back(ToolRenderings::suggestionJSON(suggestion, block, row.section.id, true));
         }
     }
 
     Array entries;
     for (const CodexEntry& entry : project.entries) {
-        entries.push_back(ToolKit::entrySummaryJSON(entry, project));
+        entries.push_back(ToolRenderings::entrySummaryJSON(entry, project));
         entries.push_back(Object {
-            {"attributes of " + entry.id, ToolKit::attributesJSON(entry.attributes)},
-            {"beats of " + entry.id, ToolKit::beatsJSON(entry.beats)},
+            {"attributes of " + entry.id, ToolRenderings::attributesJSON(entry.attributes)},
+            {"beats of " + entry.id, ToolRenderings::beatsJSON(entry.beats)},
         });
     }
 
@@ -67,28 +68,28 @@ TEST(Renderings, TheSampleProjectRendersAsItsGoldenFile)
 TEST(Renderings, MembersWithEmptyValuesAreLeftOut)
 {
     Section chapter {.id = "sec_bare2222", .kind = SectionKind::chapter};
-    EXPECT_EQ(ToolKit::outlineJSON(chapter).compactText(),
+    EXPECT_EQ(ToolRenderings::outlineJSON(chapter).compactText(),
         R"({"blocks":0,"id":"sec_bare2222","kind":"chapter","status":"draft","title":"Untitled chapter","words":0})");
 
     Section page {.id = "sec_page2222", .title = "Page", .kind = SectionKind::page};
-    EXPECT_EQ(*ToolKit::outlineJSON(page).find("title_printed"), JSONValue(false));
+    EXPECT_EQ(*ToolRenderings::outlineJSON(page).find("title_printed"), JSONValue(false));
     page.showTitle = true;
-    EXPECT_EQ(ToolKit::outlineJSON(page).find("title_printed"), nullptr);
+    EXPECT_EQ(ToolRenderings::outlineJSON(page).find("title_printed"), nullptr);
     chapter.showTitle = false;
-    EXPECT_EQ(*ToolKit::outlineJSON(chapter).find("title_printed"), JSONValue(false));
+    EXPECT_EQ(*ToolRenderings::outlineJSON(chapter).find("title_printed"), JSONValue(false));
 
     const Block sceneBreak {.id = "blk_brek2222", .kind = BlockKind::sceneBreak};
-    EXPECT_EQ(ToolKit::blockJSON(sceneBreak, true, std::nullopt).compactText(),
+    EXPECT_EQ(ToolRenderings::blockJSON(sceneBreak, true, std::nullopt).compactText(),
         R"({"id":"blk_brek2222","kind":"scene_break"})");
     Block paragraph {.id = "blk_para2222", .shape = PictureShape::square};
-    EXPECT_EQ(ToolKit::blockJSON(paragraph, true, std::nullopt).compactText(),
+    EXPECT_EQ(ToolRenderings::blockJSON(paragraph, true, std::nullopt).compactText(),
         R"({"id":"blk_para2222","kind":"paragraph","text":""})");
     paragraph.comments.push_back(
         Comment {.id = "cmt_done2222", .author = "Ada", .text = "Done.", .resolved = true});
-    EXPECT_EQ(ToolKit::blockJSON(paragraph, false, std::nullopt).find("comments"), nullptr);
-    EXPECT_NE(ToolKit::blockJSON(paragraph, true, std::nullopt).find("comments"), nullptr);
+    EXPECT_EQ(ToolRenderings::blockJSON(paragraph, false, std::nullopt).find("comments"), nullptr);
+    EXPECT_NE(ToolRenderings::blockJSON(paragraph, true, std::nullopt).find("comments"), nullptr);
     const Block brief {.id = "blk_illu2222", .kind = BlockKind::illustration, .text = "A gull."};
-    EXPECT_EQ(ToolKit::blockJSON(brief, false, std::nullopt).find("shape"), nullptr);
+    EXPECT_EQ(ToolRenderings::blockJSON(brief, false, std::nullopt).find("shape"), nullptr);
 }
 
 TEST(Renderings, OnlyASuggestionWrittenAgainstOtherTextIsStale)
@@ -98,15 +99,15 @@ TEST(Renderings, OnlyASuggestionWrittenAgainstOtherTextIsStale)
         .author = "Claude",
         .originalText = "Cafe\u0301 at dawn.",
         .proposedText = "Coffee at dawn."};
-    EXPECT_EQ(ToolKit::suggestionJSON(suggestion, block, std::nullopt, false).find("stale"), nullptr);
+    EXPECT_EQ(ToolRenderings::suggestionJSON(suggestion, block, std::nullopt, false).find("stale"), nullptr);
     suggestion.originalText = "Tea at dawn.";
-    const JSONValue stale = ToolKit::suggestionJSON(suggestion, block, "sec_x", true);
+    const JSONValue stale = ToolRenderings::suggestionJSON(suggestion, block, "sec_x", true);
     EXPECT_EQ(*stale.find("stale"), JSONValue(true));
     EXPECT_EQ(*stale.find("original_text"), JSONValue("Tea at dawn."));
     EXPECT_EQ(*stale.find("current_text"), JSONValue("Caf\u00e9 at dawn."));
     EXPECT_EQ(stale.find("status"), nullptr);
     suggestion.status = SuggestionStatus::rejected;
-    EXPECT_EQ(ToolKit::suggestionJSON(suggestion, block, std::nullopt, false).find("stale"), nullptr);
+    EXPECT_EQ(ToolRenderings::suggestionJSON(suggestion, block, std::nullopt, false).find("stale"), nullptr);
 }
 
 } // namespace

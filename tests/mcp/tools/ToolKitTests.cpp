@@ -1,4 +1,5 @@
 #include "ToolsTestSupport.h"
+#include "mcp/tools/ArgumentRules.h"
 #include "mcp/tools/ToolKit.h"
 
 namespace toolstest {
@@ -81,7 +82,7 @@ TEST_F(ToolKitTest, BlocksComeFromMarkdownOrFromAList)
     const auto blocks = [](const std::string& json) {
         const JSONValue value = JSONValue::parse(json);
         std::vector<std::pair<std::string, std::string>> made;
-        for (const Block& block : ToolKit::blocksArgument(ToolArguments(*value.objectValue()))) {
+        for (const Block& block : ArgumentRules::blocksArgument(ToolArguments(*value.objectValue()))) {
             EXPECT_TRUE(block.id.starts_with("blk_"));
             EXPECT_TRUE(block.comments.empty() && block.suggestions.empty() && !block.image && !block.shape);
             made.emplace_back(rawValue(block.kind), block.text.str());
@@ -110,7 +111,7 @@ TEST_F(ToolKitTest, AttributesBeatsAndNamesAreReadLeniently)
 {
     const JSONValue attributes = JSONValue::parse(
         R"([{"key": " \tAge ", "value": " 40 "}, {"key": "Wants"}, {"value": "x"}, "Look", {"key": ""}])");
-    const auto read = ToolKit::attributesFromItems(*attributes.arrayValue());
+    const auto read = ArgumentRules::attributesFromItems(*attributes.arrayValue());
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[0].key, "Age");
     EXPECT_EQ(read[0].value, " 40 ");
@@ -123,7 +124,7 @@ TEST_F(ToolKitTest, AttributesBeatsAndNamesAreReadLeniently)
     const JSONValue beats
         = JSONValue::parse(R"([{"text": "Storm", "id": "bt_keep2222", "section_id": "sec_x"},
         {"text": "Thaw", "id": "bt_gone2222"}, {"id": "bt_keep2222"}, {"text": 5}, {"text": "", "section_id": 3}])");
-    const auto rewritten = ToolKit::beatsFromItems(*beats.arrayValue(), {"bt_keep2222"});
+    const auto rewritten = ArgumentRules::beatsFromItems(*beats.arrayValue(), {"bt_keep2222"});
     ASSERT_EQ(rewritten.size(), 3u);
     EXPECT_EQ(rewritten[0], (PlotBeat {"bt_keep2222", "Storm", "sec_x"}));
     EXPECT_TRUE(rewritten[1].id.starts_with("bt_"));
@@ -132,7 +133,7 @@ TEST_F(ToolKitTest, AttributesBeatsAndNamesAreReadLeniently)
     EXPECT_EQ(rewritten[2].text, "");
     EXPECT_EQ(rewritten[2].sectionID, std::nullopt);
 
-    EXPECT_EQ(ToolKit::cleanNames({" Mara ", "Mara", "", "mara", "\n\t", "Mara\u2028"}),
+    EXPECT_EQ(ArgumentRules::cleanNames({" Mara ", "Mara", "", "mara", "\n\t", "Mara\u2028"}),
         (std::vector<std::string> {"Mara", "mara"}));
 }
 
@@ -148,14 +149,14 @@ TEST_F(ToolKitTest, OnlyAnExplicitNoToPicturesRefusesThem)
           "picture, call update_project with pictures: true first.";
     for (const std::optional<bool> pictures : {std::optional<bool>(), std::optional<bool>(true)}) {
         project.artDirection.pictures = pictures;
-        EXPECT_NO_THROW(ToolKit::ensurePicturesAllowed(project));
-        EXPECT_NO_THROW(ToolKit::ensurePicturesAllowed(project, withPicture));
+        EXPECT_NO_THROW(ArgumentRules::ensurePicturesAllowed(project));
+        EXPECT_NO_THROW(ArgumentRules::ensurePicturesAllowed(project, withPicture));
     }
     project.artDirection.pictures = false;
-    EXPECT_NO_THROW(ToolKit::ensurePicturesAllowed(project, prose));
+    EXPECT_NO_THROW(ArgumentRules::ensurePicturesAllowed(project, prose));
     for (const auto& attempt : std::vector<std::function<void()>> {
-             [&] { ToolKit::ensurePicturesAllowed(project, withPicture); },
-             [&] { ToolKit::ensurePicturesAllowed(project); },
+             [&] { ArgumentRules::ensurePicturesAllowed(project, withPicture); },
+             [&] { ArgumentRules::ensurePicturesAllowed(project); },
          }) {
         try {
             attempt();
@@ -166,7 +167,7 @@ TEST_F(ToolKitTest, OnlyAnExplicitNoToPicturesRefusesThem)
     }
     project.title.clear();
     try {
-        ToolKit::ensurePicturesAllowed(project);
+        ArgumentRules::ensurePicturesAllowed(project);
         ADD_FAILURE();
     } catch (const ToolError& error) {
         EXPECT_TRUE(error.message().starts_with("The author turned pictures off for Untitled project ("))
