@@ -3,7 +3,10 @@
 // the same calls made straight to the server over one keep-alive connection. Like with like: the
 // direct calls go through the bridge's own transport (and through libcurl) with the headers the
 // bridge sends; the same calls over a raw socket, and lines only echoed by `cat` through the same
-// kind of pipes, show the floor and what the two extra process hops alone cost.
+// kind of pipes, show the floor and what the two extra process hops alone cost. The peer that says
+// what a bridge can cost at best is a relay that only copies lines: this program started again
+// with --relay, which posts each line of its input as it stands on one kept connection and writes
+// each answer's body back as a line, through the same pipes as vellory-mcp.
 
 #include "PeerProcess.h"
 #include "bridge/CurlBridgeTransport.h"
@@ -16,6 +19,12 @@
 #include "support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <iostream>
 #include <map>
@@ -167,7 +176,90 @@ void throughBridge(benchmark::State& state)
 }
 BENCHMARK(throughBridge)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// The pipes' share of a relay that only copies lines: the request's line one way and, for the
+// The relay that only copies lines: one kept connection to the server, no settings, no checks,
+// no copies beyond what the sockets and pipes need.
+int relayLines(std::uint16_t port, const std::string& token, const std::string& session)
+{
+    const int connection = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return 1;
+    const std::string fixed = "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port)
+        + "\r\nContent-Type: application/json\r\nAccept: application/json, text/event-stream\r\nAuthorization: Bearer "
+        + token + "\r\nMcp-Session-Id: " + session + "\r\nMCP-Protocol-Version: 2025-11-25\r\nContent-Length: ";
+    std::string input, answer;
+    std::vector<char> chunk(256 * 1024);
+    for (;;) {
+        std::size_t end;
+        while ((end = input.find('\n')) == std::string::npos) {
+            const ssize_t count = ::read(STDIN_FILENO, chunk.data(), chunk.size());
+            if (count <= 0)
+                return 0;
+            input.append(chunk.data(), static_cast<std::size_t>(count));
+        }
+        const std::string head = fixed + std::to_string(end) + "\r\n\r\n";
+        iovec request[2] = {{const_cast<char*>(head.data()), head.size()}, {input.data(), end}};
+        if (::writev(connection, request, 2) != static_cast<ssize_t>(head.size() + end))
+            return 1;
+        input.erase(0, end + 1);
+        std::size_t headEnd, length = 0;
+        while ((headEnd = answer.find("\r\n\r\n")) == std::string::npos) {
+            const ssize_t count = ::recv(connection, chunk.data(), chunk.size(), 0);
+            if (count <= 0)
+                return 1;
+            answer.append(chunk.data(), static_cast<std::size_t>(count));
+        }
+        if (auto at = answer.find("Content-Length: "); at < headEnd)
+            length = std::stoul(answer.substr(at + 16));
+        while (answer.size() < headEnd + 4 + length) {
+            const ssize_t count = ::recv(connection, chunk.data(), chunk.size(), 0);
+            if (count <= 0)
+                return 1;
+            answer.append(chunk.data(), static_cast<std::size_t>(count));
+        }
+        iovec line[2] = {{answer.data() + headEnd + 4, length}, {const_cast<char*>("\n"), 1}};
+        if (::writev(STDOUT_FILENO, line, 2) != static_cast<ssize_t>(length + 1))
+            return 1;
+        answer.erase(0, headEnd + 4 + length);
+    }
+}
+
+std::string self;
+
+// The same calls through the line-copying relay, in a session opened for it.
+void throughRelay(benchmark::State& state)
+{
+    Server server;
+    BlockingClient client(server.port());
+    const std::string opened = client.exchange("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer "
+        + server.token() + "\r\nContent-Type: application/json\r\nAccept: application/json, text/event-stream\r\n"
+        + "Content-Length: " + std::to_string(initialize.size()) + "\r\n\r\n" + initialize);
+    const std::string session = opened.substr(opened.find("Mcp-Session-Id: ") + 16, 36);
+    Child relay = Child::spawn({self, "--relay", std::to_string(server.port()), server.token(), session}, true);
+    relay.writeLine(message(state));
+    if (relay.readLine().find("\"result\"") == std::string::npos)
+        state.SkipWithError("the relay got no answer");
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (int i = 0; i < calls; ++i) {
+            relay.writeLine(message(state));
+            benchmark::DoNotOptimize(relay.readLine());
+        }
+    }
+    record(state, "relay" + suffix(state), std::chrono::steady_clock::now() - start);
+    auto used = relay.stop();
+    state.counters["relay_cpu_us_per_call"] = std::chrono::duration<double, std::micro>(used).count()
+        / static_cast<double>(state.iterations() * calls);
+    state.SetLabel("1,000 calls through a relay that only copies lines," + suffix(state));
+}
+BENCHMARK(throughRelay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The pipes' share of that relay: the request's line one way and, for the
 // answer's way back, a line as long as the answer.
 void echoedThroughPipes(benchmark::State& state)
 {
@@ -224,19 +316,21 @@ BENCHMARK(settingsLookup)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::string_view(argv[1]) == "--relay")
+        return relayLines(static_cast<std::uint16_t>(std::stoi(argv[2])), argv[3], argv[4]);
+    self = argv[0];
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const std::string method : {" list_projects", " tools/list"}) {
-        for (const std::string transport : {"libcurl", "loopback"}) {
-            const double direct = seconds.median(transport + method);
-            const double relay = direct + seconds.median("echo" + method);
-            std::cout << "\n" << method.substr(1) << ": through vellory-mcp / direct with " << transport << ": "
-                      << seconds.ratio("bridge" + method, transport + method) << "x\n"
-                      << method.substr(1) << ": through vellory-mcp / a relay that only copies lines "
-                      << "(direct with " << transport << " + the same lines through pipes): "
-                      << (relay > 0 ? seconds.median("bridge" + method) / relay : 0.0) << "x\n";
-        }
+        const std::string name = method.substr(1);
+        for (const std::string transport : {"libcurl", "loopback"})
+            std::cout << "\n" << name << ": through vellory-mcp / direct with " << transport << ": "
+                      << seconds.ratio("bridge" + method, transport + method) << "x";
+        std::cout << "\n" << name << ": through vellory-mcp / through the line-copying relay: "
+                  << seconds.ratio("bridge" + method, "relay" + method) << "x\n"
+                  << name << ": through the line-copying relay / direct with loopback: "
+                  << seconds.ratio("relay" + method, "loopback" + method) << "x\n";
     }
     std::cout << "list_projects: through vellory-mcp / direct over a raw socket: "
               << seconds.ratio("bridge list_projects", "socket list_projects") << "x\n";

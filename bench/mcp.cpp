@@ -269,7 +269,7 @@ void listProjectsFromClients(benchmark::State& state)
 }
 // Each load beside the SDK's right after it.
 BENCHMARK(listProjectsFromClients)
-    ->ArgsProduct({{0, 1}, {4, 8, 10, 25}})
+    ->ArgsProduct({{0, 1}, {1, 4, 8, 10, 25, 64}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
@@ -279,6 +279,9 @@ BENCHMARK(listProjectsFromClients)
 // One client exports the 150,000-word book as PDF; meanwhile another calls list_projects over and
 // over, and a task posted to the main queue every 5 ms, standing for the author's window, notes
 // how long it waited to run. The same for 2 s without the export first, for the machine's floor.
+// Each tick also goes, at the same moment, to a queue of its own that nothing else uses: how late
+// that one runs is what the machine's load alone costs (a thread waiting for a processor), so
+// that the main queue's own lateness is told apart from starvation.
 void listProjectsBesideAnExport(benchmark::State& state)
 {
     Project project = testdata::makeLargeProject();
@@ -302,23 +305,39 @@ void listProjectsBesideAnExport(benchmark::State& state)
             open(lister));
         // Calls list_projects and ticks the main queue until `work` ends; the calls' p99 and the
         // longest wait of a tick, in microseconds.
+        struct Lateness {
+            double listP99 = 0;
+            // The longest waits, in microseconds: of the main queue, of the unused queue, and the
+            // longest by which the main queue's wait passed the unused one's at the same tick.
+            double main = 0;
+            double unused = 0;
+            double beyondUnused = 0;
+        };
         auto measure = [&](const std::function<void()>& work) {
             std::atomic<bool> working = true;
-            std::atomic<double> worstWait = 0;
+            PumpedQueue unused;
+            // Each tick's waits on the two queues; -1 until it ran.
+            using Tick = std::pair<std::atomic<double>, std::atomic<double>>;
+            std::mutex ticksMutex;
+            std::vector<std::shared_ptr<Tick>> ticks;
             std::thread worker([&] {
                 work();
                 working = false;
             });
             std::thread ticker([&] {
                 while (working) {
+                    auto tick = std::make_shared<Tick>(-1.0, -1.0);
                     const auto posted = std::chrono::steady_clock::now();
-                    main.queue.post([&worstWait, posted] {
-                        const double waited
-                            = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - posted)
-                                  .count();
-                        if (waited > worstWait)
-                            worstWait = waited;
-                    });
+                    auto waited = [posted] {
+                        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - posted)
+                            .count();
+                    };
+                    main.queue.post([tick, waited] { tick->first = waited(); });
+                    unused.queue.post([tick, waited] { tick->second = waited(); });
+                    {
+                        std::lock_guard lock(ticksMutex);
+                        ticks.push_back(tick);
+                    }
                     std::this_thread::sleep_for(5ms);
                 }
             });
@@ -334,15 +353,23 @@ void listProjectsBesideAnExport(benchmark::State& state)
             worker.join();
             ticker.join();
             main.onMain([] {});
+            unused.onMain([] {});
+            Lateness lateness;
+            for (const auto& tick : ticks) {
+                lateness.main = std::max(lateness.main, tick->first.load());
+                lateness.unused = std::max(lateness.unused, tick->second.load());
+                lateness.beyondUnused = std::max(lateness.beyondUnused, tick->first.load() - tick->second.load());
+            }
             std::sort(latencies.begin(), latencies.end());
-            return std::pair {latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100], worstWait.load()};
+            lateness.listP99 = latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100];
+            return lateness;
         };
 
         // The same without the export first: what this machine gives when nothing else runs.
-        const auto [quietP99, quietWait] = measure([] { std::this_thread::sleep_for(2s); });
+        const Lateness quiet = measure([] { std::this_thread::sleep_for(2s); });
         std::string exported;
         double exportSeconds = 0;
-        const auto [p99, worstWait] = measure([&] {
+        const Lateness beside = measure([&] {
             BlockingClient client(port);
             const std::string headers = open(client);
             const auto start = std::chrono::steady_clock::now();
@@ -354,15 +381,21 @@ void listProjectsBesideAnExport(benchmark::State& state)
         });
         if (exported.find("\\\"path\\\":") == std::string::npos)
             state.SkipWithError(("the export failed: " + exported.substr(0, 400)).c_str());
-        state.counters["quiet_list_p99_us"] = quietP99;
-        state.counters["quiet_main_wait_max_us"] = quietWait;
+        state.counters["quiet_list_p99_us"] = quiet.listP99;
+        state.counters["quiet_main_wait_max_us"] = quiet.main;
         state.counters["export_s"] = exportSeconds;
-        state.counters["list_p99_us"] = p99;
-        state.counters["main_wait_max_us"] = worstWait;
-        figures.add("beside export p99", p99);
-        figures.add("timer lateness max", worstWait);
-        figures.add("quiet p99", quietP99);
-        figures.add("quiet timer lateness max", quietWait);
+        state.counters["list_p99_us"] = beside.listP99;
+        state.counters["main_wait_max_us"] = beside.main;
+        state.counters["unused_wait_max_us"] = beside.unused;
+        state.counters["main_beyond_unused_max_us"] = beside.beyondUnused;
+        figures.add("beside export p99", beside.listP99);
+        figures.add("timer lateness max", beside.main);
+        figures.add("unused timer lateness max", beside.unused);
+        figures.add("timer lateness beyond unused max", beside.beyondUnused);
+        figures.add("quiet p99", quiet.listP99);
+        figures.add("quiet timer lateness max", quiet.main);
+        figures.add("quiet unused timer lateness max", quiet.unused);
+        figures.add("quiet timer lateness beyond unused max", quiet.beyondUnused);
     }
     state.SetLabel("PDF export of 150,000 words beside list_projects");
 }
@@ -454,6 +487,8 @@ BENCHMARK(noOpListenerUnderWrk)
     // Each connection count beside nginx's right after it, so that both meet the same load.
     ->Args({1, 0})
     ->Args({1, 1})
+    ->Args({4, 0})
+    ->Args({4, 1})
     ->Args({8, 0})
     ->Args({8, 1})
     ->Args({64, 0})
@@ -466,17 +501,22 @@ BENCHMARK(noOpListenerUnderWrk)
 void printRatios()
 {
     auto ratio = [](const std::string& a, const std::string& b) { return figures.ratio(a, b); };
-    for (int clients : {4, 8, 10, 25}) {
+    for (int clients : {1, 4, 8, 10, 25, 64}) {
         auto load = " load " + std::to_string(clients);
         std::cout << "tools/call list_projects, " << clients << " clients: Vellory/SDK throughput "
                   << ratio("vellory" + load + " calls/s", "sdk" + load + " calls/s") << "x, p99 "
                   << ratio("vellory" + load + " p99", "sdk" + load + " p99") << " of the SDK's\n";
     }
     std::cout << "while a PDF export runs: list_projects p99 " << figures.median("beside export p99")
-              << " us, main-queue timer late by at most " << figures.median("timer lateness max")
-              << " us (without the export: " << figures.median("quiet p99") << " us and "
-              << figures.median("quiet timer lateness max") << " us)\n";
-    for (int connections : {1, 8, 64}) {
+              << " us; main-queue timer late by at most " << figures.median("timer lateness max")
+              << " us, an unused queue ticked at the same moments by at most "
+              << figures.median("unused timer lateness max") << " us, the main queue beyond the unused one by at most "
+              << figures.median("timer lateness beyond unused max") << " us\n"
+              << "without the export: list_projects p99 " << figures.median("quiet p99") << " us; timer late by at most "
+              << figures.median("quiet timer lateness max") << " us, the unused queue's "
+              << figures.median("quiet unused timer lateness max") << " us, beyond it "
+              << figures.median("quiet timer lateness beyond unused max") << " us\n";
+    for (int connections : {1, 4, 8, 64}) {
         auto c = " c" + std::to_string(connections);
         std::cout << "no-op listener / nginx at " << connections
                   << " connection(s): " << ratio("listener" + c, "nginx" + c) << "x\n";

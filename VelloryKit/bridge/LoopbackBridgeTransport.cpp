@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <memory>
 
 namespace vellory {
 
@@ -61,20 +62,19 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
     throw HTTPFailure(HTTPFailure::Kind::badServerResponse, std::move(description));
 }
 
-// Appends what the socket gives, at most `limit` bytes; 0 at the end of input.
+// Appends what the socket gives, at most `limit` bytes; 0 at the end of input. The bytes land in
+// a scratch area first, so that a long receive costs no clearing of room that nothing fills.
 std::size_t receiveInto(int socket, std::string& buffer, std::size_t limit = receiveChunk)
 {
-    const std::size_t had = buffer.size();
-    buffer.resize(had + limit);
+    thread_local const std::unique_ptr<char[]> scratch(new char[receiveChunk]);
     for (;;) {
-        const ssize_t count = ::recv(socket, buffer.data() + had, limit, 0);
+        const ssize_t count = ::recv(socket, scratch.get(), std::min(limit, receiveChunk), 0);
         if (count >= 0) {
-            buffer.resize(had + static_cast<std::size_t>(count));
+            buffer.append(scratch.get(), static_cast<std::size_t>(count));
             return static_cast<std::size_t>(count);
         }
         if (errno == EINTR)
             continue;
-        buffer.resize(had);
         if (errno == EAGAIN || errno == EWOULDBLOCK)
             throw HTTPFailure(HTTPFailure::Kind::timedOut, "The application did not answer in time.");
         if (errno == ECONNRESET)

@@ -7,6 +7,8 @@
 #include "platform/json/JSONDocument.h"
 #include "platform/text/Text.h"
 
+#include <simdjson.h>
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,30 +51,86 @@ bool isOneLine(std::string_view text)
            });
 }
 
-// What the compact answer is: a JSON-RPC result (a tool list among them) or error; none for
-// anything else. Checked on the parsed document, without building values from it.
+// Where the string that opens at `open` closes; none when it does not.
+const char* stringEnd(const char* open, const char* end)
+{
+    for (const char* at = open + 1;; ++at) {
+        at = static_cast<const char*>(std::memchr(at, '"', static_cast<std::size_t>(end - at)));
+        if (!at)
+            return nullptr;
+        const char* escape = at;
+        while (escape[-1] == '\\')
+            --escape;
+        if ((at - escape) % 2 == 0)
+            return at;
+    }
+}
+
+// What the compact answer is: a JSON-RPC result (a tool list among them) or error; none when that
+// cannot be told at a glance (the full reading then decides) or when the text is not UTF-8. Only
+// the nesting and the names of the outer object's members and the result's are looked at: the
+// text is read once, strings skipped whole, and nothing is unescaped, copied or built.
 std::optional<AnswerKind> answerKind(std::string_view line)
 {
-    try {
-        const JSONDocument document(line);
-        simdjson::dom::object object;
-        if (document.root().get_object().get(object) != simdjson::SUCCESS)
-            return std::nullopt;
-        simdjson::dom::element result;
-        if (object["result"].get(result) == simdjson::SUCCESS) {
-            simdjson::dom::object members;
-            simdjson::dom::element tools;
-            if (result.get_object().get(members) == simdjson::SUCCESS
-                && members["tools"].get(tools) == simdjson::SUCCESS)
-                return AnswerKind::toolList;
-            return AnswerKind::result;
+    if (line.empty() || line.front() != '{' || line.back() != '}'
+        || !simdjson::validate_utf8(line.data(), line.size()))
+        return std::nullopt;
+    const char* end = line.data() + line.size();
+    // The open containers, '{' or '['; whether the next string names a member; the outer
+    // object's member being read; whether the result object is open.
+    std::string open;
+    bool name = false;
+    std::string_view member;
+    bool inResult = false;
+    std::optional<AnswerKind> kind;
+    for (const char* at = line.data(); at < end; ++at) {
+        switch (*at) {
+        case '"': {
+            const char* close = stringEnd(at, end);
+            if (!close)
+                return std::nullopt;
+            if (name) {
+                const std::string_view text(at + 1, static_cast<std::size_t>(close - at - 1));
+                if (open.size() == 1)
+                    member = text;
+                if (open.size() == 1 && !kind && (text == "result" || text == "error"))
+                    kind = text == "error" ? AnswerKind::error : AnswerKind::result;
+                else if (open.size() == 2 && inResult && text == "tools")
+                    kind = AnswerKind::toolList;
+                name = false;
+            }
+            at = close;
+            break;
         }
-        simdjson::dom::element error;
-        if (object["error"].get(error) == simdjson::SUCCESS)
-            return AnswerKind::error;
-    } catch (const JSONValue::ParseError&) {
+        case '{':
+            if (open.size() == 1 && member == "result" && kind == AnswerKind::result)
+                inResult = true;
+            open += '{';
+            name = true;
+            break;
+        case '[':
+            open += '[';
+            name = false;
+            break;
+        case '}':
+        case ']':
+            if (open.empty() || open.back() != (*at == '}' ? '{' : '['))
+                return std::nullopt;
+            open.pop_back();
+            if (open.size() == 1)
+                inResult = false;
+            // The outer object ends the text.
+            if (open.empty() && at + 1 != end)
+                return std::nullopt;
+            break;
+        case ',':
+            name = !open.empty() && open.back() == '{';
+            break;
+        default:
+            break;
+        }
     }
-    return std::nullopt;
+    return open.empty() ? kind : std::nullopt;
 }
 
 // The name as a client may send it in a header: plain printable ASCII as it stands, anything else
@@ -248,26 +306,21 @@ JSONValue::Object StdioBridge::openSession(std::stop_token stop)
     return *result->objectValue();
 }
 
-void StdioBridge::deliver(const std::string& method, const HTTPClientResponse& response)
+void StdioBridge::deliver(const std::string& method, HTTPClientResponse response)
 {
-    // Most answers are already one compact line: once checked to be a JSON-RPC answer (the parse
-    // that checks it also refuses invalid UTF-8), it goes out as it came, neither parsed into
-    // values nor written again, and copied only when it must be trimmed or kept.
+    // Most answers are already one compact line: once checked to be UTF-8 and a JSON-RPC answer,
+    // it goes out as it came, neither parsed into values nor written again, and copied only when
+    // it must be trimmed.
     std::string_view line = text::trimWhitespaceAndNewlines(response.body);
     if (isOneLine(line)) {
         if (auto kind = answerKind(line)) {
+            auto kept = line.size() == response.body.size() ? std::make_shared<const std::string>(std::move(response.body))
+                                                            : std::make_shared<const std::string>(line);
             if (method == "tools/list" && *kind == AnswerKind::toolList) {
-                auto kept = std::make_shared<const std::string>(line);
-                {
-                    std::lock_guard lock(mutex_);
-                    knownToolsAnswer_ = kept;
-                }
-                write_(*kept);
-            } else if (line.size() == response.body.size()) {
-                write_(response.body);
-            } else {
-                write_(std::string(line));
+                std::lock_guard lock(mutex_);
+                knownToolsAnswer_ = kept;
             }
+            write_(*kept);
             return;
         }
     }
@@ -316,7 +369,7 @@ void StdioBridge::relayInSession(const JSONValue& message, const JSONValue& id, 
             openSession();
             response = post(message, sessionHeaders());
         }
-        deliver(method, response);
+        deliver(method, std::move(response));
     } catch (const std::exception&) {
         auto reason = failureMessage(std::current_exception());
         {

@@ -102,7 +102,7 @@ private:
     HTTPClientResponse post(const JSONValue& message, const std::map<std::string, std::string>& extraHeaders,
         std::stop_token stop = {});
     // Answers with the application's answer when it is a JSON-RPC answer; else throws Unreachable.
-    void deliver(const std::string& method, const HTTPClientResponse& response);
+    void deliver(const std::string& method, HTTPClientResponse response);
     void answerOffline(const JSONValue& id, const std::string& method, const std::string& reason, Form form);
     void startWatcher();
     void watch(std::stop_token stop);

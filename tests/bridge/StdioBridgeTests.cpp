@@ -315,6 +315,46 @@ TEST_F(StdioBridgeTest, everyAnswerLeavesAsOneLine)
         std::vector<std::string> {"{\"jsonrpc\":\"2.0\",\"id\":4,\"result\":{\"t\":\"a\xEF\xBF\xBD\xEF\xBF\xBD" "b\"}}"});
 }
 
+TEST_F(StdioBridgeTest, compactAnswersAreToldApartWithoutBeingRead)
+{
+    struct Case {
+        std::string body;
+        bool passed;
+    };
+    const std::string call = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"x",)"
+                             R"("_meta":{"io.modelcontextprotocol/protocolVersion":"2026-07-28"}}})";
+    for (const Case& c : std::vector<Case> {
+             {R"({"jsonrpc":"2.0","id":1,"result":{"t":"a \"error\":{ [\\"}})", true},
+             {R"({"error":{"code":-32601,"message":"No such method."},"id":1,"jsonrpc":"2.0"})", true},
+             {R"({"id":1,"jsonrpc":"2.0","result":[1,{"tools":[]}]})", true},
+             {R"({"jsonrpc":"2.0","id":1,"note":"\"result\":{}"})", false},
+             {R"({"jsonrpc":"2.0","id":1,"data":{"result":{}}})", false},
+             {R"({"jsonrpc":"2.0","id":1,"result":{}}{"id":2,"result":{}})", false},
+             {R"({"jsonrpc":"2.0","id":1,"result":{"t":"open})", false},
+             {R"({"jsonrpc":"2.0","id":1,"result":{"t":[}]}})", false},
+         }) {
+        application->scripted = {answer(200, c.body)};
+        bridge.handleLine(call);
+        auto written = taken();
+        ASSERT_EQ(written.size(), 1u) << c.body;
+        if (c.passed)
+            EXPECT_EQ(written.front(), c.body);
+        else
+            EXPECT_NE(written.front().find("Vellory answered with HTTP 200"), std::string::npos) << c.body;
+    }
+
+    // Only a list of tools in the result itself is kept for when the application is away.
+    one(initialize);
+    for (const std::string& body : {std::string(R"({"id":1,"jsonrpc":"2.0","result":{"tools":[{"name":"a"}]}})"),
+             std::string(R"({"id":2,"jsonrpc":"2.0","result":{"x":{"tools":[{"name":"b"}]},"y":"\"tools\":"}})")}) {
+        application->scripted = {answer(200, body)};
+        EXPECT_EQ(one(R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})").compactText(), JSONValue::parse(body).compactText());
+    }
+    application->running = false;
+    EXPECT_EQ(one(R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})").compactText(),
+        R"({"id":3,"jsonrpc":"2.0","result":{"tools":[{"name":"a"}]}})");
+}
+
 TEST_F(StdioBridgeTest, switchedOffNothingIsSentAndTheClientIsToldWhy)
 {
     target.enabled = false;

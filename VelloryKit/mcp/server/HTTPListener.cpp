@@ -112,6 +112,8 @@ struct HTTPListener::State : std::enable_shared_from_this<State> {
     MainQueue& mainQueue;
     const std::uint16_t requestedPort;
     const DeferringHandler handler;
+    // Set before start.
+    NetworkHandler networkHandler;
     const EventCallback onEvent;
     const Timing timing;
     // Complete requests waiting for the main queue, which takes them one task after another for
@@ -307,6 +309,20 @@ void HTTPListener::State::sweep()
 
 void HTTPListener::State::dispatch(std::weak_ptr<HTTPConnection> connection, HTTPRequest request)
 {
+    // On the connection's strand, which reads nothing further until this answer is sent.
+    if (networkHandler) {
+        std::optional<HTTPResponse> response;
+        try {
+            response = networkHandler(request);
+        } catch (const std::exception&) {
+            // The main queue answers it, and says what went wrong.
+        }
+        if (response) {
+            if (auto open = connection.lock(); open && !stopRequested)
+                open->respond(std::move(*response));
+            return;
+        }
+    }
     std::shared_ptr<std::atomic<bool>> closed;
     if (auto open = connection.lock())
         closed = open->closedFlag();
@@ -508,6 +524,11 @@ void HTTPListener::start()
         if (auto state = weak.lock())
             state->listen();
     });
+}
+
+void HTTPListener::answerOnNetworkThreads(NetworkHandler handler)
+{
+    state_->networkHandler = std::move(handler);
 }
 
 void HTTPListener::stop()

@@ -75,6 +75,9 @@ public:
     // As Handler, but may answer later instead: it then returns nothing and sends the answer
     // through the reply, on the main queue. The connection reads nothing further until then.
     using DeferringHandler = std::function<std::optional<HTTPResponse>(const HTTPRequest&, const HTTPReply&)>;
+    // Answers a request on the network thread that read it, when it can be answered there alone;
+    // none sends it to the main queue as usual. Called on several network threads at once.
+    using NetworkHandler = std::function<std::optional<HTTPResponse>(const HTTPRequest&)>;
     // Told on the main queue, and only while the listener exists: ready or failed (whichever
     // comes first, once; neither after stop), then stopped once stop has closed everything.
     using EventCallback = std::function<void(const Event&)>;
@@ -108,6 +111,9 @@ public:
 
     // Binds and listens; the outcome arrives as an event. Only the first call does anything.
     void start();
+    // Before start: requests the handler answers never wait for the main queue. They are still
+    // answered one at a time per connection, in the order they came.
+    void answerOnNetworkThreads(NetworkHandler handler);
     // Closes the listening socket and every connection, also one whose request is being handled
     // (its response is dropped). Returns at once; the work is done on the network threads.
     void stop();

@@ -37,8 +37,8 @@ HTTPResponse plainRefusal(
 MCPRouter::MCPRouter(ToolRegistry registry, std::string token, std::string serverVersion,
     std::set<std::string, std::less<>> disabledTools)
     : registry_(std::move(registry))
-    , token_(std::move(token))
     , serverVersion_(std::move(serverVersion))
+    , token_(std::move(token))
     , disabledTools_(std::move(disabledTools))
 {
 }
@@ -75,6 +75,7 @@ HTTPResponse MCPRouter::handle(const HTTPRequest& request)
     if (request.method == "POST")
         return handlePost(request);
     if (request.method == "DELETE") {
+        std::lock_guard lock(sharedMutex_);
         if (const std::string* id = header(request, "mcp-session-id"); id && sessions_.erase(*id) > 0)
             return HTTPResponse {200, {}, {}};
     }
@@ -120,8 +121,46 @@ bool MCPRouter::isAuthorized(const HTTPRequest& request) const
     // A scheme followed by nothing but spaces is one part, not two.
     if (credentials.find_first_not_of(' ') == std::string_view::npos)
         return false;
-    return text::asciiLowercased(scheme) == "bearer"
-        && constantTimeEquals(trimSpacesAndTabs(credentials), token_);
+    if (text::asciiLowercased(scheme) != "bearer")
+        return false;
+    std::lock_guard lock(sharedMutex_);
+    return constantTimeEquals(trimSpacesAndTabs(credentials), token_);
+}
+
+void MCPRouter::setToken(std::string token)
+{
+    std::lock_guard lock(sharedMutex_);
+    token_ = std::move(token);
+}
+
+void MCPRouter::clearSessions()
+{
+    std::lock_guard lock(sharedMutex_);
+    sessions_.clear();
+}
+
+std::map<std::string, MCPRouter::Session, std::less<>> MCPRouter::sessions() const
+{
+    std::lock_guard lock(sharedMutex_);
+    return sessions_;
+}
+
+std::optional<HTTPResponse> MCPRouter::handleToolListAnywhere(const HTTPRequest& request)
+{
+    if (!mainQueue_ || request.method != "POST" || request.body.find("tools/list") == std::string::npos)
+        return std::nullopt;
+    // Only a message that is plainly tools/list: anything else, a malformed one among them, is
+    // answered on the main queue as ever. What follows makes every check handle makes.
+    try {
+        const JSONValue body = JSONValue::parse(text::trimWhitespaceAndNewlines(request.body));
+        const JSONValue* method = body.find("method");
+        if (!method || !method->stringValue() || *method->stringValue() != "tools/list")
+            return std::nullopt;
+    } catch (const JSONValue::ParseError&) {
+        return std::nullopt;
+    }
+    const AwayFromMain away;
+    return handle(request);
 }
 
 bool MCPRouter::constantTimeEquals(std::string_view given, std::string_view expected)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -25,7 +26,8 @@ class WorkerPool;
 // Answers every HTTP request of the MCP server, on the main thread: the gate (loopback host and
 // origin, path, bearer token, method), one JSON-RPC 2.0 message per POST, the sessions a client
 // opens with initialize or the per-request mode, and the methods ping, server/discover,
-// tools/list and tools/call. Never throws: every refusal is a response.
+// tools/list and tools/call. Never throws: every refusal is a response. tools/list, which needs
+// only the gate, the session table and the kept list, may be answered on a network thread too.
 class MCPRouter {
 public:
     struct Session {
@@ -65,10 +67,15 @@ public:
         mainQueue_ = mainQueue;
     }
 
-    void setToken(std::string token) { token_ = std::move(token); }
+    // Answers a tools/list request on the calling thread, whichever it is, with every check handle
+    // makes; none for any other request, which is the main queue's. The client's request is
+    // counted on the main queue. Only with a main queue (setWorkers).
+    std::optional<HTTPResponse> handleToolListAnywhere(const HTTPRequest& request);
+
+    void setToken(std::string token);
     void setDisabledTools(std::set<std::string, std::less<>> names);
-    void clearSessions() { sessions_.clear(); }
-    const std::map<std::string, Session, std::less<>>& sessions() const { return sessions_; }
+    void clearSessions();
+    std::map<std::string, Session, std::less<>> sessions() const;
     const ToolRegistry& registry() const { return registry_; }
 
     // Told the client's name for every request it is served (initialize included).
@@ -126,17 +133,21 @@ private:
     void served(const std::string& client) const;
     // The result of tools/list as compact text, in a session or per request. The tools are fixed
     // for a run, so it is written once and again only after the author switches a tool on or off.
-    const std::string& toolListText(bool perRequest);
+    std::shared_ptr<const std::string> toolListText(bool perRequest);
     std::chrono::steady_clock::time_point nextUseTime();
 
     ToolRegistry registry_;
-    std::string token_;
     std::string serverVersion_;
+    // Guards what tools/list reads off the main thread: the token, the switched-off tools (written
+    // on the main thread only, so read there without it), the sessions, the time of last use and
+    // the kept lists.
+    mutable std::mutex sharedMutex_;
+    std::string token_;
     std::set<std::string, std::less<>> disabledTools_;
     std::map<std::string, Session, std::less<>> sessions_;
-    // Written by toolListText; empty until then.
-    std::string sessionToolList_;
-    std::string perRequestToolList_;
+    // Written by toolListText; none until then.
+    std::shared_ptr<const std::string> sessionToolList_;
+    std::shared_ptr<const std::string> perRequestToolList_;
     std::chrono::steady_clock::time_point lastUseTime_ {};
     WorkerPool* workers_ = nullptr;
     MainQueue* mainQueue_ = nullptr;

@@ -139,22 +139,24 @@ JSONValue::Object MCPRouter::toolList() const
 
 void MCPRouter::setDisabledTools(std::set<std::string, std::less<>> names)
 {
+    std::lock_guard lock(sharedMutex_);
     disabledTools_ = std::move(names);
-    sessionToolList_.clear();
-    perRequestToolList_.clear();
+    sessionToolList_.reset();
+    perRequestToolList_.reset();
 }
 
-const std::string& MCPRouter::toolListText(bool perRequest)
+std::shared_ptr<const std::string> MCPRouter::toolListText(bool perRequest)
 {
-    std::string& text = perRequest ? perRequestToolList_ : sessionToolList_;
-    if (text.empty()) {
+    std::lock_guard lock(sharedMutex_);
+    auto& text = perRequest ? perRequestToolList_ : sessionToolList_;
+    if (!text) {
         JSONValue::Object result = toolList();
         if (perRequest) {
             result.emplace("ttlMs", cacheMilliseconds);
             result.emplace("cacheScope", "public");
-            text = completeResult(std::move(result)).compactText();
+            text = std::make_shared<const std::string>(completeResult(std::move(result)).compactText());
         } else {
-            text = JSONValue(std::move(result)).compactText();
+            text = std::make_shared<const std::string>(JSONValue(std::move(result)).compactText());
         }
     }
     return text;
@@ -162,8 +164,16 @@ const std::string& MCPRouter::toolListText(bool perRequest)
 
 void MCPRouter::served(const std::string& client) const
 {
-    if (onRequest)
+    if (!onRequest)
+        return;
+    if (!AwayFromMain::active()) {
         onRequest(client);
+        return;
+    }
+    mainQueue_->post([this, client, lifetime = std::weak_ptr<int>(lifetime_)] {
+        if (!lifetime.expired())
+            served(client);
+    });
 }
 
 HTTPResponse MCPRouter::handleInSession(const Message& message, const Session& session)
@@ -174,7 +184,7 @@ HTTPResponse MCPRouter::handleInSession(const Message& message, const Session& s
     if (message.method == "tools/list") {
         if (auto refused = checkCursor(message, 200))
             return *refused;
-        return resultTextResponse(message.id, toolListText(false));
+        return resultTextResponse(message.id, *toolListText(false));
     }
     if (message.method == "tools/call")
         return callTool(message, session.clientName, false);
@@ -200,7 +210,7 @@ HTTPResponse MCPRouter::runPerRequest(
         if (auto refused = checkCursor(message, 400))
             return *refused;
         served(client);
-        return resultTextResponse(message.id, toolListText(true));
+        return resultTextResponse(message.id, *toolListText(true));
     }
     if (message.method == "tools/call") {
         if (const JSONValue* name = member(message.params, "name"); name && name->stringValue()) {

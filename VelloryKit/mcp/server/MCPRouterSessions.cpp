@@ -125,13 +125,16 @@ HTTPResponse MCPRouter::handleInitialize(const Message& message)
         version = *asked->stringValue();
     std::string client = clientName(member(message.params, "clientInfo"));
 
-    if (sessions_.size() >= maxSessions) {
-        auto oldest = std::min_element(sessions_.begin(), sessions_.end(),
-            [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
-        sessions_.erase(oldest);
-    }
     std::string id = randomUUID(LetterCase::lower);
-    sessions_[id] = Session {client, version, nextUseTime()};
+    {
+        std::lock_guard lock(sharedMutex_);
+        if (sessions_.size() >= maxSessions) {
+            auto oldest = std::min_element(sessions_.begin(), sessions_.end(),
+                [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+            sessions_.erase(oldest);
+        }
+        sessions_[id] = Session {client, version, nextUseTime()};
+    }
     served(client);
 
     JSONValue result = JSONValue::Object {
@@ -147,19 +150,24 @@ HTTPResponse MCPRouter::handleInitialize(const Message& message)
 
 HTTPResponse MCPRouter::handleSessionRequest(const HTTPRequest& request, const Message& message)
 {
-    auto session = sessions_.find(*header(request, "mcp-session-id"));
-    if (session == sessions_.end())
-        return errorResponse(404, invalidRequest, "Unknown or expired session. Send initialize again.",
-            std::nullopt, &message.id);
-    if (const std::string* version = header(request, "mcp-protocol-version");
-        version && !contains(sessionVersions, *version))
-        return errorResponse(400, invalidRequest,
-            "MCP-Protocol-Version " + *version + " does not belong to this session ("
-                + session->second.protocolVersion + ").",
-            std::nullopt, &message.id);
-    session->second.lastUsed = nextUseTime();
-    // A copy: the method may end sessions (a tool never does today, but the table is not its).
-    Session current = session->second;
+    // A copy: the method may end sessions (a tool never does today, but the table is not its),
+    // and tools/list may be answered on another thread meanwhile.
+    Session current;
+    {
+        std::lock_guard lock(sharedMutex_);
+        auto session = sessions_.find(*header(request, "mcp-session-id"));
+        if (session == sessions_.end())
+            return errorResponse(404, invalidRequest, "Unknown or expired session. Send initialize again.",
+                std::nullopt, &message.id);
+        if (const std::string* version = header(request, "mcp-protocol-version");
+            version && !contains(sessionVersions, *version))
+            return errorResponse(400, invalidRequest,
+                "MCP-Protocol-Version " + *version + " does not belong to this session ("
+                    + session->second.protocolVersion + ").",
+                std::nullopt, &message.id);
+        session->second.lastUsed = nextUseTime();
+        current = session->second;
+    }
     return handleInSession(message, current);
 }
 

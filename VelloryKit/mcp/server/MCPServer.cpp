@@ -122,6 +122,9 @@ void MCPServer::start()
             State::unavailable("Could not listen on port " + decimal(port_) + ": " + error.code().message()));
         return;
     }
+    // The tool list needs nothing of the main thread: it never waits behind the author's work.
+    listener_->answerOnNetworkThreads(
+        [router = router_](const HTTPRequest& request) { return router->handleToolListAnywhere(request); });
     listener_->start();
 }
 

@@ -1,3 +1,4 @@
+#include "mcp/server/BlockingClient.h"
 #include "mcp/server/MCPServer.h"
 #include "mcp/server/ServerTestSupport.h"
 #include "platform/UserDefaults.h"
@@ -246,6 +247,62 @@ TEST_F(MCPServerTest, stoppingEndsTheSessions)
     running.server.stop();
     EXPECT_TRUE(running.server.router().sessions().empty());
     EXPECT_TRUE(client.waitForClose(running.queue));
+}
+
+TEST_F(MCPServerTest, theToolListIsAnsweredWhileTheMainQueueIsBusyWithEveryCheckItHas)
+{
+    RunningServer running;
+    LoopbackClient opener(running.port);
+    const std::string session = running.initialize(opener);
+    const std::string list = R"({"jsonrpc":"2.0","id":7,"method":"tools/list"})";
+    const std::string inSession = "Mcp-Session-Id: " + session + "\r\n";
+    const std::string perRequest
+        = R"({"jsonrpc":"2.0","id":8,"method":"tools/list","params":{"_meta":{"io.modelcontextprotocol/protocolVersion":)"
+          R"("2026-07-28","io.modelcontextprotocol/clientCapabilities":{},"io.modelcontextprotocol/clientInfo":{"name":"p"}}}})";
+    auto withHost = [&](std::string request, const std::string& host) {
+        return request.replace(request.find(running.host()), running.host().size(), host);
+    };
+    struct Case {
+        const char* name;
+        std::string request;
+        std::string answerStart;
+    };
+    // Nothing runs the main queue meanwhile: each of these is answered on a network thread.
+    const std::vector<Case> cases {
+        {"in a session", running.post(list, inSession), "HTTP/1.1 200 OK"},
+        {"per request",
+            running.post(perRequest, "MCP-Protocol-Version: 2026-07-28\r\nMcp-Method: tools/list\r\n"),
+            "HTTP/1.1 200 OK"},
+        {"per request, headers missing", running.post(perRequest), "HTTP/1.1 400 Bad Request"},
+        {"foreign host", withHost(running.post(list, inSession), "example.com"), "HTTP/1.1 403 Forbidden"},
+        {"foreign origin", running.post(list, inSession + "Origin: https://example.com\r\n"), "HTTP/1.1 403 Forbidden"},
+        {"unknown session", running.post(list, "Mcp-Session-Id: 00000000-0000-0000-0000-000000000000\r\n"),
+            "HTTP/1.1 404 Not Found"},
+        {"another version", running.post(list, inSession + "MCP-Protocol-Version: 1999-01-01\r\n"),
+            "HTTP/1.1 400 Bad Request"},
+    };
+    BlockingClient client(running.port);
+    for (const Case& c : cases) {
+        const std::string answer = client.exchange(c.request);
+        EXPECT_TRUE(answer.starts_with(c.answerStart)) << c.name << "\n" << answer.substr(0, 200);
+    }
+    const std::string unauthorized = client.exchange(
+        "POST /mcp HTTP/1.1\r\nHost: " + running.host() + "\r\nAuthorization: Bearer nope\r\nContent-Type: "
+        "application/json\r\n" + inSession + "Content-Length: " + std::to_string(list.size()) + "\r\n\r\n" + list);
+    EXPECT_TRUE(unauthorized.starts_with("HTTP/1.1 401 Unauthorized")) << unauthorized;
+
+    const std::string answer = client.exchange(running.post(list, inSession));
+    const std::string body = answer.substr(answer.find("\r\n\r\n") + 4);
+    EXPECT_EQ(*JSONValue::parse(body).find("result"), JSONValue(running.server.router().toolList()));
+
+    // The requests are counted once the main queue runs.
+    EXPECT_EQ(running.server.clients().front().requests, 1);
+    running.queue.runUntil([&] { return running.server.clients().size() == 2; }, 5s);
+    running.queue.runPending();
+    ASSERT_EQ(running.server.clients().size(), 2u);
+    EXPECT_EQ(running.server.clients().front().name, "test client");
+    EXPECT_EQ(running.server.clients().front().requests, 3);
+    EXPECT_EQ(running.server.clients().back().name, "p");
 }
 
 TEST_F(MCPServerTest, clientsAreListedMostRecentFirstAndTheLeastRecentGoesAfterTwenty)

@@ -276,24 +276,25 @@ TEST_F(RouterRefusalTest, aDeletedSessionIsGoneAndRefusalsChangeNoSession)
 {
     LoopbackClient client(running.port);
     std::string session = running.initialize(client);
-    const auto& sessions = running.server.router().sessions();
-    ASSERT_EQ(sessions.size(), 1u);
-    auto lastUsed = sessions.begin()->second.lastUsed;
+    // The table as it is at each look.
+    auto sessions = [&] { return running.server.router().sessions(); };
+    ASSERT_EQ(sessions().size(), 1u);
+    auto lastUsed = sessions().begin()->second.lastUsed;
     auto seenRequests = running.server.clients().front().requests;
 
     // Refused at the gate or the intake: the session is neither used nor removed, nobody is noted.
     client.exchange(running.queue, post("[]", "Mcp-Session-Id: " + session + "\r\n"));
     client.exchange(running.queue,
         "DELETE /mcp HTTP/1.1\r\nHost: " + running.host() + "\r\nMcp-Session-Id: " + session + "\r\n\r\n");
-    ASSERT_EQ(sessions.size(), 1u);
-    EXPECT_EQ(sessions.begin()->second.lastUsed, lastUsed);
+    ASSERT_EQ(sessions().size(), 1u);
+    EXPECT_EQ(sessions().begin()->second.lastUsed, lastUsed);
     EXPECT_EQ(running.server.clients().front().requests, seenRequests);
 
     const std::string remove = "DELETE /mcp HTTP/1.1\r\nHost: " + running.host()
         + "\r\nAuthorization: Bearer " + running.server.token() + "\r\nMcp-Session-Id: " + session
         + "\r\n\r\n";
     EXPECT_EQ(client.exchange(running.queue, remove), wireAnswer("200 OK", "", ""));
-    EXPECT_TRUE(sessions.empty());
+    EXPECT_TRUE(sessions().empty());
     EXPECT_EQ(client.exchange(running.queue, remove),
         wireAnswer("405 Method Not Allowed", "", "", "Allow: POST\r\n"));
 }

@@ -30,4 +30,22 @@ inline const JSONValue* member(const JSONValue::Object& object, std::string_view
     return found == object.end() ? nullptr : &found->second;
 }
 
+// Marks the calling thread, for as long as it lives, as answering away from the main queue: what
+// must happen there (counting the client's request) is posted to it.
+class AwayFromMain {
+public:
+    AwayFromMain() { flag() = true; }
+    ~AwayFromMain() { flag() = false; }
+    AwayFromMain(const AwayFromMain&) = delete;
+    AwayFromMain& operator=(const AwayFromMain&) = delete;
+    static bool active() { return flag(); }
+
+private:
+    static bool& flag()
+    {
+        thread_local bool away = false;
+        return away;
+    }
+};
+
 } // namespace vellory::router
