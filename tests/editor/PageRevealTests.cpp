@@ -8,6 +8,7 @@
 #include "shell/app/DetailView.h"
 #include "shell/sidebar/SidebarItem.h"
 
+#include <QAnimationDriver>
 #include <QPointer>
 
 using namespace editortest;
@@ -19,6 +20,15 @@ std::string blockID(char section, int n)
     return std::string("blk_") + section + section + section + section + section + section
         + "abcdefghjkmnpqrstuvwxyz23456789"[n / 31] + "abcdefghjkmnpqrstuvwxyz23456789"[n % 31];
 }
+
+// Stands in for the animation clock while it lives: time does not move, so an animation that
+// starts stays running however long the machine takes to get to the test's look at it.
+class StoppedAnimationClock : public QAnimationDriver {
+public:
+    StoppedAnimationClock() { install(); }
+    ~StoppedAnimationClock() override { uninstall(); }
+    qint64 elapsed() const override { return 0; }
+};
 
 std::vector<Block> paragraphs(char section, int count)
 {
@@ -122,6 +132,7 @@ TEST_F(PageRevealTest, aRequestForABlockElsewhereIsLeftForItsOwnPage)
 TEST_F(PageRevealTest, aRevealMotionAllowsIsAnimated)
 {
     ReduceMotion::instance().setOverride(false);
+    const StoppedAnimationClock clock;
     showPage("sec_llllllll");
     model->setRevealBlockID(blockID('l', 150));
     settle();
