@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace vellory {
@@ -33,6 +36,40 @@ std::string newerFormatNotice(const Project& project)
           "it holds is lost.";
 }
 
+// Each project's objects, gathered for the index on the thread that read the project, by the file
+// it was read from.
+class GatheredAhead {
+public:
+    ProjectStorage::ReadAhead gatherer()
+    {
+        return [this](const std::filesystem::path& file, const Project& project) {
+            auto gathering = ObjectIndex::gather(project);
+            const std::lock_guard lock(mutex_);
+            byFile_.insert_or_assign(file, std::move(gathering));
+        };
+    }
+
+    // The gatherings of the projects opened, by their place.
+    std::vector<std::optional<ObjectIndex::Gathering>> take(
+        const std::vector<Project>& projects, const ProjectStorage::LoadResult& loaded)
+    {
+        std::vector<std::optional<ObjectIndex::Gathering>> ahead(projects.size());
+        for (std::size_t i = 0; i < projects.size(); ++i) {
+            const auto file = loaded.files.find(projects[i].id);
+            if (file == loaded.files.end())
+                continue;
+            if (const auto found = byFile_.find(file->second.path); found != byFile_.end())
+                ahead[i] = std::move(found->second);
+        }
+        byFile_.clear();
+        return ahead;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::filesystem::path, ObjectIndex::Gathering> byFile_;
+};
+
 } // namespace
 
 LibraryStore::LibraryStore(MainQueue& queue, ProjectStorage storage, std::vector<Project> initialProjects)
@@ -42,7 +79,6 @@ LibraryStore::LibraryStore(MainQueue& queue, ProjectStorage storage, std::vector
     , saving_(std::make_unique<LibrarySaving>(*this))
 {
     open(std::move(initialProjects));
-    reindex();
 }
 
 LibraryStore::LibraryStore(MainQueue& queue, std::vector<Project> initialProjects)
@@ -72,8 +108,10 @@ void LibraryStore::open(std::vector<Project> initialProjects)
         bool existed = storage.hasProjectsFolder();
         storage.createFolders();
         if (existed) {
-            auto loaded = storage.loadAll();
+            GatheredAhead gathered;
+            auto loaded = storage.loadAll(gathered.gatherer());
             projects_ = std::move(loaded.projects);
+            index_ = std::make_unique<ObjectIndex>(projects_, gathered.take(projects_, loaded));
             for (auto& [projectID, file] : loaded.files)
                 saving_->keepFile(projectID, std::move(file));
             std::vector<std::string> notices;
@@ -107,6 +145,7 @@ void LibraryStore::open(std::vector<Project> initialProjects)
     // Projects the new folder did not take wait for the next save instead of living in memory only.
     for (std::size_t i = written; i < projects_.size(); ++i)
         saving_->scheduler().markUnsaved(projects_[i].id);
+    reindex();
 }
 
 CalendarDay LibraryStore::today() const

@@ -236,7 +236,7 @@ bool isInterruptedSave(const fs::path& file)
 
 } // namespace
 
-ProjectStorage::LoadResult ProjectStorage::loadAll() const
+ProjectStorage::LoadResult ProjectStorage::loadAll(const ReadAhead& readAhead) const
 {
     std::vector<std::string> names;
     std::error_code error;
@@ -288,6 +288,8 @@ ProjectStorage::LoadResult ProjectStorage::loadAll() const
                 outcome.failure = {file, "it went away while the library was opened"};
                 return;
             }
+            if (readAhead)
+                readAhead(file, project);
             outcome.loaded = Loaded {file, std::move(project), *identity};
         } catch (const JSONRecordError& decoding) {
             outcome.failure = {file, decoding.message()};

@@ -84,7 +84,12 @@ public:
     // Throws FileError when Projects cannot be listed. A file that cannot be read, does not hold a
     // project, holds a project ID that is not ours, or holds the same project as another file is
     // a failure and stays as it is.
-    LoadResult loadAll() const;
+    //
+    // `readAhead`, when given, is called with each project as soon as it is read, on the thread that
+    // read it (several at once) while its records are still in the caches: for work each project
+    // needs once at opening. A project it was called with may still be refused as a duplicate.
+    using ReadAhead = std::function<void(const std::filesystem::path& file, const Project& project)>;
+    LoadResult loadAll(const ReadAhead& readAhead = nullptr) const;
 
     // Writes Projects/<id>.json, replacing only the project's own file (as the library opened or last
     // wrote it), and without one only where no file is. A file of someone else's there is refused

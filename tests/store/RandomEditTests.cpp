@@ -1,6 +1,8 @@
 #include "StoreTestSupport.h"
+#include "model/file/ProjectFile.h"
 #include "model/tree/TreePath.h"
 #include "platform/UndoManager.h"
+#include "store/ProjectStorage.h"
 #include "store/StoreError.h"
 #include "store/internal/StoreLookups.h"
 
@@ -81,6 +83,12 @@ class RandomEdits {
 public:
     RandomEdits()
         : store(queue, {seedProject("One"), seedProject("Two"), seedProject("Three")})
+    {
+        store.setUndoManager(undo);
+    }
+    // The library in the folder, as it opens.
+    explicit RandomEdits(const std::filesystem::path& library)
+        : store(queue, ProjectStorage(library))
     {
         store.setUndoManager(undo);
     }
@@ -260,6 +268,51 @@ TEST(ObjectIndex, agreesWithAWalkAfterRandomEditsUndosAndRedos)
         }
     }
     EXPECT_GT(lookups, 100'000u);
+}
+
+// A library opened from its folder is indexed from what was gathered as each file was read: there
+// too every lookup answers as the walk does, from the start and after random edits, with one
+// project's objects held twice and a second file of another project left out.
+TEST(ObjectIndex, agreesWithAWalkInALibraryOpenedFromItsFolder)
+{
+    TemporaryFolder folder;
+    ProjectStorage storage(folder.path());
+    storage.createFolders();
+    auto one = seedProject("One");
+    one.sections[0].blocks[1].comments.push_back(Comment {.id = IDGen::make("cmt"), .text = "Whose ferry?"});
+    Section second {.id = IDGen::make("sec"), .title = "Landing", .kind = SectionKind::chapter};
+    second.blocks.push_back(Block {.id = IDGen::make("blk"), .text = "The harbour was empty."});
+    one.sections.push_back(std::move(second));
+    auto copyOfOne = one;
+    copyOfOne.id = IDGen::make("prj");
+    auto two = seedProject("Two");
+    for (const auto* project : {&one, &copyOfOne, &two})
+        storage.save(*project);
+    // Another file holding the second project, laid out otherwise and read before its own file:
+    // the file named after the project is the one opened.
+    auto otherTwo = two;
+    otherTwo.sections = {};
+    otherTwo.sections.push_back(Section {.id = IDGen::make("sec"), .title = "Prologue"});
+    for (const auto& section : two.sections)
+        otherTwo.sections.push_back(section);
+    std::ofstream(storage.projectsURL() / "0-two.json") << ProjectFile::write(otherTwo);
+
+    RandomEdits edits(folder.path());
+    ASSERT_EQ(edits.store.projects().size(), 3u);
+    ASSERT_TRUE(edits.store.loadError());
+    const auto expectAgreement = [&](int step) {
+        auto ids = objectsOf(edits.store.projects()).all;
+        ids.insert(ids.end(), {otherTwo.sections[0].id, "blk_zzzzzzzz"});
+        for (const auto& id : ids) {
+            ASSERT_EQ(describe(findObject(edits.store, id)), describe(findObjectByWalk(edits.store.projects(), id)))
+                << "step " << step << ", " << id;
+        }
+    };
+    expectAgreement(0);
+    for (int step = 1; step <= 300; ++step) {
+        edits.step(edits.operations.size());
+        expectAgreement(step);
+    }
 }
 
 // Undo steps keep only what an edit changed; undoing every step of a long random series brings

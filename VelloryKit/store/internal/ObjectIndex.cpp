@@ -1,7 +1,5 @@
 #include "store/internal/ObjectIndex.h"
 
-#include "platform/tasks/Parallel.h"
-
 #include <functional>
 #include <utility>
 
@@ -118,7 +116,19 @@ std::optional<ObjectPlace> findObjectByWalk(const std::vector<Project>& projects
     return std::nullopt;
 }
 
-void ObjectIndex::rebuild(const std::vector<Project>& projects)
+ObjectIndex::Gathering ObjectIndex::gather(const Project& project)
+{
+    // Gathered into a list the thread keeps, grown once, then copied into one of the project's size:
+    // a list grown by doubling would copy itself and leave its old blocks behind in the thread's heap.
+    thread_local std::vector<Gathered> scratch;
+    scratch.clear();
+    Gathering gathering;
+    gather(project, scratch, gathering.paths_);
+    gathering.objects_.assign(scratch.begin(), scratch.end());
+    return gathering;
+}
+
+void ObjectIndex::rebuild(const std::vector<Project>& projects, std::vector<std::optional<Gathering>> ahead)
 {
     ++revision_;
     held_.clear();
@@ -126,25 +136,24 @@ void ObjectIndex::rebuild(const std::vector<Project>& projects)
     for (auto& paths : sectionPaths_)
         paths.clear();
     order(projects);
-    std::vector<std::uint32_t> slots;
-    slots.reserve(projects.size());
-    for (const auto& project : projects)
-        slots.push_back(slotOf(project.id));
-    // The projects are walked on several cores, each into lists of its own (a library's projects
-    // fill far more memory than the caches, and the walk mostly waits for it); the table is then
-    // sized once, since growing by rehashing would hold two bucket arrays at once, and filled in
-    // library order. Two projects with one identifier share a slot, and are walked one after the
-    // other.
-    std::vector<std::vector<Gathered>> gathered(projects.size());
-    forEachInParallel(
-        projects.size(), [&](std::size_t i) { gathered[i] = gather(projects[i], slots[i]); }, usable_ ? 0 : 1);
+    // Each project's objects are gathered first (unless they were ahead), so that the table is sized
+    // once: growing by rehashing would hold two bucket arrays at once. It is then filled in library
+    // order. Two projects with one identifier share a slot.
+    ahead.resize(projects.size());
     std::size_t objects = 0;
-    for (const auto& list : gathered)
-        objects += list.size();
+    for (std::size_t i = 0; i < projects.size(); ++i) {
+        if (!ahead[i]) {
+            ahead[i].emplace();
+            gather(projects[i], ahead[i]->objects_, ahead[i]->paths_);
+        }
+        objects += ahead[i]->objects_.size();
+    }
     held_.reserve(objects);
-    for (auto& list : gathered) {
-        holdAll(list);
-        std::vector<Gathered>().swap(list);
+    for (std::size_t i = 0; i < projects.size(); ++i) {
+        const auto slot = slotOf(projects[i].id);
+        sectionPaths_[slot] = std::move(ahead[i]->paths_);
+        holdAll(ahead[i]->objects_, slot);
+        ahead[i].reset();
     }
 }
 
@@ -208,37 +217,32 @@ std::uint32_t ObjectIndex::slotOf(const std::string& projectID)
     return found->second;
 }
 
-std::vector<ObjectIndex::Gathered> ObjectIndex::gather(const Project& project, std::uint32_t slot)
+void ObjectIndex::gather(const Project& project, std::vector<Gathered>& objects, std::vector<SectionPath>& paths)
 {
-    std::vector<Gathered> objects;
     const auto add = [&](std::string_view id, std::string_view prefix, Held held) {
         if (prefixOf(id) == prefix)
             objects.emplace_back(hashOf(id), std::move(held));
     };
     SectionPath path;
-    auto& paths = sectionPaths_[slot];
-    paths.clear();
     visitSections(project.sections, path, [&](const Section& section, const SectionPath& at) {
         const auto place = static_cast<std::uint32_t>(paths.size());
         paths.push_back(at);
-        objects.reserve(objects.size() + 1 + section.blocks.size());
-        add(section.id, "sec", {place, 0, slot, Kind::section});
+        add(section.id, "sec", {place, 0, 0, Kind::section});
         for (std::size_t i = 0; i < section.blocks.size(); ++i) {
             const auto& block = section.blocks[i];
             const auto index = static_cast<std::uint32_t>(i);
-            add(block.id, "blk", {place, index, slot, Kind::block});
+            add(block.id, "blk", {place, index, 0, Kind::block});
             for (const auto& comment : block.comments)
-                add(comment.id, "cmt", {place, index, slot, Kind::comment});
+                add(comment.id, "cmt", {place, index, 0, Kind::comment});
             for (const auto& suggestion : block.suggestions)
-                add(suggestion.id, "sug", {place, index, slot, Kind::suggestion});
+                add(suggestion.id, "sug", {place, index, 0, Kind::suggestion});
         }
     });
     for (std::size_t i = 0; i < project.entries.size(); ++i)
-        add(project.entries[i].id, "ent", {0, static_cast<std::uint32_t>(i), slot, Kind::entry});
-    return objects;
+        add(project.entries[i].id, "ent", {0, static_cast<std::uint32_t>(i), 0, Kind::entry});
 }
 
-void ObjectIndex::holdAll(std::vector<Gathered>& objects)
+void ObjectIndex::holdAll(std::vector<Gathered>& objects, std::uint32_t slot)
 {
     // Each put in the table a few ahead of where the memory it lands in is asked for: a library's
     // table is far larger than the caches, and each place in it is met once.
@@ -247,14 +251,18 @@ void ObjectIndex::holdAll(std::vector<Gathered>& objects)
     for (std::size_t i = 0; i < objects.size(); ++i) {
         if (i + lookAhead < objects.size())
             held_.prefetch(objects[i + lookAhead].first);
+        objects[i].second.slot = slot;
         hold(objects[i].first, std::move(objects[i].second));
     }
 }
 
 void ObjectIndex::add(const Project& project, std::uint32_t slot)
 {
-    auto objects = gather(project, slot);
-    holdAll(objects);
+    std::vector<Gathered> objects;
+    auto& paths = sectionPaths_[slot];
+    paths.clear();
+    gather(project, objects, paths);
+    holdAll(objects, slot);
 }
 
 // Of an identifier held twice, the first project in library order keeps it, and within one

@@ -28,10 +28,39 @@ std::optional<ObjectPlace> findObjectByWalk(const std::vector<Project>& projects
 // one that adds, removes or moves objects indexes that project again. Every answer is checked
 // against the project before it is given; should the two ever differ, the walk answers.
 class ObjectIndex {
-public:
-    explicit ObjectIndex(const std::vector<Project>& projects) { rebuild(projects); }
+    enum class Kind : std::uint8_t { section, block, comment, suggestion, entry };
+    // Sixteen bytes, so that the table of a whole library stays small.
+    struct Held {
+        // The section's place among its project's section paths (sectionPaths_).
+        std::uint32_t path = 0;
+        // The block's index in its section, or the entry's among the entries.
+        std::uint32_t index = 0;
+        std::uint32_t slot = 0;
+        Kind kind = Kind::section;
+    };
 
-    void rebuild(const std::vector<Project>& projects);
+    // An object's hash and place, gathered before it is put in the table.
+    using Gathered = std::pair<std::uint64_t, Held>;
+
+public:
+    // One project's objects and section paths, gathered ahead of indexing on any thread: where the
+    // project was just read, its records are still in the caches, and the walk costs little there.
+    class Gathering {
+    private:
+        friend class ObjectIndex;
+        std::vector<Gathered> objects_;
+        std::vector<SectionPath> paths_;
+    };
+    static Gathering gather(const Project& project);
+
+    explicit ObjectIndex(const std::vector<Project>& projects) { rebuild(projects); }
+    // `ahead` holds, for each project in `projects` (by place), its gathering if one was made.
+    ObjectIndex(const std::vector<Project>& projects, std::vector<std::optional<Gathering>> ahead)
+    {
+        rebuild(projects, std::move(ahead));
+    }
+
+    void rebuild(const std::vector<Project>& projects, std::vector<std::optional<Gathering>> ahead = {});
     // The project at `index` was `before` until now.
     void replaced(const std::vector<Project>& projects, std::size_t index, const Project& before);
     // The project at `index` is new to the library.
@@ -47,26 +76,14 @@ public:
         const std::vector<Project>& projects, std::string_view projectID) const;
 
 private:
-    enum class Kind : std::uint8_t { section, block, comment, suggestion, entry };
-    // Sixteen bytes, so that the table of a whole library stays small.
-    struct Held {
-        // The section's place among its project's section paths (sectionPaths_).
-        std::uint32_t path = 0;
-        // The block's index in its section, or the entry's among the entries.
-        std::uint32_t index = 0;
-        std::uint32_t slot = 0;
-        Kind kind = Kind::section;
-    };
-
-    // An object's hash and place, gathered before it is put in the table.
-    using Gathered = std::pair<std::uint64_t, Held>;
-
     void order(const std::vector<Project>& projects);
     std::uint32_t slotOf(const std::string& projectID);
     void add(const Project& project, std::uint32_t slot);
-    // The project's objects in the order the walk meets them; its section paths are kept as found.
-    std::vector<Gathered> gather(const Project& project, std::uint32_t slot);
-    void holdAll(std::vector<Gathered>& objects);
+    // Adds the project's objects to `objects` in the order the walk meets them, and the paths of its
+    // sections to `paths`; their slot is given when they are held.
+    static void gather(const Project& project, std::vector<Gathered>& objects, std::vector<SectionPath>& paths);
+    // Puts the objects of the project in `slot` in the table.
+    void holdAll(std::vector<Gathered>& objects, std::uint32_t slot);
     // False when one of its identifiers' hashes was met more than once: then only a rebuild knows
     // which holder remains.
     bool forget(const Project& project, std::uint32_t slot);
