@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -206,6 +207,15 @@ double readAndParseSeconds(const fs::path& root, std::size_t& bytes)
     return failed ? -1 : seconds;
 }
 
+// The CPU time of every thread of this process so far, in seconds: beside the wall clock, it tells
+// work from waiting.
+double processCPUSeconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // The pages this process has faulted in so far without reading them from disk: each a fresh page
 // of memory the kernel had to clear and map.
 long minorFaults()
@@ -221,13 +231,15 @@ void openLibraryOf100ProjectsBesideReadingAndParsing(benchmark::State& state)
 {
     const auto& root = libraryOf100();
     ManualMainQueue queue;
-    double opening = 0, parsing = 0, faults = 0;
+    double opening = 0, parsing = 0, faults = 0, openingCPU = 0, parsingCPU = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
         const auto faultsBefore = minorFaults();
+        double cpu = processCPUSeconds();
         auto start = Clock::now();
         auto store = std::make_unique<LibraryStore>(queue, ProjectStorage(root));
         const double open = secondsSince(start);
+        openingCPU += processCPUSeconds() - cpu;
         faults += static_cast<double>(minorFaults() - faultsBefore);
         if (store->projects().size() != 100)
             state.SkipWithError("the library did not open");
@@ -235,7 +247,9 @@ void openLibraryOf100ProjectsBesideReadingAndParsing(benchmark::State& state)
         opening += open;
         state.SetIterationTime(open);
 
+        cpu = processCPUSeconds();
         const double parse = readAndParseSeconds(root, bytes);
+        parsingCPU += processCPUSeconds() - cpu;
         if (parse < 0)
             state.SkipWithError("simdjson did not parse a file");
         parsing += parse;
@@ -244,6 +258,10 @@ void openLibraryOf100ProjectsBesideReadingAndParsing(benchmark::State& state)
     state.counters["ratio"] = opening / parsing;
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["page_faults_per_open"] = faults / static_cast<double>(state.iterations());
+    // The CPU time of all threads: the open's, and the ratio of the two.
+    state.counters["open_cpu_ms"] = 1000 * openingCPU / static_cast<double>(state.iterations());
+    state.counters["read_and_parse_cpu_ms"] = 1000 * parsingCPU / static_cast<double>(state.iterations());
+    state.counters["cpu_ratio"] = openingCPU / parsingCPU;
 }
 BENCHMARK(openLibraryOf100ProjectsBesideReadingAndParsing)
     ->UseManualTime()
