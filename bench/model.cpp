@@ -109,6 +109,8 @@ void readProjectBesideSimdjson(benchmark::State& state)
     const auto bytes = readRegularFile(path, file.size());
     simdjson::dom::parser parser;
     double reading = 0, parsing = 0;
+    // The fastest of each, which other work on a shared machine disturbs least.
+    double fastestRead = 1e9, fastestParse = 1e9;
     for (auto _ : state) {
         auto start = Clock::now();
         // Destroyed after the clock stops: reading is what is measured.
@@ -116,17 +118,21 @@ void readProjectBesideSimdjson(benchmark::State& state)
         benchmark::DoNotOptimize(&project);
         const double read = std::chrono::duration<double>(Clock::now() - start).count();
         reading += read;
+        fastestRead = std::min(fastestRead, read);
         state.SetIterationTime(read);
         start = Clock::now();
         simdjson::dom::element root;
         if (parser.parse(padded).get(root))
             state.SkipWithError("simdjson did not parse the file");
         benchmark::DoNotOptimize(root);
-        parsing += std::chrono::duration<double>(Clock::now() - start).count();
+        const double parse = std::chrono::duration<double>(Clock::now() - start).count();
+        parsing += parse;
+        fastestParse = std::min(fastestParse, parse);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
     state.counters["simdjson_kept_parser_ms"] = 1000 * parsing / static_cast<double>(state.iterations());
     state.counters["ratio"] = reading / parsing;
+    state.counters["fastest_ratio"] = fastestRead / fastestParse;
     // What one read costs the heap: its allocations, and the bytes the project holds once read.
     const auto heapBefore = ::mallinfo2().uordblks;
     allocationsCounted = 0;
