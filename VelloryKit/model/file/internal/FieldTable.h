@@ -390,7 +390,7 @@ constexpr auto keysOf(const Tuple& fields, std::index_sequence<I...>)
 
 // Whether a key of the file is the field's: keys are short, and comparing them here in words costs
 // less than a call per key.
-inline bool isKey(std::string_view fieldKey, std::string_view key)
+[[gnu::always_inline]] inline bool isKey(std::string_view fieldKey, std::string_view key)
 {
     const std::size_t size = key.size();
     if (size != fieldKey.size())
