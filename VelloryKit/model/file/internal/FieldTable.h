@@ -317,7 +317,12 @@ template<class V, class Node> void readInto(V& place, const Node& value, const K
 }
 template<class Node> void readInto(std::string& place, const Node& value, const KeyPath& path, int)
 {
-    place.assign(recordreading::stringOf(value, path));
+    const auto text = recordreading::stringOf(value, path);
+    // A text too long to be held in place is made at its size: assigned, it would get room to grow.
+    if (text.size() > place.capacity())
+        place = std::string(text);
+    else
+        place.assign(text);
 }
 template<class Node> void readInto(std::optional<std::string>& place, const Node& value, const KeyPath& path, int)
 {
