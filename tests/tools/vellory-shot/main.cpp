@@ -5,6 +5,7 @@
 // clock and time zone, the light palette and the MCP server (when it runs) on a port of the system's choosing.
 
 #include "editor/RelativeDate.h"
+#include "mcp/server/MCPServer.h"
 #include "model/file/ProjectFile.h"
 #include "overview/ThumbnailLoader.h"
 #include "shell/app/AppModel.h"
@@ -19,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -188,6 +190,8 @@ int main(int argc, char** argv)
     app::VelloryApp velloryApp(application.mainQueue());
     velloryApp.model().store().setClock(shot::fixedNow);
     app::RelativeDateClock::shared().setClock(shot::fixedNow);
+    velloryApp.model().mcp().setClock(
+        [] { return std::chrono::time_point_cast<std::chrono::system_clock::duration>(shot::fixedNow()); });
 
     auto shown = view->show(velloryApp);
     shown.widget->resize(size);
