@@ -16,14 +16,61 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <vector>
 
 extern char** environ;
+
+namespace {
+
+// Allocations through operator new, counted only while `countingAllocations` is set (by one thread,
+// with nothing else running), so that the timed runs pay a single test for it.
+bool countingAllocations = false;
+std::size_t allocationsCounted = 0;
+
+void* allocate(std::size_t size)
+{
+    if (countingAllocations)
+        ++allocationsCounted;
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return allocate(size);
+}
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
 
 namespace {
 
@@ -62,6 +109,8 @@ void readProjectBesideSimdjson(benchmark::State& state)
     const auto bytes = readRegularFile(path, file.size());
     simdjson::dom::parser parser;
     double reading = 0, parsing = 0;
+    // The fastest of each, which other work on a shared machine disturbs least.
+    double fastestRead = 1e9, fastestParse = 1e9;
     for (auto _ : state) {
         auto start = Clock::now();
         // Destroyed after the clock stops: reading is what is measured.
@@ -69,17 +118,33 @@ void readProjectBesideSimdjson(benchmark::State& state)
         benchmark::DoNotOptimize(&project);
         const double read = std::chrono::duration<double>(Clock::now() - start).count();
         reading += read;
+        fastestRead = std::min(fastestRead, read);
         state.SetIterationTime(read);
         start = Clock::now();
         simdjson::dom::element root;
         if (parser.parse(padded).get(root))
             state.SkipWithError("simdjson did not parse the file");
         benchmark::DoNotOptimize(root);
-        parsing += std::chrono::duration<double>(Clock::now() - start).count();
+        const double parse = std::chrono::duration<double>(Clock::now() - start).count();
+        parsing += parse;
+        fastestParse = std::min(fastestParse, parse);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
     state.counters["simdjson_kept_parser_ms"] = 1000 * parsing / static_cast<double>(state.iterations());
     state.counters["ratio"] = reading / parsing;
+    state.counters["fastest_ratio"] = fastestRead / fastestParse;
+    // What one read costs the heap: its allocations, and the bytes the project holds once read.
+    const auto heapBefore = ::mallinfo2().uordblks;
+    allocationsCounted = 0;
+    countingAllocations = true;
+    {
+        const Project project = ProjectFile::read(bytes);
+        countingAllocations = false;
+        const auto heapAfter = ::mallinfo2().uordblks;
+        state.counters["allocations_per_read"] = static_cast<double>(allocationsCounted);
+        state.counters["project_heap_over_file"]
+            = static_cast<double>(heapAfter - heapBefore) / static_cast<double>(file.size());
+    }
 }
 BENCHMARK(readProjectBesideSimdjson)->UseManualTime()->Unit(benchmark::kMillisecond);
 

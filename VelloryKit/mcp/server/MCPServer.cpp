@@ -213,7 +213,7 @@ std::string MCPServer::setupCommand() const
 
 void MCPServer::noteRequest(const std::string& clientName)
 {
-    const auto now = std::chrono::system_clock::now();
+    const auto now = clock_();
     lastRequestAt_ = now;
 
     Client client {clientName, now, 0};

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -96,6 +97,10 @@ public:
         return lastRequestAt_;
     }
 
+    // When a request is seen, for the clients' last-seen times; the system clock unless a host that
+    // must draw the same on every run fixes it.
+    void setClock(std::function<std::chrono::system_clock::time_point()> clock) { clock_ = std::move(clock); }
+
     bool isToolEnabled(std::string_view name) const { return !disabledTools_.contains(name); }
     bool isRunning() const { return state_.kind == State::Kind::running; }
     // http://127.0.0.1:<port>/mcp, with the port listened on while running, else the configured one.
@@ -128,6 +133,7 @@ private:
     std::vector<Client> clients_;
     std::set<std::string, std::less<>> disabledTools_;
     std::optional<std::chrono::system_clock::time_point> lastRequestAt_;
+    std::function<std::chrono::system_clock::time_point()> clock_ = [] { return std::chrono::system_clock::now(); };
     // Shared with the listener's request handler, which may run while the server is replacing it.
     std::shared_ptr<MCPRouter> router_;
     std::unique_ptr<HTTPListener> listener_;

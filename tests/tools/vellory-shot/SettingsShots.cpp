@@ -11,8 +11,6 @@
 #include "shell/app/VelloryApp.h"
 #include "tools/vellory-shot/ShotViews.h"
 
-#include <QLabel>
-#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <cstdlib>
@@ -98,12 +96,6 @@ Shot mcpPopover(app::VelloryApp& app)
     auto* indicator = window.rootView().header()->mcpIndicator();
     indicator->showDetails();
     auto* popover = indicator->popover();
-    // The clients' times are pinned, so that the picture is the same on every run.
-    static const QRegularExpression lastSeen(QStringLiteral(" \u00b7 .*$"));
-    for (auto* label : popover->findChildren<QLabel*>()) {
-        if (label->text().contains(lastSeen))
-            label->setText(label->text().replace(lastSeen, QStringLiteral(" \u00b7 09:00")));
-    }
     return Shot {
         &window, {}, popover, [indicator, popover, &window] {
             // Where the indicator puts it, on a screen the window fills.

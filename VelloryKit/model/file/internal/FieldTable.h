@@ -309,6 +309,26 @@ std::optional<T> readValue(Tag<std::optional<T>>, const Node& value, const KeyPa
 
 template<Record R, class Node> void readRecordInto(R& record, const Node& value, const KeyPath& path, int enclosing);
 
+// A value read into the place it stays. Text is copied once, straight into its string; anything
+// else is read whole first, so that a value that fails to read leaves the place as it was.
+template<class V, class Node> void readInto(V& place, const Node& value, const KeyPath& path, int depth)
+{
+    place = readValue(Tag<V> {}, value, path, depth);
+}
+template<class Node> void readInto(std::string& place, const Node& value, const KeyPath& path, int)
+{
+    const auto text = recordreading::stringOf(value, path);
+    // A text too long to be held in place is made at its size: assigned, it would get room to grow.
+    if (text.size() > place.capacity())
+        place = std::string(text);
+    else
+        place.assign(text);
+}
+template<class Node> void readInto(std::optional<std::string>& place, const Node& value, const KeyPath& path, int)
+{
+    place.emplace(recordreading::stringOf(value, path));
+}
+
 template<class T, class Node>
 std::vector<T> readList(const Node& value, const KeyPath& path, int depth)
 {
@@ -320,6 +340,8 @@ std::vector<T> readList(const Node& value, const KeyPath& path, int depth)
         // Records are read where they stay rather than moved there.
         if constexpr (Record<T>)
             readRecordInto(list.emplace_back(), item, KeyPath(path, index++), depth);
+        else if constexpr (std::is_same_v<T, std::string>)
+            list.emplace_back(recordreading::stringOf(item, KeyPath(path, index++)));
         else
             list.push_back(readValue(Tag<T> {}, item, KeyPath(path, index++), depth));
     }
@@ -353,11 +375,11 @@ void readField(R& record, const Field<R, V>& field, const Node* value, const Key
     }
     const KeyPath at(path, field.key);
     if (!field.isLenient) {
-        record.*field.member = readValue(Tag<V> {}, *value, at, depth);
+        readInto(record.*field.member, *value, at, depth);
         return;
     }
     try {
-        record.*field.member = readValue(Tag<V> {}, *value, at, depth);
+        readInto(record.*field.member, *value, at, depth);
     } catch (const JSONRecordError&) {
     }
 }
@@ -373,7 +395,7 @@ constexpr auto keysOf(const Tuple& fields, std::index_sequence<I...>)
 
 // Whether a key of the file is the field's: keys are short, and comparing them here in words costs
 // less than a call per key.
-inline bool isKey(std::string_view fieldKey, std::string_view key)
+[[gnu::always_inline]] inline bool isKey(std::string_view fieldKey, std::string_view key)
 {
     const std::size_t size = key.size();
     if (size != fieldKey.size())
