@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <utility>
+#include <vector>
+
 namespace vellory {
 namespace {
 
@@ -68,10 +72,17 @@ struct EPUBCase {
     bool titlePage = true;
 };
 
-void expectEPUBCheckAccepts(const TemporaryFolder& folder, const std::string& file)
+// Starts epubcheck on a book in the folder; each check is a Java program of its own, so the books'
+// checks run side by side and are looked at once all have been started.
+std::future<testing::ToolResult> startEPUBCheck(const TemporaryFolder& folder, const std::string& file)
 {
-    const testing::ToolResult check
-        = testing::runTool({"java", "-jar", "/usr/share/java/epubcheck.jar", file}, folder.path());
+    return std::async(std::launch::async, [path = folder.path(), file] {
+        return testing::runTool({"java", "-jar", "/usr/share/java/epubcheck.jar", file}, path);
+    });
+}
+
+void expectEPUBCheckAccepted(const std::string& file, testing::ToolResult check)
+{
     EXPECT_EQ(check.status, 0) << file << "\n" << check.output;
     EXPECT_NE(check.output.find("No errors or warnings detected."), std::string::npos) << file << "\n"
                                                                                        << check.output;
@@ -109,6 +120,7 @@ TEST(EPUBRendererWithPeers, epubcheckAcceptsBooksOfEveryShape)
         project({section("sec_pics", "Pictures", SectionKind::chapter, illustrations)}), loader});
 
     TemporaryFolder folder;
+    std::vector<std::pair<std::string, std::future<testing::ToolResult>>> checks;
     for (const EPUBCase& c : cases) {
         ExportOptions options = testing::everythingOptions(ExportFormat::epub);
         options.titlePage = c.titlePage;
@@ -119,7 +131,7 @@ TEST(EPUBRendererWithPeers, epubcheckAcceptsBooksOfEveryShape)
         const std::string epub = EPUBRenderer::render(document, options, march5);
         const std::filesystem::path extracted = testing::writeAndExtract(folder.path(), c.name, epub);
         testing::expectXMLPartsWellFormed(extracted);
-        expectEPUBCheckAccepts(folder, c.name);
+        checks.emplace_back(c.name, startEPUBCheck(folder, c.name));
 
         const testing::ToolResult info = testing::runTool({"zipinfo", "-v", c.name}, folder.path());
         const std::size_t first = info.output.find("Central directory entry #1:");
@@ -136,6 +148,8 @@ TEST(EPUBRendererWithPeers, epubcheckAcceptsBooksOfEveryShape)
         EXPECT_EQ(epub.substr(26, 4), std::string("\x08\0\0\0", 4));
         EXPECT_EQ(epub.substr(30, 28), "mimetypeapplication/epub+zip");
     }
+    for (auto& [name, check] : checks)
+        expectEPUBCheckAccepted(name, check.get());
 }
 
 TEST(EPUBRenderer, spineManifestAndNavigationFollowTheParts)
