@@ -25,7 +25,6 @@
 
 #include <QHBoxLayout>
 #include <QMessageBox>
-#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -83,6 +82,7 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
     , projectID_(project.id)
     , entryID_(entry.id)
     , entry_(entry)
+    , show_(model.queue(), [this] { showChanges(); })
 {
     auto& store = model.store();
     page_ = new Page(qtText(entry.name), facts(project, entry), [this, &store](const QString& name) {
@@ -146,24 +146,13 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
             return;
         const auto& scope = change.scope;
         reach_ = std::max(reach_, !scope.sectionID ? Reach::project : scope.blockID ? Reach::block : Reach::section);
-        scheduleShow();
+        show_.schedule();
     });
     refresh(project, entry);
 }
 
-void EntryView::scheduleShow()
-{
-    if (std::exchange(showPending_, true))
-        return;
-    model_.queue().post([view = QPointer<EntryView>(this)] {
-        if (view)
-            view->showChanges();
-    });
-}
-
 void EntryView::showChanges()
 {
-    showPending_ = false;
     const auto reach = std::exchange(reach_, Reach::nothing);
     const auto current = model_.store().findProject(projectID_);
     const auto changed = current ? findEntry(*current, entryID_) : std::nullopt;

@@ -3,6 +3,7 @@
 #include "model/records/CodexEntry.h"
 #include "model/records/Project.h"
 #include "platform/Subscription.h"
+#include "shell/widgets/CoalescedQueueCall.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -68,7 +69,6 @@ private:
     enum class Reach { nothing, block, section, project };
 
     void refresh(const Project& project, const CodexEntry& entry);
-    void scheduleShow();
     void showChanges();
 
     AppModel& model_;
@@ -88,8 +88,8 @@ private:
     EntryKindMenu* kindMenu_;
     PillButton* delete_;
     Reach reach_ = Reach::nothing;
-    // A pass is waiting on the main queue's next turn.
-    bool showPending_ = false;
+    // The pass that shows the changes of a turn, on the main queue's next turn.
+    CoalescedQueueCall show_;
     Subscription storeSubscription_;
 };
 

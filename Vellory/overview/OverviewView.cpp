@@ -14,7 +14,6 @@
 #include "shell/widgets/Palette.h"
 #include "store/LibraryStore.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -81,6 +80,7 @@ OverviewView::OverviewView(AppModel& model, const Project& project, QWidget* par
     , grid_(new SectionGrid(
           project, [&model](const std::string& sectionID) { model.setSelection(SidebarItem::section(sectionID)); },
           [&store = model.store(), id = project.id](const Block& block) { return store.resolvePictureURL(block, id); }))
+    , show_(model.queue(), [this] { showChanges(); })
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -119,22 +119,11 @@ void OverviewView::storeChanged(const StoreChange& change)
     reach_ = std::max(reach_, reach);
     if (scope.sectionID)
         changedSections_.insert(*scope.sectionID);
-    scheduleShow();
-}
-
-void OverviewView::scheduleShow()
-{
-    if (std::exchange(showPending_, true))
-        return;
-    model_.queue().post([view = QPointer<OverviewView>(this)] {
-        if (view)
-            view->showChanges();
-    });
+    show_.schedule();
 }
 
 void OverviewView::showChanges()
 {
-    showPending_ = false;
     const auto reach = std::exchange(reach_, Reach::nothing);
     const auto sections = std::exchange(changedSections_, {});
     const auto project = model_.store().findProject(projectID_);

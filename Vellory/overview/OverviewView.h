@@ -2,6 +2,7 @@
 
 #include "model/records/Project.h"
 #include "platform/Subscription.h"
+#include "shell/widgets/CoalescedQueueCall.h"
 #include "store/StoreChange.h"
 
 #include <QWidget>
@@ -55,7 +56,6 @@ private:
     enum class Reach { nothing, block, section, project };
 
     void storeChanged(const StoreChange& change);
-    void scheduleShow();
     void showChanges();
 
     AppModel& model_;
@@ -71,8 +71,8 @@ private:
     Reach reach_ = Reach::nothing;
     // The sections whose cards the changes of the turn reach.
     std::set<std::string> changedSections_;
-    // A pass is waiting on the main queue's next turn.
-    bool showPending_ = false;
+    // The pass that shows the changes of a turn, on the main queue's next turn.
+    CoalescedQueueCall show_;
     Subscription storeSubscription_;
 };
 

@@ -1,4 +1,5 @@
 #include "app/WindowTestSupport.h"
+#include "model/time/CalendarDayArithmetic.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/UndoManager.h"
 #include "shell/settings/EditorSettings.h"
@@ -205,6 +206,18 @@ TEST(NewProjectSheet, aCheckedDeadlineIsTheDayPickedInAnyTimeZone)
     unchecked.sheet->deadlineField()->setDate(QDate::currentDate().addDays(3));
     unchecked.sheet->deadlineBox()->click();
     EXPECT_EQ(unchecked.create().deadline, std::nullopt) << "a date picked, then unchecked";
+}
+
+TEST(NewProjectSheet, theOfferedDeadlineCountsFromTheStoresToday)
+{
+    // The last day of a month whose third month after is shorter: the offer is that month's last day.
+    OpenWindow opened {{1200, 760}, false};
+    opened.store().setClock([] { return localNoon(CalendarDay {2025, 11, 30}); });
+    opened.model->setShowingNewProject(true);
+    auto* sheet = opened.window->newProjectSheet()->findChild<NewProjectSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->deadlineField()->date(), QDate(2026, 2, 28));
+    EXPECT_EQ(sheet->deadlineField()->minimumDate(), QDate(2025, 11, 30));
 }
 
 TEST(NewProjectSheet, languagesAreNamedInTheInterfacesLanguageWithItsOwnFirst)

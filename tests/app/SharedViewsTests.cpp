@@ -1,4 +1,6 @@
+#include "platform/tasks/ManualMainQueue.h"
 #include "shell/widgets/CapsLabel.h"
+#include "shell/widgets/CoalescedQueueCall.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PillButton.h"
 #include "shell/widgets/SectionArt.h"
@@ -15,7 +17,9 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <set>
+#include <utility>
 
 using namespace vellory::app;
 
@@ -203,4 +207,32 @@ TEST(CapsLabel, upperCasesAndSpacesItsTextButKeepsItsName)
     EXPECT_EQ(label.accessibleName(), QStringLiteral("Synopsis <b>"));
     EXPECT_NEAR(label.font().letterSpacing(), 0.88, 1.0 / 64) << "Qt keeps it in 64ths of a pixel";
     EXPECT_EQ(label.font().pixelSize(), 11);
+}
+
+TEST(CoalescedQueueCall, runsOnceAQueueTurnAndNeverAfterItsOwnerWent)
+{
+    vellory::ManualMainQueue queue;
+    int calls = 0;
+    {
+        std::function<void()> during;
+        CoalescedQueueCall call(queue, [&] {
+            ++calls;
+            if (during)
+                std::exchange(during, nullptr)();
+        });
+        call.schedule();
+        call.schedule();
+        EXPECT_EQ(calls, 0) << "not before the queue turns";
+        EXPECT_EQ(queue.runPending(), 1u);
+        EXPECT_EQ(calls, 1);
+
+        during = [&] { call.schedule(); };
+        call.schedule();
+        EXPECT_EQ(queue.runPending(), 2u) << "asked for while running: once more on the next turn";
+        EXPECT_EQ(calls, 3);
+
+        call.schedule();
+    }
+    queue.runPending();
+    EXPECT_EQ(calls, 3) << "a call still waiting when its owner went";
 }

@@ -209,7 +209,9 @@ QWidget* NewProjectSheet::makeDetails()
 
     hasDeadline_ = new QCheckBox(details);
     hasDeadline_->setAccessibleName(QStringLiteral("Deadline"));
-    const QDate today = QDate::currentDate();
+    // Today as the store counts days, so that a host fixing the store's clock fixes this too.
+    const CalendarDay day = model_.store().today();
+    const QDate today(int(day.year), int(day.month), int(day.day));
     const QDate inThreeMonths = today.addMonths(3);
     deadline_ = new QDateEdit(inThreeMonths.isValid() ? inThreeMonths : today, details);
     deadline_->setAccessibleName(QStringLiteral("Deadline"));

@@ -6,10 +6,13 @@
 #include "editor/BlockRow.h"
 #include "editor/GutterTarget.h"
 #include "editor/SectionPage.h"
+#include "model/tree/BlockEdits.h"
 #include "model/tree/ProjectTree.h"
+#include "model/tree/TreePath.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApp.h"
 #include "store/LibraryStore.h"
+#include "support/ProjectEdits.h"
 #include "tools/vellory-shot/ModelShot.h"
 #include "tools/vellory-shot/ShotViews.h"
 
@@ -52,9 +55,15 @@ Shot editorCards(app::VelloryApp& app)
     auto& model = app.model();
     model.setProjectID(model.store().projects().front().id);
     auto& store = model.store();
-    const auto resolved
-        = store.addComment(countedTwice, "You", "Check the timetable: the last ferry of the season leaves at nine.");
-    store.setCommentResolved(resolved.id, true);
+    // A resolved comment made at the run's fixed time: one the store adds is dated by the real clock.
+    editProject(store, *model.projectID(), std::nullopt, [](Project& project) {
+        appendCommentAt(project.sections, *blockPathInTree(project.sections, countedTwice),
+            Comment {.id = "cmt_aaaaaaab",
+                .author = "You",
+                .text = "Check the timetable: the last ferry of the season leaves at nine.",
+                .createdAt = fixedNow(),
+                .resolved = true});
+    });
     model.setShowResolvedComments(true);
     PageShot shot(model, lastCrossing);
     shot.controller->startComment(firstParagraph);

@@ -125,6 +125,11 @@ QMenu* laidOut(QMenu* menu)
 
 } // namespace
 
+Instant fixedNow()
+{
+    return *parseISOInstant("2025-03-14T09:00:00.000Z");
+}
+
 const std::vector<ShotView>& shotViews()
 {
     static const std::vector<ShotView> views {

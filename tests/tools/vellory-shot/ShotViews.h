@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/time/Instant.h"
+
 #include <QSize>
 #include <QWidget>
 
@@ -38,6 +40,10 @@ struct ShotView {
     // Changes the library folder before the application opens it, when the view needs that.
     std::function<void(const std::filesystem::path& library)> prepare {};
 };
+
+// The run's "now", for every clock a view reads: today's day, what relative dates ("3 minutes ago")
+// are measured against, and the dates of what a view adds.
+Instant fixedNow();
 
 // Every view, in the order --list gives them. Each window issue adds its rows.
 const std::vector<ShotView>& shotViews();

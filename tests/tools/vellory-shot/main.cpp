@@ -2,9 +2,9 @@
 //
 // Renders one view of the application to a PNG, the same on every run: offscreen, in private XDG
 // folders, with the library holding "The Night Ferry" of tests/fixtures/night-ferry.json, a fixed
-// clock, the light palette and the MCP server (when it runs) on a port of the system's choosing.
+// clock and time zone, the light palette and the MCP server (when it runs) on a port of the system's choosing.
 
-#include "model/time/Instant.h"
+#include "editor/RelativeDate.h"
 #include "model/file/ProjectFile.h"
 #include "overview/ThumbnailLoader.h"
 #include "shell/app/AppModel.h"
@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -93,6 +94,9 @@ public:
         ::setenv("VELLORY_LIBRARY", library().c_str(), 1);
         ::setenv("VELLORY_MCP_PORT", "0", 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Days and times of day the same in every time zone.
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
         ::unsetenv("QT_SCALE_FACTOR");
     }
     ~PrivateFolders()
@@ -182,7 +186,8 @@ int main(int argc, char** argv)
     // A caret that blinks would show or not depending on how long the drawing takes.
     QApplication::setCursorFlashTime(0);
     app::VelloryApp velloryApp(application.mainQueue());
-    velloryApp.model().store().setClock([] { return *parseISOInstant("2025-03-14T09:00:00.000Z"); });
+    velloryApp.model().store().setClock(shot::fixedNow);
+    app::RelativeDateClock::shared().setClock(shot::fixedNow);
 
     auto shown = view->show(velloryApp);
     shown.widget->resize(size);
