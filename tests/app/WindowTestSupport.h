@@ -24,21 +24,8 @@ struct OpenWindow {
     std::unique_ptr<AppModel> model;
     std::unique_ptr<MainWindow> window;
 
-    explicit OpenWindow(QSize size = {1200, 760}, bool withProject = true)
-    {
-        if (withProject)
-            home.addProjects({ferry});
-        model = home.makeModel();
-        window = std::make_unique<MainWindow>(*model);
-        window->resize(size);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    ~OpenWindow()
-    {
-        window.reset();
-        model.reset();
-    }
+    explicit OpenWindow(QSize size = {1200, 760}, bool withProject = true);
+    ~OpenWindow();
 
     LibraryStore& store() const { return model->store(); }
     const Section& part() const { return ferry.sections[0]; }
@@ -46,35 +33,12 @@ struct OpenWindow {
 };
 
 // Lets queued events, deferred deletions and layout run.
-inline void settle()
-{
-    for (int pass = 0; pass < 3; ++pass) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
+void settle();
 
 // Runs the event loop until the condition holds or the time is up; whether it holds.
-inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
+bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000);
 
 // A left-button drag of `dx` pixels that starts at `from` inside the widget.
-inline void drag(QWidget& widget, QPoint from, int dx)
-{
-    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(
-            type, QPointF(at), QPointF(widget.mapToGlobal(at)), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(&widget, &event);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, from + QPoint(dx, 0), Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, from + QPoint(dx, 0), Qt::LeftButton, Qt::NoButton);
-}
+void drag(QWidget& widget, QPoint from, int dx);
 
 } // namespace apptest

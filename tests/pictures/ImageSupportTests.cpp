@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -43,47 +46,78 @@ protected:
         fixtures = std::make_unique<PictureFixtures>();
         const PictureFixtures& f = *fixtures;
 
-        // A photograph stored sideways: its left half is red and orientation 6 turns that half to the top.
-        f.makeSolid("red.v", 2000, 3000, {255, 0, 0});
-        f.makeSolid("dark.v", 2000, 3000, {0, 0, 40});
-        f.run({"vips", "join", "red.v", "dark.v", "rotated.jpg", "horizontal"});
-        f.run({"exiftool", "-q", "-overwrite_original", "-Orientation#=6", "rotated.jpg"});
+        // The files are made by separate programs; those that do not build on each other are made
+        // side by side, each chain in order.
+        std::vector<std::future<void>> chains;
+        const auto chain = [&chains](std::function<void()> steps) {
+            chains.push_back(std::async(std::launch::async, std::move(steps)));
+        };
 
-        f.makeSolid("plain.png", 1000, 800, {20, 120, 200});
-        f.makeSolid("alpha.png", 1000, 800, {20, 120, 200, 128});
-        f.makeSolid("large-alpha.png", 3000, 2000, {20, 120, 200, 128});
-        f.makeSolid("large.png", 3000, 2000, {20, 120, 200});
-        f.makeSolid("small.v", 300, 200, {200, 100, 50});
-        f.makeSolid("small-alpha.v", 300, 200, {200, 100, 50, 100});
-        f.run({"vips", "copy", "small.v", "small.jpg"});
-        f.run({"vips", "copy", "small.v", "small.gif"});
-        f.run({"vips", "heifsave", "small.v", "small.heic", "--compression", "hevc"});
-        f.run({"vips", "heifsave", "small.v", "small.avif", "--compression", "av1"});
-        f.run({"vips", "copy", "small.v", "small.webp"});
-        f.run({"vips", "copy", "small-alpha.v", "alpha.webp"});
-        f.run({"vips", "copy", "small.v", "small.tiff"});
-        f.run({"vips", "cast", "small.v", "deep.png", "ushort"});
+        // A photograph stored sideways: its left half is red and orientation 6 turns that half to the top.
+        chain([&f] {
+            f.makeSolid("red.v", 2000, 3000, {255, 0, 0});
+            f.makeSolid("dark.v", 2000, 3000, {0, 0, 40});
+            f.run({"vips", "join", "red.v", "dark.v", "rotated.jpg", "horizontal"});
+            f.run({"exiftool", "-q", "-overwrite_original", "-Orientation#=6", "rotated.jpg"});
+        });
+
+        chain([&f] { f.makeSolid("plain.png", 1000, 800, {20, 120, 200}); });
+        chain([&f] { f.makeSolid("alpha.png", 1000, 800, {20, 120, 200, 128}); });
+        chain([&f] { f.makeSolid("large-alpha.png", 3000, 2000, {20, 120, 200, 128}); });
+        chain([&f] { f.makeSolid("large.png", 3000, 2000, {20, 120, 200}); });
+        chain([&f] {
+            f.makeSolid("small-alpha.v", 300, 200, {200, 100, 50, 100});
+            f.run({"vips", "copy", "small-alpha.v", "alpha.webp"});
+        });
+        chain([&f] {
+            f.makeSolid("small.v", 300, 200, {200, 100, 50});
+            f.run({"vips", "copy", "small.v", "small.jpg"});
+            f.run({"vips", "copy", "small.v", "small.gif"});
+            f.run({"vips", "copy", "small.v", "small.webp"});
+            f.run({"vips", "copy", "small.v", "small.tiff"});
+            f.run({"vips", "cast", "small.v", "deep.png", "ushort"});
+            f.run({"vips", "heifsave", "small.v", "small.heic", "--compression", "hevc"});
+        });
+        chain([&f] {
+            f.makeSolid("small-for-avif.v", 300, 200, {200, 100, 50});
+            f.run({"vips", "heifsave", "small-for-avif.v", "small.avif", "--compression", "av1"});
+
+            // An AVIF that claims to be HEIC in its brands.
+            std::vector<std::uint8_t> disguised = f.read("small.avif");
+            for (std::size_t i = 0; i + 4 <= std::min<std::size_t>(disguised.size(), 64); ++i) {
+                if (std::equal(disguised.begin() + i, disguised.begin() + i + 4, "avif"))
+                    std::copy_n("heic", 4, disguised.begin() + i);
+            }
+            f.write("disguised.heic", disguised);
+        });
 
         // Noise keeps the compressed pixels long, so that cutting the file in half cuts into them.
-        f.run({"vips", "gaussnoise", "noise.v", "600", "400"});
-        f.run({"vips", "cast", "noise.v", "noise.png", "uchar"});
-        f.run({"vips", "cast", "noise.v", "noise.jpg", "uchar"});
-        for (const char* name : {"noise.png", "noise.jpg"}) {
-            std::vector<std::uint8_t> bytes = f.read(name);
-            bytes.resize(bytes.size() / 2);
-            f.write(std::string("truncated-") + name, bytes);
-        }
+        chain([&f] {
+            f.run({"vips", "gaussnoise", "noise.v", "600", "400"});
+            f.run({"vips", "cast", "noise.v", "noise.png", "uchar"});
+            f.run({"vips", "cast", "noise.v", "noise.jpg", "uchar"});
+            for (const char* name : {"noise.png", "noise.jpg"}) {
+                std::vector<std::uint8_t> bytes = f.read(name);
+                bytes.resize(bytes.size() / 2);
+                f.write(std::string("truncated-") + name, bytes);
+            }
+        });
 
         // Decodable, but over the pixel limit for a picture decoded whole: refused from its header alone.
-        f.run({"vips", "black", "huge.png[interlace]", "10001", "10000"});
+        chain([&f] { f.run({"vips", "black", "huge.png[interlace]", "10001", "10000"}); });
 
-        // An AVIF that claims to be HEIC in its brands.
-        std::vector<std::uint8_t> disguised = f.read("small.avif");
-        for (std::size_t i = 0; i + 4 <= std::min<std::size_t>(disguised.size(), 64); ++i) {
-            if (std::equal(disguised.begin() + i, disguised.begin() + i + 4, "avif"))
-                std::copy_n("heic", 4, disguised.begin() + i);
+        // Every chain is waited for before the first failure is thrown on.
+        std::exception_ptr failure;
+        for (auto& made : chains) {
+            try {
+                made.get();
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
         }
-        f.write("disguised.heic", disguised);
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
     static void TearDownTestSuite() { fixtures.reset(); }

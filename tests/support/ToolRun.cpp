@@ -3,13 +3,16 @@
 #include "support/FileContents.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <stdexcept>
-#include <thread>
 
 extern char** environ;
 
@@ -51,23 +54,36 @@ ToolResult runTool(const std::vector<std::string>& arguments, const std::filesys
         throw std::runtime_error("cannot run " + arguments[0] + " (scripts/setup installs it)");
     }
 
+    // The child's end is waited on through a descriptor that becomes readable when it exits, so the
+    // wait ends as soon as the program does and the deadline needs no polling.
     ToolResult result;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    while (true) {
-        const pid_t done = ::waitpid(child, &status, WNOHANG);
-        if (done == child) {
-            if (WIFEXITED(status))
-                result.status = WEXITSTATUS(status);
-            break;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(-child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int exited = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    if (exited < 0) {
+        ::kill(-child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        std::filesystem::remove(outputPath);
+        throw std::runtime_error("cannot wait for " + arguments[0]);
     }
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    bool ended = false;
+    while (!ended) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd watched {exited, POLLIN, 0};
+        const int ready = ::poll(&watched, 1, static_cast<int>(std::min<long long>(left.count(), 60'000)));
+        ended = ready > 0;
+        if (ready < 0 && errno != EINTR)
+            break;
+    }
+    ::close(exited);
+    if (!ended)
+        ::kill(-child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    if (ended && WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
     result.output = readFile(outputPath);
     std::filesystem::remove(outputPath);
     return result;

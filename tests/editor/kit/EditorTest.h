@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -33,77 +31,36 @@ using namespace std::chrono_literals;
 // The window's undo manager is there; the assistant's key lives in memory.
 class EditorTest : public ::testing::Test {
 protected:
+    EditorTest();
+    ~EditorTest() override;
+
     // Opens the project (written to the library first) in a new model.
-    AppModel& open(const Project& project)
-    {
-        home.addProjects({project});
-        model = std::make_unique<AppModel>(queue, home.defaults(), secrets);
-        model->store().setUndoManager(undo);
-        model->setProjectID(project.id);
-        if (fakeAssistant)
-            model->assistant().storeAccount(AssistantAccount {.email = "ann@example.com", .credits = 100});
-        settle();
-        undo->removeAllActions();
-        return *model;
-    }
+    AppModel& open(const Project& project);
 
     // Before `open`: the model's assistant is the real service, signed in and talking to a fake
     // service on 127.0.0.1; `open` loads its account (100 credits). Script and hold its answers
     // through the returned service.
-    vellory::testing::FakeAssistantService& useFakeAssistant()
-    {
-        fakeAssistant = std::make_unique<vellory::testing::FakeAssistantService>(
-            vellory::testing::FakeAssistantService::Security::plain);
-        home.environment().set("VELLORY_SERVICE_URL", fakeAssistant->baseURL());
-        secrets->write("key-1", AssistantService::accountKeyName);
-        return *fakeAssistant;
-    }
+    vellory::testing::FakeAssistantService& useFakeAssistant();
 
     // Runs the main queue (and Qt) until the condition holds, for work on other threads.
     // Waits up to 30 seconds. What a worker hands to Qt's event loop does not wake the main queue,
     // so the queue is waited on in short slices and Qt's events are taken between them.
-    bool waitUntil(const std::function<bool()>& condition)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        const auto check = [&] {
-            QCoreApplication::processEvents();
-            return condition();
-        };
-        while (!queue.runUntil(check, std::chrono::milliseconds(10)))
-            if (std::chrono::steady_clock::now() >= deadline)
-                return check();
-        return true;
-    }
+    bool waitUntil(const std::function<bool()>& condition);
 
-    LibraryStore& store() const { return model->store(); }
-    std::optional<Project> project() const { return store().findProject(model->projectID()); }
-    std::optional<Block> block(const std::string& blockID) const
-    {
-        auto current = project();
-        return current ? findBlock(*current, blockID) : std::nullopt;
-    }
-    std::string textOf(const std::string& blockID) const { return block(blockID)->text.str(); }
+    LibraryStore& store() const;
+    std::optional<Project> project() const;
+    std::optional<Block> block(const std::string& blockID) const;
+    std::string textOf(const std::string& blockID) const;
 
     // One action of the author's: one task of the main queue, so one undo step.
-    void act(const std::function<void()>& action)
-    {
-        queue.post(action);
-        queue.runPending();
-    }
+    void act(const std::function<void()>& action);
     // What the main queue and Qt have waiting.
-    void settle()
-    {
-        for (int pass = 0; pass < 3; ++pass) {
-            QCoreApplication::processEvents();
-            queue.post([] {});
-            queue.runPending();
-        }
-    }
+    void settle();
 
     apptest::AppHome home;
     ManualMainQueue queue;
-    std::shared_ptr<UndoManager> undo = std::make_shared<UndoManager>(queue);
-    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    std::shared_ptr<UndoManager> undo;
+    std::shared_ptr<MemorySecretStore> secrets;
     std::unique_ptr<vellory::testing::FakeAssistantService> fakeAssistant;
     std::unique_ptr<AppModel> model;
 };

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <future>
 #include <regex>
 
 using namespace vellory;
@@ -163,19 +165,21 @@ struct Ink {
     int coloured = 0; // far from grey
 };
 
-// The ink of the start of the word's box, as wide as an emoji, rendered at twice 72 dpi.
-Ink inkOfEmoji(const TemporaryFolder& folder, const std::filesystem::path& pdf, const WordBox& box)
+// The ink of the start of the word's box, as wide as an emoji, rendered at twice 72 dpi into an
+// image file named after `name` (so that several words can be rendered at once).
+Ink inkOfEmoji(const TemporaryFolder& folder, const std::filesystem::path& pdf, const WordBox& box,
+    const std::string& name)
 {
     constexpr double scale = 2;
     const double height = box.yMax - box.yMin;
     const double width = std::min(box.xMax - box.xMin, 0.8 * height);
     const std::string page = std::to_string(box.page);
-    const auto root = folder / "crop";
+    const auto root = folder / name;
     commandOutput({"pdftoppm", "-r", std::to_string(static_cast<int>(72 * scale)), "-f", page, "-l", page,
         "-singlefile", "-x", std::to_string(static_cast<int>(box.xMin * scale)), "-y",
         std::to_string(static_cast<int>(box.yMin * scale)), "-W", std::to_string(static_cast<int>(width * scale)),
         "-H", std::to_string(static_cast<int>(height * scale)), pdf.string(), root.string()});
-    const std::string image = readFile(folder / "crop.ppm");
+    const std::string image = readFile(folder / (name + ".ppm"));
     // "P6", the width, the height and 255, each followed by one white-space character, then RGB.
     std::size_t offset = 0;
     for (int field = 0; field < 4; ++field)
@@ -217,10 +221,21 @@ TEST(TextLayer, everyEmojiIsDrawnWhereItsTextStands)
     const std::vector<WordBox> words = emojiWords(pdf);
     // Every round of sentences holds nine emoji.
     ASSERT_EQ(words.size(), 9u * (1 + 2 + 3 + 4));
+    // Each word is rendered by a pdftoppm of its own, a few at a time.
+    std::vector<Ink> inks(words.size());
+    constexpr std::size_t atOnce = 6;
+    for (std::size_t first = 0; first < words.size(); first += atOnce) {
+        std::vector<std::future<Ink>> rendering;
+        for (std::size_t i = first; i < std::min(words.size(), first + atOnce); ++i)
+            rendering.push_back(std::async(std::launch::async,
+                [&, i] { return inkOfEmoji(folder, pdf, words[i], "crop-" + std::to_string(i)); }));
+        for (std::size_t i = first; i < std::min(words.size(), first + atOnce); ++i)
+            inks[i] = rendering[i - first].get();
+    }
     int coloured = 0;
-    for (const WordBox& word : words) {
-        const Ink ink = inkOfEmoji(folder, pdf, word);
-        EXPECT_GT(ink.inked, ink.pixels / 5) << word.text << " on page " << word.page;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const Ink& ink = inks[i];
+        EXPECT_GT(ink.inked, ink.pixels / 5) << words[i].text << " on page " << words[i].page;
         coloured += ink.coloured > ink.pixels / 10 ? 1 : 0;
     }
     // Grey families and the darkest skin aside, emoji are in colour.

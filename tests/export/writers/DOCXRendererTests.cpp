@@ -223,6 +223,7 @@ TEST(DOCXRendererWithPeers, libreOfficeAndPandocReadTheSampleProjects)
         PictureLoader pictures;
     } cases[] = {{"night-ferry", testing::nightFerry(), {}},
         {"lighthouse", testing::lighthouse(), testing::lighthousePictures()}};
+    std::vector<std::string> files;
     for (const auto& c : cases) {
         ExportOptions options = testing::everythingOptions(ExportFormat::docx);
         options.runningHeader = true;
@@ -245,14 +246,17 @@ TEST(DOCXRendererWithPeers, libreOfficeAndPandocReadTheSampleProjects)
             }
         }
 
-        const testing::ToolResult pdf
-            = testing::runTool({"soffice", "--headless", "--norestore",
-                                   "-env:UserInstallation=file://" + (folder / "office").string(),
-                                   "--convert-to", "pdf", "--outdir", "pdf", file},
-                folder.path(), std::chrono::seconds(240));
-        EXPECT_EQ(pdf.status, 0) << pdf.output;
-        EXPECT_TRUE(std::filesystem::exists(folder / "pdf" / (std::string(c.name) + ".pdf"))) << pdf.output;
+        files.push_back(file);
     }
+
+    // One start of the office suite converts every book: starting it is most of its time.
+    std::vector<std::string> convert = {"soffice", "--headless", "--norestore",
+        "-env:UserInstallation=file://" + (folder / "office").string(), "--convert-to", "pdf", "--outdir", "pdf"};
+    convert.insert(convert.end(), files.begin(), files.end());
+    const testing::ToolResult pdf = testing::runTool(convert, folder.path(), std::chrono::seconds(240));
+    EXPECT_EQ(pdf.status, 0) << pdf.output;
+    for (const auto& c : cases)
+        EXPECT_TRUE(std::filesystem::exists(folder / "pdf" / (std::string(c.name) + ".pdf"))) << pdf.output;
 }
 
 TEST(DOCXStyles, defaultsAndStylesScaleWithTheBodySize)

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <vector>
+
 namespace vellory {
 namespace {
 
@@ -68,13 +73,27 @@ struct EPUBCase {
     bool titlePage = true;
 };
 
-void expectEPUBCheckAccepts(const TemporaryFolder& folder, const std::string& file)
+// epubcheck accepts each book. Each check is a Java program of its own, slow to start: a few run
+// side by side, each given the time a loaded machine needs.
+void expectEPUBCheckAccepts(const TemporaryFolder& folder, const std::vector<std::string>& files)
 {
-    const testing::ToolResult check
-        = testing::runTool({"java", "-jar", "/usr/share/java/epubcheck.jar", file}, folder.path());
-    EXPECT_EQ(check.status, 0) << file << "\n" << check.output;
-    EXPECT_NE(check.output.find("No errors or warnings detected."), std::string::npos) << file << "\n"
-                                                                                       << check.output;
+    constexpr std::size_t atOnce = 3;
+    for (std::size_t first = 0; first < files.size(); first += atOnce) {
+        std::vector<std::future<testing::ToolResult>> checks;
+        const std::size_t end = std::min(files.size(), first + atOnce);
+        for (std::size_t i = first; i < end; ++i)
+            checks.push_back(std::async(std::launch::async, [path = folder.path(), file = files[i]] {
+                return testing::runTool(
+                    {"java", "-jar", "/usr/share/java/epubcheck.jar", file}, path, std::chrono::seconds(300));
+            }));
+        for (std::size_t i = first; i < end; ++i) {
+            const testing::ToolResult check = checks[i - first].get();
+            EXPECT_EQ(check.status, 0) << files[i] << "\n" << check.output;
+            EXPECT_NE(check.output.find("No errors or warnings detected."), std::string::npos)
+                << files[i] << "\n"
+                << check.output;
+        }
+    }
 }
 
 TEST(EPUBRendererWithPeers, epubcheckAcceptsBooksOfEveryShape)
@@ -109,6 +128,7 @@ TEST(EPUBRendererWithPeers, epubcheckAcceptsBooksOfEveryShape)
         project({section("sec_pics", "Pictures", SectionKind::chapter, illustrations)}), loader});
 
     TemporaryFolder folder;
+    std::vector<std::string> books;
     for (const EPUBCase& c : cases) {
         ExportOptions options = testing::everythingOptions(ExportFormat::epub);
         options.titlePage = c.titlePage;
@@ -119,7 +139,7 @@ TEST(EPUBRendererWithPeers, epubcheckAcceptsBooksOfEveryShape)
         const std::string epub = EPUBRenderer::render(document, options, march5);
         const std::filesystem::path extracted = testing::writeAndExtract(folder.path(), c.name, epub);
         testing::expectXMLPartsWellFormed(extracted);
-        expectEPUBCheckAccepts(folder, c.name);
+        books.push_back(c.name);
 
         const testing::ToolResult info = testing::runTool({"zipinfo", "-v", c.name}, folder.path());
         const std::size_t first = info.output.find("Central directory entry #1:");
@@ -136,6 +156,7 @@ TEST(EPUBRendererWithPeers, epubcheckAcceptsBooksOfEveryShape)
         EXPECT_EQ(epub.substr(26, 4), std::string("\x08\0\0\0", 4));
         EXPECT_EQ(epub.substr(30, 28), "mimetypeapplication/epub+zip");
     }
+    expectEPUBCheckAccepts(folder, books);
 }
 
 TEST(EPUBRenderer, spineManifestAndNavigationFollowTheParts)
