@@ -14,8 +14,9 @@
 #include "bridge/StdioBridge.h"
 #include "mcp/server/BlockingClient.h"
 #include "mcp/server/MCPServer.h"
-#include "mcp/server/ServerTestSupport.h"
 #include "platform/UserDefaults.h"
+#include "store/LibraryStore.h"
+#include "support/SampleProject.h"
 #include "support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>

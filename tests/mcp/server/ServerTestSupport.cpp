@@ -11,11 +11,6 @@ void PrintTo(const JSONValue& value, std::ostream* out)
 
 namespace vellory::testing {
 
-Project lighthouseProject()
-{
-    return ProjectFile::read(readFile(std::filesystem::path(vellory::testing::fixturesFolder()) / "sample.json"));
-}
-
 RunningServer::RunningServer(UserDefaults* defaults)
     : server(queue, registry, defaults, std::uint16_t(0), "1.2.3")
 {

@@ -10,6 +10,7 @@
 #include "platform/tasks/ManualMainQueue.h"
 #include "store/LibraryStore.h"
 #include "support/FileContents.h"
+#include "support/SampleProject.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +28,6 @@ void PrintTo(const JSONValue& value, std::ostream* out);
 } // namespace vellory
 
 namespace vellory::testing {
-
-// "The Lighthouse": every kind of block, section and entry, with fixed IDs.
-Project lighthouseProject();
 
 struct RunningServer {
     explicit RunningServer(UserDefaults* defaults = nullptr);
