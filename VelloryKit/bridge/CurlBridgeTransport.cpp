@@ -31,18 +31,8 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* exchan
     return size * count;
 }
 
-// Bodies announced as longer are grown as they come, so that a wrong length costs no memory.
-constexpr std::size_t maxReservedBody = 16 * 1024 * 1024;
 // Long answers (the tool list, a whole manuscript) arrive in fewer, larger pieces.
 constexpr long receiveBufferSize = 256 * 1024;
-
-std::string_view trimmed(std::string_view text)
-{
-    auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* exchange)
 {
@@ -52,13 +42,13 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* exch
         response.headers.clear();
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
         response.headers.emplace_back(
-            std::string(trimmed(line.substr(0, colon))), std::string(trimmed(line.substr(colon + 1))));
+            std::string(bridgehttp::trimmed(line.substr(0, colon))), std::string(bridgehttp::trimmed(line.substr(colon + 1))));
         // The body is received in one buffer of its announced size rather than grown as it comes.
         const auto& [name, value] = response.headers.back();
         std::size_t length = 0;
         if (name.size() == 14 && curl_strnequal(name.c_str(), "Content-Length", 14)
             && std::from_chars(value.data(), value.data() + value.size(), length).ec == std::errc()
-            && length <= maxReservedBody)
+            && length <= bridgehttp::maxReservedBody)
             response.body.reserve(length);
     }
     return size * count;

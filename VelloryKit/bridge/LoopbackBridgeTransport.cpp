@@ -24,8 +24,6 @@ namespace {
 constexpr std::size_t maxHeadBytes = 64 * 1024;
 // What one receive asks for: long answers (the tool list, a whole manuscript) come in few pieces.
 constexpr std::size_t receiveChunk = 256 * 1024;
-// Bodies announced as longer are grown as they come, so that a wrong length costs no memory.
-constexpr std::size_t maxReservedBody = 16 * 1024 * 1024;
 
 struct URLFree {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
@@ -39,14 +37,6 @@ std::optional<std::string> urlPart(CURLU* url, CURLUPart which, unsigned flags =
     std::string text(value);
     curl_free(value);
     return text;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
@@ -335,8 +325,8 @@ bool LoopbackBridgeTransport::exchange(const HTTPClientRequest& request, bool re
         const auto colon = field.find(':');
         if (colon == std::string_view::npos)
             continue;
-        const std::string_view name = trimmed(field.substr(0, colon));
-        const std::string_view value = trimmed(field.substr(colon + 1));
+        const std::string_view name = bridgehttp::trimmed(field.substr(0, colon));
+        const std::string_view value = bridgehttp::trimmed(field.substr(colon + 1));
         response.headers.emplace_back(std::string(name), std::string(value));
         if (equalsIgnoringCase(name, "Content-Length")) {
             std::size_t announced = 0;
@@ -358,7 +348,7 @@ bool LoopbackBridgeTransport::exchange(const HTTPClientRequest& request, bool re
     } else if (length) {
         if (limit && *length > *limit)
             badAnswer("The answer is too long.");
-        response.body.reserve(std::min(*length, maxReservedBody));
+        response.body.reserve(std::min(*length, bridgehttp::maxReservedBody));
         response.body.append(buffer, headEnd, std::min(*length, buffer.size() - headEnd));
         if (buffer.size() - headEnd > *length)
             pending_ = buffer.substr(headEnd + *length);

@@ -11,11 +11,6 @@ namespace vellory {
 
 namespace {
 
-std::string missingBlock(std::string_view blockID)
-{
-    return "block " + std::string(blockID);
-}
-
 // For a change to several blocks of the section that holds the block (a split, a join, a new
 // block beside it): the view redraws that section. Empty when the block is not in the project.
 ChangeScope holdingSectionScope(const BlockTarget& target)

@@ -18,11 +18,6 @@ const Block& currentBlock(const LibraryStore& store, const BlockTarget& target, 
     return *blockAtPathIfAny(currentProject(store, target.projectID).sections, requirePath(target, blockID));
 }
 
-std::string missingBlock(std::string_view blockID)
-{
-    return "block " + std::string(blockID);
-}
-
 } // namespace
 
 std::string LibraryStore::setBlockPicture(std::string_view blockID, std::span<const std::uint8_t> bytes)

@@ -34,19 +34,14 @@ constexpr std::string_view pageNumberField
       "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>1</w:t></w:r><w:r>"
       "<w:fldChar w:fldCharType=\"end\"/></w:r>";
 
-std::int64_t rounded(double value)
-{
-    return static_cast<std::int64_t>(std::round(value));
-}
-
 std::int64_t twips(double points)
 {
-    return rounded(points * 20);
+    return std::llround(points * 20);
 }
 
 std::int64_t emu(double points)
 {
-    return rounded(points * 12700);
+    return std::llround(points * 12700);
 }
 
 double pointsOfMillimetres(double mm)

@@ -11,11 +11,6 @@ namespace {
 
 using writers::appendDecimal;
 
-std::int64_t rounded(double value)
-{
-    return static_cast<std::int64_t>(std::round(value));
-}
-
 std::string decimal(std::int64_t value)
 {
     std::string text;
@@ -69,7 +64,7 @@ std::string DOCXRenderer::fonts(ExportFont font)
 
 std::string DOCXRenderer::fontSize(double halfPoints, double scale)
 {
-    const std::string n = decimal(rounded(halfPoints * scale));
+    const std::string n = decimal(std::llround(halfPoints * scale));
     return "<w:sz w:val=\"" + n + "\"/><w:szCs w:val=\"" + n + "\"/>";
 }
 
@@ -77,16 +72,16 @@ std::string DOCXRenderer::styles(std::string_view language, const ExportOptions&
 {
     const double k = static_cast<double>(ExportOptions::fontSizeRange.clamp(options.fontSize)) / 12;
     const bool indented = options.paragraphStyle == ExportParagraphStyle::indented;
-    const std::string A = decimal(rounded(160 * k));
-    const std::int64_t lineValue = rounded(multiple(options.lineSpacing) * 259.2);
+    const std::string A = decimal(std::llround(160 * k));
+    const std::int64_t lineValue = std::llround(multiple(options.lineSpacing) * 259.2);
     const std::string L = decimal(lineValue);
     const std::string TL = decimal(std::min<std::int64_t>(lineValue, 324));
-    const std::string I = decimal(rounded(360 * k));
-    const std::string Q = decimal(rounded(720 * k));
-    const std::string S = decimal(rounded(320 * k));
-    const std::string IL = decimal(rounded(240 * k));
-    const std::string B1 = decimal(rounded(480 * k));
-    const std::string B2 = decimal(rounded(320 * k));
+    const std::string I = decimal(std::llround(360 * k));
+    const std::string Q = decimal(std::llround(720 * k));
+    const std::string S = decimal(std::llround(320 * k));
+    const std::string IL = decimal(std::llround(240 * k));
+    const std::string B1 = decimal(std::llround(480 * k));
+    const std::string B2 = decimal(std::llround(320 * k));
     const std::string SP
         = "<w:spacing w:before=\"" + (indented ? A : std::string("0")) + "\" w:after=\"" + A + "\"/>";
     const std::string JB = options.justified ? "<w:jc w:val=\"both\"/>" : "";

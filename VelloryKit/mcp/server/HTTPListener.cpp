@@ -2,6 +2,7 @@
 
 #include "mcp/server/internal/HTTPConnection.h"
 #include "platform/tasks/Parallel.h"
+#include "platform/text/DecimalText.h"
 
 #include <pthread.h>
 
@@ -11,7 +12,6 @@
 #include <asio/strand.hpp>
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <deque>
 #include <iostream>
 #include <map>
@@ -29,13 +29,6 @@ constexpr auto acceptRetryDelay = std::chrono::milliseconds(100);
 constexpr auto spinTime = std::chrono::microseconds(50);
 // How long answers made on the main queue are gathered before they go back to the network thread.
 constexpr auto answerGathering = std::chrono::microseconds(10);
-
-std::string decimal(std::uint16_t value)
-{
-    char digits[8];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return std::string(digits, end);
-}
 
 // The owner's handler must not throw; if it ever does, the client still gets an answer instead of
 // a connection that hangs, and the listener goes on serving.
@@ -549,12 +542,12 @@ std::string HTTPListener::failureMessage(const std::error_code& error, std::uint
     };
     if (is(std::errc::operation_not_permitted, asio::error::no_permission)
         || is(std::errc::permission_denied, asio::error::access_denied))
-        return "Not allowed to listen on port " + decimal(port) + ". Choose a port above 1023.";
+        return "Not allowed to listen on port " + decimalText(port) + ". Choose a port above 1023.";
     if (is(std::errc::address_in_use, asio::error::address_in_use))
-        return "Port " + decimal(port)
+        return "Port " + decimalText(port)
             + " is already in use. Another copy of Vellory or another app is listening there; choose a "
               "different port.";
-    return "Could not listen on port " + decimal(port) + ": " + error.message();
+    return "Could not listen on port " + decimalText(port) + ": " + error.message();
 }
 
 } // namespace vellory

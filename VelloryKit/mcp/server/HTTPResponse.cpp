@@ -1,17 +1,12 @@
 #include "mcp/server/HTTPResponse.h"
 
+#include "platform/text/DecimalText.h"
+
 #include <charconv>
 
 namespace vellory {
 
 namespace {
-
-std::string decimal(long long value)
-{
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return std::string(digits, end);
-}
 
 // A value must never break the head into extra lines, whoever built it.
 void appendOnOneLine(std::string& out, std::string_view value)
@@ -50,7 +45,7 @@ std::string HTTPResponse::head(bool closing) const
     std::string out;
     out.reserve(size + 48);
     out += "HTTP/1.1 ";
-    out += decimal(status);
+    out += decimalText(status);
     out += ' ';
     out += reasonPhrase(status);
     out += "\r\n";

@@ -4,22 +4,15 @@
 #include "platform/Crypto.h"
 #include "platform/UserDefaults.h"
 #include "platform/tasks/WorkerPool.h"
+#include "platform/text/DecimalText.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <system_error>
 
 namespace vellory {
 
 namespace {
-
-std::string decimal(std::uint16_t value)
-{
-    char digits[8];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return std::string(digits, end);
-}
 
 // A stored port is used only when it is one vellory-mcp can reach: 1 to 65535.
 std::uint16_t storedPort(const UserDefaults& defaults)
@@ -119,7 +112,7 @@ void MCPServer::start()
             });
     } catch (const std::system_error& error) {
         setState(
-            State::unavailable("Could not listen on port " + decimal(port_) + ": " + error.code().message()));
+            State::unavailable("Could not listen on port " + decimalText(port_) + ": " + error.code().message()));
         return;
     }
     // The tool list needs nothing of the main thread: it never waits behind the author's work.
@@ -202,7 +195,7 @@ void MCPServer::regenerateToken()
 
 std::string MCPServer::endpoint() const
 {
-    return "http://127.0.0.1:" + decimal(isRunning() ? state_.port : port_) + "/mcp";
+    return "http://127.0.0.1:" + decimalText(isRunning() ? state_.port : port_) + "/mcp";
 }
 
 std::string MCPServer::setupCommand() const

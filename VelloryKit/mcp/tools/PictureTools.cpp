@@ -8,6 +8,7 @@
 #include "pictures/ImageSupport.h"
 #include "platform/files/FileError.h"
 #include "platform/files/RegularFile.h"
+#include "platform/text/Joined.h"
 #include "platform/text/Text.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
@@ -30,14 +31,6 @@ using Object = JSONValue::Object;
 std::span<const std::uint8_t> bytesOf(std::string_view bytes)
 {
     return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
-}
-
-std::string joined(const std::vector<std::string>& words)
-{
-    std::string text;
-    for (const auto& word : words)
-        text += (text.empty() ? "" : ", ") + word;
-    return text;
 }
 
 // The picture a client passes as path or data, when it passes one.
@@ -248,7 +241,7 @@ ToolResult PictureTools::setBlockImage(const ToolArguments& arguments, const Too
         if (!shape && word != "project") {
             std::vector<std::string> words = ParameterValues::pictureShapeValues();
             words.push_back("project");
-            throw ToolError::invalidArguments("shape is one of " + joined(words) + ".");
+            throw ToolError::invalidArguments("shape is one of " + joined(words, ", ") + ".");
         }
         store().setPictureShape(blockID, shape);
         if (!givesPicture && !remove) {
@@ -323,7 +316,7 @@ ToolResult PictureTools::getImage(const ToolArguments& arguments, const ToolCont
                 for (const EntryImage& image : images)
                     ids.push_back(image.id);
                 throw ToolError::invalidArguments(
-                    "Entry " + entryID + " has no image " + *imageID + ". Its images: " + joined(ids) + ".");
+                    "Entry " + entryID + " has no image " + *imageID + ". Its images: " + joined(ids, ", ") + ".");
             }
         }
         file = store().resolveAssetURL(*chosen, match.project.id);

@@ -9,6 +9,7 @@
 #include "mcp/tools/internal/ProjectCounts.h"
 #include "model/records/ProjectTemplate.h"
 #include "model/tree/ProjectTree.h"
+#include "platform/text/Joined.h"
 #include "platform/text/Text.h"
 #include "store/LibraryStore.h"
 
@@ -36,14 +37,6 @@ constexpr std::string_view updatableFields[] = {"title", "author", "kind", "lang
     "style_guide", "art_direction", "picture_style", "picture_shape", "pictures", "word_target", "deadline"};
 
 constexpr ClosedRange<std::int64_t> progressDays {1, 365};
-
-std::string joined(std::span<const std::string_view> words)
-{
-    std::string text;
-    for (const std::string_view word : words)
-        text += (text.empty() ? "" : ", ") + std::string(word);
-    return text;
-}
 
 JSONValue day(const CalendarDay& day)
 {
@@ -441,7 +434,7 @@ ToolResult ProjectTools::updateProject(const ToolArguments& arguments, const Too
     }
     if (updated.empty())
         throw ToolError::invalidArguments(
-            "Nothing to change. Pass at least one of " + joined(updatableFields) + ".");
+            "Nothing to change. Pass at least one of " + joined(updatableFields, ", ") + ".");
     const TargetAndDeadline targetAndDeadline = parseTargetAndDeadline(arguments);
     store().updateProject(project.id, projectUpdate(arguments, targetAndDeadline), true);
     return ToolResult::json(Object {{"project_id", project.id}, {"updated", std::move(updated)}});

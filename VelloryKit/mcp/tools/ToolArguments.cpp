@@ -2,6 +2,7 @@
 
 #include "mcp/tools/ToolError.h"
 #include "model/records/NumberText.h"
+#include "platform/text/Joined.h"
 #include "platform/text/Text.h"
 
 #include <cmath>
@@ -9,17 +10,6 @@
 namespace vellory {
 
 namespace {
-
-std::string joined(const std::vector<std::string>& words)
-{
-    std::string text;
-    for (const auto& word : words) {
-        if (!text.empty())
-            text += ", ";
-        text += word;
-    }
-    return text;
-}
 
 [[noreturn]] void refuseKind(std::string_view name, std::string_view expected, const JSONValue& value)
 {
@@ -175,7 +165,7 @@ void ToolArguments::validateMembers(
             for (const Param& param : params)
                 names.push_back(param.name);
             throw ToolError::invalidArguments("Unknown argument '" + std::string(prefix) + key
-                + "'. Valid arguments: " + (names.empty() ? std::string("none") : joined(names)) + ".");
+                + "'. Valid arguments: " + (names.empty() ? std::string("none") : joined(names, ", ")) + ".");
         }
     }
     for (const Param& param : params) {
@@ -210,13 +200,13 @@ void ToolArguments::checkValue(const JSONValue& value, const ParamType& type, st
     case ParamType::Kind::enumeration: {
         const std::string* text = value.stringValue();
         if (!text)
-            refuseKind(name, "one of " + joined(type.values()), value);
+            refuseKind(name, "one of " + joined(type.values(), ", "), value);
         for (const std::string& allowed : type.values()) {
             if (*text == allowed)
                 return;
         }
         throw ToolError::invalidArguments("Argument '" + std::string(name) + "' must be one of "
-            + joined(type.values()) + "; got '" + *text + "'.");
+            + joined(type.values(), ", ") + "; got '" + *text + "'.");
     }
     case ParamType::Kind::array: {
         const JSONValue::Array* elements = value.arrayValue();

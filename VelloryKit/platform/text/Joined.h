@@ -2,12 +2,11 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vellory {
 
-// The parts in order with the separator between each two.
-inline std::string joined(const std::vector<std::string>& parts, std::string_view separator)
+// The parts (strings or string views) in order with the separator between each two.
+template<class Parts> std::string joined(const Parts& parts, std::string_view separator)
 {
     std::string text;
     for (const auto& part : parts) {

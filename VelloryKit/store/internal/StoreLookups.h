@@ -54,6 +54,12 @@ SectionPath requireSectionPath(
 // Turns a refused edit into the store's error; `what` names the target for notFound.
 void requireDone(EditOutcome outcome, const std::string& what, std::string_view suggestionID = {});
 
+// The subject of a block's not-found error: "block blk_…".
+inline std::string missingBlock(std::string_view blockID)
+{
+    return "block " + std::string(blockID);
+}
+
 inline ChangeScope sectionScope(std::string_view sectionID)
 {
     return {std::string(sectionID), std::nullopt};
