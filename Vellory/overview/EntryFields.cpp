@@ -1,5 +1,6 @@
 #include "overview/EntryFields.h"
 
+#include "model/tree/ProjectTree.h"
 #include "store/LibraryStore.h"
 
 #include <algorithm>
@@ -7,20 +8,6 @@
 namespace vellory::app {
 
 namespace {
-
-CodexEntry* entryIn(Project& project, const std::string& entryID)
-{
-    auto found = std::find_if(project.entries.begin(), project.entries.end(),
-        [&](const CodexEntry& entry) { return entry.id == entryID; });
-    return found == project.entries.end() ? nullptr : &*found;
-}
-
-const CodexEntry* entryIn(const Project& project, const std::string& entryID)
-{
-    auto found = std::find_if(project.entries.cbegin(), project.entries.cend(),
-        [&](const CodexEntry& entry) { return entry.id == entryID; });
-    return found == project.entries.cend() ? nullptr : &*found;
-}
 
 template<class Item> Item* itemIn(std::vector<Item>& items, const std::string& id)
 {

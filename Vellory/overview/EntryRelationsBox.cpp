@@ -1,6 +1,7 @@
 #include "overview/EntryRelationsBox.h"
 
 #include "model/records/ManuscriptKinds.h"
+#include "model/tree/ProjectTree.h"
 #include "overview/ButtonText.h"
 #include "overview/EntryFields.h"
 #include "overview/TypedText.h"
@@ -26,13 +27,6 @@
 namespace vellory::app {
 
 namespace {
-
-const CodexEntry* entryIn(const Project& project, const std::string& entryID)
-{
-    const auto found = std::find_if(project.entries.cbegin(), project.entries.cend(),
-        [&](const CodexEntry& entry) { return entry.id == entryID; });
-    return found == project.entries.cend() ? nullptr : &*found;
-}
 
 QLabel* mutedLabel(const QString& text, QWidget* parent)
 {

@@ -32,13 +32,6 @@ bool holds(const std::vector<std::string>& ids, const std::string& id)
     return std::find(ids.cbegin(), ids.cend(), id) != ids.cend();
 }
 
-const CodexEntry* entryIn(const Project& project, const std::string& entryID)
-{
-    const auto found = std::find_if(project.entries.cbegin(), project.entries.cend(),
-        [&](const CodexEntry& entry) { return entry.id == entryID; });
-    return found == project.entries.cend() ? nullptr : &*found;
-}
-
 QString lowerLabel(EntryKind kind)
 {
     return qtText(label(kind)).toLower();

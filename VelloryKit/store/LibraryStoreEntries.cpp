@@ -51,7 +51,7 @@ void requireImageFiles(const std::vector<EntryImage>& images, const std::vector<
     }
 }
 
-CodexEntry& entryIn(Project& project, std::string_view entryID)
+CodexEntry& requiredEntry(Project& project, std::string_view entryID)
 {
     for (std::size_t i = 0; i < project.entries.size(); ++i) {
         if (std::as_const(project.entries)[i].id == entryID)
@@ -115,7 +115,7 @@ void LibraryStore::updateEntry(std::string_view entryID, EntryUpdate update, boo
                 entry.images = std::move(*update.images);
             }
             if (!(entry == *findEntry(project, entryID)))
-                entryIn(project, entryID) = std::move(entry);
+                requiredEntry(project, entryID) = std::move(entry);
         });
 }
 
@@ -199,7 +199,7 @@ EntryRelation LibraryStore::relateEntries(
         if (!previous)
             throw StoreError::notFound(missingEntry(entryID));
         validateRelation(relations, entryID, project, previous->relations);
-        entryIn(project, entryID).relations = relations;
+        requiredEntry(project, entryID).relations = relations;
     });
     return result;
 }

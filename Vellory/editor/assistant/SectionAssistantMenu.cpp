@@ -25,11 +25,6 @@ namespace {
 
 const QString separator = QStringLiteral("  \u00B7  ");
 
-QString credits(std::int64_t count)
-{
-    return qtText(creditsLabel(count));
-}
-
 } // namespace
 
 QString SectionAssistantMenu::batchTitle(std::int64_t count)
@@ -43,7 +38,7 @@ QString SectionAssistantMenu::batchMessage(std::int64_t count, std::optional<std
 {
     return (count == 1 ? QStringLiteral("It is drawn") : QStringLiteral("They are drawn one after another"))
         + QStringLiteral(" from the illustration briefs that have no picture yet, for ")
-        + credits(creditsTimes(count, pricePerPicture.value_or(0)))
+        + qtText(creditsLabel(creditsTimes(count, pricePerPicture.value_or(0))))
         + QStringLiteral(" in all. Running out of credits stops the rest; a brief the service will not draw is "
                          "skipped.");
 }
@@ -116,7 +111,7 @@ void SectionAssistantMenu::fillMenu()
     const auto words = AssistantWords::wordCount(*current);
     for (const auto& action : actions) {
         auto* item = menu_->addAction(plainMenuText(
-            qtText(action.title) + separator + credits(assistant_.sectionCost(action, *current))));
+            qtText(action.title) + separator + qtText(creditsLabel(assistant_.sectionCost(action, *current)))));
         item->setToolTip(plainToolTip(action.summary));
         const bool tooLong = words > action.maxWords;
         item->setEnabled(words > 0 && !tooLong);
@@ -135,7 +130,7 @@ void SectionAssistantMenu::fillMenu()
         if (!actions.empty())
             menu_->addSeparator();
         auto* batch = menu_->addAction(batchTitle(missing) + separator
-            + credits(creditsTimes(missing, *price)) + QStringLiteral("\u2026"));
+            + qtText(creditsLabel(creditsTimes(missing, *price))) + QStringLiteral("\u2026"));
         connect(batch, &QAction::triggered, this, [this, missing] { confirmPictures(missing); });
     }
     menu_->addSeparator();

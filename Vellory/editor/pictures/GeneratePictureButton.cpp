@@ -4,21 +4,13 @@
 #include "assistant/AssistantService.h"
 #include "shell/app/Alert.h"
 #include "shell/app/AppModel.h"
+#include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace vellory::app {
-
-namespace {
-
-QString credits(std::int64_t count)
-{
-    return QString::fromStdString(creditsLabel(count));
-}
-
-} // namespace
 
 GeneratePictureButton::GeneratePictureButton(AppModel& model, QWidget* parent)
     : PillButton(QString(), false, {}, parent)
@@ -51,7 +43,7 @@ void GeneratePictureButton::refresh()
         const bool blank = QString::fromStdString(block_.text.str()).trimmed().isEmpty();
         setEnabled(!blank && !block_.id.empty() && !assistant.isRunning(block_.id));
         setToolTip(blank ? QStringLiteral("Write a brief first: what the picture shows, and its mood.")
-                         : QStringLiteral("Draw a picture of what this brief describes for ") + credits(*cost)
+                         : QStringLiteral("Draw a picture of what this brief describes for ") + qtText(creditsLabel(*cost))
                     + QStringLiteral(". How it looks comes from the project’s art direction, on the Overview page."));
     }
     setVisible(offered);
@@ -78,7 +70,7 @@ void GeneratePictureButton::confirmReplace(std::int64_t cost)
     if (confirmation_)
         return;
     auto* box = Alert::make(window(), QStringLiteral("Replace this picture?"),
-        QStringLiteral("A new picture is drawn from the brief for ") + credits(cost)
+        QStringLiteral("A new picture is drawn from the brief for ") + qtText(creditsLabel(cost))
             + QStringLiteral(". Undo brings the current one back."));
     auto* generate = box->addButton(QStringLiteral("Generate a New Picture"), QMessageBox::AcceptRole);
     box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);

@@ -6,6 +6,7 @@
 #include "shell/widgets/Fonts.h"
 #include "shell/app/LanguageOptions.h"
 #include "shell/widgets/Palette.h"
+#include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
 #include "shell/widgets/Rule.h"
 #include "shell/widgets/Symbols.h"
@@ -97,14 +98,6 @@ protected:
 private:
     QCheckBox* box_;
 };
-
-QLabel* plainLabel(const QString& text, QWidget* parent, bool wrap = false)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    return label;
-}
 
 QString counted(int count, const QString& noun)
 {
@@ -243,7 +236,8 @@ QWidget* NewProjectSheet::makeDetails()
     Palette::setTextColor(*caption, Palette::muted());
     structure->addWidget(caption);
     includeStructure_ = new QCheckBox(details);
-    structureLabel_ = plainLabel({}, details, true);
+    structureLabel_ = plainLabel({}, details);
+    structureLabel_->setWordWrap(true);
     structure->addWidget(new WrappingCheckBox(includeStructure_, structureLabel_, details));
     connect(includeStructure_, &QCheckBox::toggled, this, [this](bool on) {
         template_.includeStructure = on;
@@ -297,7 +291,8 @@ QWidget* NewProjectSheet::makeDetails()
     magazine->addRow(articleCountLabel_, articleCount_);
     structure->addWidget(magazineForm_);
 
-    styleGuide_ = plainLabel({}, details, true);
+    styleGuide_ = plainLabel({}, details);
+    styleGuide_->setWordWrap(true);
     styleGuide_->setFont(sansFont(12));
     Palette::setTextColor(*styleGuide_, Palette::muted());
     structure->addWidget(styleGuide_);

@@ -110,10 +110,26 @@ std::optional<Block> findBlock(const Project& project, std::string_view blockID)
 
 std::optional<CodexEntry> findEntry(const Project& project, std::string_view entryID)
 {
+    if (const auto* entry = entryIn(project, entryID))
+        return *entry;
+    return std::nullopt;
+}
+
+const CodexEntry* entryIn(const Project& project, std::string_view entryID)
+{
     for (const auto& entry : project.entries)
         if (entry.id == entryID)
-            return entry;
-    return std::nullopt;
+            return &entry;
+    return nullptr;
+}
+
+CodexEntry* entryIn(Project& project, std::string_view entryID)
+{
+    // Through the list's own (unshared) items: the caller is about to change the entry.
+    for (auto& entry : project.entries)
+        if (entry.id == entryID)
+            return &entry;
+    return nullptr;
 }
 
 std::optional<std::string> blockIDForComment(const Project& project, std::string_view commentID)

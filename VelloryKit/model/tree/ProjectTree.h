@@ -48,6 +48,9 @@ std::optional<Section> sectionContainingBlock(const Project& project, std::strin
 std::optional<Block> findBlock(const Project& project, std::string_view blockID);
 // The first entry of the story bible with the identifier.
 std::optional<CodexEntry> findEntry(const Project& project, std::string_view entryID);
+// The same entry in place; null when the story bible has none with the identifier.
+const CodexEntry* entryIn(const Project& project, std::string_view entryID);
+CodexEntry* entryIn(Project& project, std::string_view entryID);
 // The block that holds the comment (or suggestion), not the item itself: callers reveal or edit
 // the block.
 std::optional<std::string> blockIDForComment(const Project& project, std::string_view commentID);
