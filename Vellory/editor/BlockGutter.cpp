@@ -21,7 +21,7 @@ namespace {
 
 constexpr qreal gripDot = 2.5;
 constexpr qreal gripGap = 2.5;
-constexpr int kindSymbolSize = 12;
+constexpr int gutterSymbolSize = 12;
 
 SectionPage* pageOf(QWidget* widget)
 {
@@ -65,7 +65,7 @@ void BlockGutter::bind(const Block& block)
     }
     block_ = block;
     kindButton_->setGlyph(
-        Symbols::pixmap(kindSymbol(block.kind), kindSymbolSize, Palette::muted(), QFont::Normal, devicePixelRatioF()));
+        Symbols::pixmap(kindSymbol(block.kind), gutterSymbolSize, Palette::muted(), QFont::Normal, devicePixelRatioF()));
     kindButton_->setToolTip(kindLabel(block.kind) + QStringLiteral(". Click for block options."));
     updateShown();
 }

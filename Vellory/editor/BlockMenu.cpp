@@ -16,7 +16,7 @@ namespace vellory::app {
 
 namespace {
 
-constexpr int kindSymbolSize = 14;
+constexpr int menuSymbolSize = 14;
 
 // Whether the kind picker offers an illustration to a block of this kind: always to an
 // illustration, otherwise unless the open project has its pictures switched off.
@@ -35,7 +35,7 @@ void addKindPicker(QMenu& menu, BlockEditorController& controller, const Block& 
         if (kind == BlockKind::illustration && !offersIllustration(controller, block))
             continue;
         auto* action = menu.addAction(kindLabel(kind));
-        action->setIcon(QIcon(Symbols::pixmap(kindSymbol(kind), kindSymbolSize, Palette::muted(),
+        action->setIcon(QIcon(Symbols::pixmap(kindSymbol(kind), menuSymbolSize, Palette::muted(),
             QFont::Normal, ratio)));
         action->setCheckable(true);
         action->setChecked(kind == block.kind);

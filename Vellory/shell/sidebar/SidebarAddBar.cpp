@@ -18,9 +18,9 @@ namespace vellory::app {
 namespace {
 
 constexpr int labelHeight = 28;
-constexpr int inset = 10;
+constexpr int barInset = 10;
 constexpr int plusSize = 9;
-constexpr int spacing = 6;
+constexpr int barSpacing = 6;
 
 QFont titleFont()
 {
@@ -49,7 +49,7 @@ void AddBarButton::setTitle(const QString& title)
 
 QSize AddBarButton::sizeHint() const
 {
-    return {inset + plusSize + spacing + QFontMetrics(titleFont()).horizontalAdvance(title_) + inset,
+    return {barInset + plusSize + barSpacing + QFontMetrics(titleFont()).horizontalAdvance(title_) + barInset,
         labelHeight};
 }
 
@@ -69,13 +69,13 @@ void AddBarButton::paintEvent(QPaintEvent*)
     drawCard(painter, rect(), Palette::paper(), 6);
     const auto plus
         = Symbols::pixmap(QStringLiteral("plus"), plusSize, Palette::ink(), QFont::Bold, devicePixelRatioF());
-    painter.drawPixmap(QPointF(inset, (height() - plusSize) / 2.0), plus);
+    painter.drawPixmap(QPointF(barInset, (height() - plusSize) / 2.0), plus);
     painter.setFont(titleFont());
     painter.setPen(Palette::ink());
-    const int x = inset + plusSize + spacing;
-    painter.drawText(QRect(x, 0, width() - x - inset, height()),
+    const int x = barInset + plusSize + barSpacing;
+    painter.drawText(QRect(x, 0, width() - x - barInset, height()),
         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        QFontMetrics(titleFont()).elidedText(title_, Qt::ElideRight, width() - x - inset));
+        QFontMetrics(titleFont()).elidedText(title_, Qt::ElideRight, width() - x - barInset));
 }
 
 SidebarAddBar::SidebarAddBar(AppModel& model, QWidget* parent)

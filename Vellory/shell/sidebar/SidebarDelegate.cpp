@@ -20,7 +20,7 @@ constexpr int overviewSpace = 8;
 constexpr int headerAbove = 18;
 constexpr int headerBelow = 6;
 constexpr int headerSize = 10;
-constexpr int spacing = 5;
+constexpr int rowSpacing = 5;
 constexpr int chevronWidth = 14;
 // An 8-point symbol: its mark is 8 pixels tall. The icon set draws a chevron over half of its box.
 constexpr int chevronMark = 8;
@@ -86,7 +86,7 @@ QRect SidebarDelegate::chevronHitRect(const QRect& itemRect, const SidebarRow& r
 QRect SidebarDelegate::swatchRect(const QRect& itemRect, const SidebarRow& row)
 {
     const QRect chevron = chevronRect(itemRect, row);
-    return {chevron.right() + 1 + spacing, chevron.center().y() - swatchSize / 2 + 1, swatchSize, swatchSize};
+    return {chevron.right() + 1 + rowSpacing, chevron.center().y() - swatchSize / 2 + 1, swatchSize, swatchSize};
 }
 
 void SidebarDelegate::paint(
@@ -133,19 +133,19 @@ void SidebarDelegate::paintRow(QPainter& painter, const QRect& itemRect, const S
             painter.drawPixmap(QPointF(-chevronBox / 2.0, -chevronBox / 2.0), chevron);
             painter.restore();
         }
-        x += chevronWidth + spacing;
+        x += chevronWidth + rowSpacing;
         painter.setPen(Qt::NoPen);
         painter.setBrush(statusColor(*row.status));
         const QRectF swatch = swatchRect(itemRect, row);
         painter.drawRoundedRect(swatch, swatchSize / 5.0, swatchSize / 5.0);
-        x += swatchSize + 2 + spacing;
+        x += swatchSize + 2 + rowSpacing;
     }
     if (!row.icon.empty()) {
         const auto icon = Symbols::pixmap(
             QString::fromStdString(row.icon), iconSize, Palette::muted(), QFont::Normal, ratio);
         painter.drawPixmap(
             QPointF(x + (iconFrame - iconSize) / 2.0, rect.center().y() - iconSize / 2.0 + 0.5), icon);
-        x += iconFrame + 2 + spacing;
+        x += iconFrame + 2 + rowSpacing;
     }
 
     int right = rect.right() - 8;
