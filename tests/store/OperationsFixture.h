@@ -4,6 +4,7 @@
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
 #include "store/StoreTestSupport.h"
+#include "support/OnePixelPictures.h"
 #include "support/TreeBuilders.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,9 @@ namespace storetest {
 using vellory::testing::block;
 using vellory::testing::section;
 
-// The smallest pictures there are: one transparent pixel each.
-std::vector<std::uint8_t> bytesOf(std::string_view text);
-extern const std::vector<std::uint8_t> onePixelPNG;
-extern const std::vector<std::uint8_t> onePixelGIF;
+using vellory::testing::bytesOf;
+using vellory::testing::onePixelGIF;
+using vellory::testing::onePixelPNG;
 
 CodexEntry entry(std::string id, std::string name, EntryKind kind = EntryKind::character);
 
