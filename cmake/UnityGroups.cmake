@@ -4,7 +4,7 @@
 # time). A one-file change recompiles its group. The generated files name their sources
 # relative to the target's folder, which is on its include path, so that the compiler cache finds
 # the same text in every checkout (CMake's own unity files name them by absolute path). Used for
-# the floors (VelloryKit/) and the application's library (Vellory/).
+# the floors (VelloryKit/), the application's library (Vellory/) and the test programs (tests/).
 option(VELLORY_UNITY "Compile the library's and the application's sources in groups (faster from scratch)" ON)
 set(VELLORY_UNITY_GROUP 16 CACHE STRING "Source files per group when VELLORY_UNITY is on")
 function(vellory_unity_groups target sources)

@@ -60,8 +60,17 @@ TEST(VelloryShot, everyViewRendersAtItsSizeTheSameTwice)
         return folder.filePath(view.name + QStringLiteral("-%1.png").arg(run));
     };
     // Each view drawn twice, by processes of their own, four at a time, a new one started as soon
-    // as one ends (never one view twice at once: some listen on a port of their own).
+    // as one ends (never one view twice at once: some listen on a port of their own). The fonts
+    // check (tests/fonts/fonts-check) names a font configuration that also sees the fonts a desktop
+    // brings: the second drawing then sees them, and must still come out the same.
     constexpr std::size_t together = 4;
+    const QString secondFonts = qEnvironmentVariable("VELLORY_SHOT_SECOND_FONTS");
+    auto environment = [&](int run) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        if (run == 2 && !secondFonts.isEmpty())
+            variables.insert(QStringLiteral("FONTCONFIG_FILE"), secondFonts);
+        return variables;
+    };
     auto check = [](QProcess& process) {
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0) << process.arguments().join(u' ').toStdString() << ": "
@@ -76,7 +85,9 @@ TEST(VelloryShot, everyViewRendersAtItsSizeTheSameTwice)
         std::size_t next = 0;
         while (next < views.size() || !running.empty()) {
             while (next < views.size() && running.size() < together) {
-                running.emplace_back().process->start(
+                auto& process = *running.emplace_back().process;
+                process.setProcessEnvironment(environment(run));
+                process.start(
                     QStringLiteral(VELLORY_SHOT), {views[next].name, picture(views[next], run)});
                 ++next;
             }
@@ -104,8 +115,10 @@ TEST(VelloryShot, everyViewRendersAtItsSizeTheSameTwice)
             for (int x = 0; x < image.width(); x += 7)
                 colours.insert(image.pixel(x, y));
         EXPECT_GT(colours.size(), 2u) << "not one colour";
-        EXPECT_EQ(image, QImage(picture(view, 2))) << "the same picture on every run";
-        EXPECT_EQ(contents(picture(view, 1)), contents(picture(view, 2))) << "the same file on every run";
+        const char* which = secondFonts.isEmpty() ? "the same picture on every run"
+                                                  : "the same picture on every run, with more fonts installed or not";
+        EXPECT_EQ(image, QImage(picture(view, 2))) << which;
+        EXPECT_EQ(contents(picture(view, 1)), contents(picture(view, 2))) << which;
     }
 
     const auto resized = folder.filePath(QStringLiteral("main-window-small.png"));

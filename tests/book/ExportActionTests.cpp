@@ -34,7 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* projectID = "prj_aaaaaaaa";
 constexpr const char* chapterOne = "sec_aaaaaaaa";
 constexpr const char* chapterTwo = "sec_aaaaaaab";
 

@@ -23,8 +23,6 @@ using namespace sheettest;
 
 namespace {
 
-constexpr const char* projectID = "prj_aaaaaaaa";
-
 // A book of `chapters` chapters of `paragraphs` paragraphs each.
 Project book(int chapters, int paragraphs, std::optional<PageSetup> page = std::nullopt)
 {

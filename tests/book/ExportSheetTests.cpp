@@ -31,7 +31,6 @@ using vellory::testing::readFile;
 
 namespace {
 
-constexpr const char* projectID = "prj_aaaaaaaa";
 constexpr const char* chapterA = "sec_aaaaaaaa";
 constexpr const char* chapterB = "sec_aaaaaaab";
 constexpr const char* untitled = "sec_aaaaaaac";
@@ -49,7 +48,7 @@ Block pendingBlock(std::string id, int suggestions)
 
 // Chapter A with one pending suggestion, chapter B with none, an untitled chapter with two, and a
 // story-bible entry.
-Project harbour()
+Project harbourForSheets()
 {
     auto project = makeProject(projectID,
         {makeChapter(chapterA, "Arrival", {pendingBlock("blk_aaaaaaaa", 1)}),
@@ -69,10 +68,10 @@ protected:
         options.save(projectID, home.defaults());
     }
 
-    ExportSheet& openSheet(std::optional<SidebarItem> selection, Project project = harbour())
+    ExportSheet& openSheet(std::optional<SidebarItem> selection, Project project = harbourForSheets())
     {
         if (!model)
-            open(harbour());
+            open(harbourForSheets());
         sheet = std::make_unique<ExportSheet>(*model, project, selection);
         return *sheet;
     }
@@ -273,7 +272,7 @@ TEST_F(ExportSheetTest, presetPickerFollowsTheOptionsAndThePage)
 
 TEST_F(ExportSheetTest, childrensBookStartsAsLargePrint)
 {
-    auto project = harbour();
+    auto project = harbourForSheets();
     project.kind = ProjectKind::childrensBook;
     openSheet(SidebarItem::overview(), project);
     choose(sheet->formatPicker(), QStringLiteral("EPUB"));
@@ -319,7 +318,7 @@ TEST_F(ExportSheetTest, bookNoteNamesFacingPagesAndBleedForPDFOnly)
     for (const auto& each : cases) {
         SCOPED_TRACE(std::string(each.locale) + " " + each.format + " " + std::to_string(each.bleed));
         pagestest::ScopedDefaultLocale caseLocale(each.locale);
-        auto project = harbour();
+        auto project = harbourForSheets();
         project.page = PageSetup {.facingPages = each.facing, .bleedMM = each.bleed};
         openSheet(SidebarItem::overview(), project);
         choose(sheet->formatPicker(), QString::fromUtf8(each.format));
@@ -338,7 +337,7 @@ protected:
 
     void present(std::optional<SidebarItem> selection)
     {
-        open(harbour());
+        open(harbourForSheets());
         model->setShowingExport(true);
         dialog = std::make_unique<QDialog>();
         auto* layout = new QVBoxLayout(dialog.get());

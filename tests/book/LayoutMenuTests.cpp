@@ -78,7 +78,7 @@ protected:
     Subscription notices;
 };
 
-Project pictureBook()
+Project pictureBookWithLayouts()
 {
     auto project = makeProject("prj_aaaaaaaa",
         {sectionOf("sec_aaaaaaaa", SectionKind::page),
@@ -91,7 +91,7 @@ Project pictureBook()
 
 TEST_F(LayoutMenuTest, aPageFollowingAFlowingDefaultOffersItsOwnLayouts)
 {
-    openMenu(pictureBook(), "sec_aaaaaaaa");
+    openMenu(pictureBookWithLayouts(), "sec_aaaaaaaa");
     EXPECT_EQ(menu->text(), QStringLiteral("FLOWING"));
     EXPECT_EQ(menu->toolTip(), QStringLiteral("PDF layout: Flowing text (book default)"));
     auto* followDefault = menu->action(QStringLiteral("Book Default (Flowing text)"));
@@ -125,7 +125,7 @@ TEST_F(LayoutMenuTest, aPageFollowingAFlowingDefaultOffersItsOwnLayouts)
 
 TEST_F(LayoutMenuTest, useForAllMakesTheLayoutTheBooksAndClearsOwnLayoutsAtEveryDepth)
 {
-    auto book = pictureBook();
+    auto book = pictureBookWithLayouts();
     book.sections[0].layout = pictureLeft();
     openMenu(book, "sec_aaaaaaaa");
     choose(menu->action(QStringLiteral("Use for All Pages")));
@@ -147,7 +147,7 @@ TEST_F(LayoutMenuTest, useForAllMakesTheLayoutTheBooksAndClearsOwnLayoutsAtEvery
 
 TEST_F(LayoutMenuTest, pluralsAreTheLabelAndAnS)
 {
-    openMenu(pictureBook(), "sec_aaaaaaad");
+    openMenu(pictureBookWithLayouts(), "sec_aaaaaaad");
     EXPECT_NE(menu->action(QStringLiteral("Use for All Storys")), nullptr);
 }
 

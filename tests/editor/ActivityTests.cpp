@@ -28,7 +28,7 @@ constexpr const char* chapter = "sec_aaaaaaab";
 constexpr const char* scene = "sec_aaaaaaac";
 constexpr const char* farShore = "sec_bbbbbbbb";
 constexpr const char* paragraph = "blk_aaaaaaaa";
-constexpr const char* comment = "cmt_aaaaaaaa";
+constexpr const char* commentID = "cmt_aaaaaaaa";
 
 CodexEntry entry(std::string id, EntryKind kind, std::string name)
 {
@@ -41,10 +41,10 @@ CodexEntry entry(std::string id, EntryKind kind, std::string name)
 
 // Part One › The Crossing (a block with a comment) › an untitled scene, and a story bible of every
 // kind; beside it an untitled project with a section of its own.
-Project harbour()
+Project harbourWithBible()
 {
     auto crossing = makeChapter(chapter, "The Crossing", {makeBlock(paragraph, "The ferry left at nine.")});
-    crossing.blocks[0].comments = {Comment {.id = comment, .author = "Ann", .text = "Late?"}};
+    crossing.blocks[0].comments = {Comment {.id = commentID, .author = "Ann", .text = "Late?"}};
     crossing.children = {Section {.id = scene, .kind = SectionKind::scene}};
     auto project = makeProject(openID, {Section {.id = part, .title = "Part One", .kind = SectionKind::part,
                                             .children = {crossing}}});
@@ -68,7 +68,7 @@ protected:
     void SetUp() override
     {
         home.addProjects({untitledProject()});
-        open(harbour());
+        open(harbourWithBible());
     }
 
     ActivityEntry call(std::string tool, std::vector<std::string> ids, std::optional<std::string> error = {},
@@ -147,7 +147,7 @@ TEST_F(ActivityTest, everyToolReadsAsASentenceWithItsIconAndTarget)
         {"link_entry", {"ent_aaaaaaaa", chapter}, "linked Mara Venn", "link Mara Venn", "link", "ent_aaaaaaaa"},
         {"relate_entries", {"ent_aaaaaaaa"}, "related Mara Venn", "use relate entries Mara Venn", "link",
             "ent_aaaaaaaa"},
-        {"resolve_comment", {comment}, "resolved a comment", "resolve a comment", "checkmark", comment},
+        {"resolve_comment", {commentID}, "resolved a comment", "resolve a comment", "checkmark", commentID},
         {"set_block_image", {paragraph}, "placed a picture", "place a picture", "photo", paragraph},
         {"insert_illustration", {chapter}, "added an illustration to The Crossing",
             "add an illustration to The Crossing", "photo", chapter},

@@ -19,7 +19,6 @@ using namespace editortest;
 
 namespace {
 
-constexpr const char* projectID = "prj_aaaaaaaa";
 
 class ArtDirectionTest : public EditorTest {
 protected:

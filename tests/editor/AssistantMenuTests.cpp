@@ -17,7 +17,6 @@ using namespace editortest;
 
 namespace {
 
-constexpr const char* projectID = "prj_aaaaaaaa";
 constexpr const char* sectionID = "sec_aaaaaaaa";
 
 std::string words(int count)

@@ -20,8 +20,7 @@ using Answer = vellory::testing::FakeAssistantService::Answer;
 
 namespace {
 
-constexpr const char* projectID = "prj_aaaaaaaa";
-constexpr const char* blockID = "blk_aaaaaaaa";
+constexpr const char* paragraphID = "blk_aaaaaaaa";
 
 class PanelTest : public EditorTest {
 protected:
@@ -30,7 +29,7 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         useFakeAssistant();
         open(makeProject(projectID,
-            {makeChapter("sec_aaaaaaaa", "One", {makeBlock(blockID, "Fog.")}),
+            {makeChapter("sec_aaaaaaaa", "One", {makeBlock(paragraphID, "Fog.")}),
                 makeChapter("sec_bbbbbbbb", "Two", {makeBlock("blk_bbbbbbbb", "Rain.")})}));
         model->assistant().storeCatalog(screensCatalog());
         panel = std::make_unique<AssistantPanel>(*model);
@@ -100,7 +99,7 @@ TEST_F(PanelTest, showsTheNewestTwentyReceiptsAndAClickRevealsTheirText)
         assistant.addReceipt({.id = randomUUID(LetterCase::lower), .title = "Old " + std::to_string(index), .charged = 1});
     assistant.addReceipt({.id = randomUUID(LetterCase::lower), .title = "Tighten", .blockID = "blk_bbbbbbbb", .charged = 5});
     assistant.addReceipt({.id = randomUUID(LetterCase::lower), .title = "Review", .charged = 0, .note = "Nothing to change"});
-    assistant.addReceipt({.id = randomUUID(LetterCase::lower), .title = "Picture", .blockID = blockID, .charged = 3, .failed = true});
+    assistant.addReceipt({.id = randomUUID(LetterCase::lower), .title = "Picture", .blockID = paragraphID, .charged = 3, .failed = true});
     settle();
     const auto rows = panel->receiptRows();
     ASSERT_EQ(rows.size(), AssistantPanel::receiptLimit);

@@ -29,7 +29,7 @@ using namespace editortest;
 
 namespace {
 
-constexpr const char* projectID = "prj_headerab";
+constexpr const char* headerProjectID = "prj_headerab";
 constexpr const char* chapterID = "sec_chapterx";
 constexpr const char* sceneID = "sec_scenexyz";
 
@@ -49,7 +49,7 @@ protected:
         auto chapter = makeChapter(chapterID, "The Last Crossing", std::move(blocks));
         chapter.children.push_back(Section {
             .id = sceneID, .title = "Night", .kind = SectionKind::scene, .blocks = {makeBlock("blk_bbbbbbbb", "Two")}});
-        return makeProject(projectID, {chapter});
+        return makeProject(headerProjectID, {chapter});
     }
 
     SectionHeader& showHeader(const std::string& sectionID)

@@ -30,7 +30,7 @@ public:
     qint64 elapsed() const override { return 0; }
 };
 
-std::vector<Block> paragraphs(char section, int count)
+std::vector<Block> paragraphsIn(char section, int count)
 {
     std::vector<Block> blocks;
     for (int i = 0; i < count; ++i)
@@ -46,12 +46,12 @@ protected:
     {
         ReduceMotion::instance().setOverride(true);
         auto part = Section {.id = "sec_pppppppp", .title = "Part", .kind = SectionKind::part};
-        part.children.push_back(makeChapter("sec_qqqqqqqq", "Inside one", paragraphs('q', 20)));
-        part.children.push_back(makeChapter("sec_rrrrrrrr", "Inside two", paragraphs('r', 20)));
+        part.children.push_back(makeChapter("sec_qqqqqqqq", "Inside one", paragraphsIn('q', 20)));
+        part.children.push_back(makeChapter("sec_rrrrrrrr", "Inside two", paragraphsIn('r', 20)));
         open(makeProject("prj_aaaaaaaa",
-            {makeChapter("sec_llllllll", "Long", paragraphs('l', 200)),
-                makeChapter("sec_mmmmmmmm", "Twelve", paragraphs('m', 12)),
-                makeChapter("sec_nnnnnnnn", "Thirteen", paragraphs('n', 13)), part}));
+            {makeChapter("sec_llllllll", "Long", paragraphsIn('l', 200)),
+                makeChapter("sec_mmmmmmmm", "Twelve", paragraphsIn('m', 12)),
+                makeChapter("sec_nnnnnnnn", "Thirteen", paragraphsIn('n', 13)), part}));
     }
     ~PageRevealTest() override { ReduceMotion::instance().setOverride(std::nullopt); }
 

@@ -3,6 +3,7 @@
 
 #include "editor/kit/KeyTest.h"
 #include "editor/kit/PictureFiles.h"
+#include "editor/kit/Projects.h"
 #include "editor/pictures/GeneratePictureButton.h"
 #include "editor/pictures/IllustrationBlock.h"
 #include "editor/pictures/PictureShapeMenu.h"
@@ -19,7 +20,6 @@ namespace {
 using K = BlockKind;
 using Answer = vellory::testing::FakeAssistantService::Answer;
 
-constexpr const char* projectID = "prj_aaaaaaaa";
 constexpr const char* briefID = "blk_bbbbbbbb";
 
 class PictureControlsTest : public KeyTest {

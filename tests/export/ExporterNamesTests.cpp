@@ -1,11 +1,14 @@
 #include "export/Exporter.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Text.h"
+#include "support/Repeated.h"
 
 #include <gtest/gtest.h>
 
 namespace vellory {
 namespace {
+
+using testing::repeated;
 
 Project titled(std::string title)
 {
@@ -27,14 +30,6 @@ ExportOptions optionsFor(ExportFormat format, std::optional<std::string> section
     options.sectionID = std::move(sectionID);
     options.printAs = printAs;
     return options;
-}
-
-std::string repeated(std::string_view piece, std::size_t times)
-{
-    std::string text;
-    for (std::size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
 }
 
 TEST(ExporterNames, defaultFileNamesFromTitleSectionAndFormat)

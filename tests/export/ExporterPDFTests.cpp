@@ -1,8 +1,9 @@
-#include "export/ExportError.h"
 #include "export/Exporter.h"
+#include "export/ExportError.h"
 #include "export/pdf/PDFTestSupport.h"
 #include "export/writers/WriterFixtures.h"
 #include "support/FileContents.h"
+#include "support/FixedTimes.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ using testing::namesIn;
 using testing::readFile;
 using testing::writeFile;
 
-const Instant stamp = instantFromSeconds(1'700'000'000);
+using testing::stamp;
 
 ExportOptions pdfOptions(PrintAs printAs = PrintAs::pages)
 {

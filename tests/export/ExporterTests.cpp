@@ -1,8 +1,10 @@
-#include "export/ExportError.h"
 #include "export/Exporter.h"
+#include "export/ExportError.h"
 #include "export/writers/WriterFixtures.h"
 #include "platform/files/FileError.h"
 #include "support/FileContents.h"
+#include "support/FixedTimes.h"
+#include "support/OnePixelPictures.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +19,13 @@ namespace vellory {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::bytesOf;
 using testing::namesIn;
+using testing::onePixelPNG;
 using testing::readFile;
+using testing::stamp;
 using testing::writeFile;
 
-const std::string_view onePixelPNG(
-    "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89\0\0\0\nIDATx\x9c"
-    "c\0\x01\0\0\x05\0\x01\r\n-\xb4\0\0\0\0IEND\xae"
-    "B`\x82",
-    67);
-
-const Instant stamp = instantFromSeconds(1'700'000'000);
 
 Block illustration(std::string id, std::string brief, std::optional<std::string> image)
 {
@@ -84,12 +82,12 @@ PictureLoader pictures()
 {
     return [](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
         if (name == "fox.png" || name == "map.png")
-            return std::vector<std::uint8_t>(onePixelPNG.begin(), onePixelPNG.end());
+            return onePixelPNG;
         return std::nullopt;
     };
 }
 
-ExportOptions optionsFor(ExportFormat format)
+ExportOptions a4OptionsFor(ExportFormat format)
 {
     ExportOptions options;
     options.format = format;
@@ -103,13 +101,13 @@ TEST(Exporter, markdownPutsItsPicturesInAFolderBesideTheFile)
     const fs::path file = folder / "Notes" / "My Book.md";
 
     const auto written
-        = Exporter::write(illustratedBook(), optionsFor(ExportFormat::markdown), file, pictures(), stamp);
+        = Exporter::write(illustratedBook(), a4OptionsFor(ExportFormat::markdown), file, pictures(), stamp);
 
     const fs::path pictureFolder = folder / "Notes" / "My Book images";
     EXPECT_EQ(written,
         (Exporter::Written {file, static_cast<std::int64_t>(fs::file_size(file)), 2, pictureFolder, {}, {}}));
     EXPECT_EQ(namesIn(pictureFolder), (std::vector<std::string> {"picture-001.png", "picture-002.png"}));
-    EXPECT_EQ(readFile(pictureFolder / "picture-001.png"), onePixelPNG);
+    EXPECT_EQ(bytesOf(readFile(pictureFolder / "picture-001.png")), onePixelPNG);
     EXPECT_NE(readFile(file).find("![A fox](<My Book images/picture-001.png>)"), std::string::npos);
     EXPECT_EQ(namesIn(folder / "Notes"), (std::vector<std::string> {"My Book images", "My Book.md"}));
 }
@@ -121,9 +119,9 @@ TEST(Exporter, theDefaultNameOfAnyTitleCanBeWritten)
     for (int i = 0; i < 300; ++i)
         book.title += "\xF0\x9F\x8C\x8A";
     TemporaryFolder folder;
-    const fs::path file = folder / Exporter::defaultFileName(book, optionsFor(ExportFormat::markdown));
+    const fs::path file = folder / Exporter::defaultFileName(book, a4OptionsFor(ExportFormat::markdown));
 
-    const auto written = Exporter::write(book, optionsFor(ExportFormat::markdown), file, pictures(), stamp);
+    const auto written = Exporter::write(book, a4OptionsFor(ExportFormat::markdown), file, pictures(), stamp);
 
     ASSERT_TRUE(written.pictureFolder);
     EXPECT_EQ(
@@ -140,11 +138,11 @@ TEST(Exporter, aNewPictureFolderReplacesTheOldOneAsAWhole)
     writeFile(folder / "My Book images" / "picture-009.png", "stale");
     writeFile(folder / "My Book images" / "picture-001.png", "stale");
 
-    Exporter::write(illustratedBook(), optionsFor(ExportFormat::markdown), file, pictures(), stamp);
+    Exporter::write(illustratedBook(), a4OptionsFor(ExportFormat::markdown), file, pictures(), stamp);
 
     EXPECT_EQ(namesIn(folder / "My Book images"),
         (std::vector<std::string> {"picture-001.png", "picture-002.png"}));
-    EXPECT_EQ(readFile(folder / "My Book images" / "picture-001.png"), onePixelPNG);
+    EXPECT_EQ(bytesOf(readFile(folder / "My Book images" / "picture-001.png")), onePixelPNG);
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string> {"My Book images", "My Book.md"}));
 
     // Something other than a folder under the folder's name is never replaced.
@@ -152,7 +150,7 @@ TEST(Exporter, aNewPictureFolderReplacesTheOldOneAsAWhole)
     writeFile(folder / "My Book images", "a file of the author's");
     writeFile(file, "old text");
     EXPECT_THROW(
-        Exporter::write(illustratedBook(), optionsFor(ExportFormat::markdown), file, pictures(), stamp),
+        Exporter::write(illustratedBook(), a4OptionsFor(ExportFormat::markdown), file, pictures(), stamp),
         FileError);
     EXPECT_EQ(readFile(folder / "My Book images"), "a file of the author's");
     EXPECT_EQ(readFile(file), "old text");
@@ -176,7 +174,7 @@ TEST(Exporter, picturesAreCountedByFormatAndOnlyMarkdownMakesAFolder)
         SCOPED_TRACE(std::string(rawValue(c.format)));
         TemporaryFolder folder;
         const fs::path file = folder / ("Book." + std::string(fileExtension(c.format)));
-        const auto written = Exporter::write(illustratedBook(), optionsFor(c.format), file,
+        const auto written = Exporter::write(illustratedBook(), a4OptionsFor(c.format), file,
             c.withPictures ? pictures() : PictureLoader {}, stamp);
         EXPECT_EQ(written.pictures, c.pictures);
         EXPECT_EQ(written.pictureFolder, std::nullopt);
@@ -195,7 +193,7 @@ TEST(Exporter, writesTheSampleInEveryFormatAsRendered)
              ExportFormat::docx, ExportFormat::epub}) {
         SCOPED_TRACE(std::string(rawValue(format)));
         TemporaryFolder folder;
-        const ExportOptions options = optionsFor(format);
+        const ExportOptions options = a4OptionsFor(format);
         const fs::path file = folder / Exporter::defaultFileName(sample, options);
         const auto written = Exporter::write(sample, options, file, {}, stamp);
         const std::string bytes = readFile(file);
@@ -214,12 +212,12 @@ TEST(Exporter, exportedFilesKeepTheReplacedFilesPermissions)
     writeFile(folder / "Shared.md", "old");
     fs::permissions(folder / "Shared.md", fs::perms(0640));
     Exporter::write(
-        illustratedBook(), optionsFor(ExportFormat::markdown), folder / "Shared.md", pictures(), stamp);
+        illustratedBook(), a4OptionsFor(ExportFormat::markdown), folder / "Shared.md", pictures(), stamp);
     EXPECT_EQ(testing::modeOf(folder / "Shared.md"), 0640u);
 
     const mode_t mask = ::umask(022);
     Exporter::write(
-        illustratedBook(), optionsFor(ExportFormat::markdown), folder / "New.md", pictures(), stamp);
+        illustratedBook(), a4OptionsFor(ExportFormat::markdown), folder / "New.md", pictures(), stamp);
     ::umask(mask);
     EXPECT_EQ(testing::modeOf(folder / "New.md"), 0644u);
     EXPECT_EQ(testing::modeOf(folder / "New images"), 0755u);
@@ -229,7 +227,7 @@ TEST(Exporter, exportedFilesKeepTheReplacedFilesPermissions)
 TEST(Exporter, aMissingSectionFailsBeforeAnyFileIsTouched)
 {
     TemporaryFolder folder;
-    ExportOptions options = optionsFor(ExportFormat::markdown);
+    ExportOptions options = a4OptionsFor(ExportFormat::markdown);
     options.sectionID = "sec_gone";
     writeFile(folder / "Book.md", "old");
     try {
@@ -269,7 +267,7 @@ TEST(Exporter, aReadOnlyFolderFailsWithTheSentenceAndKeepsTheOldFile)
         asNobody([&] {
             try {
                 Exporter::write(illustratedBook(),
-                    optionsFor(name == "Book.md" ? ExportFormat::markdown : ExportFormat::plainText),
+                    a4OptionsFor(name == "Book.md" ? ExportFormat::markdown : ExportFormat::plainText),
                     locked / name, pictures(), stamp);
             } catch (const FileError& error) {
                 failure = error;
@@ -298,7 +296,7 @@ TEST(Exporter, progressRunsThroughItsPhasesToTheEnd)
         [&](double fraction, std::string_view phase) { reports.emplace_back(fraction, std::string(phase)); },
         {});
 
-    Exporter::write(illustratedBook(), optionsFor(ExportFormat::markdown), folder / "Book.md", pictures(),
+    Exporter::write(illustratedBook(), a4OptionsFor(ExportFormat::markdown), folder / "Book.md", pictures(),
         stamp, progress);
 
     ASSERT_FALSE(reports.empty());
@@ -337,7 +335,7 @@ TEST(Exporter, aCancelledExportLeavesNothingBehind)
                 stop.get_token());
             try {
                 Exporter::write(
-                    illustratedBook(), optionsFor(ExportFormat::markdown), file, pictures(), stamp, progress);
+                    illustratedBook(), a4OptionsFor(ExportFormat::markdown), file, pictures(), stamp, progress);
                 ADD_FAILURE() << "not cancelled";
             } catch (const ExportError& error) {
                 EXPECT_EQ(error, ExportError::cancelled());
@@ -375,7 +373,7 @@ TEST(Exporter, pendingSuggestionsOfTheProjectOrOneSection)
 TEST(Exporter, pageSetupIsTheProjectsOwnElseTheOptions)
 {
     Project book = illustratedBook();
-    ExportOptions options = optionsFor(ExportFormat::pdf);
+    ExportOptions options = a4OptionsFor(ExportFormat::pdf);
     options.pageSize = PageSize::letter;
     options.marginMM = 30;
     const PageSetup fromOptions = Exporter::pageSetup(book, options);

@@ -1,5 +1,6 @@
 #include "model/search/Search.h"
 #include "platform/text/TextFinder.h"
+#include "support/Repeated.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 
 namespace vellory {
 namespace {
+
+using testing::repeated;
 
 TEST(Search, findsWithoutRegardToCaseOrDiacritics)
 {
@@ -39,14 +42,6 @@ TEST(Search, occurrenceCoversWholeCharactersOfTheText)
     // "e" matches the base of a decomposed é; the occurrence takes its accent along.
     EXPECT_EQ(TextFinder("cafe").find("le cafe\u0301!"), (TextOccurrence {3, 9}));
     EXPECT_EQ(TextFinder("ss").find("Stra\u00dfe"), (TextOccurrence {4, 6}));
-}
-
-std::string repeated(std::string_view piece, int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += piece;
-    return text;
 }
 
 // Plain ASCII text is searched where it is, sixteen bytes at a time: occurrences at either end, across

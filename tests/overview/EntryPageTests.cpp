@@ -8,6 +8,7 @@
 #include "overview/EntryView.h"
 #include "overview/PagesTestSupport.h"
 #include "overview/RowMenu.h"
+#include "overview/StoryBibleTest.h"
 #include "shell/widgets/CapsLabel.h"
 #include "shell/widgets/EditableTitle.h"
 #include "shell/widgets/Palette.h"
@@ -33,14 +34,7 @@ using namespace editortest;
 
 namespace {
 
-CodexEntry makeEntry(std::string id, EntryKind kind, std::string name)
-{
-    CodexEntry entry;
-    entry.id = std::move(id);
-    entry.kind = kind;
-    entry.name = std::move(name);
-    return entry;
-}
+using storybibletest::makeEntry;
 
 class EntryPageTest : public EditorTest {
 protected:

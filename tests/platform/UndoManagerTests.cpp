@@ -16,7 +16,7 @@ namespace {
 
 // A document with one value whose every change registers its inverse, the way the store's
 // restore step does, so undo and redo alternate through one routine.
-class UndoManagerTest : public testing::Test {
+class UndoManagerTest : public ::testing::Test {
 protected:
     void set(int newValue, const std::string& name)
     {

@@ -18,4 +18,11 @@ struct ToolResult {
 ToolResult runTool(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
     std::chrono::seconds timeout = std::chrono::seconds(120));
 
+// The command that runs epubcheck on a book. A check lasts a few seconds: the Java machine's quick
+// compiler alone and one collector thread do it in a third of the processor time of its defaults.
+inline std::vector<std::string> epubcheckCommand(const std::string& book)
+{
+    return {"java", "-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC", "-jar", "/usr/share/java/epubcheck.jar", book};
+}
+
 } // namespace vellory::testing

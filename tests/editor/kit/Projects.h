@@ -7,6 +7,9 @@
 
 namespace editortest {
 
+// The project most of the editor tests open.
+constexpr const char* projectID = "prj_aaaaaaaa";
+
 inline vellory::Block makeBlock(
     std::string id, std::string text, vellory::BlockKind kind = vellory::BlockKind::paragraph)
 {

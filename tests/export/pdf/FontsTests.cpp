@@ -34,7 +34,7 @@ StyledText fourStyles(const std::string& family, std::string_view extra = {})
     return text;
 }
 
-std::shared_ptr<const TypesetText> typeset(StyledText text)
+std::shared_ptr<const TypesetText> laidOut(StyledText text)
 {
     TextEngine engine("en");
     return engine.typeset(std::move(text), 400);
@@ -120,7 +120,7 @@ TEST(Fonts, everyExportFontIsEmbeddedAsItsStandInWithRealBoldAndItalic)
     for (const Case& c : cases) {
         const std::string family(familyName(c.font));
         const auto path = folder / (family + ".pdf");
-        writeOnePagePDF(path, typeset(fourStyles(family)));
+        writeOnePagePDF(path, laidOut(fourStyles(family)));
         EXPECT_EQ(embeddedFonts(path), c.faces) << family;
     }
 }
@@ -131,7 +131,7 @@ TEST(Fonts, aSerifFontFallsBackToASerifFaceForCharactersItLacks)
              ExportFont::baskerville, ExportFont::charter, ExportFont::hoefler}) {
         const std::string family(familyName(font));
         for (const std::string& used :
-            facesUsed(*typeset(fourStyles(family, " \u2192 \u0151 \u03A9 \u00BD \u2116"))))
+            facesUsed(*laidOut(fourStyles(family, " \u2192 \u0151 \u03A9 \u00BD \u2116"))))
             EXPECT_EQ(used.find("Sans"), std::string::npos) << family << " fell back to " << used;
     }
 }
@@ -154,14 +154,14 @@ TEST(Fonts, aTraitTheFamilyHasNoFaceForIsDroppedNotFaked)
 TEST(Fonts, charactersNoInstalledFaceHasAreFound)
 {
     // A private-use character of plane 16 that no font draws, after text every font has.
-    const auto text = typeset(fourStyles("Times New Roman", " \U00100000 ok \U00100001"));
+    const auto text = laidOut(fourStyles("Times New Roman", " \U00100000 ok \U00100001"));
     const std::string whole = text->text().text();
     ASSERT_EQ(text->missingGlyphs().size(), 2u);
     EXPECT_EQ(text->missingGlyphs()[0].character, "\U00100000");
     EXPECT_EQ(whole.substr(text->missingGlyphs()[0].offset, 4), "\U00100000");
     EXPECT_EQ(text->missingGlyphs()[1].character, "\U00100001");
 
-    EXPECT_TRUE(typeset(fourStyles("Times New Roman", " \u00E9t\u00E9 \u2014 \u201Cok\u201D"))
+    EXPECT_TRUE(laidOut(fourStyles("Times New Roman", " \u00E9t\u00E9 \u2014 \u201Cok\u201D"))
                     ->missingGlyphs()
                     .empty());
 }

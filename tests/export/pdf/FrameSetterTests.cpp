@@ -17,7 +17,6 @@ using namespace vellory::pdftesting;
 
 namespace {
 
-constexpr double width = 300;
 
 // A chapter of every kind of flowing text: headings, marks, indents, line breaks inside a
 // paragraph, a word longer than the line, and letters beyond ASCII.
@@ -51,13 +50,13 @@ StyledText sampleText(int paragraphs = 60)
     ExportOptions options;
     options.justified = true;
     options.paragraphStyle = ExportParagraphStyle::indented;
-    auto chunks = PDFRenderer::chunks(items, {}, Look::fromOptions(options), width, 400);
+    auto chunks = PDFRenderer::chunks(items, {}, Look::fromOptions(options), frameWidth, 400);
     return std::move(std::get<Group>(chunks.at(0)).text);
 }
 
 StyledParagraph bodyParagraph(std::string text, const Look& look)
 {
-    auto chunks = PDFRenderer::chunks({paragraph(std::move(text))}, {}, look, width, 400);
+    auto chunks = PDFRenderer::chunks({paragraph(std::move(text))}, {}, look, frameWidth, 400);
     return std::get<Group>(chunks.at(0)).text.paragraphs().at(0);
 }
 
@@ -66,7 +65,7 @@ std::shared_ptr<const TypesetText> typeset(StyledText text)
     TextEngine engine("en");
     std::vector<StyledText> texts;
     texts.push_back(std::move(text));
-    return engine.typeset(std::move(texts), width).front();
+    return engine.typeset(std::move(texts), frameWidth).front();
 }
 
 std::string frameText(const std::string& whole, const TextFrame& frame)
@@ -143,7 +142,7 @@ TEST(FrameSetter, aTextSetAfterOthersInOneRunHasTheLinesItHasAlone)
     std::vector<StyledText> texts;
     texts.push_back(sampleText(120));
     texts.push_back(sampleText(400));
-    const auto batch = engine.start(std::move(texts), width);
+    const auto batch = engine.start(std::move(texts), frameWidth);
     batch->take(0);
     const auto after = batch->take(1);
     ASSERT_EQ(alone->lines().size(), after->lines().size());
@@ -198,7 +197,7 @@ TEST(FrameSetter, anInlinePictureReservesItsPlacedBoxOnTheBaseline)
         std::make_shared<const std::vector<std::uint8_t>>(fixtures.read("wide.png")), "image/png", 200, 100};
     const Look look = Look::fromOptions(ExportOptions {});
     StyledText text;
-    text.append(*pictureRun(picture, width, 400));
+    text.append(*pictureRun(picture, frameWidth, 400));
     text.append(bodyParagraph("Under the picture.", look));
     const auto typesetText = typeset(text);
 
@@ -209,7 +208,7 @@ TEST(FrameSetter, anInlinePictureReservesItsPlacedBoxOnTheBaseline)
     EXPECT_DOUBLE_EQ(typesetText->lines()[0].height, 50);
     const auto pictures = frame.pictures();
     ASSERT_EQ(pictures.size(), 1u);
-    EXPECT_NEAR(pictures[0].x, (width - 100) / 2, 0.01); // centred
+    EXPECT_NEAR(pictures[0].x, (frameWidth - 100) / 2, 0.01); // centred
     EXPECT_DOUBLE_EQ(pictures[0].baseline, 50);
     EXPECT_DOUBLE_EQ(pictures[0].picture->width, 100);
     // The next paragraph follows 16 points below the picture and its own 0 above.
@@ -230,7 +229,7 @@ TEST(FrameSetter, aFrameBelongsToTheSectionOfItsFirstCharacter)
                 + " runs long enough to take two or three lines of the frame at this width."));
         items.push_back(sectionEnd());
     }
-    auto chunks = PDFRenderer::chunks(items, {}, Look::fromOptions(ExportOptions {}), width, 400);
+    auto chunks = PDFRenderer::chunks(items, {}, Look::fromOptions(ExportOptions {}), frameWidth, 400);
     StyledText text = std::get<Group>(chunks.at(0)).text;
     const auto offsets = text.paragraphOffsets();
     const auto typesetText = typeset(text);

@@ -1,4 +1,5 @@
 #include "export/pdf/Geometry.h"
+#include "export/pdf/PDFTestSupport.h"
 #include "model/records/PageSetupRules.h"
 
 #include <gtest/gtest.h>
@@ -6,10 +7,9 @@
 using namespace vellory;
 using PDFRenderer::Geometry;
 using PDFRenderer::Rect;
+using pdftesting::mm;
 
 namespace {
-
-constexpr double mm = 72 / 25.4;
 
 PageSetup setupOf(TrimSize trim, Margins margins, double bleedMM = 0, bool facing = false)
 {

@@ -75,7 +75,7 @@ std::vector<std::uint8_t> numberedBook(int pages, double bleedMM = 0, int blackP
     return {buffer->getBuffer(), buffer->getBuffer() + buffer->getSize()};
 }
 
-SheetPlan planOf(std::int64_t pages, DuplexMode duplex, bool instructions = true)
+SheetPlan imposedPlanOf(std::int64_t pages, DuplexMode duplex, bool instructions = true)
 {
     PageSetup page;
     page.trim = TrimSize::a5;
@@ -84,28 +84,6 @@ SheetPlan planOf(std::int64_t pages, DuplexMode duplex, bool instructions = true
     options.duplex = duplex;
     options.instructions = instructions;
     return SheetPlan::plan(pages, page, options, false);
-}
-
-struct Word {
-    double xMin, yMin, xMax, yMax;
-    std::string text;
-};
-
-// The words of one page of the file as pdftotext finds them, with their boxes in points from the top
-// left of the page.
-std::vector<Word> wordsOn(const std::filesystem::path& file, int page)
-{
-    const std::string html = commandOutput(
-        {"pdftotext", "-bbox", "-f", std::to_string(page), "-l", std::to_string(page), file.string(), "-"});
-    static const std::regex word(
-        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-    std::vector<Word> words;
-    for (auto match = std::sregex_iterator(html.begin(), html.end(), word); match != std::sregex_iterator();
-         ++match) {
-        words.push_back({std::stod((*match)[1]), std::stod((*match)[2]), std::stod((*match)[3]),
-            std::stod((*match)[4]), (*match)[5]});
-    }
-    return words;
 }
 
 // A field of pdfinfo's report, its value's spaces collapsed.
@@ -197,7 +175,7 @@ std::filesystem::path saved(const TemporaryFolder& folder, const std::vector<std
 TEST(Imposition, aBookOf37PagesOnA4SheetsInSignaturesOfFour)
 {
     TemporaryFolder folder;
-    const SheetPlan plan = planOf(37, DuplexMode::printer);
+    const SheetPlan plan = imposedPlanOf(37, DuplexMode::printer);
     // Its summary is the planner's, checked word for word with the planning.
     const auto file = saved(
         folder, PDFRenderer::impose(numberedBook(37), plan, "Owl *Moon* \xE2\x80\x94 \xC3\xA9t\xC3\xA9"));
@@ -215,7 +193,7 @@ TEST(Imposition, aBookOf37PagesOnA4SheetsInSignaturesOfFour)
         "10 | 7", "8 | 9", "32 | 17", "18 | 31", "30 | 19", "20 | 29", "28 | 21", "22 | 27", "26 | 23",
         "24 | 25", " | 33", "34 | ", " | 35", "36 | 37"};
     for (int page = 3; page <= 22; ++page)
-        EXPECT_EQ(halves(wordsOn(file, page)), expected[std::size_t(page - 3)]) << "file page " << page;
+        EXPECT_EQ(halves(wordsOnPage(file, page)), expected[std::size_t(page - 3)]) << "file page " << page;
 
     // Collation bars on the fronts of each signature's outermost sheet, one step lower each time.
     for (const auto& [page, position] : std::vector<std::pair<int, int>> {{3, 0}, {11, 1}, {19, 2}}) {
@@ -231,10 +209,10 @@ TEST(Imposition, aBookOf37PagesOnA4SheetsInSignaturesOfFour)
 
     // Creep of 0.1 mm per sheet: sheet k of a signature moves both its pages k × 0.2835 points toward
     // the fold; the outermost sheet of every signature stays.
-    const auto outermost = pageWordEdges(wordsOn(file, 3));
+    const auto outermost = pageWordEdges(wordsOnPage(file, 3));
     for (const auto& [page, k] :
         std::vector<std::pair<int, int>> {{5, 1}, {7, 2}, {9, 3}, {11, 0}, {13, 1}, {19, 0}}) {
-        const auto edges = pageWordEdges(wordsOn(file, page));
+        const auto edges = pageWordEdges(wordsOnPage(file, page));
         if (page != 19) { // whose left half is blank
             EXPECT_NEAR(edges.first - outermost.first, k * 0.1 * pointsPerMM, 0.002) << "file page " << page;
         }
@@ -247,20 +225,20 @@ TEST(Imposition, longEdgeBacksAreTurnedAndNothingElseIs)
 {
     TemporaryFolder folder;
     const auto longEdge
-        = saved(folder, PDFRenderer::impose(numberedBook(8), planOf(8, DuplexMode::printerLongEdge), "B"));
-    EXPECT_EQ(halves(wordsOn(longEdge, 3)), "8 | 1");
-    EXPECT_EQ(halves(wordsOn(longEdge, 4)), "7 | 2") << "the back of 2 | 7, turned";
-    EXPECT_EQ(halves(wordsOn(longEdge, 6)), "5 | 4");
-    const auto turned = wordsOn(longEdge, 4);
+        = saved(folder, PDFRenderer::impose(numberedBook(8), imposedPlanOf(8, DuplexMode::printerLongEdge), "B"));
+    EXPECT_EQ(halves(wordsOnPage(longEdge, 3)), "8 | 1");
+    EXPECT_EQ(halves(wordsOnPage(longEdge, 4)), "7 | 2") << "the back of 2 | 7, turned";
+    EXPECT_EQ(halves(wordsOnPage(longEdge, 6)), "5 | 4");
+    const auto turned = wordsOnPage(longEdge, 4);
     // The pages' words stand just above the middle of the sheet; turned over, just below it.
     for (const Word& word : turned)
         EXPECT_GT(word.yMin + word.yMax, a4Height) << word.text;
-    for (const Word& word : wordsOn(longEdge, 3))
+    for (const Word& word : wordsOnPage(longEdge, 3))
         EXPECT_LT(word.yMin + word.yMax, a4Height) << word.text;
 
     const auto shortEdge
-        = saved(folder, PDFRenderer::impose(numberedBook(8), planOf(8, DuplexMode::printer), "B"));
-    EXPECT_EQ(halves(wordsOn(shortEdge, 4)), "2 | 7");
+        = saved(folder, PDFRenderer::impose(numberedBook(8), imposedPlanOf(8, DuplexMode::printer), "B"));
+    EXPECT_EQ(halves(wordsOnPage(shortEdge, 4)), "2 | 7");
 }
 
 TEST(Imposition, instructionsComeFirstWithABackOnlyWhenThePrinterDoesBothSides)
@@ -280,9 +258,9 @@ TEST(Imposition, instructionsComeFirstWithABackOnlyWhenThePrinterDoesBothSides)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.firstSheet);
         const auto file
-            = saved(folder, PDFRenderer::impose(numberedBook(37), planOf(37, c.duplex, c.instructions), "B"));
+            = saved(folder, PDFRenderer::impose(numberedBook(37), imposedPlanOf(37, c.duplex, c.instructions), "B"));
         EXPECT_EQ(field(commandOutput({"pdfinfo", file.string()}), "Pages"), std::to_string(c.pages));
-        EXPECT_EQ(halves(wordsOn(file, c.firstSheet)), "16 | 1");
+        EXPECT_EQ(halves(wordsOnPage(file, c.firstSheet)), "16 | 1");
         if (c.firstSheet > 1) {
             EXPECT_NE(textOn(file, 1).find("How to print and bind \xE2\x80\x9C"
                                            "B\xE2\x80\x9D"),
@@ -300,7 +278,7 @@ TEST(Imposition, eachBookPageIsStoredOnceSoTheSheetsAreAboutTheBooksSize)
 {
     const std::vector<std::uint8_t> book = numberedBook(37);
     const std::vector<std::uint8_t> sheets
-        = PDFRenderer::impose(book, planOf(37, DuplexMode::printer, false), "B");
+        = PDFRenderer::impose(book, imposedPlanOf(37, DuplexMode::printer, false), "B");
     QPDF pdf;
     pdf.processMemoryFile("sheets.pdf", reinterpret_cast<const char*>(sheets.data()), sheets.size());
     int forms = 0;
@@ -318,11 +296,11 @@ TEST(Imposition, pagesArePlacedByTheirTrimBoxAndKeepTheirBleed)
 {
     TemporaryFolder folder;
     const auto plain
-        = saved(folder, PDFRenderer::impose(numberedBook(8), planOf(8, DuplexMode::printer, false), "B"));
-    const auto plainEdges = pageWordEdges(wordsOn(plain, 2));
+        = saved(folder, PDFRenderer::impose(numberedBook(8), imposedPlanOf(8, DuplexMode::printer, false), "B"));
+    const auto plainEdges = pageWordEdges(wordsOnPage(plain, 2));
     const auto bled = saved(
-        folder, PDFRenderer::impose(numberedBook(8, 3, 1), planOf(8, DuplexMode::printer, false), "B"));
-    EXPECT_NEAR(pageWordEdges(wordsOn(bled, 2)).first, plainEdges.first, 0.002);
+        folder, PDFRenderer::impose(numberedBook(8, 3, 1), imposedPlanOf(8, DuplexMode::printer, false), "B"));
+    EXPECT_NEAR(pageWordEdges(wordsOnPage(bled, 2)).first, plainEdges.first, 0.002);
 
     const Raster sheet = rendered(bled, 1); // front of sheet 1: page 8 | the black page 1
     const double middle = a4Height / 2;
@@ -337,7 +315,7 @@ TEST(Imposition, bytesThatAreNotAPDFFailAndMissingPagesStayBlank)
     const std::string text = "not a PDF at all";
     try {
         PDFRenderer::impose({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
-            planOf(8, DuplexMode::printer), "B");
+            imposedPlanOf(8, DuplexMode::printer), "B");
         ADD_FAILURE() << "no error";
     } catch (const ExportError& error) {
         EXPECT_EQ(error, ExportError::failed(ExportFormat::pdf));
@@ -345,10 +323,10 @@ TEST(Imposition, bytesThatAreNotAPDFFailAndMissingPagesStayBlank)
 
     TemporaryFolder folder;
     const auto file
-        = saved(folder, PDFRenderer::impose(numberedBook(3), planOf(8, DuplexMode::printer, false), "B"));
-    EXPECT_EQ(halves(wordsOn(file, 1)), " | 1");
-    EXPECT_EQ(halves(wordsOn(file, 2)), "2 | ");
-    EXPECT_EQ(halves(wordsOn(file, 3)), " | 3");
+        = saved(folder, PDFRenderer::impose(numberedBook(3), imposedPlanOf(8, DuplexMode::printer, false), "B"));
+    EXPECT_EQ(halves(wordsOnPage(file, 1)), " | 1");
+    EXPECT_EQ(halves(wordsOnPage(file, 2)), "2 | ");
+    EXPECT_EQ(halves(wordsOnPage(file, 3)), " | 3");
 }
 
 TEST(Imposition, reportsProgressPerSideAndStopsWhenAsked)
@@ -364,7 +342,7 @@ TEST(Imposition, reportsProgressPerSideAndStopsWhenAsked)
         },
         stop.get_token());
     try {
-        PDFRenderer::impose(numberedBook(37), planOf(37, DuplexMode::printer), "B", progress);
+        PDFRenderer::impose(numberedBook(37), imposedPlanOf(37, DuplexMode::printer), "B", progress);
         ADD_FAILURE() << "not cancelled";
     } catch (const ExportError& error) {
         EXPECT_EQ(error, ExportError::cancelled());

@@ -42,7 +42,7 @@ std::vector<std::optional<std::int64_t>> folios(const PagePlan& plan)
 TEST(Layout, pagesOfAPlainBookAreNumberedInOrder)
 {
     const auto document
-        = documentOf(joined({chapter("sec_a", "Arrival", 14), chapter("sec_b", "Departure", 14)}));
+        = bookOf(joined({chapter("sec_a", "Arrival", 14), chapter("sec_b", "Departure", 14)}));
     const Layout laid = layout(document, ExportOptions {}, a5());
     const PagePlan& plan = laid.plan;
     ASSERT_GE(plan.pageCount(), 4);
@@ -65,7 +65,7 @@ TEST(Layout, pagesOfAPlainBookAreNumberedInOrder)
 
 TEST(Layout, chaptersOpenOnRightHandPagesAfterAnExplainedBlank)
 {
-    const auto document = documentOf(joined({chapter("sec_a", "Arrival", 14), chapter("sec_b", "", 3),
+    const auto document = bookOf(joined({chapter("sec_a", "Arrival", 14), chapter("sec_b", "", 3),
                                          chapter("sec_c", "The *Long* Night", 3)}),
         true);
     const PagePlan plan = layout(document, ExportOptions {}, a5(true, true)).plan;
@@ -96,7 +96,7 @@ TEST(Layout, chaptersOpenOnRightHandPagesAfterAnExplainedBlank)
 
 TEST(Layout, foliosCountTextPagesOnlyWithoutFacingPages)
 {
-    const auto document = documentOf(chapter("sec_a", "Arrival", 20), true);
+    const auto document = bookOf(chapter("sec_a", "Arrival", 20), true);
     const PagePlan single = layout(document, ExportOptions {}, a5()).plan;
     ASSERT_GE(single.pageCount(), 3);
     EXPECT_EQ(single.pages[1].number, 2);
@@ -120,7 +120,7 @@ TEST(Layout, foliosCountTextPagesOnlyWithoutFacingPages)
 
 TEST(Layout, aBookWithNothingToPrintIsOneExplainedBlankPage)
 {
-    const auto document = documentOf({sectionStart("sec_a", "", 1, SectionKind::scene), sectionEnd()});
+    const auto document = bookOf({sectionStart("sec_a", "", 1, SectionKind::scene), sectionEnd()});
     const PagePlan plan = layout(document, ExportOptions {}, PageSetup {}).plan;
     ASSERT_EQ(plan.pageCount(), 1);
     EXPECT_EQ(plan.pages[0].content, Content::blank);
@@ -145,7 +145,7 @@ TEST(Layout, sectionsStartOnThePageThatShowsTheirFirstText)
     items.push_back(sectionEnd());
     items.push_back(sectionStart("sec_tail", "", 1, SectionKind::section));
     items.push_back(sectionEnd());
-    const Layout laid = layout(documentOf(items), ExportOptions {}, a5());
+    const Layout laid = layout(bookOf(items), ExportOptions {}, a5());
     for (int scene = 0; scene < 4; ++scene) {
         const std::string opening = "Scene " + std::to_string(scene) + " begins here.";
         std::optional<std::int64_t> shown;
@@ -161,7 +161,7 @@ TEST(Layout, sectionsStartOnThePageThatShowsTheirFirstText)
 
 TEST(Layout, aLongTitleContinuesOnASecondTitlePage)
 {
-    auto document = documentOf(chapter("sec_a", "Arrival", 2), true);
+    auto document = bookOf(chapter("sec_a", "Arrival", 2), true);
     document.title.clear();
     for (int i = 0; i < 40; ++i)
         document.title += "Owl Moon ";
@@ -184,7 +184,7 @@ TEST(Layout, aLineTallerThanItsPageIsPlacedAndReportedNeverDropped)
     ExportOptions large;
     large.fontSize = 28;
     const auto document
-        = documentOf(joined({chapter("sec_a", "Arrival", 2), chapter("sec_b", "Departure", 2)}), true);
+        = bookOf(joined({chapter("sec_a", "Arrival", 2), chapter("sec_b", "Departure", 2)}), true);
     const Layout laid = layout(document, large, tiny);
 
     std::string shown;
@@ -210,7 +210,7 @@ TEST(Layout, aLineTallerThanItsPageIsPlacedAndReportedNeverDropped)
 TEST(Layout, charactersNoFontHasAreListedByPage)
 {
     const auto document
-        = documentOf({sectionStart("sec_a", "Odd"), paragraph("A lamp \U00100000 and \U00100000 again."),
+        = bookOf({sectionStart("sec_a", "Odd"), paragraph("A lamp \U00100000 and \U00100000 again."),
             paragraph("Another \U00100001."), sectionEnd()});
     const PagePlan plan = layout(document, ExportOptions {}, a5()).plan;
     ASSERT_EQ(plan.missingCharacters.size(), 1u);
@@ -223,7 +223,7 @@ TEST(Layout, charactersNoFontHasAreListedByPage)
 
 TEST(Layout, sectionsAreNamedByTheirTitleOrTheirKind)
 {
-    const auto document = documentOf(
+    const auto document = bookOf(
         {sectionStart("sec_a", "The *Long* Night"), sectionStart("sec_b", "", 2, SectionKind::scene),
             sectionEnd(), sectionEnd(), sectionStart("sec_c", "", 1, SectionKind::spread), sectionEnd()});
     EXPECT_EQ(sectionNames(document),

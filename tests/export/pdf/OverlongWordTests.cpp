@@ -3,6 +3,7 @@
 #include "export/pdf/TextEngine.h"
 #include "export/pdf/internal/TypesetText.h"
 #include "platform/text/Graphemes.h"
+#include "support/Repeated.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@ using namespace vellory::pdftesting;
 
 namespace {
 
-constexpr double width = 300;
 
 std::shared_ptr<const TypesetText> typesetParagraph(
     const std::string& text, TextAlignment alignment = TextAlignment::natural, double indent = 0)
@@ -28,7 +28,7 @@ std::shared_ptr<const TypesetText> typesetParagraph(
     StyledText styled;
     styled.append(std::move(paragraph));
     TextEngine engine("en");
-    return engine.typeset(std::move(styled), width);
+    return engine.typeset(std::move(styled), frameWidth);
 }
 
 double lineWidth(const TypesetLine& line)
@@ -37,14 +37,6 @@ double lineWidth(const TypesetLine& line)
     for (GSList* runs = line.runs; runs != nullptr; runs = runs->next)
         advance += pango_glyph_string_get_width(static_cast<const PangoGlyphItem*>(runs->data)->glyphs);
     return advance / static_cast<double>(PANGO_SCALE);
-}
-
-std::string repeated(std::string_view piece, std::size_t times)
-{
-    std::string text;
-    for (std::size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
 }
 
 // Characters of every make in a word without a break: letters, an emoji with a skin tone, a letter
@@ -63,7 +55,7 @@ TEST(OverlongWords, aWordWiderThanTheLineFillsLinesCutOnlyBetweenCharacters)
         const std::vector<std::size_t> boundaries = graphemes::boundaries(mixedWord);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             EXPECT_TRUE(std::binary_search(boundaries.begin(), boundaries.end(), lines[i].start)) << i;
-            const double room = width - (i == 0 ? indent : 0);
+            const double room = frameWidth - (i == 0 ? indent : 0);
             EXPECT_LE(lineWidth(lines[i]), room + 0.01) << i;
             // Full but for less than the widest character, the emoji.
             if (i + 1 < lines.size()) {
@@ -88,7 +80,7 @@ TEST(OverlongWords, theWordStartsALineAndItsRestSharesOneWithTheTextAfterIt)
     const TypesetLine& last = lines.back();
     EXPECT_LT(last.start, before.size() + word.size());
     EXPECT_EQ(last.end, before.size() + word.size() + after.size());
-    EXPECT_LE(lineWidth(last), width);
+    EXPECT_LE(lineWidth(last), frameWidth);
 }
 
 TEST(OverlongWords, inAJustifiedParagraphTheLineBeforeTheWordIsJustified)
@@ -104,13 +96,13 @@ TEST(OverlongWords, inAJustifiedParagraphTheLineBeforeTheWordIsJustified)
     ASSERT_NE(beforeWord->line, nullptr);
     PangoRectangle logical;
     pango_layout_line_get_extents(beforeWord->line, nullptr, &logical);
-    EXPECT_NEAR(logical.width / static_cast<double>(PANGO_SCALE), width, 0.5);
+    EXPECT_NEAR(logical.width / static_cast<double>(PANGO_SCALE), frameWidth, 0.5);
 }
 
 TEST(OverlongWords, aLongUnbrokenParagraphReadsBackWholeFromThePDF)
 {
     const std::string word = repeated("abcdefghijklmnopqrstuvwxyz", 400);
-    const auto document = documentOf({sectionStart("sec_a", "Unbroken"), paragraph("Before " + word + " after."),
+    const auto document = bookOf({sectionStart("sec_a", "Unbroken"), paragraph("Before " + word + " after."),
         sectionEnd()});
     PageSetup setup;
     setup.trim = TrimSize::a5;

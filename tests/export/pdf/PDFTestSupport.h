@@ -6,6 +6,7 @@
 #include "model/records/NumberText.h"
 
 #include <filesystem>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,9 +31,25 @@ inline ExportDocument::Item paragraph(std::string text)
     return ExportDocument::Paragraph {std::move(text)};
 }
 
-// A document of one part holding the items, with every section start's title recorded as the
+// The width of the text frame the typesetting tests lay text out in, in points.
+constexpr double frameWidth = 300;
+
+// Points in a millimetre.
+constexpr double mm = 72 / 25.4;
+
+// An A5 page, facing pages or not, with a bleed of the given millimetres.
+inline PageSetup a5Setup(bool facing, double bleedMM = 0)
+{
+    PageSetup setup;
+    setup.trim = TrimSize::a5;
+    setup.facingPages = facing;
+    setup.bleedMM = bleedMM;
+    return setup;
+}
+
+// A book of one part holding the items, with every section start's title recorded as the
 // document builder records it.
-inline ExportDocument documentOf(std::vector<ExportDocument::Item> items, bool titlePage = false)
+inline ExportDocument bookOf(std::vector<ExportDocument::Item> items, bool titlePage = false)
 {
     ExportDocument document;
     document.title = "The Long *Field*";
@@ -115,6 +132,27 @@ inline std::string commandOutput(const std::vector<std::string>& arguments)
     if (result.status != 0)
         throw std::runtime_error(arguments[0] + " failed: " + result.output);
     return result.output;
+}
+
+// A word pdftotext finds on a page, with its box in points from the top left of the page.
+struct Word {
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+};
+
+// The words of one page of the file as pdftotext finds them.
+inline std::vector<Word> wordsOnPage(const std::filesystem::path& pdf, int page)
+{
+    const std::string number = std::to_string(page);
+    const std::string html = commandOutput({"pdftotext", "-bbox", "-f", number, "-l", number, pdf.string(), "-"});
+    static const std::regex wordPattern(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<Word> words;
+    for (std::sregex_iterator it(html.begin(), html.end(), wordPattern), end; it != end; ++it) {
+        const auto& m = *it;
+        words.push_back({m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    }
+    return words;
 }
 
 } // namespace vellory::pdftesting

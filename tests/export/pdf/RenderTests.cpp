@@ -18,38 +18,6 @@ using namespace vellory::pdftesting;
 
 namespace {
 
-constexpr double mm = 72 / 25.4;
-
-PageSetup a5(bool facing, double bleedMM = 0)
-{
-    PageSetup setup;
-    setup.trim = TrimSize::a5;
-    setup.facingPages = facing;
-    setup.bleedMM = bleedMM;
-    return setup;
-}
-
-struct Word {
-    std::string text;
-    double xMin, yMin, xMax, yMax; // from the top left of the page
-};
-
-// The words pdftotext finds on one page, with their boxes.
-std::vector<Word> wordsOnPage(const std::filesystem::path& pdf, int page)
-{
-    const std::string number = std::to_string(page);
-    const std::string html
-        = commandOutput({"pdftotext", "-bbox", "-f", number, "-l", number, pdf.string(), "-"});
-    static const std::regex wordPattern(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    std::vector<Word> words;
-    for (std::sregex_iterator it(html.begin(), html.end(), wordPattern), end; it != end; ++it) {
-        const auto& m = *it;
-        words.push_back({m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
-    }
-    return words;
-}
-
 // The words of the line at the top of the page (the running head) and the lowest (the folio).
 std::string lineAt(const std::vector<Word>& words, bool top)
 {
@@ -78,8 +46,8 @@ TEST(Render, aBledBookHasTrimAndBleedBoxesOnEveryPage)
 {
     TemporaryFolder folder;
     const auto document
-        = documentOf(joined({chapter("sec_a", "Arrival", 12), chapter("sec_b", "Departure", 12)}), true);
-    const Rendered rendered = render(document, ExportOptions {}, a5(true, 3));
+        = bookOf(joined({chapter("sec_a", "Arrival", 12), chapter("sec_b", "Departure", 12)}), true);
+    const Rendered rendered = render(document, ExportOptions {}, a5Setup(true, 3));
     writeFile(folder / "bled.pdf", std::string(rendered.bytes.begin(), rendered.bytes.end()));
 
     const std::string count = std::to_string(rendered.plan.pageCount());
@@ -98,7 +66,7 @@ TEST(Render, aBledBookHasTrimAndBleedBoxesOnEveryPage)
         std::string::npos);
 
     // Without bleed the media box is the trim and no page boxes are written.
-    const Rendered plain = render(document, ExportOptions {}, a5(true));
+    const Rendered plain = render(document, ExportOptions {}, a5Setup(true));
     EXPECT_EQ(std::string(plain.bytes.begin(), plain.bytes.end()).find("/TrimBox"), std::string::npos);
     EXPECT_EQ(plain.plan.pageCount(), rendered.plan.pageCount());
 }
@@ -106,11 +74,11 @@ TEST(Render, aBledBookHasTrimAndBleedBoxesOnEveryPage)
 TEST(Render, theRunningHeadCarriesThePageNumberAndReplacesTheFolio)
 {
     TemporaryFolder folder;
-    const auto document = documentOf(chapter("sec_a", "Arrival", 100));
+    const auto document = bookOf(chapter("sec_a", "Arrival", 100));
     ExportOptions options;
     options.runningHeader = true;
-    const auto path = written(folder, "heads.pdf", document, options, a5(true));
-    const Geometry geometry = Geometry::fromPageSetup(a5(true));
+    const auto path = written(folder, "heads.pdf", document, options, a5Setup(true));
+    const Geometry geometry = Geometry::fromPageSetup(a5Setup(true));
 
     const auto verso = wordsOnPage(path, 12);
     EXPECT_EQ(lineAt(verso, true), "Author / The Long Field / 12");
@@ -130,7 +98,7 @@ TEST(Render, theRunningHeadCarriesThePageNumberAndReplacesTheFolio)
     EXPECT_NEAR(headEnd, area.maxX(), 0.5); // flush right on a recto
 
     options.pageNumbers = false;
-    const auto unnumbered = wordsOnPage(written(folder, "unnumbered.pdf", document, options, a5(true)), 12);
+    const auto unnumbered = wordsOnPage(written(folder, "unnumbered.pdf", document, options, a5Setup(true)), 12);
     EXPECT_EQ(lineAt(unnumbered, true), "Author / The Long Field");
     EXPECT_EQ(lineAt(unnumbered, false).find("12"), std::string::npos);
 }
@@ -138,9 +106,9 @@ TEST(Render, theRunningHeadCarriesThePageNumberAndReplacesTheFolio)
 TEST(Render, foliosSitAtTheOuterEdgeOfFacingPagesAndCentredOtherwise)
 {
     TemporaryFolder folder;
-    const auto document = documentOf(chapter("sec_a", "Arrival", 30));
-    const Geometry facing = Geometry::fromPageSetup(a5(true));
-    const auto facingPDF = written(folder, "facing.pdf", document, ExportOptions {}, a5(true));
+    const auto document = bookOf(chapter("sec_a", "Arrival", 30));
+    const Geometry facing = Geometry::fromPageSetup(a5Setup(true));
+    const auto facingPDF = written(folder, "facing.pdf", document, ExportOptions {}, a5Setup(true));
     const auto verso = wordsOnPage(facingPDF, 2);
     ASSERT_EQ(lineAt(verso, false), "2");
     EXPECT_NEAR(verso.back().xMin, facing.textArea(PageSide::verso).x, 0.5);
@@ -150,7 +118,7 @@ TEST(Render, foliosSitAtTheOuterEdgeOfFacingPagesAndCentredOtherwise)
     ASSERT_EQ(lineAt(recto, false), "3");
     EXPECT_NEAR(recto.back().xMax, facing.textArea(PageSide::recto).maxX(), 0.5);
 
-    const auto single = wordsOnPage(written(folder, "single.pdf", document, ExportOptions {}, a5(false)), 2);
+    const auto single = wordsOnPage(written(folder, "single.pdf", document, ExportOptions {}, a5Setup(false)), 2);
     ASSERT_EQ(lineAt(single, false), "2");
     EXPECT_NEAR((single.back().xMin + single.back().xMax) / 2, 419.53 / 2, 0.5);
 }
@@ -158,17 +126,17 @@ TEST(Render, foliosSitAtTheOuterEdgeOfFacingPagesAndCentredOtherwise)
 TEST(Render, aHeadTooLongForTheTextAreaIsShortenedInTheMiddle)
 {
     TemporaryFolder folder;
-    auto document = documentOf(chapter("sec_a", "Arrival", 3));
+    auto document = bookOf(chapter("sec_a", "Arrival", 3));
     document.title
         = "A Very Long Title About the Keeper of the Lighthouse and All the Gulls of the Northern Harbour";
     ExportOptions options;
     options.runningHeader = true;
-    const auto words = wordsOnPage(written(folder, "long.pdf", document, options, a5(false)), 1);
+    const auto words = wordsOnPage(written(folder, "long.pdf", document, options, a5Setup(false)), 1);
     const std::string head = lineAt(words, true);
     EXPECT_NE(head.find("\u2026"), std::string::npos) << head;
     EXPECT_EQ(head.substr(0, 9), "Author / ");
     EXPECT_EQ(head.substr(head.size() - 4), " / 1");
-    const Rect area = Geometry::fromPageSetup(a5(false)).textArea(PageSide::recto);
+    const Rect area = Geometry::fromPageSetup(a5Setup(false)).textArea(PageSide::recto);
     for (const Word& word : words) {
         if (std::abs(word.yMax - words.front().yMax) < 0.5) {
             EXPECT_GE(word.xMin, area.x - 0.5);
@@ -179,18 +147,18 @@ TEST(Render, aHeadTooLongForTheTextAreaIsShortenedInTheMiddle)
 
 TEST(Render, theDocumentInformationNamesTitleAuthorAndCreator)
 {
-    auto document = documentOf(chapter("sec_a", "Arrival", 1));
+    auto document = bookOf(chapter("sec_a", "Arrival", 1));
     document.title = "*Owl* Moon";
     TemporaryFolder folder;
     std::string info = commandOutput(
-        {"pdfinfo", written(folder, "a.pdf", document, ExportOptions {}, a5(false)).string()});
+        {"pdfinfo", written(folder, "a.pdf", document, ExportOptions {}, a5Setup(false)).string()});
     EXPECT_NE(info.find("Title:           Owl Moon\n"), std::string::npos);
     EXPECT_NE(info.find("Author:          A. N. Author\n"), std::string::npos);
     EXPECT_NE(info.find("Creator:         Vellory\n"), std::string::npos);
 
     document.author.clear();
     info = commandOutput(
-        {"pdfinfo", written(folder, "b.pdf", document, ExportOptions {}, a5(false)).string()});
+        {"pdfinfo", written(folder, "b.pdf", document, ExportOptions {}, a5Setup(false)).string()});
     EXPECT_EQ(info.find("Author:"), std::string::npos);
 }
 
@@ -209,7 +177,7 @@ TEST(Render, aJPEGIsEmbeddedOnceUnchangedForEveryPageThatShowsIt)
         items.insert(items.end(), pages.begin(), pages.end());
     }
     TemporaryFolder folder;
-    const auto path = written(folder, "photos.pdf", documentOf(items), ExportOptions {}, a5(false));
+    const auto path = written(folder, "photos.pdf", bookOf(items), ExportOptions {}, a5Setup(false));
     std::istringstream list(commandOutput({"pdfimages", "-list", path.string()}));
     std::string line;
     std::getline(list, line);
@@ -242,13 +210,13 @@ TEST(Render, aJPEGIsEmbeddedOnceUnchangedForEveryPageThatShowsIt)
 TEST(Render, aFailedWriteLeavesNoFileBehind)
 {
     TemporaryFolder folder;
-    const auto document = documentOf(chapter("sec_a", "Arrival", 2));
+    const auto document = bookOf(chapter("sec_a", "Arrival", 2));
     const auto target = folder / "missing" / "book.pdf";
-    EXPECT_THROW(renderToFile(document, ExportOptions {}, a5(false), target), FileError);
+    EXPECT_THROW(renderToFile(document, ExportOptions {}, a5Setup(false), target), FileError);
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 
     const auto done = folder / "book.pdf";
-    const PagePlan plan = renderToFile(document, ExportOptions {}, a5(false), done);
+    const PagePlan plan = renderToFile(document, ExportOptions {}, a5Setup(false), done);
     EXPECT_EQ(readFile(done).substr(0, 5), "%PDF-");
     EXPECT_EQ(plan.pageCount(), 1);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
@@ -257,14 +225,14 @@ TEST(Render, aFailedWriteLeavesNoFileBehind)
 TEST(Render, textInEveryScriptReadsBackFromThePDF)
 {
     // Right-to-left words, combining marks, ligatures and a character no face has, in one paragraph.
-    const auto document = documentOf({sectionStart("sec_a", "Mixed"),
+    const auto document = bookOf({sectionStart("sec_a", "Mixed"),
         paragraph("Shalom \u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD and \u0645\u0631\u062D\u0628\u0627 "
                   "\u0628\u0627\u0644\u0639\u0627\u0644\u0645, then fine flow office affine, a box "
                   "\U00100000 here. "
                   "\u03A9mega caf\u00E9."),
         sectionEnd()});
     TemporaryFolder folder;
-    const auto path = written(folder, "mixed.pdf", document, ExportOptions {}, a5(false));
+    const auto path = written(folder, "mixed.pdf", document, ExportOptions {}, a5Setup(false));
     std::string text;
     for (const Word& word : wordsOnPage(path, 1))
         text += word.text;
@@ -277,13 +245,13 @@ TEST(Render, textInEveryScriptReadsBackFromThePDF)
 TEST(Render, theMarginFontFollowsTheBodySizeWithinNineToFourteenPoints)
 {
     TemporaryFolder folder;
-    const auto document = documentOf(chapter("sec_a", "Arrival", 2));
+    const auto document = bookOf(chapter("sec_a", "Arrival", 2));
     // The folio's box is as tall as its font's ascent and descent: its height measures the size.
     const auto folioHeight = [&](std::int64_t fontSize) {
         ExportOptions options;
         options.fontSize = fontSize;
         const auto words = wordsOnPage(
-            written(folder, std::to_string(fontSize) + ".pdf", document, options, a5(false)), 1);
+            written(folder, std::to_string(fontSize) + ".pdf", document, options, a5Setup(false)), 1);
         return words.back().yMax - words.back().yMin;
     };
     const double twelve = folioHeight(12);

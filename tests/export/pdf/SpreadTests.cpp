@@ -18,15 +18,6 @@ namespace {
 using Content = PagePlan::Page::Content;
 using Item = ExportDocument::Item;
 
-PageSetup a5(bool facing)
-{
-    PageSetup setup;
-    setup.trim = TrimSize::a5;
-    setup.facingPages = facing;
-    setup.bleedMM = 3;
-    return setup;
-}
-
 class Pictures {
 public:
     Pictures()
@@ -57,7 +48,7 @@ std::vector<Item> spread(const std::string& id, const std::string& title, std::v
 
 ExportDocument spreadBook(std::vector<Item> items, const std::map<std::string, SectionLayout>& layouts)
 {
-    ExportDocument document = documentOf(std::move(items));
+    ExportDocument document = bookOf(std::move(items));
     document.layouts = layouts;
     return document;
 }
@@ -83,7 +74,7 @@ TEST(Spreads, aSpreadOpensOnALeftHandPageFacingItsOtherHalf)
     const SectionLayout layout {LayoutKind::pictureLeftTextRight};
     const auto items = joined({chapter("sec_a", "One", 2), spread("sec_s1", "Page 1", lines(2)),
         chapter("sec_b", "Two", 2), spread("sec_s2", "Page 3", lines(2))});
-    const PagePlan plan = layoutOf(items, {{"sec_s1", layout}, {"sec_s2", layout}}, a5(true)).plan;
+    const PagePlan plan = layoutOf(items, {{"sec_s1", layout}, {"sec_s2", layout}}, a5Setup(true, 3)).plan;
     ASSERT_EQ(plan.pageCount(), 7);
     // Pages 2 and 3 face each other; after page 4 the next spread would open on a recto.
     EXPECT_EQ(plan.pages[1].content, Content::picture);
@@ -97,7 +88,7 @@ TEST(Spreads, aSpreadOpensOnALeftHandPageFacingItsOtherHalf)
     EXPECT_EQ(plan.pages[6].starts, std::vector<std::string> {});
 
     // Without facing pages no blank is ever inserted.
-    EXPECT_TRUE(layoutOf(items, {{"sec_s1", layout}, {"sec_s2", layout}}, a5(false)).plan.blanks.empty());
+    EXPECT_TRUE(layoutOf(items, {{"sec_s1", layout}, {"sec_s2", layout}}, a5Setup(false, 3)).plan.blanks.empty());
 }
 
 TEST(Spreads, theLayoutKindOrdersThePicturePageAndTheText)
@@ -107,7 +98,7 @@ TEST(Spreads, theLayoutKindOrdersThePicturePageAndTheText)
         = spread("sec_s", "Fox", {paragraph("Text."), ExportDocument::Illustration {"Fox", pictures.wide()}});
     for (const LayoutKind kind : {LayoutKind::pictureLeftTextRight, LayoutKind::textLeftPictureRight}) {
         const SectionLayout layout {kind, PictureFit::margins};
-        const PagePlan plan = layoutOf(items, {{"sec_s", layout}}, a5(false)).plan;
+        const PagePlan plan = layoutOf(items, {{"sec_s", layout}}, a5Setup(false, 3)).plan;
         ASSERT_EQ(plan.pageCount(), 2);
         const bool pictureFirst = kind == LayoutKind::pictureLeftTextRight;
         EXPECT_EQ(plan.pages[0].content, pictureFirst ? Content::picture : Content::text);
@@ -129,7 +120,7 @@ TEST(Spreads, aBledPictureHasNoFolioButCountsLikeAnyPage)
     const auto items = joined(
         {spread("sec_a", "A", {paragraph("Text."), ExportDocument::Illustration {"", pictures.wide()}}),
             spread("sec_b", "B", {paragraph("Text."), ExportDocument::Illustration {"", pictures.tall()}})});
-    const Layout laid = layoutOf(items, {{"sec_a", bleed}, {"sec_b", bleed}}, a5(false));
+    const Layout laid = layoutOf(items, {{"sec_a", bleed}, {"sec_b", bleed}}, a5Setup(false, 3));
     ASSERT_EQ(laid.plan.pageCount(), 4);
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(laid.pages[i].count, static_cast<std::int64_t>(i) + 1);
@@ -143,7 +134,7 @@ TEST(Spreads, aBledPictureHasNoFolioButCountsLikeAnyPage)
         (Rect {geometry.bleed, 0, geometry.trim.width + geometry.bleed,
             geometry.trim.height + 2 * geometry.bleed}));
     // On a facing verso it runs off the outer (left) edge and stops at the fold.
-    const Layout facing = layoutOf(items, {{"sec_a", bleed}, {"sec_b", bleed}}, a5(true));
+    const Layout facing = layoutOf(items, {{"sec_a", bleed}, {"sec_b", bleed}}, a5Setup(true, 3));
     ASSERT_EQ(facing.plan.pages[1].side, PageSide::verso);
     EXPECT_EQ(facing.pages[1].art->slot,
         (Rect {0, 0, geometry.trim.width + geometry.bleed, geometry.trim.height + 2 * geometry.bleed}));
@@ -157,7 +148,7 @@ TEST(Spreads, theFirstIllustrationWithAPictureFillsThePicturePageAndTheRestStayI
         {ExportDocument::Illustration {"No picture", std::nullopt},
             ExportDocument::Illustration {"Wide", pictures.wide()},
             ExportDocument::Illustration {"Tall", pictures.tall()}});
-    const Layout laid = layoutOf(items, {{"sec_s", layout}}, a5(false));
+    const Layout laid = layoutOf(items, {{"sec_s", layout}}, a5Setup(false, 3));
     const LaidPage& picturePage = laid.pages[1];
     ASSERT_TRUE(picturePage.art);
     EXPECT_EQ(picturePage.art->image->name, "wide.png");
@@ -177,7 +168,7 @@ TEST(Spreads, anIllustrationWithoutPictureShowsItsBriefCentredInTheTextBlock)
              {"A gull on the rail", "[Illustration: A gull on the rail]"}, {"", "[Illustration]"}}) {
         const Layout laid
             = layoutOf(spread("sec_s", "", {ExportDocument::Illustration {caption, std::nullopt}}),
-                {{"sec_s", layout}}, a5(false));
+                {{"sec_s", layout}}, a5Setup(false, 3));
         const Art& art = *laid.pages[0].art;
         EXPECT_FALSE(art.image);
         ASSERT_TRUE(art.brief);
@@ -191,7 +182,7 @@ TEST(Spreads, anIllustrationWithoutPictureShowsItsBriefCentredInTheTextBlock)
     }
 
     // A spread without any illustration has an empty picture page.
-    const Layout empty = layoutOf(spread("sec_s", "S", lines(1)), {{"sec_s", layout}}, a5(false));
+    const Layout empty = layoutOf(spread("sec_s", "S", lines(1)), {{"sec_s", layout}}, a5Setup(false, 3));
     EXPECT_EQ(empty.plan.pages[0].content, Content::picture);
     EXPECT_FALSE(empty.pages[0].art);
     EXPECT_FALSE(empty.plan.pages[0].bleeds);
@@ -207,7 +198,7 @@ TEST(Spreads, shortTextSitsWhereTheLayoutPutsIt)
              Case {TextPosition::middle, 0.5}, Case {TextPosition::bottom, 1}}) {
         const SectionLayout layout {
             LayoutKind::textLeftPictureRight, PictureFit::margins, PictureCrop::fill, c.position};
-        const Layout laid = layoutOf(spread("sec_s", "S", lines(3)), {{"sec_s", layout}}, a5(false));
+        const Layout laid = layoutOf(spread("sec_s", "S", lines(3)), {{"sec_s", layout}}, a5Setup(false, 3));
         const LaidPage& page = laid.pages[0];
         const double height = laid.geometry.textHeight();
         const double used = usedHeight(*page.frame, height);
@@ -228,7 +219,7 @@ TEST(Spreads, textTooLongIsShrunkByHalfPointsThenCutAndReported)
     const auto overflowFor = [&](int count, std::int64_t fontSize) {
         ExportOptions options;
         options.fontSize = fontSize;
-        return layoutOf(spread("sec_s", "Page 3", lines(count)), {{"sec_s", layout}}, a5(false), options)
+        return layoutOf(spread("sec_s", "Page 3", lines(count)), {{"sec_s", layout}}, a5Setup(false, 3), options)
             .plan.overflow;
     };
     // Find the fewest one-line paragraphs that do not fit even at 10 points (about twenty fit).
@@ -314,13 +305,13 @@ TEST(Spreads, aFilledPictureCoversItsSlotAndAFittedOneShowsWhole)
             spread("sec_s", "S", {paragraph("Text."), ExportDocument::Illustration {"", pictures.wide()}}),
             {{"sec_s", layout}});
         const auto pdf = folder / "crop.pdf";
-        renderToFile(document, ExportOptions {}, a5(false), pdf);
+        renderToFile(document, ExportOptions {}, a5Setup(false, 3), pdf);
         commandOutput({"pdftoppm", "-r", "36", "-f", "1", "-l", "1", "-png", "-singlefile", pdf.string(),
             (folder / "page").string()});
         const auto page = ImageSupport::makeFileThumbnail(folder / "page.png", 10000);
         ASSERT_TRUE(page);
         // At 36 dpi a point is half a pixel; the text area's middle and a point just inside its top.
-        const Rect area = Geometry::fromPageSetup(a5(false)).textArea(PageSide::recto);
+        const Rect area = Geometry::fromPageSetup(a5Setup(false, 3)).textArea(PageSide::recto);
         const auto pixel = [&](double x, double y) {
             const auto column = static_cast<std::size_t>(x / 2);
             const auto row = static_cast<std::size_t>((612.29 - y) / 2);
@@ -357,12 +348,12 @@ TEST(Spreads, picturesAreDecodedOnlyWhenDrawn)
     const auto document
         = spreadBook(spread("sec_s", "", {paragraph("Text."), ExportDocument::Illustration {"", cut}}),
             {{"sec_s", layout}});
-    const Layout laid = PDFRenderer::layout(document, ExportOptions {}, a5(false));
+    const Layout laid = PDFRenderer::layout(document, ExportOptions {}, a5Setup(false, 3));
     ASSERT_TRUE(laid.pages[0].art);
     EXPECT_TRUE(laid.pages[0].art->image);
 
     TemporaryFolder folder;
-    renderToFile(document, ExportOptions {}, a5(false), folder / "cut.pdf");
+    renderToFile(document, ExportOptions {}, a5Setup(false, 3), folder / "cut.pdf");
     commandOutput({"pdftoppm", "-r", "36", "-f", "1", "-l", "1", "-png", "-singlefile",
         (folder / "cut.pdf").string(), (folder / "page").string()});
     const auto page = ImageSupport::makeFileThumbnail(folder / "page.png", 10000);

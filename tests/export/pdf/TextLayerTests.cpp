@@ -2,6 +2,7 @@
 #include "export/pdf/PDFTestSupport.h"
 #include "export/pdf/ReadBack.h"
 #include "support/FileContents.h"
+#include "support/FixedTimes.h"
 #include "support/LargeProject.h"
 #include "support/TemporaryFolder.h"
 
@@ -16,8 +17,6 @@ using namespace vellory::testing;
 using namespace vellory::pdftesting;
 
 namespace {
-
-const Instant stamp = instantFromSeconds(1'700'000'000);
 
 // Every kind of text that once lost words, or their order, on its way out of the PDF, each in a
 // sentence of English.

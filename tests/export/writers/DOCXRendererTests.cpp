@@ -1,10 +1,11 @@
 #include "export/ExportPageSetup.h"
 #include "export/writers/ContainerChecks.h"
 #include "export/writers/DOCXRenderer.h"
-#include "support/ToolRun.h"
 #include "export/writers/WriterFixtures.h"
 #include "support/FileContents.h"
+#include "support/FixedTimes.h"
 #include "support/TemporaryFolder.h"
+#include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 
 using Document = ExportDocument;
 
-const Instant march5 = instantFromSeconds(1'709'644'455); // 2024-03-05T13:14:15Z
+using testing::march5;
 
 Document::Picture picture(std::string name, std::int64_t width, std::int64_t height)
 {

@@ -1,10 +1,11 @@
 #include "export/writers/ContainerChecks.h"
 #include "export/writers/EPUBRenderer.h"
-#include "support/ToolRun.h"
 #include "export/writers/WriterFixtures.h"
-#include "support/PictureFixtures.h"
 #include "support/FileContents.h"
+#include "support/FixedTimes.h"
+#include "support/PictureFixtures.h"
 #include "support/TemporaryFolder.h"
+#include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ namespace {
 using Document = ExportDocument;
 using EPUBRenderer::NavEntry;
 
-const Instant march5 = instantFromSeconds(1'709'644'455); // 2024-03-05T13:14:15Z
+using testing::march5;
 
 Section section(std::string id, std::string title, SectionKind kind, std::vector<Block> blocks = {},
     std::vector<Section> children = {})
@@ -84,7 +85,7 @@ void expectEPUBCheckAccepts(const TemporaryFolder& folder, const std::vector<std
         for (std::size_t i = first; i < end; ++i)
             checks.push_back(std::async(std::launch::async, [path = folder.path(), file = files[i]] {
                 return testing::runTool(
-                    {"java", "-jar", "/usr/share/java/epubcheck.jar", file}, path, std::chrono::seconds(300));
+                    testing::epubcheckCommand(file), path, std::chrono::seconds(300));
             }));
         for (std::size_t i = first; i < end; ++i) {
             const testing::ToolResult check = checks[i - first].get();

@@ -3,6 +3,7 @@
 #include "model/file/ProjectFile.h"
 #include "store/SampleData.h"
 #include "support/FileContents.h"
+#include "support/OnePixelPictures.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,6 @@ void renumber(Section& section, int& next)
         block.id = "blk_nf" + std::to_string(next++);
     for (Section& child : section.children)
         renumber(child, next);
-}
-
-std::vector<std::uint8_t> onePixelPNG()
-{
-    const std::string_view bytes(
-        "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89\0\0\0\nIDATx\x9c"
-        "c\0\x01\0\0\x05\0\x01\r\n-\xb4\0\0\0\0IEND\xae"
-        "B`\x82",
-        67);
-    return {bytes.begin(), bytes.end()};
 }
 
 } // namespace
@@ -54,7 +45,7 @@ PictureLoader lighthousePictures()
 {
     return [](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
         if (name == "3f2a9c0d1e.png")
-            return onePixelPNG();
+            return onePixelPNG;
         return std::nullopt;
     };
 }

@@ -1,8 +1,9 @@
 #include "export/ExportError.h"
-#include "support/ToolRun.h"
 #include "export/writers/ZipWriter.h"
 #include "support/FileContents.h"
+#include "support/FixedTimes.h"
 #include "support/TemporaryFolder.h"
+#include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -12,8 +13,7 @@
 namespace vellory {
 namespace {
 
-// 2024-03-05T13:14:15Z
-const Instant march5 = instantFromSeconds(1'709'644'455);
+using testing::march5;
 
 std::uint32_t read16(const std::string& bytes, std::size_t at)
 {

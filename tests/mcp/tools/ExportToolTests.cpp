@@ -70,7 +70,7 @@ TEST_F(ExportTool, EveryFormatIsWrittenWhereItSaysAndReadsInItsReaders)
         if (format == "docx" || format == "epub")
             expectToolAccepts({"unzip", "-t", path.string()}, "No errors detected");
         if (format == "epub")
-            expectToolAccepts({"java", "-jar", "/usr/share/java/epubcheck.jar", path.string()},
+            expectToolAccepts(vellory::testing::epubcheckCommand(path.string()),
                 "No errors or warnings detected.");
         if (format == "pdf") {
             const JSONValue plan = json("get_page_plan", R"({"project_id": "prj_sampe2ab"})");
