@@ -1,6 +1,5 @@
 #include "editor/kit/PictureFiles.h"
 #include "editor/pictures/PictureCache.h"
-#include "export/writers/ZipWriter.h"
 #include "support/PictureFixtures.h"
 #include "support/TemporaryFolder.h"
 
@@ -18,23 +17,7 @@ namespace {
 
 using vellory::app::PictureCache;
 
-std::string bigEndian32(std::uint32_t value)
-{
-    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-}
-
-std::string pngChunk(std::string_view type, std::string_view body)
-{
-    const std::string typed = std::string(type) + std::string(body);
-    return bigEndian32(std::uint32_t(body.size())) + typed + bigEndian32(vellory::ZipWriter::crc32(typed));
-}
-
-// A PNG whose header claims the size and that holds no pixels.
-std::vector<std::uint8_t> pngClaiming(std::uint32_t width, std::uint32_t height)
-{
-    const std::string header = bigEndian32(width) + bigEndian32(height) + std::string {8, 2, 0, 0, 0};
-    return bytesOf("\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", "") + pngChunk("IEND", ""));
-}
+using vellory::testing::pngHeaderAlone;
 
 class PictureCacheTest : public ::testing::Test {
 protected:
@@ -119,7 +102,7 @@ TEST_F(PictureCacheTest, anUnusablePictureFileGivesNoPicture)
         const char* what;
         std::filesystem::path file;
     } cases[] = {
-        {"a header claiming 30000 x 30000", writeAsset(folder.path(), 1, "png", pngClaiming(30000, 30000))},
+        {"a header claiming 30000 x 30000", writeAsset(folder.path(), 1, "png", pngHeaderAlone(30000, 30000))},
         {"a truncated JPEG", writeAsset(folder.path(), 2, "jpg", truncatedJPEG)},
         {"text named .png", writeAsset(folder.path(), 3, "png", bytesOf("just some words, no picture\n"))},
         {"a missing file", missing},
@@ -175,7 +158,7 @@ TEST_F(PictureCacheTest, anOrientedPictureIsDecodedUprightAtItsFittedSize)
 TEST_F(PictureCacheTest, theSizeComesFromTheHeaderWithoutADecode)
 {
     const auto file = writeAsset(folder.path(), 1, "png", pictureBytes({640, 480}));
-    const auto tooLarge = writeAsset(folder.path(), 2, "png", pngClaiming(30000, 30000));
+    const auto tooLarge = writeAsset(folder.path(), 2, "png", pngHeaderAlone(30000, 30000));
     for (const auto& [path, expected] : {std::pair {file, std::optional<QSize>(QSize(640, 480))},
              std::pair {tooLarge, std::optional<QSize>()}}) {
         std::optional<QSize> answer;

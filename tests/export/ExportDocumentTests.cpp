@@ -3,7 +3,7 @@
 #include "export/InlineRun.h"
 #include "model/file/ProjectFile.h"
 #include "support/FileContents.h"
-#include "support/OnePixelPictures.h"
+#include "support/PictureBytes.h"
 #include "support/TemporaryFolder.h"
 #include "support/TreeBuilders.h"
 #include "support/TestPaths.h"

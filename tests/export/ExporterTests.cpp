@@ -4,7 +4,7 @@
 #include "platform/files/FileError.h"
 #include "support/FileContents.h"
 #include "support/FixedTimes.h"
-#include "support/OnePixelPictures.h"
+#include "support/PictureBytes.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "export/writers/ZipWriter.h"
 #include "pictures/ImageSupport.h"
+#include "support/PictureBytes.h"
 #include "support/PictureFixtures.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +15,10 @@
 namespace vellory {
 namespace {
 
+using testing::bigEndian32;
+using testing::bytesOf;
+using testing::pngHeaderAlone;
 using testing::PictureFixtures;
-
-std::vector<std::uint8_t> bytesOf(std::string_view text)
-{
-    return {text.begin(), text.end()};
-}
 
 bool contains(const std::vector<std::uint8_t>& bytes, std::string_view needle)
 {
@@ -351,35 +349,9 @@ TEST_F(ImageSupportTest, operationsRunOnSeveralThreadsAtOnce)
     EXPECT_EQ(successes, std::vector<int>(4, 3));
 }
 
-std::string bigEndian32(std::size_t value)
-{
-    return {char(value >> 24), char(value >> 16 & 0xff), char(value >> 8 & 0xff), char(value & 0xff)};
-}
-
 std::string bigEndian16(int value)
 {
     return {char(value >> 8 & 0xff), char(value & 0xff)};
-}
-
-std::vector<std::uint8_t> bytesOf(const std::string& text)
-{
-    return {text.begin(), text.end()};
-}
-
-std::string pngChunk(std::string_view type, std::string_view body)
-{
-    const std::string typed = std::string(type) + std::string(body);
-    return bigEndian32(body.size()) + typed + bigEndian32(ZipWriter::crc32(typed));
-}
-
-// A PNG that declares its size and holds no pixels at all (the loader wants a data chunk, even an
-// empty one): only its header can be read.
-std::vector<std::uint8_t> pngHeaderAlone(std::size_t width, std::size_t height, bool interlaced)
-{
-    const std::string header
-        = bigEndian32(width) + bigEndian32(height) + std::string {8, 2, 0, 0} + char(interlaced ? 1 : 0);
-    return bytesOf(
-        "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", "") + pngChunk("IEND", ""));
 }
 
 // A JPEG of three components that declares its frame and first scan and holds no coded data.

@@ -4,7 +4,7 @@
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
 #include "store/StoreTestSupport.h"
-#include "support/OnePixelPictures.h"
+#include "support/PictureBytes.h"
 #include "support/TreeBuilders.h"
 
 #include <gtest/gtest.h>

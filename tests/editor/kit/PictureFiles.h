@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PictureBytes.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -31,10 +33,7 @@ inline std::vector<std::uint8_t> pictureBytes(QSize size, const char* format = "
     return {encoded.begin(), encoded.end()};
 }
 
-inline std::vector<std::uint8_t> bytesOf(std::string_view text)
-{
-    return {text.begin(), text.end()};
-}
+using vellory::testing::bytesOf;
 
 // Writes the bytes into the folder under a name shaped like a picture asset's (32 hexadecimal
 // digits from the number, a dot, the extension) and returns its path.

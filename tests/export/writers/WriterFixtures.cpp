@@ -3,7 +3,7 @@
 #include "model/file/ProjectFile.h"
 #include "store/SampleData.h"
 #include "support/FileContents.h"
-#include "support/OnePixelPictures.h"
+#include "support/PictureBytes.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
