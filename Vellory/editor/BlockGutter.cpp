@@ -64,8 +64,8 @@ void BlockGutter::bind(const Block& block)
         pressedAt_.reset();
     }
     block_ = block;
-    kindButton_->setGlyph(
-        Symbols::pixmap(kindSymbol(block.kind), gutterSymbolSize, Palette::muted(), QFont::Normal, devicePixelRatioF()));
+    kindButton_->setGlyph(Symbols::pixmap(
+        kindSymbol(block.kind), gutterSymbolSize, Palette::muted(), QFont::Normal, devicePixelRatioF()));
     kindButton_->setToolTip(kindLabel(block.kind) + QStringLiteral(". Click for block options."));
     updateShown();
 }

@@ -41,8 +41,8 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* exch
     if (line.starts_with("HTTP/")) {
         response.headers.clear();
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-        response.headers.emplace_back(
-            std::string(bridgehttp::trimmed(line.substr(0, colon))), std::string(bridgehttp::trimmed(line.substr(colon + 1))));
+        response.headers.emplace_back(std::string(bridgehttp::trimmed(line.substr(0, colon))),
+            std::string(bridgehttp::trimmed(line.substr(colon + 1))));
         // The body is received in one buffer of its announced size rather than grown as it comes.
         const auto& [name, value] = response.headers.back();
         std::size_t length = 0;

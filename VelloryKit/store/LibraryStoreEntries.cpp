@@ -53,10 +53,8 @@ void requireImageFiles(const std::vector<EntryImage>& images, const std::vector<
 
 CodexEntry& requiredEntry(Project& project, std::string_view entryID)
 {
-    for (std::size_t i = 0; i < project.entries.size(); ++i) {
-        if (std::as_const(project.entries)[i].id == entryID)
-            return project.entries[i];
-    }
+    if (CodexEntry* entry = entryIn(project, entryID))
+        return *entry;
     throw StoreError::notFound(missingEntry(entryID));
 }
 

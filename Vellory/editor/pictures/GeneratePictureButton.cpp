@@ -42,8 +42,9 @@ void GeneratePictureButton::refresh()
             + QString::number(*cost));
         const bool blank = QString::fromStdString(block_.text.str()).trimmed().isEmpty();
         setEnabled(!blank && !block_.id.empty() && !assistant.isRunning(block_.id));
+        const QString price = qtText(creditsLabel(*cost));
         setToolTip(blank ? QStringLiteral("Write a brief first: what the picture shows, and its mood.")
-                         : QStringLiteral("Draw a picture of what this brief describes for ") + qtText(creditsLabel(*cost))
+                         : QStringLiteral("Draw a picture of what this brief describes for ") + price
                     + QStringLiteral(". How it looks comes from the project’s art direction, on the Overview page."));
     }
     setVisible(offered);

@@ -2,6 +2,8 @@
 
 #include "model/tree/TreePath.h"
 
+#include <utility>
+
 namespace vellory {
 
 namespace {
@@ -125,10 +127,11 @@ const CodexEntry* entryIn(const Project& project, std::string_view entryID)
 
 CodexEntry* entryIn(Project& project, std::string_view entryID)
 {
-    // Through the list's own (unshared) items: the caller is about to change the entry.
-    for (auto& entry : project.entries)
-        if (entry.id == entryID)
-            return &entry;
+    // Looked for in the shared list; only the entry found is made the caller's own to change.
+    const auto& entries = std::as_const(project.entries);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].id == entryID)
+            return &project.entries[i];
     return nullptr;
 }
 

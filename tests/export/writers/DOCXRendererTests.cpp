@@ -223,7 +223,7 @@ TEST(DOCXRendererWithPeers, libreOfficeAndPandocReadTheSampleProjects)
         Project project;
         PictureLoader pictures;
     } cases[] = {{"night-ferry", testing::nightFerry(), {}},
-        {"lighthouse", testing::lighthouse(), testing::lighthousePictures()}};
+        {"lighthouse", testing::lighthouseProject(), testing::lighthousePictures()}};
     std::vector<std::string> files;
     for (const auto& c : cases) {
         ExportOptions options = testing::everythingOptions(ExportFormat::docx);

@@ -118,7 +118,7 @@ TEST(EPUBRendererWithPeers, epubcheckAcceptsBooksOfEveryShape)
 
     std::vector<EPUBCase> cases;
     cases.push_back({"night-ferry.epub", testing::nightFerry(), {}});
-    cases.push_back({"lighthouse.epub", testing::lighthouse(), testing::lighthousePictures()});
+    cases.push_back({"lighthouse.epub", testing::lighthouseProject(), testing::lighthousePictures()});
     cases.push_back({"no-parts.epub", project({}), {}, false});
     cases.push_back({"three-levels.epub", threeLevels(), {}, false});
     Project blank = project({section("sec_blank", " \n ", SectionKind::part, {block(BlockKind::paragraph, "A.")}),

@@ -57,7 +57,7 @@ struct GoldenProject {
 std::vector<GoldenProject> goldenProjects()
 {
     return {{"night-ferry", testing::nightFerry(), {}},
-        {"lighthouse", testing::lighthouse(), testing::lighthousePictures()}};
+        {"lighthouse", testing::lighthouseProject(), testing::lighthousePictures()}};
 }
 
 // The exports of the sample novel and of the fixture with every kind of content, with everything

@@ -1,6 +1,5 @@
 #include "export/writers/WriterFixtures.h"
 
-#include "model/file/ProjectFile.h"
 #include "store/SampleData.h"
 #include "support/FileContents.h"
 #include "support/PictureBytes.h"
@@ -34,11 +33,6 @@ Project nightFerry()
     for (Section& section : project.sections)
         renumber(section, next);
     return project;
-}
-
-Project lighthouse()
-{
-    return ProjectFile::read(readFile(std::filesystem::path(vellory::testing::fixturesFolder()) / "sample.json"));
 }
 
 PictureLoader lighthousePictures()

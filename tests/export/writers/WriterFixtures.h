@@ -2,6 +2,7 @@
 
 #include "export/ExportDocument.h"
 #include "model/records/Project.h"
+#include "support/SampleProject.h"
 
 #include <string>
 #include <string_view>
@@ -12,9 +13,8 @@ namespace vellory::testing {
 // The built-in sample novel with identifiers and dates fixed, so its exports can be compared with
 // files kept in the repository.
 Project nightFerry();
-// The fixture project of tests/fixtures/sample.json: every kind of block and section.
-Project lighthouse();
-// Its one picture file, a one-pixel PNG.
+// The one picture file of the sample project (lighthouseProject, support/SampleProject.h), a
+// one-pixel PNG.
 PictureLoader lighthousePictures();
 
 // Options that put everything in: title page, synopses, illustrations and notes.

@@ -15,7 +15,7 @@ protected:
     {
         registry.reset();
         store = std::make_unique<LibraryStore>(
-            queue, ProjectStorage(library.path()), std::vector<Project> {sampleProject(), ferryProject()});
+            queue, ProjectStorage(library.path()), std::vector<Project> {lighthouseProject(), ferryProject()});
         store->setUndoManager(undo);
         registry = std::make_unique<ToolRegistry>(*store);
     }

@@ -173,7 +173,7 @@ TEST_F(EditingTools, DeletingWritesABackupFirst)
     TemporaryFolder library;
     registry.reset();
     store = std::make_unique<LibraryStore>(
-        queue, ProjectStorage(library.path()), std::vector<Project> {sampleProject()});
+        queue, ProjectStorage(library.path()), std::vector<Project> {lighthouseProject()});
     session = std::make_unique<LibrarySession>(*store);
     registry = std::make_unique<ToolRegistry>(*store, std::nullopt, session.get());
     const auto backups = [&] {

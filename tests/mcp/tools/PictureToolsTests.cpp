@@ -137,7 +137,7 @@ protected:
     PictureTools()
     {
         store = std::make_unique<LibraryStore>(
-            queue, ProjectStorage(library.path()), std::vector<Project> {sampleProject(), ferryProject()});
+            queue, ProjectStorage(library.path()), std::vector<Project> {lighthouseProject(), ferryProject()});
         store->setUndoManager(undo);
         registry = std::make_unique<ToolRegistry>(*store);
         pictures.makeSolid("wide.jpg", 3000, 2000, {200, 120, 40});
@@ -392,7 +392,7 @@ TEST_F(PictureTools, GetImageShowsAScaledPreviewWithTheOriginalSize)
 TEST(PictureToolsInMemory, ALibraryInMemoryHasNoPictureFiles)
 {
     ManualMainQueue queue;
-    LibraryStore store(queue, std::vector<Project> {sampleProject()});
+    LibraryStore store(queue, std::vector<Project> {lighthouseProject()});
     const ToolRegistry registry(store);
     EXPECT_EQ(registry.kit().pictureInfo(*findBlock(store.projects()[0], "blk_illu2aaa"), "prj_sampe2ab"),
         std::nullopt);

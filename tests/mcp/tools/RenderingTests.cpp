@@ -12,7 +12,7 @@ using Array = JSONValue::Array;
 // The sample with the one identifier its file leaves out fixed, so the rendering is stable.
 Project stableSample()
 {
-    Project project = sampleProject();
+    Project project = lighthouseProject();
     for (CodexEntry& entry : project.entries.mutableItems()) {
         for (PlotBeat& beat : entry.beats) {
             if (beat.text == "Spring.")

@@ -78,7 +78,7 @@ TEST_F(StoryBibleTools, ImagePathsComeOnlyFromAssetNamesInALibraryFolder)
         R"([{"caption":"Maren in oilskins","id":"img_kpr22aaa"}])");
 
     TemporaryFolder library;
-    Project project = sampleProject();
+    Project project = lighthouseProject();
     auto& images = project.entries[0].images;
     images.push_back(
         EntryImage {.id = "img_good2aaa", .file = "0123456789abcdef0123456789abcdef.png", .caption = "Ok"});
@@ -238,7 +238,7 @@ TEST_F(StoryBibleTools, DeleteEntryWritesABackupFirst)
     TemporaryFolder library;
     registry.reset();
     store = std::make_unique<LibraryStore>(
-        queue, ProjectStorage(library.path()), std::vector<Project> {sampleProject()});
+        queue, ProjectStorage(library.path()), std::vector<Project> {lighthouseProject()});
     registry = std::make_unique<ToolRegistry>(*store);
     EXPECT_FALSE(
         std::filesystem::exists(library / "Backups") && !std::filesystem::is_empty(library / "Backups"));

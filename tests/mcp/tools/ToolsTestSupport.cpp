@@ -7,11 +7,6 @@ std::filesystem::path fixture(const std::string& name)
     return std::filesystem::path(vellory::testing::fixturesFolder()) / name;
 }
 
-Project sampleProject()
-{
-    return ProjectFile::read(vellory::testing::readFile(fixture("sample.json")));
-}
-
 Project ferryProject()
 {
     Project project;

@@ -13,6 +13,7 @@
 #include "store/StoreError.h"
 #include "support/EnvironmentOverride.h"
 #include "support/FileContents.h"
+#include "support/SampleProject.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestPaths.h"
 
@@ -33,7 +34,7 @@ using namespace vellory;
 std::filesystem::path fixture(const std::string& name);
 
 // "The Lighthouse / Keeper": every kind of block, section and entry, with fixed IDs and dates.
-Project sampleProject();
+using vellory::testing::lighthouseProject;
 
 // A second project, so that lookups must find the right one: one chapter, two paragraphs.
 Project ferryProject();
@@ -76,7 +77,7 @@ protected:
     ManualMainQueue queue;
     std::shared_ptr<UndoManager> undo = std::make_shared<UndoManager>(queue);
     std::unique_ptr<LibraryStore> store
-        = std::make_unique<LibraryStore>(queue, std::vector<Project> {sampleProject(), ferryProject()});
+        = std::make_unique<LibraryStore>(queue, std::vector<Project> {lighthouseProject(), ferryProject()});
     std::unique_ptr<LibrarySession> session = std::make_unique<LibrarySession>(*store);
     std::unique_ptr<ToolRegistry> registry = std::make_unique<ToolRegistry>(*store, std::nullopt, session.get());
 };
