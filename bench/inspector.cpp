@@ -123,7 +123,7 @@ void keystrokeBesideAThousandItems(benchmark::State& state)
 {
     Panels panels;
     const std::string blockID = "blk_" + key(125);
-    const std::string text = panels.model->store().findProject(std::string("prj_benchaaa"))->sections[12].blocks[5].text.str();
+    const std::string text(panels.model->store().findProject(std::string("prj_benchaaa"))->sections[12].blocks[5].text.str());
     bool typed = false;
     for (auto _ : state) {
         typed = !typed;

@@ -171,8 +171,8 @@ BENCHMARK(copyAndCompareUnchanged)->Unit(benchmark::kMicrosecond);
 void copyEditOneBlockAndCompare(benchmark::State& state)
 {
     Project current = largeProject();
-    const std::string typed[] = {current.sections[2].children[3].children[1].blocks[7].text.str() + " a",
-        current.sections[2].children[3].children[1].blocks[7].text.str() + " ab"};
+    const std::string typed[] = {std::string(current.sections[2].children[3].children[1].blocks[7].text.str()) + " a",
+        std::string(current.sections[2].children[3].children[1].blocks[7].text.str()) + " ab"};
     int keystroke = 0;
     for (auto _ : state) {
         Project edited = current;
@@ -206,8 +206,8 @@ void wordCountAfterOneEdit(benchmark::State& state)
 {
     Project current = largeProject();
     current.wordCount();
-    const std::string typed[] = {current.sections[2].children[3].children[1].blocks[7].text.str() + " a",
-        current.sections[2].children[3].children[1].blocks[7].text.str() + " ab"};
+    const std::string typed[] = {std::string(current.sections[2].children[3].children[1].blocks[7].text.str()) + " a",
+        std::string(current.sections[2].children[3].children[1].blocks[7].text.str()) + " ab"};
     int keystroke = 0;
     for (auto _ : state) {
         current.sections[2].children[3].children[1].blocks[7].text = typed[++keystroke % 2];

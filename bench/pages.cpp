@@ -47,7 +47,7 @@ Project novel()
         for (auto& section : sections) {
             for (auto& block : section.blocks) {
                 if (index % 10 == 0)
-                    block.text = "Entry " + std::to_string(index / 10 % 300) + " " + block.text.str();
+                    block.text = "Entry " + std::to_string(index / 10 % 300) + " " + std::string(block.text.str());
                 if (longBlocks.size() < 100) {
                     auto copy = block;
                     copy.id = testdata::numberedID("blk", 900'000 + longBlocks.size());
@@ -128,7 +128,7 @@ struct Strip {
     Pages& bench = pages();
     SectionEntryLinks strip {*bench.model, bench.project(), *findSection(bench.project(), longChapterID)};
     std::string blockID = findSection(bench.project(), longChapterID)->blocks[50].id;
-    std::string text = findSection(bench.project(), longChapterID)->blocks[50].text.str();
+    std::string text {findSection(bench.project(), longChapterID)->blocks[50].text.str()};
 
     void keystroke()
     {

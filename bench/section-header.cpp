@@ -47,7 +47,7 @@ void headerPerKeystroke(benchmark::State& state)
     }
     const auto& typedInto = paragraphs.at(paragraphs.size() / 2);
     const std::string blockID = typedInto.id;
-    std::string text = typedInto.text.str();
+    std::string text(typedInto.text.str());
 
     BlockEditorController controller(part.id, model);
     QWidget window;

@@ -68,7 +68,7 @@ void keystrokeInTheBigPart(benchmark::State& state)
 {
     Fixture fixture;
     const auto& block = fixture.part().blocks[10];
-    std::string text = block.text.str();
+    std::string text(block.text.str());
     Milliseconds best = Milliseconds::max();
     for (auto _ : state) {
         text += 'x';

@@ -43,7 +43,7 @@ void keystrokeThroughTheTree(benchmark::State& state)
 {
     auto stored = testdata::makeLargeProject();
     const auto id = lastBlockID(stored);
-    const auto original = findBlock(stored, id)->text.str();
+    const std::string original(findBlock(stored, id)->text.str());
     std::int64_t typed = 0;
     for (auto _ : state) {
         const auto old = stored;

@@ -29,7 +29,7 @@ std::optional<BlockPaste> planBlockPaste(
     }
     if (!after.empty()) {
         if (holdsText(blocks.back().kind))
-            blocks.back().text = SharedText(blocks.back().text.str() + after);
+            blocks.back().text = SharedText(std::string(blocks.back().text.str()) + after);
         else
             blocks.push_back(Block::make(BlockKind::paragraph, after));
     }

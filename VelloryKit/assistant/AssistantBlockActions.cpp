@@ -29,7 +29,7 @@ Task<AssistantBlockActions::Outcome> AssistantBlockActions::perform(std::string 
         throw AssistantError::notApplicable("There is no text in this block for the assistant to work on.");
 
     const auto price = catalog.actionCost(action);
-    const std::string sentText = block.text.str();
+    const std::string sentText(block.text.str());
     AssistantAPI::ActionRequest request {.action = action.id,
         .model = catalog.currentModelID(),
         .requestID = randomUUID(LetterCase::upper),

@@ -50,7 +50,7 @@ Task<AssistantSectionActions::Outcome> AssistantSectionActions::perform(std::str
     std::vector<std::string> sentIDs;
     for (const auto& block : blocks) {
         request.blocks.push_back(
-            {.id = block.id, .kind = std::string(rawValue(block.kind)), .text = block.text.str()});
+            {.id = block.id, .kind = std::string(rawValue(block.kind)), .text = std::string(block.text.str())});
         sentIDs.push_back(block.id);
     }
 

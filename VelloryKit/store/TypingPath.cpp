@@ -38,7 +38,7 @@ std::optional<SharedText> LibraryStore::replaceFieldText(const TypedField& field
         return std::nullopt;
     try {
         ProjectEdit::run(
-            *this, field.projectID, std::nullopt, [&](Project& edited) { field.write(edited, text.str()); },
+            *this, field.projectID, std::nullopt, [&](Project& edited) { field.write(edited, std::string(text.str())); },
             field.scope);
     } catch (const StoreError&) {
         return std::nullopt;
@@ -67,7 +67,7 @@ std::optional<TypedField> TypedField::blockText(const LibraryStore& store, std::
             const auto path = find(project);
             if (!path)
                 return std::nullopt;
-            return blockAtPathIfAny(project.sections, *path)->text.str();
+            return std::string(blockAtPathIfAny(project.sections, *path)->text.str());
         },
         [find](Project& project, const std::string& text) {
             if (const auto path = find(project))

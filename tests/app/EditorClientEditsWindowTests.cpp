@@ -39,7 +39,7 @@ protected:
         for (const FlatSection& row : flatSections(*project)) {
             for (const Block& block : row.section.blocks) {
                 if (block.id != exceptID)
-                    texts.push_back(block.text.str());
+                    texts.emplace_back(block.text.str());
             }
         }
         return texts;
@@ -51,7 +51,7 @@ TEST_F(ClientEditsTest, returnInTheMiddleOfAParagraphSplitsItAndTheNextLettersLa
 {
     ASSERT_NE(editor, nullptr);
     const auto first = blocks()[0];
-    const std::string text = first.text.str();
+    const std::string text(first.text.str());
     caretInFirstBlock(10);
     press(Qt::Key_Return);
     EXPECT_EQ(undoText(), "Undo New Paragraph");
@@ -72,7 +72,7 @@ TEST_F(ClientEditsTest, aClientsEditBetweenTwoKeystrokesShowsAtOnceAndUndoesInTu
 {
     ASSERT_NE(editor, nullptr);
     const auto first = blocks()[0];
-    const std::string original = first.text.str();
+    const std::string original(first.text.str());
     auto* field = caretInFirstBlock(0);
     type("Ab ");
     call("update_block", R"({"block_id":")" + first.id + R"(","text":"The client wrote this."})");
@@ -80,7 +80,7 @@ TEST_F(ClientEditsTest, aClientsEditBetweenTwoKeystrokesShowsAtOnceAndUndoesInTu
     EXPECT_EQ(field->toPlainText().toStdString(), "The client wrote this.") << "the field shows it at once";
     ASSERT_EQ(focused(), field) << "the caret stays in the field";
     type("Cd");
-    const std::string typed = blocks()[0].text.str();
+    const std::string typed(blocks()[0].text.str());
     EXPECT_NE(typed.find("Cd"), std::string::npos);
     EXPECT_NE(typed.find("client wrote"), std::string::npos) << "the next keys go in after the client's text";
 

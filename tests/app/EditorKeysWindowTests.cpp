@@ -16,7 +16,7 @@ TEST_F(EditorWindowTest, typingReturnAndUndoAsInAnyEditorAndTheTextSurvivesARest
 {
     ASSERT_NE(editor, nullptr) << "the section opens on its editable page";
     const auto first = blocks()[0];
-    const auto original = first.text.str();
+    const std::string original(first.text.str());
     auto* paragraph = field(first.id);
     QTest::mouseClick(paragraph->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
     settle();

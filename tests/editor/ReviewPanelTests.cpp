@@ -226,7 +226,7 @@ TEST_F(ReviewPanelTest, typingBesideThreeHundredItemsRebuildsOnlyThatBlocksRows)
     std::vector<Block> blocks;
     for (int index = 0; index < 100; ++index) {
         auto made = makeBlock("blk_" + key(index), "Line " + std::to_string(index) + ".");
-        made.suggestions = {suggestion("sug_" + key(index), "Claude", made.text.str(), "Another line.")};
+        made.suggestions = {suggestion("sug_" + key(index), "Claude", std::string(made.text.str()), "Another line.")};
         made.comments = {comment("cmt_" + key(index), "Claude", "Why?"), comment("cmt_" + key(200 + index), "R&D", "Hm.")};
         blocks.push_back(std::move(made));
     }

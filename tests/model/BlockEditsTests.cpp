@@ -316,11 +316,11 @@ TEST(BlockEdits, splittingNeverCutsACharacter)
         for (std::int64_t offset = 0; offset < static_cast<std::int64_t>(c.heads.size()); ++offset) {
             auto p = project({section("sec_s", {block("blk_a", c.text)})});
             const auto made = *splitBlockAt(p.sections, at({0}, 0), offset, std::nullopt);
-            const auto& head = p.sections[0].blocks[0].text.str();
+            const std::string head(p.sections[0].blocks[0].text.str());
             EXPECT_EQ(head, c.heads[static_cast<std::size_t>(offset)]) << c.text << " at " << offset;
             EXPECT_TRUE(text::isValidUTF8(head));
             EXPECT_TRUE(text::isValidUTF8(made.text.str()));
-            EXPECT_EQ(head + made.text.str(), c.text);
+            EXPECT_EQ(head + std::string(made.text.str()), c.text);
         }
     }
 }

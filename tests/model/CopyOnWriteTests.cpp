@@ -105,7 +105,7 @@ TEST(ProjectCopies, keepWordCountsOfTextsThatDidNotChange)
     EXPECT_EQ(large.wordCount(), 150'000);
     auto edited = large;
     auto& block = edited.sections[2].children[3].children[1].blocks[7];
-    block.text = block.text.str() + " two more";
+    block.text = std::string(block.text.str()) + " two more";
     EXPECT_EQ(edited.wordCount(), 150'002);
     EXPECT_EQ(large.wordCount(), 150'000);
     EXPECT_TRUE(edited.sections[0].children[0].children[0].blocks[0].text.sharesStorageWith(
@@ -123,6 +123,38 @@ TEST(SharedText, countsOnceAcrossThreadsWithTheSameAnswer)
         thread.join();
     for (auto count : counts)
         EXPECT_EQ(count, 5);
+}
+
+// The bytes live in one allocation with their reference count: every copy, move and assignment
+// keeps them, whatever they hold, and only the last owner frees them (the sanitizers see a double
+// free or a leak).
+TEST(SharedText, keepsItsBytesUntilTheLastOwnerLetsGo)
+{
+    const std::string bytes("tide\0bell \xE2\x80\x94 salt", 17);
+    SharedText text(bytes);
+    SharedText copy = text;
+    EXPECT_TRUE(copy.sharesStorageWith(text));
+    SharedText moved = std::move(copy);
+    EXPECT_TRUE(copy.empty());
+    const SharedText& same = moved;
+    moved = same;
+    text = SharedText("other");
+    EXPECT_EQ(moved.str(), bytes);
+    EXPECT_EQ(moved.size(), bytes.size());
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&moved] {
+            for (int i = 0; i < 10'000; ++i) {
+                SharedText held = moved;
+                SharedText other;
+                other = held;
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(moved.str(), bytes);
+    EXPECT_EQ(moved.wordCount(), 3);
 }
 
 TEST(SharedText, comparesWithStringsAndKeepsEmptyTextFree)

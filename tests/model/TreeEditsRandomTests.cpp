@@ -51,7 +51,7 @@ std::string describe(const CowList<Section>& sections, const std::string& indent
             out += " " + entry;
         out += "\n";
         for (const auto& b : s.blocks)
-            out += indent + "  " + b.id + " " + std::string(rawValue(b.kind)) + " \"" + b.text.str() + "\"\n";
+            out += indent + "  " + b.id + " " + std::string(rawValue(b.kind)) + " \"" + std::string(b.text.str()) + "\"\n";
         out += describe(s.children, indent + "    ");
     }
     return out;
@@ -367,7 +367,7 @@ private:
             if (s && i > 0) {
                 auto& previous = s->blocks[i - 1];
                 EXPECT_EQ(*point, (JoinPoint {previous.id, static_cast<std::int64_t>(previous.text.size())}));
-                previous.text = previous.text.str() + s->blocks[i].text.str();
+                previous.text = std::string(previous.text.str()).append(s->blocks[i].text.str());
                 s->blocks.erase(s->blocks.begin() + static_cast<std::ptrdiff_t>(i));
             }
             return "join " + id;
@@ -395,7 +395,7 @@ private:
             } else if (placement.kind == BlockPlacement::Kind::after) {
                 blocks.insert(at + 1, picture);
             } else {
-                const auto& t = blocks[i].text.str();
+                const std::string t(blocks[i].text.str());
                 const auto cut = clampIndex(placement.offset, t.size());
                 auto head = t.substr(0, cut);
                 auto tail = t.substr(cut);

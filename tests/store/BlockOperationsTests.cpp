@@ -17,7 +17,7 @@ protected:
         std::vector<std::string> texts;
         const auto section = *findSection(project(), sectionID);
         for (const auto& block : section.blocks)
-            texts.push_back(block.text.str());
+            texts.emplace_back(block.text.str());
         return texts;
     }
 
@@ -315,7 +315,7 @@ TEST_F(BlockOperationsTest, illustrationsInsideATextSplitItAtTheCut)
         std::vector<std::string> seen;
         const auto section = *findSection(project(), sectionID);
         for (const auto& b : section.blocks) {
-            seen.push_back(b.id == illustration.id ? "*" : b.text.str());
+            seen.emplace_back(b.id == illustration.id ? "*" : b.text.str());
             if (b.id != illustration.id) {
                 EXPECT_EQ(b.kind, BlockKind::quote);
             }

@@ -14,7 +14,7 @@ protected:
 
     std::string text(const std::string& blockID) const
     {
-        return findBlock(*store.findProject(projectID), blockID)->text.str();
+        return std::string(findBlock(*store.findProject(projectID), blockID)->text.str());
     }
 
     // One key: one task of the main queue, a moment after the last.

@@ -173,7 +173,7 @@ ProjectWithEditorSections makeLargeProjectWithEditorSections()
         for (int b = 0; b < count; ++b) {
             auto block = paragraph(gen, blockIndex++);
             if (b % 5 == 0)
-                block.text = "Entry " + std::to_string(b % 200) + " " + block.text.str();
+                block.text = "Entry " + std::to_string(b % 200) + " " + std::string(block.text.str());
             chapter.blocks.push_back(std::move(block));
         }
         (count == 2000 ? made.longSectionID : made.shortSectionID) = chapter.id;

@@ -63,7 +63,7 @@ inline std::vector<std::string> textsOf(const CowList<Block>& blocks)
 {
     std::vector<std::string> texts;
     for (const auto& b : blocks)
-        texts.push_back(b.text.str());
+        texts.emplace_back(b.text.str());
     return texts;
 }
 

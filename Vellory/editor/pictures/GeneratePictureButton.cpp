@@ -40,7 +40,7 @@ void GeneratePictureButton::refresh()
         const bool hasFile = block_.pictureFile().has_value();
         setTitle((hasFile ? QStringLiteral("Generate Again · ") : QStringLiteral("Generate Picture · "))
             + QString::number(*cost));
-        const bool blank = QString::fromStdString(block_.text.str()).trimmed().isEmpty();
+        const bool blank = QString::fromUtf8(block_.text.str()).trimmed().isEmpty();
         setEnabled(!blank && !block_.id.empty() && !assistant.isRunning(block_.id));
         const QString price = qtText(creditsLabel(*cost));
         setToolTip(blank ? QStringLiteral("Write a brief first: what the picture shows, and its mood.")

@@ -188,7 +188,7 @@ private:
         const Paragraph& paragraph)
     {
         // Carriage returns end lines as newlines do; each becomes one line separator below.
-        std::string source = block.text.str();
+        std::string source(block.text.str());
         if (source.find('\r') != std::string::npos) {
             std::string cleaned;
             cleaned.reserve(source.size());

@@ -117,7 +117,7 @@ std::int64_t PictureArguments::splitOffset(std::string_view quoted, const Block&
     if (!holdsText(block.kind) || block.kind == BlockKind::illustration)
         throw ToolError::invalidArguments("Block " + block.id + " is a " + std::string(rawValue(block.kind))
             + " and cannot be split. Use position before or after instead.");
-    const std::string& text = block.text.str();
+    const std::string_view text = block.text.str();
     const auto found = ExactText::occurrences(text, quoted, ExactText::Overlap::count, 2);
     if (found.empty())
         throw ToolError::invalidArguments("Block " + block.id

@@ -123,7 +123,7 @@ ToolResult ReviewTools::suggestEdit(const ToolArguments& arguments, const ToolCo
 {
     const std::string blockID = arguments.requiredString("block_id");
     const BlockMatch match = block(blockID);
-    const std::string& current = match.block.text.str();
+    const std::string_view current = match.block.text.str();
 
     const std::string* text = arguments.string("text");
     const std::string* find = arguments.string("find");

@@ -3,20 +3,30 @@
 #include "platform/text/TextEquality.h"
 #include "platform/text/Text.h"
 
+#include <cstring>
 #include <limits>
+#include <new>
 
 namespace vellory {
 
-SharedText::SharedText(std::string text)
+SharedText::SharedText(std::string_view text)
 {
-    if (!text.empty())
-        storage_ = std::make_shared<const Storage>(std::move(text));
+    if (text.empty())
+        return;
+    auto* storage = new (::operator new(sizeof(Storage) + text.size())) Storage;
+    storage->size = text.size();
+    std::memcpy(reinterpret_cast<char*>(storage + 1), text.data(), text.size());
+    storage_ = storage;
 }
 
-const std::string& SharedText::emptyText()
+// Every other owner's reads of the storage happen before it is freed: their decrements release,
+// the last one acquires.
+void SharedText::release(const Storage* storage) noexcept
 {
-    static const std::string empty;
-    return empty;
+    if (storage->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        storage->~Storage();
+        ::operator delete(const_cast<Storage*>(storage));
+    }
 }
 
 std::int64_t SharedText::wordCount() const
@@ -27,7 +37,7 @@ std::int64_t SharedText::wordCount() const
     const auto counted = storage_->words.load(std::memory_order_relaxed);
     if (counted >= 0)
         return counted;
-    const auto words = text::countWords(storage_->text);
+    const auto words = text::countWords(str());
     if (words <= std::numeric_limits<std::int32_t>::max())
         storage_->words.store(static_cast<std::int32_t>(words), std::memory_order_relaxed);
     return words;
@@ -39,7 +49,7 @@ bool SharedText::isValidUTF8() const
         return true;
     auto valid = storage_->validUTF8.load(std::memory_order_relaxed);
     if (valid < 0) {
-        valid = text::isValidUTF8(storage_->text) ? 1 : 0;
+        valid = text::isValidUTF8(str()) ? 1 : 0;
         storage_->validUTF8.store(valid, std::memory_order_relaxed);
     }
     return valid == 1;

@@ -213,7 +213,7 @@ std::optional<JoinPoint> joinWithPreviousAt(CowList<Section>& sections, const Bl
         const auto block = std::as_const(section).blocks[index];
         auto& previous = section.blocks[index - 1];
         const JoinPoint point {previous.id, text::utf16Length(previous.text.str())};
-        previous.text = previous.text.str() + block.text.str();
+        previous.text = std::string(previous.text.str()).append(block.text.str());
         for (const auto& comment : block.comments)
             previous.comments.push_back(comment);
         for (const auto& suggestion : block.suggestions)

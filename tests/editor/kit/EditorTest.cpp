@@ -67,7 +67,7 @@ std::optional<Block> EditorTest::block(const std::string& blockID) const
 
 std::string EditorTest::textOf(const std::string& blockID) const
 {
-    return block(blockID)->text.str();
+    return std::string(block(blockID)->text.str());
 }
 
 void EditorTest::act(const std::function<void()>& action)

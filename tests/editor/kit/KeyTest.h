@@ -73,7 +73,7 @@ protected:
     {
         std::vector<std::string> all;
         for (const auto& b : controller->blocks())
-            all.push_back(b.text.str());
+            all.emplace_back(b.text.str());
         return all;
     }
     std::vector<BlockKind> kinds() const

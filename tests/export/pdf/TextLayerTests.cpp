@@ -78,7 +78,7 @@ Project sprinkledNovel()
     std::function<void(Section&)> sprinkle = [&](Section& section) {
         for (Block& block : section.blocks) {
             if (count++ % 25 == 0)
-                block.text = block.text.str() + " " + mixedSentences[(count / 25) % mixedSentences.size()];
+                block.text = std::string(block.text.str()) + " " + mixedSentences[(count / 25) % mixedSentences.size()];
         }
         for (Section& child : section.children.mutableItems())
             sprinkle(child);

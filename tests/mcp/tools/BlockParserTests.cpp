@@ -17,7 +17,7 @@ std::string shape(const std::vector<Block>& blocks)
     for (const Block& block : blocks) {
         if (!text.empty())
             text += "|";
-        text += std::string(rawValue(block.kind)) + ":" + block.text.str();
+        text += std::string(rawValue(block.kind)) + ":" + std::string(block.text.str());
     }
     return text;
 }

@@ -25,7 +25,7 @@ protected:
         EXPECT_TRUE(suggestionID.starts_with("sug_"));
         const Block changed = block(blockID);
         EXPECT_EQ(changed.suggestions.back().id, suggestionID);
-        return changed.suggestions.back().proposedText.str();
+        return std::string(changed.suggestions.back().proposedText.str());
     }
 };
 

@@ -42,7 +42,7 @@ TEST_F(ToolKitTest, LookupsFindObjectsAnywhereOrSayWhichToolListsThem)
         {"block blk_ferry333", outcomeOf([&] {
              const auto match = kit().block("blk_ferry333");
              return match.project.id + " " + match.section.id + " " + std::to_string(match.index) + " "
-                 + match.block.text.str();
+                 + std::string(match.block.text.str());
          })},
         {"block sec_chap2aaa", outcomeOf([&] { return kit().block("sec_chap2aaa").block.id; })},
         {"block blk_gone2222", outcomeOf([&] { return kit().block("blk_gone2222").block.id; })},
