@@ -36,6 +36,26 @@ TEST(ManualMainQueue, delayedTasksRunWhenTheFakeClockPassesThemUnlessCancelled)
     EXPECT_EQ(trace, "early,late");
 }
 
+// A task posted and cancelled again and again (a save put off by every keystroke) does not pile
+// up: cancelled tasks, and what they hold, are let go, and the live ones still run in time order.
+TEST(ManualMainQueue, cancelledDelayedTasksAreLetGoBeforeTheyPileUp)
+{
+    ManualMainQueue queue;
+    std::string trace;
+    queue.postAfter(2s, [&] { trace += "last"; });
+    const auto held = std::make_shared<int>(0);
+    vellory::DelayedTask putOff;
+    for (int i = 0; i < 10'000; ++i) {
+        putOff.cancel();
+        putOff = queue.postAfter(1s, [&trace, held] { trace += "saved,"; });
+    }
+    EXPECT_LT(held.use_count(), 100) << "cancelled tasks are still held";
+    queue.postAfter(10ms, [&] { trace += "first,"; });
+
+    queue.advance(2s);
+    EXPECT_EQ(trace, "first,saved,last");
+}
+
 TEST(ManualMainQueue, endOfTaskCallbacksRunBeforeTheNextTask)
 {
     ManualMainQueue queue;

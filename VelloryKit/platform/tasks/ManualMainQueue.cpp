@@ -17,6 +17,11 @@ DelayedTask ManualMainQueue::postAfter(Clock::duration delay, Task task)
 {
     auto cancelled = std::make_shared<bool>(false);
     std::lock_guard lock(mutex_);
+    // Cancelled tasks are let go before the list grows: a task put off again and again (a save
+    // after every keystroke) would otherwise pile up until the clock moves, and moving the list
+    // to make room would stall whoever posts.
+    if (timed_.size() == timed_.capacity())
+        std::erase_if(timed_, [](const Timed& timed) { return *timed.cancelled; });
     timed_.push_back(
         {now_ + std::max(delay, Clock::duration::zero()), nextOrder_++, std::move(task), cancelled});
     return DelayedTask(cancelled);
