@@ -131,7 +131,7 @@ bool BlockRow::updateTints(const Project* project, const std::vector<std::string
         && tinted_.excluding == excluding)
         return false;
     tinted_ = {block_.text, project->entries, excluding, true};
-    highlighter_->find(std::string(block_.text.str()), *project, excluding);
+    highlighter_->find(block_.text.str(), *project, excluding);
     return true;
 }
 

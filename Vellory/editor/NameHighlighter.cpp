@@ -37,7 +37,7 @@ QColor NameHighlighter::tint(EntryKind kind)
 }
 
 void NameHighlighter::find(
-    const std::string& text, const Project& project, const std::vector<std::string>& excluding)
+    std::string_view text, const Project& project, const std::vector<std::string>& excluding)
 {
     ++runs_;
     tints_.clear();

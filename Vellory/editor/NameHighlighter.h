@@ -6,6 +6,7 @@
 #include <QSyntaxHighlighter>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vellory::app {
@@ -24,7 +25,7 @@ public:
 
     // Finds the names in the text afresh: the project's entries less the excluded ones. They show
     // when the text is next laid out, or on `rehighlight`.
-    void find(const std::string& text, const Project& project, const std::vector<std::string>& excluding);
+    void find(std::string_view text, const Project& project, const std::vector<std::string>& excluding);
     // No tints at all, from the next layout or `rehighlight` on.
     void clear() { tints_.clear(); }
     // How many times the names were looked for, for the tests of when that happens.
