@@ -57,13 +57,13 @@ bool isBase64Character(char c)
 
 std::string PictureArguments::loadPictureFile(const std::string& path)
 {
-    // The system would end the path at a NUL and open the file named before it.
-    if (path.find('\0') != std::string::npos)
-        throw ToolError::invalidArguments("There is no file at " + visibleNULs(expandedTilde(path)) + ".");
     const std::string expanded = expandedTilde(path);
     if (!expanded.starts_with('/'))
         throw ToolError::invalidArguments(
-            "'" + path + "' is not an absolute path. Give the full path of the image file.");
+            "'" + visibleNULs(path) + "' is not an absolute path. Give the full path of the image file.");
+    // The system would end the path at a NUL and open the file named before it.
+    if (expanded.find('\0') != std::string::npos)
+        throw ToolError::invalidArguments("There is no file at " + visibleNULs(expanded) + ".");
     // Any absolute path may be read by design, so a link is followed to what it leads to (authors
     // keep linked picture folders); that must still be a regular file within the limit.
     try {

@@ -71,7 +71,13 @@ TEST(PictureArguments, AFileNamedByAClientIsReadWithinItsLimitsOrRefusedInWords)
         {std::string("/etc/passwd\0.png", 16), "There is no file at /etc/passwd\\u0000.png."},
         {file("small.png") + std::string("\0", 1), "There is no file at " + file("small.png") + "\\u0000."},
         {std::string("~/small.png\0", 12), "There is no file at " + file("small.png") + "\\u0000."},
-        {std::string("cat\0.png", 8), "There is no file at cat\\u0000.png."},
+        // Whether the path is absolute is told first, NUL or not.
+        {std::string("cat\0.png", 8),
+            "'cat\\u0000.png' is not an absolute path. Give the full path of the image file."},
+        {std::string("\0/cat.png", 9),
+            "'\\u0000/cat.png' is not an absolute path. Give the full path of the image file."},
+        {std::string("~user\0/cat.png", 14),
+            "'~user\\u0000/cat.png' is not an absolute path. Give the full path of the image file."},
         {"~/small.png", "accepted"},
         {"~/missing.png", "There is no file at " + file("missing.png") + "."},
     };
