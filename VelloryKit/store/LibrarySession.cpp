@@ -1,5 +1,7 @@
 #include "store/LibrarySession.h"
 
+#include "model/tree/ProjectTree.h"
+#include "platform/UserDefaults.h"
 #include "store/LibraryStore.h"
 
 #include <utility>
@@ -15,6 +17,22 @@ LibrarySession::LibrarySession(LibraryStore& store)
         if (change.property == StoreChange::Property::projects)
             follow();
     });
+}
+
+LibraryFocus LibrarySession::startingFocus(const LibraryStore& store, const UserDefaults& defaults)
+{
+    LibraryFocus focus;
+    const auto lastProjectID = defaults.string(lastProjectIDKey);
+    auto project = lastProjectID ? store.findProject(*lastProjectID) : std::nullopt;
+    if (!project && !store.projects().empty())
+        project = store.projects().front();
+    if (!project)
+        return focus;
+    focus.projectID = project->id;
+    const auto lastSectionID = defaults.string(lastSectionIDKey);
+    if (lastSectionID && findSection(*project, *lastSectionID))
+        focus.sectionID = lastSectionID;
+    return focus;
 }
 
 void LibrarySession::setFocusedProjectID(std::optional<std::string> id)

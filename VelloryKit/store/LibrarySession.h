@@ -10,6 +10,7 @@
 namespace vellory {
 
 class LibraryStore;
+class UserDefaults;
 
 // What the author has open: the project, and in it the section or story-bible entry. Tools read it
 // to know what "the open project" is.
@@ -29,10 +30,19 @@ class LibrarySession {
 public:
     enum class Property { focusedProjectID, focusedSectionID, focusedEntryID };
 
+    // Where the application remembers the author was, in its preferences.
+    static constexpr const char* lastProjectIDKey = "lastProjectID";
+    static constexpr const char* lastSectionIDKey = "lastSectionID";
+
     // Opens on the library's first project.
     explicit LibrarySession(LibraryStore& store);
     LibrarySession(const LibrarySession&) = delete;
     LibrarySession& operator=(const LibrarySession&) = delete;
+
+    // Where the application opens the library on a start: the remembered project when the library
+    // still holds it, else the library's first (none when it is empty); in it, the remembered
+    // section when that project holds it.
+    static LibraryFocus startingFocus(const LibraryStore& store, const UserDefaults& defaults);
 
     const LibraryFocus& focus() const { return focus_; }
     const std::optional<std::string>& focusedProjectID() const { return focus_.projectID; }

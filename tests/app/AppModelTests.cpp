@@ -96,9 +96,9 @@ TEST(AppModel, restoresTheLastProjectAndSectionWhenTheyStillExist)
         if (!c.emptyLibrary)
             home.addProjects({library.ferry, library.other});
         if (auto id = c.lastProject(library))
-            home.defaults().set(AppModel::lastProjectIDKey, *id);
+            home.defaults().set(LibrarySession::lastProjectIDKey, *id);
         if (auto id = c.lastSection(library))
-            home.defaults().set(AppModel::lastSectionIDKey, *id);
+            home.defaults().set(LibrarySession::lastSectionIDKey, *id);
 
         auto model = home.makeModel();
         const auto open = c.openProject(library);
@@ -111,8 +111,8 @@ TEST(AppModel, restoresTheLastProjectAndSectionWhenTheyStillExist)
         EXPECT_EQ(model->session().focusedSectionID(), section);
 
         UserDefaults reread(UserDefaults::standardPath());
-        EXPECT_EQ(reread.string(AppModel::lastProjectIDKey), open) << "rewritten, or removed when none";
-        EXPECT_EQ(reread.string(AppModel::lastSectionIDKey), section);
+        EXPECT_EQ(reread.string(LibrarySession::lastProjectIDKey), open) << "rewritten, or removed when none";
+        EXPECT_EQ(reread.string(LibrarySession::lastSectionIDKey), section);
     }
 }
 
@@ -127,19 +127,19 @@ TEST(AppModel, assigningAProjectRunsItsStepsEveryTimeButAnnouncesOnlyAChange)
     model.setSelection(SidebarItem::section(library.crossing().id));
     EXPECT_EQ(selectionChanges.count(), 1);
     model.session().setFocusedProjectID(std::nullopt);
-    opened.home.defaults().remove(AppModel::lastProjectIDKey);
+    opened.home.defaults().remove(LibrarySession::lastProjectIDKey);
 
     model.setProjectID(library.ferry.id);
     EXPECT_EQ(model.selection(), SidebarItem::section(library.crossing().id)) << "the same project keeps it";
     EXPECT_EQ(model.session().focusedProjectID(), library.ferry.id);
-    EXPECT_EQ(opened.home.defaults().string(AppModel::lastProjectIDKey), library.ferry.id);
+    EXPECT_EQ(opened.home.defaults().string(LibrarySession::lastProjectIDKey), library.ferry.id);
     EXPECT_EQ(projectChanges.count(), 0);
     EXPECT_EQ(selectionChanges.count(), 1);
 
     model.setSelection(SidebarItem::entry(library.mara()));
     EXPECT_EQ(model.session().focusedEntryID(), library.mara());
     EXPECT_EQ(model.session().focusedSectionID(), std::nullopt);
-    EXPECT_EQ(opened.home.defaults().string(AppModel::lastSectionIDKey), std::nullopt)
+    EXPECT_EQ(opened.home.defaults().string(LibrarySession::lastSectionIDKey), std::nullopt)
         << "an entry is no section";
 
     model.setProjectID(library.other.id);
@@ -371,7 +371,7 @@ TEST(AppModel, preferencesThatCannotBeWrittenStayInMemoryAndAreReportedOnce)
     ASSERT_TRUE(model->actionError());
     EXPECT_TRUE(model->actionError()->starts_with("Settings are not saved. Could not create the folder "))
         << *model->actionError();
-    EXPECT_EQ(home.defaults().string(AppModel::lastProjectIDKey), model->projectID()) << "kept in memory";
+    EXPECT_EQ(home.defaults().string(LibrarySession::lastProjectIDKey), model->projectID()) << "kept in memory";
 
     model->setActionError(std::nullopt);
     model->setSelection(SidebarItem::section(model->store().projects()[0].sections[0].id));

@@ -3,14 +3,21 @@
 // ({"content": […], "isError": …} on one line), and saves. For tests and for trying a tool by hand;
 // never installed. An unknown tool, which a client receives as a protocol error, ends with status 2.
 //
+// The open project is the one the application would open on a start with that library: the project
+// it remembers in its preferences (${XDG_CONFIG_HOME:-~/.config}/vellory), when the library holds
+// it, else the library's first, with the remembered section in it. A call without project_id works
+// on that project, as it would through the application's server. The preferences are only read.
+//
 // In place of the JSON, "-" reads it from standard input and "@FILE" from the file, for arguments
 // beyond what a command line holds (a picture of megabytes in base64).
 
 #include "export/ExportError.h"
 #include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolRegistry.h"
+#include "platform/UserDefaults.h"
 #include "platform/json/JSONValue.h"
 #include "platform/tasks/ManualMainQueue.h"
+#include "store/LibrarySession.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
 #include "store/StoreError.h"
@@ -60,7 +67,9 @@ int main(int argc, char** argv)
     if (argc == 6 && std::string_view(argv[4]) == "--actor") {
         actor = argv[5];
     } else if (argc != 4) {
-        std::cerr << "usage: vellory-toolcall LIBRARY TOOL ('JSON' | - | @FILE) [--actor NAME]\n";
+        std::cerr << "usage: vellory-toolcall LIBRARY TOOL ('JSON' | - | @FILE) [--actor NAME]\n"
+                     "  A call without project_id works on the project Vellory would open with LIBRARY:\n"
+                     "  the one it last had open, else the library's first.\n";
         return 64;
     }
     const std::string library = argv[1], tool = argv[2];
@@ -72,7 +81,12 @@ int main(int argc, char** argv)
     LibraryStore store(queue, ProjectStorage(library));
     if (store.loadError())
         std::cerr << "vellory-toolcall: " << *store.loadError() << "\n";
-    const ToolRegistry registry(store);
+    LibrarySession session(store);
+    const UserDefaults preferences(UserDefaults::standardPath());
+    const LibraryFocus start = LibrarySession::startingFocus(store, preferences);
+    session.setFocusedProjectID(start.projectID);
+    session.setFocusedSectionID(start.sectionID);
+    const ToolRegistry registry(store, std::nullopt, &session);
 
     int status = 0;
     JSONValue response;

@@ -6,7 +6,6 @@
 #include "mcp/server/MCPServer.h"
 #include "mcp/tools/ToolRegistry.h"
 #include "model/records/Project.h"
-#include "model/tree/ProjectTree.h"
 #include "platform/AppInfo.h"
 #include "platform/files/Paths.h"
 #include "platform/UserDefaults.h"
@@ -141,18 +140,11 @@ std::optional<std::string> AppModel::firstProjectID() const
 
 void AppModel::restoreNavigation()
 {
-    const auto& defaults = preferences_.defaults();
-    const auto lastProjectID = defaults.string(lastProjectIDKey);
-    const auto lastSectionID = defaults.string(lastSectionIDKey);
-
-    auto open = lastProjectID && store_->findProject(*lastProjectID) ? lastProjectID : firstProjectID();
-    setProjectID(std::move(open));
+    const LibraryFocus start = LibrarySession::startingFocus(*store_, preferences_.defaults());
+    setProjectID(start.projectID);
     session_->setFocusedProjectID(projectID_);
-
-    if (!lastSectionID)
-        return;
-    if (auto project = store_->findProject(projectID_); project && findSection(*project, *lastSectionID))
-        setSelection(SidebarItem::section(*lastSectionID));
+    if (start.sectionID)
+        setSelection(SidebarItem::section(*start.sectionID));
 }
 
 void AppModel::setProjectID(std::optional<std::string> id)
@@ -165,9 +157,9 @@ void AppModel::setProjectID(std::optional<std::string> id)
     else
         shownProject_.reset();
     if (projectID_)
-        preferences_.set(lastProjectIDKey, *projectID_);
+        preferences_.set(LibrarySession::lastProjectIDKey, *projectID_);
     else
-        preferences_.remove(lastProjectIDKey);
+        preferences_.remove(LibrarySession::lastProjectIDKey);
     if (!changed)
         return;
     setSelection(SidebarItem::overview());
@@ -186,9 +178,9 @@ void AppModel::setSelection(std::optional<SidebarItem> item)
     session_->setFocusedSectionID(idOf(SidebarItem::Kind::section));
     session_->setFocusedEntryID(idOf(SidebarItem::Kind::entry));
     if (const auto& focused = session_->focusedSectionID())
-        preferences_.set(lastSectionIDKey, *focused);
+        preferences_.set(LibrarySession::lastSectionIDKey, *focused);
     else
-        preferences_.remove(lastSectionIDKey);
+        preferences_.remove(LibrarySession::lastSectionIDKey);
     if (changed)
         Q_EMIT selectionChanged();
 }

@@ -43,8 +43,6 @@ class AppModel : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr const char* lastProjectIDKey = "lastProjectID";
-    static constexpr const char* lastSectionIDKey = "lastSectionID";
     static constexpr std::int64_t backupLimit = 20;
     static constexpr const char* keychainService = "app.vellory.Vellory";
 
