@@ -107,6 +107,7 @@ struct HTTPListener::State : std::enable_shared_from_this<State> {
     const DeferringHandler handler;
     // Set before start.
     NetworkHandler networkHandler;
+    Authenticator authenticator;
     const EventCallback onEvent;
     const Timing timing;
     // Complete requests waiting for the main queue, which takes them one task after another for
@@ -244,20 +245,32 @@ void HTTPListener::State::adopt(asio::ip::tcp::socket socket)
 
 bool HTTPListener::State::makeRoom()
 {
-    // A connection that closed and is not forgotten yet makes room at once; else the one idle
-    // longest without a request in progress gives way.
-    auto victim = connections.end();
+    // A connection that closed and is not forgotten yet makes room at once. Else the first one
+    // not authenticated yet gives way (the map holds them in the order they opened), and only then
+    // the authenticated one idle longest: a flood of new sockets must not cost a working client its
+    // connection.
+    auto closed = connections.end();
+    auto unauthenticated = connections.end();
+    auto idleLongest = connections.end();
     for (auto it = connections.begin(); it != connections.end(); ++it) {
         const HTTPConnection& candidate = *it->second;
         if (candidate.closedFlag()->load()) {
-            victim = it;
+            closed = it;
             break;
         }
         if (candidate.hasRequestInProgress())
             continue;
-        if (victim == connections.end() || candidate.idleSince() < victim->second->idleSince())
-            victim = it;
+        if (!candidate.isAuthenticated()) {
+            if (unauthenticated == connections.end())
+                unauthenticated = it;
+        } else if (idleLongest == connections.end()
+            || candidate.idleSince() < idleLongest->second->idleSince()) {
+            idleLongest = it;
+        }
     }
+    auto victim = closed;
+    if (victim == connections.end())
+        victim = unauthenticated != connections.end() ? unauthenticated : idleLongest;
     if (victim == connections.end())
         return false;
     victim->second->postClose();
@@ -289,7 +302,9 @@ void HTTPListener::State::sweep()
     const auto now = std::chrono::steady_clock::now();
     for (auto it = connections.begin(); it != connections.end();) {
         const HTTPConnection& connection = *it->second;
-        if (connection.isWaitingForHead() && now - connection.idleSince() >= timing.headTimeout) {
+        // An authenticated client may rest between requests for as long as the idle timeout lets it.
+        if (!connection.isAuthenticated() && connection.isWaitingForHead()
+            && now - connection.idleSince() >= timing.headTimeout) {
             it->second->postClose();
             it = connections.erase(it);
         } else {
@@ -303,6 +318,10 @@ void HTTPListener::State::sweep()
 void HTTPListener::State::dispatch(std::weak_ptr<HTTPConnection> connection, HTTPRequest request)
 {
     // On the connection's strand, which reads nothing further until this answer is sent.
+    if (authenticator && authenticator(request)) {
+        if (auto open = connection.lock())
+            open->markAuthenticated();
+    }
     if (networkHandler) {
         std::optional<HTTPResponse> response;
         try {
@@ -522,6 +541,11 @@ void HTTPListener::start()
 void HTTPListener::answerOnNetworkThreads(NetworkHandler handler)
 {
     state_->networkHandler = std::move(handler);
+}
+
+void HTTPListener::authenticateBy(Authenticator check)
+{
+    state_->authenticator = std::move(check);
 }
 
 void HTTPListener::stop()

@@ -48,11 +48,13 @@ private:
 // one task per request in the order they came; the response goes back to the connection on its
 // strand. Knows nothing of MCP. Used once: started, then stopped; a restart is a new listener.
 //
-// At most `maxConnections` are open. When a new one comes at the limit, the connection idle
-// longest (since it opened or was last answered) without a request in progress is closed to make
-// room; only when every connection has a request in progress is the new one refused. While the
-// listener is at its limit, a connection that has not sent a complete request head within
-// `headTimeout` of opening or of its last answer is closed.
+// At most `maxConnections` are open. When a new one comes at the limit, room is made by closing
+// the connection opened earliest that has not yet made an authenticated request (authenticateBy),
+// and only when there is none, the authenticated connection idle longest since its last answer; a
+// request in progress is never cut off, and only when every connection has one is the new one
+// refused. So a flood of new sockets never takes a working client's kept connection. While the
+// listener is at its limit, a connection not authenticated yet that has not sent a complete request
+// head within `headTimeout` of opening or of its last answer is closed.
 class HTTPListener {
 public:
     struct Event {
@@ -78,6 +80,9 @@ public:
     // Answers a request on the network thread that read it, when it can be answered there alone;
     // none sends it to the main queue as usual. Called on several network threads at once.
     using NetworkHandler = std::function<std::optional<HTTPResponse>(const HTTPRequest&)>;
+    // Whether a request carries a known client's credentials. Called on several network threads at
+    // once.
+    using Authenticator = std::function<bool(const HTTPRequest&)>;
     // Told on the main queue, and only while the listener exists: ready or failed (whichever
     // comes first, once; neither after stop), then stopped once stop has closed everything.
     using EventCallback = std::function<void(const Event&)>;
@@ -114,6 +119,9 @@ public:
     // Before start: requests the handler answers never wait for the main queue. They are still
     // answered one at a time per connection, in the order they came.
     void answerOnNetworkThreads(NetworkHandler handler);
+    // Before start: a connection counts as authenticated once it has made a request the check
+    // accepts. Without a check none does.
+    void authenticateBy(Authenticator check);
     // Closes the listening socket and every connection, also one whose request is being handled
     // (its response is dropped). Returns at once; the work is done on the network threads.
     void stop();

@@ -118,6 +118,9 @@ void MCPServer::start()
     // The tool list needs nothing of the main thread: it never waits behind the author's work.
     listener_->answerOnNetworkThreads(
         [router = router_](const HTTPRequest& request) { return router->handleToolListAnywhere(request); });
+    // Connections that have shown the bearer token are the last to give way when the listener is full.
+    listener_->authenticateBy(
+        [router = router_](const HTTPRequest& request) { return router->isAuthorized(request); });
     listener_->start();
 }
 

@@ -24,6 +24,9 @@ using Client = vellory::testing::LoopbackClient;
 
 namespace {
 
+// A request with the credentials the tests' listener accepts.
+const std::string authenticated = "GET / HTTP/1.1\r\nAuthorization: Bearer right\r\n\r\n";
+
 // A main queue that counts what is posted to it, so a test can tell that a request is waiting
 // on it without running it.
 class CountingQueue final : public MainQueue {
@@ -61,6 +64,10 @@ protected:
                 events.push_back(event);
             },
             timing);
+        listener->authenticateBy([](const HTTPRequest& request) {
+            const auto field = request.headers.find("authorization");
+            return field != request.headers.end() && field->second == "Bearer right";
+        });
         listener->start();
         queue.inner.runUntil([this] { return !events.empty(); }, 5s);
         return events.empty() ? 0 : events.front().port;
@@ -284,33 +291,62 @@ TEST_F(HTTPListenerTest, closesTheConnectionBeyondTheLimitWithoutAByteWhenEveryO
     }
 }
 
-TEST_F(HTTPListenerTest, aNewConnectionAtTheLimitTakesThePlaceOfTheOneIdleLongest)
+TEST_F(HTTPListenerTest, atTheLimitTheOldestUnauthenticatedConnectionGivesWayThenTheClientIdleLongest)
 {
     auto port = startReady();
     std::vector<std::unique_ptr<Client>> open;
     for (std::size_t i = 0; i < HTTPListener::maxConnections; ++i) {
         open.push_back(std::make_unique<Client>(port));
-        // The first stays silent; every other one is answered once, later than the first opened.
-        if (i > 0) {
-            open.back()->send("GET / HTTP/1.1\r\n\r\n");
-            ASSERT_TRUE(open.back()->receiveResponses(queue.inner, 1)) << i;
-        }
+        // The second asks without credentials and the third stays silent; every other one is an
+        // authenticated client, answered once.
+        if (i == 2)
+            continue;
+        open.back()->send(i == 1 ? "GET / HTTP/1.1\r\n\r\n" : authenticated);
+        ASSERT_TRUE(open.back()->receiveResponses(queue.inner, 1)) << i;
     }
-    // The second is answered again, so the third is now idle longest after the first.
-    open[1]->send("GET /again HTTP/1.1\r\n\r\n");
-    ASSERT_TRUE(open[1]->receiveResponses(queue.inner, 2));
+    // The first is answered again: the fourth is now the client idle longest, the first the oldest.
+    open[0]->send(authenticated);
+    ASSERT_TRUE(open[0]->receiveResponses(queue.inner, 2));
 
-    std::vector<std::unique_ptr<Client>> extras;
-    for (std::size_t evicted : {0u, 2u}) {
-        extras.push_back(std::make_unique<Client>(port));
-        extras.back()->send("GET /extra HTTP/1.1\r\n\r\n");
-        ASSERT_TRUE(extras.back()->receiveResponses(queue.inner, 1)) << evicted;
-        EXPECT_TRUE(open[evicted]->waitForClose(queue.inner)) << evicted;
-        EXPECT_EQ(open[evicted]->received().find("/extra"), std::string::npos);
+    const std::size_t order[] = {1, 2, 3};
+    std::vector<std::unique_ptr<Client>> newcomers;
+    for (std::size_t step = 0; step < std::size(order); ++step) {
+        // Each newcomer is an authenticated client by the time the next one comes.
+        newcomers.push_back(std::make_unique<Client>(port));
+        newcomers.back()->send(authenticated);
+        ASSERT_TRUE(newcomers.back()->receiveResponses(queue.inner, 1)) << step;
+        EXPECT_TRUE(open[order[step]]->waitForClose(queue.inner)) << order[step];
+        for (std::size_t later = step + 1; later < std::size(order); ++later)
+            EXPECT_FALSE(open[order[later]]->waitForClose(queue.inner, 50ms)) << order[later];
     }
-    EXPECT_FALSE(open[1]->peerClosed());
-    EXPECT_FALSE(open[3]->peerClosed());
-    EXPECT_FALSE(extras.front()->peerClosed());
+    EXPECT_FALSE(open[0]->waitForClose(queue.inner, 50ms));
+    EXPECT_FALSE(open[4]->peerClosed());
+    for (auto& newcomer : newcomers)
+        EXPECT_FALSE(newcomer->peerClosed());
+}
+
+TEST_F(HTTPListenerTest, aFloodOfSilentSocketsLeavesAnAuthenticatedClientItsKeptConnection)
+{
+    auto port = startReady({300s, 3s, 300ms});
+    Client client(port);
+    client.send(authenticated);
+    ASSERT_TRUE(client.receiveResponses(queue.inner, 1));
+    // The client rests between its requests longer than a newcomer may take to send a head.
+    queue.inner.runUntil([] { return false; }, 400ms);
+
+    std::vector<std::unique_ptr<Client>> silent;
+    for (std::size_t i = 0; i < HTTPListener::maxConnections; ++i)
+        silent.push_back(std::make_unique<Client>(port));
+    // The last takes the place of the first; the rest are closed once they are late with a head.
+    EXPECT_TRUE(silent.front()->waitForClose(queue.inner));
+    EXPECT_TRUE(silent.back()->waitForClose(queue.inner));
+    EXPECT_EQ(silent.back()->received(), "");
+
+    client.send("GET /next HTTP/1.1\r\nAuthorization: Bearer right\r\n\r\n");
+    ASSERT_TRUE(client.receiveResponses(queue.inner, 2));
+    EXPECT_EQ(completeResponses(client.received())[1].body, "you asked for /next");
+    EXPECT_FALSE(client.peerClosed());
+    EXPECT_EQ(handled.size(), 2u);
 }
 
 TEST_F(HTTPListenerTest, atTheLimitAConnectionWithoutARequestHeadInTimeIsClosed)

@@ -1,6 +1,6 @@
 // Clients that hold connections without using them, over real sockets on 127.0.0.1: a server
 // whose every slot is taken by silent or trickling connections still serves a new client at once,
-// and lets everything go once they end.
+// keeps a working client's connection, and lets everything go once they end.
 
 #include "mcp/server/ServerTestSupport.h"
 
@@ -108,4 +108,24 @@ TEST(SlowClients, idleAndTricklingConnectionsNeitherLockANewClientOutNorStay)
     while (openSockets() > expected && std::chrono::steady_clock::now() < deadline)
         running.queue.runUntil([] { return false; }, 20ms);
     EXPECT_EQ(openSockets(), expected);
+}
+
+TEST(SlowClients, aFloodOfSilentSocketsLeavesAWorkingClientItsKeptConnection)
+{
+    RunningServer running;
+    LoopbackClient client(running.port);
+    const std::string session = running.initialize(client);
+
+    std::vector<std::unique_ptr<LoopbackClient>> silent;
+    for (std::size_t i = 0; i < HTTPListener::maxConnections; ++i)
+        silent.push_back(std::make_unique<LoopbackClient>(running.port));
+    // The last of them takes the place of the first, not of the client's connection.
+    EXPECT_TRUE(silent.front()->waitForClose(running.queue));
+
+    std::string called = client.exchange(running.queue,
+        running.post(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"list_projects"}})",
+            "Mcp-Session-Id: " + session + "\r\nMCP-Protocol-Version: 2025-06-18\r\n"));
+    ASSERT_TRUE(called.starts_with("HTTP/1.1 200 OK")) << called;
+    EXPECT_NE(called.find(R"("isError":false)"), std::string::npos);
+    EXPECT_FALSE(client.peerClosed());
 }

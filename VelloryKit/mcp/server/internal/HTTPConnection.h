@@ -52,6 +52,9 @@ public:
     void postWatchForDeparture();
     // Set once the connection closed; shared with the replies that may outlive it.
     const std::shared_ptr<std::atomic<bool>>& closedFlag() const { return closedFlag_; }
+    // It has made a request with a known client's credentials. Set on the strand.
+    bool isAuthenticated() const { return authenticated_.load(std::memory_order_relaxed); }
+    void markAuthenticated() { authenticated_.store(true, std::memory_order_relaxed); }
     // A complete request was handed over and its answer is not sent yet.
     bool hasRequestInProgress() const { return inProgress_.load(std::memory_order_relaxed); }
     // Neither a request in progress nor the head of one read.
@@ -119,6 +122,7 @@ private:
     std::shared_ptr<std::atomic<bool>> closedFlag_ = std::make_shared<std::atomic<bool>>(false);
     std::atomic<bool> inProgress_ = false;
     std::atomic<bool> headRead_ = false;
+    std::atomic<bool> authenticated_ = false;
     // Nothing queued or being written: an answer may be written straight away.
     std::atomic<bool> outputIdle_ = true;
     // Held while the socket is closed and while an answer is written from outside the strand, so
