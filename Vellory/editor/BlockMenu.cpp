@@ -4,6 +4,7 @@
 #include "editor/BlockEditorController.h"
 #include "editor/BlockKindSymbols.h"
 #include "shell/app/AppModel.h"
+#include "shell/widgets/MenuCheckMarks.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/Symbols.h"
 #include "store/LibraryStore.h"
@@ -55,6 +56,7 @@ QMenu* makeBlockMenu(BlockEditorController& controller, const Block& block, QWid
 {
     auto* menu = new QMenu(parent);
     menu->setToolTipsVisible(true);
+    showCheckMarks(*menu);
     QPointer<BlockEditorController> alive(&controller);
     // Each item runs its operation only while the controller is there.
     const auto add = [&](const QString& title, auto operation) {
