@@ -6,12 +6,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+
+#include <optional>
 
 namespace vellory::app {
 
@@ -34,6 +37,39 @@ bool hasOwnStep(QObject* widget, bool undoing)
     return document && !readOnly && (undoing ? document->isUndoAvailable() : document->isRedoAvailable());
 }
 
+// What the Edit menu's text commands find in a text field.
+struct FieldState {
+    bool editable = false;
+    bool selected = false;
+    bool canPaste = false;
+};
+
+std::optional<FieldState> stateOf(QWidget* widget)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        const bool editable = !line->isReadOnly();
+        // A hidden entry (a token, a password) is never copied out.
+        const bool selected = line->hasSelectedText() && line->echoMode() == QLineEdit::Normal;
+        return FieldState {editable, selected, editable && !QGuiApplication::clipboard()->text().isEmpty()};
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(widget))
+        return FieldState {!text->isReadOnly(), text->textCursor().hasSelection(), text->canPaste()};
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        return FieldState {!plain->isReadOnly(), plain->textCursor().hasSelection(), plain->canPaste()};
+    return std::nullopt;
+}
+
+// Runs the command on the field, whichever kind of text field it is.
+template<class Command> void onField(QWidget* widget, Command command)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        command(*line);
+    else if (auto* text = qobject_cast<QTextEdit*>(widget))
+        command(*text);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        command(*plain);
+}
+
 } // namespace
 
 EditMenu::EditMenu(QMenuBar& bar, QWidget& window, QObject* parent)
@@ -54,6 +90,22 @@ EditMenu::EditMenu(QMenuBar& bar, QWidget& window, QObject* parent)
     redo_->setShortcut(keyOf(KeyCommand::redo));
     connect(undo_, &QAction::triggered, this, [this] { perform(true); });
     connect(redo_, &QAction::triggered, this, [this] { perform(false); });
+    menu_->addSeparator();
+    const auto addTextCommand = [this](const QString& title, KeyCommand key, auto command) {
+        auto* action = menu_->addAction(title);
+        action->setShortcuts(keysOf(key));
+        connect(action, &QAction::triggered, this, [this, command] { onField(focusedField(), command); });
+        return action;
+    };
+    cut_ = addTextCommand(QStringLiteral("Cut"), KeyCommand::cut, [](auto& field) { field.cut(); });
+    copy_ = addTextCommand(QStringLiteral("Copy"), KeyCommand::copy, [](auto& field) { field.copy(); });
+    paste_ = addTextCommand(QStringLiteral("Paste"), KeyCommand::paste, [](auto& field) { field.paste(); });
+    selectAll_ = addTextCommand(
+        QStringLiteral("Select All"), KeyCommand::selectAll, [](auto& field) { field.selectAll(); });
+    // Their keys reach the window only when no text field takes them: each follows the focus
+    // and what was copied, and looks again when the menu opens.
+    connect(qApp, &QApplication::focusChanged, this, [this] { update_.schedule(); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { update_.schedule(); });
     // The menu also offers a focused text field's own steps, so it looks again when opened.
     connect(menu_, &QMenu::aboutToShow, this, &EditMenu::update);
     qApp->installEventFilter(this);
@@ -87,6 +139,17 @@ void EditMenu::update()
     const bool inWindow = focused && focused->window() == &window_;
     undo_->setEnabled(canUndo || (inWindow && hasOwnStep(focused, true)));
     redo_->setEnabled(canRedo || (inWindow && hasOwnStep(focused, false)));
+    const auto field = stateOf(focusedField());
+    cut_->setEnabled(field && field->editable && field->selected);
+    copy_->setEnabled(field && field->selected);
+    paste_->setEnabled(field && field->canPaste);
+    selectAll_->setEnabled(field.has_value());
+}
+
+QWidget* EditMenu::focusedField() const
+{
+    auto* focused = QApplication::focusWidget();
+    return focused && focused->window() == &window_ && stateOf(focused) ? focused : nullptr;
 }
 
 void EditMenu::perform(bool undoing)
