@@ -41,22 +41,33 @@ bool hasOwnStep(QObject* widget, bool undoing)
 struct FieldState {
     bool editable = false;
     bool selected = false;
-    bool canPaste = false;
 };
 
 std::optional<FieldState> stateOf(QWidget* widget)
 {
     if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-        const bool editable = !line->isReadOnly();
         // A hidden entry (a token, a password) is never copied out.
-        const bool selected = line->hasSelectedText() && line->echoMode() == QLineEdit::Normal;
-        return FieldState {editable, selected, editable && !QGuiApplication::clipboard()->text().isEmpty()};
+        return FieldState {
+            !line->isReadOnly(), line->hasSelectedText() && line->echoMode() == QLineEdit::Normal};
     }
     if (auto* text = qobject_cast<QTextEdit*>(widget))
-        return FieldState {!text->isReadOnly(), text->textCursor().hasSelection(), text->canPaste()};
+        return FieldState {!text->isReadOnly(), text->textCursor().hasSelection()};
     if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
-        return FieldState {!plain->isReadOnly(), plain->textCursor().hasSelection(), plain->canPaste()};
+        return FieldState {!plain->isReadOnly(), plain->textCursor().hasSelection()};
     return std::nullopt;
+}
+
+// Whether the field would take what was copied. It reads the clipboard, which may belong to
+// another program: asked only when the menu opens.
+bool takesCopied(QWidget* widget)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        return !line->isReadOnly() && !QGuiApplication::clipboard()->text().isEmpty();
+    if (auto* text = qobject_cast<QTextEdit*>(widget))
+        return text->canPaste();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        return plain->canPaste();
+    return false;
 }
 
 // Runs the command on the field, whichever kind of text field it is.
@@ -102,12 +113,16 @@ EditMenu::EditMenu(QMenuBar& bar, QWidget& window, QObject* parent)
     paste_ = addTextCommand(QStringLiteral("Paste"), KeyCommand::paste, [](auto& field) { field.paste(); });
     selectAll_ = addTextCommand(
         QStringLiteral("Select All"), KeyCommand::selectAll, [](auto& field) { field.selectAll(); });
-    // Their keys reach the window only when no text field takes them: each follows the focus
-    // and what was copied, and looks again when the menu opens.
+    // Their keys reach the window only where no text field takes them first: they follow the
+    // focus, so that they leave the keys to a view without text.
     connect(qApp, &QApplication::focusChanged, this, [this] { update_.schedule(); });
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { update_.schedule(); });
-    // The menu also offers a focused text field's own steps, so it looks again when opened.
-    connect(menu_, &QMenu::aboutToShow, this, &EditMenu::update);
+    // The menu also offers a focused text field's own steps and what was copied, so it looks again
+    // when opened.
+    connect(menu_, &QMenu::aboutToShow, this, [this] {
+        update();
+        auto* field = focusedField();
+        paste_->setEnabled(paste_->isEnabled() && takesCopied(field));
+    });
     qApp->installEventFilter(this);
     update();
 }
@@ -142,7 +157,7 @@ void EditMenu::update()
     const auto field = stateOf(focusedField());
     cut_->setEnabled(field && field->editable && field->selected);
     copy_->setEnabled(field && field->selected);
-    paste_->setEnabled(field && field->canPaste);
+    paste_->setEnabled(field && field->editable);
     selectAll_->setEnabled(field.has_value());
 }
 
