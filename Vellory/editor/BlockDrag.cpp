@@ -29,18 +29,6 @@ constexpr qreal padding = 8;
 constexpr int maximumLines = 2;
 constexpr qreal cornerRadius = 6;
 
-// The drag running now, and the changes its drops left for its end.
-struct RunningDrag {
-    bool running = false;
-    std::vector<std::function<bool()>> changes;
-};
-
-RunningDrag& runningDrag()
-{
-    static RunningDrag drag;
-    return drag;
-}
-
 } // namespace
 
 QString dragPreviewText(const Block& block)
@@ -105,27 +93,6 @@ QDrag* makeBlockDrag(QObject* source, const Block& block)
     drag->setPixmap(dragPreview(block, widget ? widget->devicePixelRatioF() : qApp->devicePixelRatio()));
     drag->setHotSpot(QPoint(12, 12));
     return drag;
-}
-
-Qt::DropAction runBlockDrag(QDrag& drag)
-{
-    auto& running = runningDrag();
-    running.running = true;
-    const auto action = drag.exec(Qt::MoveAction);
-    running.running = false;
-    const auto changes = std::exchange(running.changes, {});
-    for (const auto& change : changes)
-        change();
-    return action;
-}
-
-bool changeAfterDrag(std::function<bool()> change)
-{
-    auto& running = runningDrag();
-    if (!running.running)
-        return change();
-    running.changes.push_back(std::move(change));
-    return true;
 }
 
 } // namespace vellory::app

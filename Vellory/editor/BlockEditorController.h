@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 
+class QMimeData;
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -122,9 +124,11 @@ public:
     // To the end of the nearest text block before, or the start of the nearest after; false when
     // there is none.
     bool moveToAdjacentBlock(const std::string& blockID, bool forwards);
-    // Ctrl+V: a copied picture, several Markdown blocks, or text for the field. False when the
-    // field pastes on its own.
-    bool paste(BlockTextEdit& field, const Block& block);
+    // Every paste into a block's field (Ctrl+V, the field's menu, the middle button, the Edit
+    // menu): a copied picture, several Markdown blocks, or text typed into the field as a step of
+    // its own. False when it pastes nothing (a picture while pictures are off, no block): what the
+    // copy holds as text is then the field's own to take.
+    bool paste(BlockTextEdit& field, const QMimeData& copied);
     // A picture as the empty illustration's own, or as a new illustration at the caret. False
     // when pictures are off or the illustration could not be made.
     bool pastePicture(BlockTextEdit& field, const Block& block, std::span<const std::uint8_t> picture);

@@ -6,12 +6,13 @@
 #include "editor/BlockMenu.h"
 #include "editor/GutterTarget.h"
 #include "editor/SectionPage.h"
+#include "shell/DragInProgress.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/Symbols.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QCursor>
+#include <QDrag>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -147,7 +148,7 @@ void BlockGutter::drag()
     dragging_ = true;
     if (page)
         page->setDraggedBlock(blockID);
-    runBlockDrag(*drag);
+    runDrag(*drag);
     // The drop may have closed the page, and this strip with it.
     if (page)
         page->setDraggedBlock(std::nullopt);

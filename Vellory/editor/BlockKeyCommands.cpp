@@ -14,8 +14,6 @@
 #include "store/LibraryStore.h"
 #include "store/TypingPath.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QMimeData>
 
 namespace vellory::app {
@@ -178,23 +176,25 @@ bool BlockEditorController::moveToAdjacentBlock(const std::string& blockID, bool
     return false;
 }
 
-bool BlockEditorController::paste(BlockTextEdit& field, const Block& block)
+bool BlockEditorController::paste(BlockTextEdit& field, const QMimeData& copied)
 {
-    const auto* copied = QGuiApplication::clipboard()->mimeData();
-    if (copied == nullptr)
+    // The store holds what the field shows before the paste reads it.
+    field.syncToStore();
+    const auto block = sectionBlock(field.blockID());
+    if (!block)
         return false;
-    if (auto picture = pastedPicture(*copied))
-        return pastePicture(field, block, *picture);
-    if (!copied->hasText())
+    if (auto picture = pastedPicture(copied))
+        return pastePicture(field, *block, *picture);
+    if (!copied.hasText())
         return false;
     const auto selection = selectionOf(field);
     auto plan = planBlockPaste(
-        field.text(), selection.start, selection.length, block.kind, copied->text().toStdString());
+        field.text(), selection.start, selection.length, block->kind, copied.text().toStdString());
     auto& typing = model_.store().typing();
     if (!plan) {
         // Ordinary text for the field, as a typing step of its own.
         typing.endBurst();
-        field.paste();
+        field.insertPlainText(copied.text());
         typing.endBurst();
         return true;
     }
@@ -202,15 +202,15 @@ bool BlockEditorController::paste(BlockTextEdit& field, const Block& block)
     auto& store = model_.store();
     const auto kept = text::utf16Length(plan->text);
     const bool pasted = model_.perform([&] {
-        store.updateBlock(block.id, plan->text, plan->kind, true);
-        store.insertBlocksAfter(plan->following, block.id);
+        store.updateBlock(block->id, plan->text, plan->kind, true);
+        store.insertBlocksAfter(plan->following, block->id);
     });
     if (!pasted)
-        focusBlock(block.id, Caret::at(selection.start));
+        focusBlock(block->id, Caret::at(selection.start));
     else if (plan->caretBlockID)
         focusBlock(*plan->caretBlockID, Caret::at(plan->caretOffset));
     else
-        focusBlock(block.id, Caret::at(kept));
+        focusBlock(block->id, Caret::at(kept));
     return true;
 }
 

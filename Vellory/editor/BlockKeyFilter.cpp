@@ -28,8 +28,6 @@ BlockKey blockKey(const QKeyEvent& event)
         return BlockKey::down;
     case KeyCommand::comment:
         return BlockKey::comment;
-    case KeyCommand::paste:
-        return BlockKey::paste;
     case KeyCommand::bold:
         return BlockKey::bold;
     case KeyCommand::italic:
@@ -108,8 +106,6 @@ bool BlockKeyFilter::perform(BlockKey key, BlockTextEdit& field)
     case BlockKey::comment:
         controller.startComment(block.id);
         return true;
-    case BlockKey::paste:
-        return controller.paste(field, block);
     case BlockKey::bold:
         controller.toggleEmphasis(field, boldMarker);
         return true;

@@ -22,7 +22,6 @@ enum class BlockKey {
     up,
     down,
     comment, // Ctrl+Alt+M
-    paste, // Ctrl+V
     bold, // Ctrl+B
     italic, // Ctrl+I
     illustration, // Ctrl+Shift+I
@@ -34,7 +33,8 @@ BlockKey blockKey(const QKeyEvent& event);
 // installs it on each field it binds). A key meant for the block of the field that has the page's
 // focus, outside an input method's composition, becomes its block operation when that finds
 // something to do; every other key reaches the field unchanged. It also claims its keys before the
-// window's shortcuts do, so that no menu item takes Ctrl+V, Ctrl+B or Ctrl+I from a block.
+// window's shortcuts do, so that no menu item takes Ctrl+B or Ctrl+I from a block. Ctrl+V is the
+// field's own: its paste reaches the controller's one paste path.
 class BlockKeyFilter : public QObject {
     Q_OBJECT
 

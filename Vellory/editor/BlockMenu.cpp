@@ -4,6 +4,7 @@
 #include "editor/BlockEditorController.h"
 #include "editor/BlockKindSymbols.h"
 #include "shell/app/AppModel.h"
+#include "shell/widgets/MenuCheckMarks.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/Symbols.h"
 #include "store/LibraryStore.h"
@@ -25,6 +26,14 @@ bool offersIllustration(const BlockEditorController& controller, const Block& bl
     return block.kind == BlockKind::illustration || controller.picturesAllowed();
 }
 
+// After a command of the menu the caret is in the block again, at the end of its text, so that what
+// the author types next goes there; a scene break has no text to take it.
+void returnCaret(BlockEditorController& controller, const std::string& blockID)
+{
+    if (const auto block = controller.sectionBlock(blockID); block && holdsText(block->kind))
+        controller.focusBlock(blockID, Caret::end());
+}
+
 void addKindPicker(QMenu& menu, BlockEditorController& controller, const Block& block)
 {
     auto* group = new QActionGroup(&menu);
@@ -44,7 +53,8 @@ void addKindPicker(QMenu& menu, BlockEditorController& controller, const Block& 
             if (!alive)
                 return;
             auto& model = alive->model();
-            model.perform([&] { model.store().updateBlock(blockID, std::nullopt, kind, true); });
+            if (model.perform([&] { model.store().updateBlock(blockID, std::nullopt, kind, true); }))
+                returnCaret(*alive, blockID);
         });
     }
 }
@@ -55,6 +65,7 @@ QMenu* makeBlockMenu(BlockEditorController& controller, const Block& block, QWid
 {
     auto* menu = new QMenu(parent);
     menu->setToolTipsVisible(true);
+    showCheckMarks(*menu);
     QPointer<BlockEditorController> alive(&controller);
     // Each item runs its operation only while the controller is there.
     const auto add = [&](const QString& title, auto operation) {
@@ -78,8 +89,14 @@ QMenu* makeBlockMenu(BlockEditorController& controller, const Block& block, QWid
         add(QStringLiteral("Insert Illustration Below"),
             [blockID](auto& editor) { editor.insertIllustration(BlockPlacement::after(blockID)); });
     }
-    add(QStringLiteral("Move Up"), [blockID](auto& editor) { editor.moveBlock(blockID, -1); });
-    add(QStringLiteral("Move Down"), [blockID](auto& editor) { editor.moveBlock(blockID, 1); });
+    add(QStringLiteral("Move Up"), [blockID](auto& editor) {
+        editor.moveBlock(blockID, -1);
+        returnCaret(editor, blockID);
+    });
+    add(QStringLiteral("Move Down"), [blockID](auto& editor) {
+        editor.moveBlock(blockID, 1);
+        returnCaret(editor, blockID);
+    });
     menu->addSeparator();
     add(QStringLiteral("Delete Block"), [blockID](auto& editor) { editor.deleteBlock(blockID, std::nullopt); });
     return menu;

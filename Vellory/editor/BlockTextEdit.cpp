@@ -4,6 +4,7 @@
 #include "editor/BlockKeyFilter.h"
 #include "editor/BlockStyle.h"
 #include "editor/Emphasis.h"
+#include "editor/PicturePaste.h"
 #include "platform/text/Text.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/WindowUndoKeys.h"
@@ -12,6 +13,8 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -269,6 +272,28 @@ QSize BlockTextEdit::sizeHint() const
 QSize BlockTextEdit::minimumSizeHint() const
 {
     return {0, heightForWidth(width())};
+}
+
+bool BlockTextEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    return QTextEdit::canInsertFromMimeData(source)
+        || (source && controller_ && controller_->picturesAllowed() && mayHoldPicture(*source));
+}
+
+void BlockTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || isReadOnly())
+        return;
+    if (!dropping_ && controller_ && controller_->paste(*this, *source))
+        return;
+    // Plain text only: a block's text holds its Markdown as written, never as formatting.
+    insertPlainText(source->text());
+}
+
+void BlockTextEdit::dropEvent(QDropEvent* event)
+{
+    const QScopedValueRollback dropping(dropping_, true);
+    QTextEdit::dropEvent(event);
 }
 
 bool BlockTextEdit::event(QEvent* event)

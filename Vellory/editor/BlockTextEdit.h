@@ -79,6 +79,11 @@ Q_SIGNALS:
     void heightChanged();
 
 protected:
+    // Whatever pastes here (Ctrl+V, the context menu, the middle button, the Edit menu) goes
+    // through the controller's one paste path; a drop inserts its text as plain text.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -99,6 +104,8 @@ private:
     std::string lastSynced_;
     // Set while the field changes its own text or formats: nothing the author typed.
     bool updating_ = false;
+    // Set while a drop inserts its text: a drop is no paste.
+    bool dropping_ = false;
     int blockCount_ = 1;
     qreal lineSpacing_ = 0;
     Qt::Alignment alignment_ = Qt::AlignLeft;

@@ -15,13 +15,28 @@ bool same(const SharedText& a, const SharedText& b)
     return a.sharesStorageWith(b) || a.str() == b.str();
 }
 
+// A removed run and the added run right after it are shown a space apart unless one of them has
+// it already: struck "gone quiet" then "fallen silent" never reads "quietfallen".
+std::vector<TextDiff::Segment> spacedApart(std::vector<TextDiff::Segment> segments)
+{
+    for (std::size_t i = 1; i < segments.size(); ++i) {
+        if (segments[i - 1].kind != TextDiff::Kind::removed || segments[i].kind != TextDiff::Kind::added)
+            continue;
+        const auto removed = qtText(segments[i - 1].text);
+        const auto added = qtText(segments[i].text);
+        if (!removed.back().isSpace() && !added.front().isSpace())
+            segments.insert(segments.begin() + static_cast<std::ptrdiff_t>(i++), {TextDiff::Kind::same, " "});
+    }
+    return segments;
+}
+
 } // namespace
 
 const std::vector<TextDiff::Segment>& DiffText::diff(const SharedText& old, const SharedText& proposed, bool* changed)
 {
     const bool fresh = !computed_ || !same(old, old_) || !same(proposed, proposed_);
     if (fresh) {
-        segments_ = TextDiff::diff(old.str(), proposed.str());
+        segments_ = spacedApart(TextDiff::diff(old.str(), proposed.str()));
         old_ = old;
         proposed_ = proposed;
         computed_ = true;

@@ -12,8 +12,9 @@ class QTextCursor;
 namespace vellory::app {
 
 // The word diff of a suggestion as one text: unchanged words as they are, removed words struck
-// through in the secondary colour, added words on pale green. Built from character formats, so
-// nothing of the texts is ever read as markup.
+// through in the secondary colour, added words on pale green, and a space between a removed run
+// and the added run after it where neither has one. Built from character formats, so nothing of
+// the texts is ever read as markup.
 //
 // It keeps the diff of the last pair of texts and computes it again only when one of them changed.
 class DiffText {

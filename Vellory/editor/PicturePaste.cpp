@@ -6,14 +6,15 @@
 #include "platform/files/RegularFile.h"
 #include "store/ProjectStorage.h"
 
-#include <QList>
-#include <QMimeData>
-#include <QUrl>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QList>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -92,6 +93,15 @@ std::optional<std::vector<std::uint8_t>> pastedPicture(const QMimeData& data)
                 static_cast<std::size_t>(picture.size())});
     }
     return std::nullopt;
+}
+
+bool mayHoldPicture(const QMimeData& data)
+{
+    const auto urls = copiedURLs(data);
+    if (std::any_of(urls.cbegin(), urls.cend(), [](const QUrl& url) { return url.isLocalFile(); }))
+        return true;
+    return !data.hasText()
+        && (data.hasFormat(QStringLiteral("image/png")) || data.hasFormat(QStringLiteral("image/tiff")));
 }
 
 } // namespace vellory::app

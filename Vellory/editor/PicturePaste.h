@@ -16,5 +16,8 @@ namespace vellory::app {
 // 2. otherwise, when plain text was copied, none: text wins over pictures;
 // 3. otherwise PNG data, else TIFF data.
 std::optional<std::vector<std::uint8_t>> pastedPicture(const QMimeData& data);
+// Whether a paste could bring a picture, without reading any file: a local file was copied, or
+// PNG or TIFF data without text.
+bool mayHoldPicture(const QMimeData& data);
 
 } // namespace vellory::app

@@ -104,9 +104,10 @@ QString compactCount(std::int64_t value)
     return fromICU(text);
 }
 
-QString dayLabel(const CalendarDay& day)
+QString dayLabel(const CalendarDay& day, const CalendarDay& today)
 {
-    return formatDay(day, "EEEMMMd");
+    const CalendarDay yearOn {today.year + 1, today.month, today.day};
+    return formatDay(day, day >= today && day < yearOn ? "EEEMMMd" : "yEEEMMMd");
 }
 
 QString axisDayLabel(const CalendarDay& day)

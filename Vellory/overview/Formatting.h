@@ -20,8 +20,9 @@ QString groupedInteger(std::int64_t value);
 QString countedNoun(std::int64_t count, const char* noun);
 // The short compact form: 1234 → "1.2K", 80000 → "80K"; small numbers as they are.
 QString compactCount(std::int64_t value);
-// The day with its weekday: "Fri, Mar 14".
-QString dayLabel(const CalendarDay& day);
+// The day with its weekday, "Fri, Mar 14", and with its year, "Tue, Apr 28, 2053", unless it is
+// within the twelve months that start on `today`: a day without its year reads as the next one.
+QString dayLabel(const CalendarDay& day, const CalendarDay& today);
 // The day of a chart's axis: "Mar 14".
 QString axisDayLabel(const CalendarDay& day);
 // Millimetres with at most that many fraction digits and no trailing zeros: 25 → "25",

@@ -21,12 +21,12 @@ std::int64_t daysUntilDeadline(const ProgressReport& report)
 QString deadlineSentence(const ProgressReport& report)
 {
     const auto until = daysUntilDeadline(report);
-    const auto deadlineDay = dayLabel(*report.deadline);
+    const auto deadlineDay = dayLabel(*report.deadline, report.today);
     if (until < 0) {
         QString sentence = QStringLiteral("The deadline was ") + deadlineDay;
         if (report.target)
             sentence += QStringLiteral(" with ") + groupedInteger(report.remaining()) + QStringLiteral(" words to go");
-        return sentence + QStringLiteral(". Move it below to plan the rest.");
+        return sentence + QStringLiteral(". Move it above to plan the rest.");
     }
     const auto daysLeft = until + 1;
     const auto needed = report.wordsPerDayNeeded();
@@ -47,7 +47,8 @@ std::optional<QString> paceSentence(const ProgressReport& report, ProjectKind ki
     if (const auto finish = report.projectedFinish())
         return QStringLiteral("At this week's pace of ") + groupedInteger(report.recentAverage)
             + QStringLiteral(" a day, the ") + kindWord(kind) + QStringLiteral(" reaches ")
-            + groupedInteger(*report.target) + QStringLiteral(" words on ") + dayLabel(*finish) + QStringLiteral(".");
+            + groupedInteger(*report.target) + QStringLiteral(" words on ") + dayLabel(*finish, report.today)
+            + QStringLiteral(".");
     const bool moved = std::any_of(
         report.history.cbegin(), report.history.cend(), [](const ProgressReport::Day& day) { return day.net != 0; });
     if (report.recentAverage <= 0 && moved)
@@ -82,8 +83,9 @@ QString kindWord(ProjectKind kind)
 QString progressSummary(const ProgressReport& report, ProjectKind kind)
 {
     if (!report.target && !report.deadline)
-        return QStringLiteral("Set a word target or a deadline below to see what each day needs. Words cut count "
-                              "against the day they were cut.");
+        return QStringLiteral(
+            "Set a word target or a deadline above to see what each day needs. Words cut count "
+            "against the day they were cut.");
     if (report.target && report.words >= *report.target)
         return QStringLiteral("The ") + kindWord(kind) + QStringLiteral(" has reached its target of ")
             + groupedInteger(*report.target) + QStringLiteral(" words.");

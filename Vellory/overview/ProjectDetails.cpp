@@ -6,6 +6,7 @@
 #include "shell/app/AppModel.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/Palette.h"
+#include "shell/widgets/PopUpButton.h"
 #include "shell/widgets/Rule.h"
 #include "shell/widgets/ViewModifiers.h"
 #include "store/LibraryStore.h"
@@ -20,7 +21,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vellory::app {
@@ -118,7 +118,7 @@ ProjectDetails::ProjectDetails(AppModel& model, const Project& project, QWidget*
     , projectID_(project.id)
     , author_(plainField(QStringLiteral("Your name"), this))
     , language_(plainField(QStringLiteral("en"), this))
-    , kind_(new QToolButton(this))
+    , kind_(new PopUpButton(this))
     , wordTarget_(plainField(QStringLiteral("None"), this))
     , words_(new QLabel(QStringLiteral("words"), this))
     , setDeadline_(plainButton(QStringLiteral("Set a Deadline"), 13, this))
@@ -131,9 +131,6 @@ ProjectDetails::ProjectDetails(AppModel& model, const Project& project, QWidget*
     typeInto(*language_, store, projectTextField(projectID_, ProjectText::language));
     typeInto(*wordTarget_, store, typedWordTarget(projectID_));
 
-    kind_->setAutoRaise(true);
-    kind_->setPopupMode(QToolButton::InstantPopup);
-    kind_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     kind_->setFont(sansFont(13));
     auto* menu = new QMenu(kind_);
     menu->addSection(QStringLiteral("Kind"));

@@ -51,12 +51,15 @@ QPushButton* chipButton(const QString& text, QWidget* parent)
     return button;
 }
 
+// The bold remove mark of a 7-pixel symbol: the cross of the icon set fills half of its square, so
+// it is drawn in one of 10 pixels.
 QToolButton* crossButton(const QString& accessibleName, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(Symbols::pixmap(QStringLiteral("xmark"), 8, Palette::muted(), QFont::Bold, parent->devicePixelRatioF()));
-    button->setIconSize(QSize(8, 8));
+    button->setIcon(Symbols::pixmap(
+        QStringLiteral("xmark"), 10, Palette::muted(), QFont::Bold, parent->devicePixelRatioF()));
+    button->setIconSize(QSize(10, 10));
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
     button->setAccessibleName(accessibleName);
     return button;

@@ -6,11 +6,15 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
+#include <algorithm>
 #include <utility>
 
 namespace vellory::app {
 
 namespace {
+
+// Between an icon and the text after it.
+constexpr int iconGap = 5;
 
 struct MeasuredText {
     QString text;
@@ -39,6 +43,14 @@ TextButton::TextButton(const QString& text, QWidget* parent)
 
 QSize TextButton::sizeHint() const
 {
+    const auto text = textSize();
+    if (icon().isNull())
+        return text;
+    return {iconSize().width() + iconGap + text.width(), std::max(iconSize().height(), text.height())};
+}
+
+QSize TextButton::textSize() const
+{
     // Layouts ask for the size over and over, and a page holds rows of the same few texts ("Link",
     // "Not here"): each measurement shapes the text, so the sizes are kept by text, font and
     // resolution. A handful of texts are in use at a time; the store starts afresh when it fills.
@@ -58,8 +70,15 @@ QSize TextButton::minimumSizeHint() const { return sizeHint(); }
 void TextButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    style()->drawItemText(&painter, rect(), Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), text(),
-        QPalette::ButtonText);
+    auto textRect = rect();
+    if (!icon().isNull()) {
+        const auto size = iconSize();
+        const QRect iconRect(QPoint(0, (height() - size.height()) / 2), size);
+        icon().paint(&painter, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        textRect.setLeft(iconRect.right() + 1 + iconGap);
+    }
+    style()->drawItemText(&painter, textRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
+        text(), QPalette::ButtonText);
     if (hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);

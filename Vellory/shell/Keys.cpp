@@ -15,7 +15,7 @@ constexpr auto none = Qt::NoModifier;
 
 using enum KeyCommand;
 
-constexpr std::array<KeyBinding, 27> table {{
+constexpr std::array<KeyBinding, 33> table {{
     {undo, ctrl | Qt::Key_Z},
     {redo, ctrl | shift | Qt::Key_Z},
     {settings, ctrl | Qt::Key_Comma},
@@ -25,6 +25,13 @@ constexpr std::array<KeyBinding, 27> table {{
     {textSmaller, ctrl | Qt::Key_Minus},
     {textActualSize, ctrl | Qt::Key_0},
     {exportBook, ctrl | shift | Qt::Key_E},
+    {cut, ctrl | Qt::Key_X},
+    {cut, shift | Qt::Key_Delete},
+    {copy, ctrl | Qt::Key_C},
+    {copy, ctrl | Qt::Key_Insert},
+    {paste, ctrl | Qt::Key_V},
+    {paste, shift | Qt::Key_Insert},
+    {selectAll, ctrl | Qt::Key_A},
     {find, ctrl | Qt::Key_F},
     {closeFind, none | Qt::Key_Escape},
     {newParagraph, none | Qt::Key_Return},
@@ -39,7 +46,6 @@ constexpr std::array<KeyBinding, 27> table {{
     {caretUp, none | Qt::Key_Up},
     {caretDown, none | Qt::Key_Down},
     {comment, ctrl | alt | Qt::Key_M},
-    {paste, ctrl | Qt::Key_V},
     {bold, ctrl | Qt::Key_B},
     {italic, ctrl | Qt::Key_I},
     {insertIllustration, ctrl | shift | Qt::Key_I},

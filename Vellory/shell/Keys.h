@@ -22,6 +22,10 @@ enum class KeyCommand {
     textSmaller,
     textActualSize,
     exportBook,
+    cut,
+    copy,
+    paste,
+    selectAll,
     // The reading view
     find,
     closeFind,
@@ -34,7 +38,6 @@ enum class KeyCommand {
     caretUp,
     caretDown,
     comment,
-    paste,
     bold,
     italic,
     insertIllustration,

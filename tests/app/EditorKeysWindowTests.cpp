@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
 
@@ -145,6 +148,102 @@ TEST_F(EditorWindowTest, theShellsShortcutsLeaveTheBlockKeysToTheBlocks)
         editor->controller().setCommentingBlockID(std::nullopt);
     }
     setRefusalSound({});
+}
+
+namespace {
+
+QMenu* editMenuOf(QMainWindow& window)
+{
+    for (auto* action : window.menuBar()->actions()) {
+        if (action->menu() && action->menu()->title() == QStringLiteral("Edit"))
+            return action->menu();
+    }
+    return nullptr;
+}
+
+// Which of Cut, Copy, Paste and Select All the menu offers once opened: "xcpa", "-" for an item
+// greyed out.
+QString offered(QMenu& menu, const EditMenu& edit)
+{
+    Q_EMIT menu.aboutToShow();
+    QString letters;
+    for (const auto& [action, letter] : {std::pair {edit.cut(), 'x'}, std::pair {edit.copy(), 'c'},
+             std::pair {edit.paste(), 'p'}, std::pair {edit.selectAll(), 'a'}})
+        letters += action->isEnabled() ? QLatin1Char(letter) : QLatin1Char('-');
+    return letters;
+}
+
+} // namespace
+
+// The Edit menu's Cut, Copy, Paste and Select All act on the focused text field, with the desktop's
+// keys, and are greyed out where they cannot act; Paste in a block is the block's paste.
+TEST_F(EditorWindowTest, theEditMenusTextCommandsActOnTheFocusedField)
+{
+    ASSERT_NE(editor, nullptr);
+    auto& edit = opened.window->editMenu();
+    auto* menu = editMenuOf(*opened.window);
+    ASSERT_NE(menu, nullptr);
+    QStringList titles;
+    for (auto* action : menu->actions())
+        titles << (action->isSeparator() ? QStringLiteral("-")
+                                         : action->text() + QLatin1Char(' ') + action->shortcut().toString());
+    EXPECT_EQ(
+        titles.mid(2), (QStringList {"-", "Cut Ctrl+X", "Copy Ctrl+C", "Paste Ctrl+V", "Select All Ctrl+A"}));
+    EXPECT_EQ(edit.paste()->shortcuts(),
+        (QList<QKeySequence> {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}));
+
+    const auto first = blocks()[0];
+    const std::string original(first.text.str());
+    auto* paragraph = field(first.id);
+    paragraph->setFocus(Qt::MouseFocusReason);
+    settle();
+    QApplication::clipboard()->clear();
+    EXPECT_EQ(offered(*menu, edit), "---a") << "nothing selected, nothing copied";
+    auto cursor = paragraph->textCursor();
+    cursor.setPosition(4);
+    cursor.setPosition(9, QTextCursor::KeepAnchor);
+    paragraph->setTextCursor(cursor);
+    EXPECT_EQ(offered(*menu, edit), "xc-a");
+
+    edit.copy()->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "ferry");
+    EXPECT_EQ(offered(*menu, edit), "xcpa");
+    edit.cut()->trigger();
+    settle();
+    EXPECT_EQ(blocks()[0].text.str(), "The " + original.substr(9));
+    edit.paste()->trigger();
+    settle();
+    EXPECT_EQ(blocks()[0].text.str(), original);
+    edit.selectAll()->trigger();
+    EXPECT_EQ(paragraph->textCursor().selectedText().size(), paragraph->textLength());
+
+    // Several paragraphs pasted from the menu become blocks, as with Ctrl+V.
+    QApplication::clipboard()->setText(QStringLiteral("One.\n\nTwo."));
+    cursor = paragraph->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    paragraph->setTextCursor(cursor);
+    edit.paste()->trigger();
+    settle();
+    EXPECT_EQ(blocks()[0].text.str(), original + "One.");
+    EXPECT_EQ(blocks()[1].text.str(), "Two.");
+    EXPECT_EQ(undoText(), "Undo New Block");
+
+    // A line edit, and one that hides what it holds.
+    auto* line = new QLineEdit(QStringLiteral("harbour"), opened.window->rootView().detail());
+    line->show();
+    line->setFocus();
+    settle();
+    line->selectAll();
+    EXPECT_EQ(offered(*menu, edit), "xcpa");
+    line->setEchoMode(QLineEdit::Password);
+    EXPECT_EQ(offered(*menu, edit), "--pa") << "a hidden entry is never copied out";
+    line->setReadOnly(true);
+    EXPECT_EQ(offered(*menu, edit), "---a");
+
+    // Off every text field, nothing is offered and the keys are the focused view's own.
+    opened.window->setFocus();
+    settle();
+    EXPECT_EQ(offered(*menu, edit), "----");
 }
 
 } // namespace

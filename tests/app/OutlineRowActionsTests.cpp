@@ -21,15 +21,6 @@ std::unique_ptr<QMenu> menuOf(SidebarWindow& opened, int n)
     return std::unique_ptr<QMenu>(opened.sidebar->makeRowMenu(row, opened.sidebar));
 }
 
-QAction* item(QMenu& menu, const QString& title)
-{
-    for (auto* action : menu.actions()) {
-        if (action->text() == title)
-            return action;
-    }
-    return nullptr;
-}
-
 void choose(SidebarWindow& opened, int n, const QString& title)
 {
     auto menu = menuOf(opened, n);

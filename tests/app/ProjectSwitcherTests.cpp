@@ -32,14 +32,6 @@ QStringList menuTexts(const QMenu& menu)
     return texts;
 }
 
-QAction* item(QMenu& menu, const QString& title)
-{
-    for (auto* action : menu.actions())
-        if (action->text() == title)
-            return action;
-    return nullptr;
-}
-
 void confirm(QMessageBox& box, const QString& title)
 {
     for (auto* button : box.buttons())

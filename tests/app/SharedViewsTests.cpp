@@ -1,8 +1,11 @@
 #include "platform/tasks/ManualMainQueue.h"
 #include "shell/widgets/CapsLabel.h"
 #include "shell/widgets/CoalescedQueueCall.h"
+#include "shell/widgets/Fonts.h"
+#include "shell/widgets/MenuCheckMarks.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PillButton.h"
+#include "shell/widgets/PopUpButton.h"
 #include "shell/widgets/SectionArt.h"
 #include "shell/widgets/SegmentedTabs.h"
 #include "shell/widgets/Symbols.h"
@@ -11,10 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QActionGroup>
 #include <QFontMetrics>
 #include <QImage>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <cmath>
 #include <functional>
@@ -235,4 +241,99 @@ TEST(CoalescedQueueCall, runsOnceAQueueTurnAndNeverAfterItsOwnerWent)
     }
     queue.runPending();
     EXPECT_EQ(calls, 3) << "a call still waiting when its owner went";
+}
+
+namespace {
+
+// The pixels where two rows of a menu's picture differ.
+QRect differingPixels(const QImage& image, const QRect& first, const QRect& second)
+{
+    QRect differing;
+    for (int y = 0; y < std::min(first.height(), second.height()); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            if (image.pixel(first.left() + x, first.top() + y)
+                != image.pixel(second.left() + x, second.top() + y))
+                differing |= QRect(x, y, 1, 1);
+        }
+    }
+    return differing;
+}
+
+// The first column of the row with a pixel darker than the row's own background.
+int firstInkedColumn(const QImage& image, const QRect& row)
+{
+    const int background = QColor(image.pixel(row.right() - 2, row.center().y())).lightness();
+    for (int x = row.left(); x <= row.right(); ++x) {
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            if (background - QColor(image.pixel(x, y)).lightness() > 60)
+                return x - row.left();
+        }
+    }
+    return row.width();
+}
+
+} // namespace
+
+// A checked item differs from the same item unchecked by a check mark before it and nothing else:
+// no framed symbol, radio dot or ticked box. With symbols and without.
+TEST(MenuCheckMarks, aCheckedItemShowsACheckMarkBeforeItsSymbolAndText)
+{
+    for (const bool symbols : {true, false}) {
+        SCOPED_TRACE(symbols ? "with symbols" : "text alone");
+        QMenu menu;
+        showCheckMarks(menu);
+        auto* group = new QActionGroup(&menu);
+        for (int i = 0; i < 2; ++i) {
+            auto* action = menu.addAction(QStringLiteral("Paragraph"));
+            if (symbols)
+                action->setIcon(Symbols::pixmap(QStringLiteral("text.alignleft"), 14, Palette::muted()));
+            action->setCheckable(true);
+            action->setChecked(i == 0);
+            group->addAction(action);
+        }
+        menu.addAction(QStringLiteral("Move Up"));
+        menu.ensurePolished();
+        menu.adjustSize();
+        const QImage image = menu.grab().toImage();
+        // Inside the menu's frame, which the first row touches.
+        const auto checked = menu.actionGeometry(menu.actions()[0]).adjusted(2, 2, -2, -2);
+        const auto unchecked = menu.actionGeometry(menu.actions()[1]).adjusted(2, 2, -2, -2);
+        const QRect mark = differingPixels(image, checked, unchecked);
+        ASSERT_FALSE(mark.isEmpty()) << "the checked item is marked";
+        EXPECT_LT(mark.right(), firstInkedColumn(image, unchecked))
+            << "before the symbol or text, never around it";
+        EXPECT_LE(mark.width(), 14);
+        // A tick, not a box: its outline's top row is not drawn across.
+        int top = 0;
+        for (int x = mark.left(); x <= mark.right(); ++x)
+            top += image.pixel(checked.left() + x, checked.top() + mark.top())
+                != image.pixel(unchecked.left() + x, unchecked.top() + mark.top());
+        EXPECT_LT(top, mark.width() / 2);
+    }
+}
+
+// The pop-up button's label is drawn as a plain button's, with nothing under its last letter, and its
+// chevron beside it.
+TEST(PopUpButton, showsAChevronBesideItsLabel)
+{
+    QToolButton plain;
+    plain.setAutoRaise(true);
+    plain.setToolButtonStyle(Qt::ToolButtonTextOnly);
+    PopUpButton button;
+    button.setMenu(new QMenu(&button));
+    for (QToolButton* each : {&plain, static_cast<QToolButton*>(&button)}) {
+        each->setFont(sansFont(13));
+        each->setText(QStringLiteral("Novel"));
+        each->resize(each->sizeHint());
+    }
+    ASSERT_GT(button.width(), plain.width());
+    const QImage label = plain.grab().toImage();
+    const QImage popUp = button.grab().toImage();
+    EXPECT_EQ(popUp.copy(0, 0, plain.width() - 2, plain.height()),
+        label.copy(0, 0, plain.width() - 2, plain.height()));
+    int chevron = 0;
+    for (int y = 0; y < popUp.height(); ++y)
+        for (int x = plain.width(); x < popUp.width(); ++x)
+            chevron += popUp.pixelColor(0, 0).lightness() - popUp.pixelColor(x, y).lightness() > 60;
+    EXPECT_GT(chevron, 6);
 }

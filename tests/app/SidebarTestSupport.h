@@ -2,12 +2,15 @@
 
 #include "app/WindowTestSupport.h"
 #include "model/tree/ProjectTree.h"
-#include "shell/sidebar/OutlineView.h"
 #include "shell/app/PaneFrame.h"
 #include "shell/app/RootView.h"
+#include "shell/sidebar/OutlineView.h"
 #include "shell/sidebar/SidebarView.h"
 #include "support/LargeProject.h"
 #include "support/TreeBuilders.h"
+
+#include <QAction>
+#include <QMenu>
 
 #include <string>
 #include <vector>
@@ -17,6 +20,16 @@ namespace apptest {
 inline std::string sec(int n)
 {
     return testdata::numberedID("sec", static_cast<std::uint64_t>(n));
+}
+
+// The menu's item of that title, or none.
+inline QAction* item(QMenu& menu, const QString& title)
+{
+    for (auto* action : menu.actions()) {
+        if (action->text() == title)
+            return action;
+    }
+    return nullptr;
 }
 
 // Four chapters; the third holds two scenes, the second of which holds one more:

@@ -302,7 +302,8 @@ TEST(SidebarOutline, chevronsAreEightPointMarksInTheSecondaryColourWithARowHighT
         EXPECT_GE(mark.box.height(), c.mark.height() + 1);
         EXPECT_LE(mark.box.height(), c.mark.height() + 3);
         const QColor muted = Palette::muted();
-        EXPECT_LT(std::abs(mark.darkest.red() - muted.red()), 40) << mark.darkest.name().toStdString();
+        // Its darkest pixels are the secondary colour itself, not a paler smoothing of it.
+        EXPECT_LE(std::abs(mark.darkest.red() - muted.red()), 6) << mark.darkest.name().toStdString();
         EXPECT_GT(mark.darkest.lightness(), Palette::ink().lightness() + 40) << "not ink";
         EXPECT_EQ(hit.height(), SidebarDelegate::rowHeight);
         EXPECT_EQ(hit.width(), 16);

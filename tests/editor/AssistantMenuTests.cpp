@@ -1,8 +1,12 @@
-// The section header's assistant menu: when it is there, what it offers and at what price, the
+// The section header's assistant menu: when it is there (in the header of a page, as the assistant
+// becomes ready and the author signs out), what it offers and at what price, the
 // too-long line, the missing-pictures batch with its confirmation, and its last line.
 
 #include "editor/assistant/SectionAssistantMenu.h"
+#include "editor/header/MenuLabel.h"
+#include "editor/header/SectionHeader.h"
 #include "editor/kit/AssistantScreens.h"
+#include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
 #include "shell/widgets/PlainText.h"
 #include "store/LibraryStore.h"
@@ -193,6 +197,56 @@ TEST_F(SectionMenuTest, aHugeCatalogPriceSaturatesInsteadOfWrapping)
     ASSERT_NE(row("Generate"), nullptr);
     EXPECT_EQ(row("Generate")->text(), "Generate 2 Missing Pictures  ·  " + largest + " credits…");
     EXPECT_TRUE(SectionAssistantMenu::batchMessage(4, std::int64_t {1} << 62).contains(largest + " credits in all"));
+}
+
+// A page whose header is made while the assistant is not ready: signed in to a service that
+// answers nothing, so no account arrives until the test stores one.
+class HeaderAssistantTest : public PageTest {
+protected:
+    // The items of the header's controls that are shown, in their order.
+    QString controls() const
+    {
+        QStringList shown;
+        auto* flow = page->header()->kindMenu()->parentWidget();
+        for (int i = 0; i < flow->layout()->count(); ++i) {
+            auto* item = flow->layout()->itemAt(i)->widget();
+            if (!item || !item->isVisible())
+                continue;
+            if (qobject_cast<SectionAssistantMenu*>(item))
+                shown << QStringLiteral("assistant");
+            else if (item == page->header()->kindMenu())
+                shown << QStringLiteral("kind");
+            else
+                shown << QStringLiteral("other");
+        }
+        return shown.join(QStringLiteral(", "));
+    }
+};
+
+TEST_F(HeaderAssistantTest, theHeaderHasAnAssistantItemOnlyWhileTheAssistantIsReady)
+{
+    home.environment().set("VELLORY_SERVICE_URL", "http://127.0.0.1:9/api");
+    secrets->write("key-1", AssistantService::accountKeyName);
+    open(makeProject(
+        projectID, {makeChapter(sectionID, "One", {makeBlock("blk_aaaaaaaa", "Fog on the quay.")})}));
+    model->assistant().storeCatalog(screensCatalog());
+    ASSERT_FALSE(model->assistant().isReady());
+    showPage(sectionID);
+    auto* menu = page->header()->findChild<SectionAssistantMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(controls(), "kind, other, other") << "kind, status and words";
+
+    model->assistant().storeAccount(AssistantAccount {.email = "ann@example.com", .credits = 10});
+    settle();
+    ASSERT_TRUE(model->assistant().isReady());
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(controls(), "kind, other, other, assistant");
+
+    model->assistant().signOut();
+    settle();
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(controls(), "kind, other, other");
 }
 
 } // namespace

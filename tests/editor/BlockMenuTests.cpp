@@ -205,6 +205,63 @@ TEST_F(MenuPageTest, insertParagraphBelowTheLastBlockPutsTheCaretInIt)
     EXPECT_EQ(controller->focus(), EditorFocus::block(added.id));
 }
 
+// Each command that leaves a block to write in puts the caret there, as the author clicks it in the
+// open menu while the caret is in another block: what is typed next goes into that block.
+TEST_F(MenuPageTest, afterACommandTheCaretIsInTheBlockItLeft)
+{
+    struct Case {
+        const char* item;
+        const char* blockID;
+        // The block the caret lands in: the same one, or the one made after it.
+        bool made;
+        std::string typed;
+    };
+    const Case cases[] = {
+        {"Heading", "blk_aaaaaaab", false, "Second words.Z"},
+        {"Quote", "blk_aaaaaaab", false, "Second words.Z"},
+        {"Move Up", "blk_aaaaaaac", false, "Last words.Z"},
+        {"Move Down", "blk_aaaaaaaa", false, "First words.Z"},
+        {"Insert Paragraph Below", "blk_aaaaaaab", true, "Z"},
+        {"Insert Illustration Below", "blk_aaaaaaab", true, "Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        window.reset();
+        controller.reset();
+        open(makeProject("prj_aaaaaaaa",
+            {makeChapter("sec_aaaaaaaa", "One",
+                {makeBlock("blk_aaaaaaaa", "First words."), makeBlock("blk_aaaaaaab", "Second words."),
+                    makeBlock("blk_aaaaaaac", "Last words.")})}));
+        showPage("sec_aaaaaaaa");
+        const std::string elsewhere
+            = std::string(c.blockID) == "blk_aaaaaaaa" ? "blk_aaaaaaac" : "blk_aaaaaaaa";
+        controller->focusBlock(elsewhere, Caret::start());
+        settle();
+        ASSERT_TRUE(field(elsewhere)->hasFocus());
+
+        auto* menu = page->row(c.blockID)->gutter()->openMenu();
+        settle();
+        auto* chosen = item(*menu, c.item);
+        ASSERT_NE(chosen, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        settle();
+
+        std::string landed = c.blockID;
+        if (c.made) {
+            const auto blocks = findSection(*project(), "sec_aaaaaaaa")->blocks;
+            ASSERT_EQ(blocks.size(), 4U);
+            landed = blocks[2].id;
+        }
+        ASSERT_NE(page->row(landed), nullptr);
+        EXPECT_TRUE(field(landed)->hasFocus());
+        EXPECT_EQ(field(landed)->textCursor().position(), field(landed)->textLength());
+        QTest::keyClicks(QApplication::focusWidget(), "Z");
+        settle();
+        EXPECT_EQ(textOf(landed), c.typed);
+        EXPECT_EQ(textOf(elsewhere), elsewhere == "blk_aaaaaaaa" ? "First words." : "Last words.");
+    }
+}
+
 TEST_F(BlockMenuTest, theAssistantSubmenuPricesActionsAndFollowsTheWork)
 {
     useFakeAssistant().script("/v1/actions",

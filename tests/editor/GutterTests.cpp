@@ -7,6 +7,7 @@
 #include "editor/GutterTarget.h"
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
+#include "shell/DragInProgress.h"
 #include "shell/DragPayloads.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/Symbols.h"

@@ -1,12 +1,18 @@
-#include "editor/kit/KeyTest.h"
-
 #include "editor/CommentComposer.h"
 #include "editor/ReviewCardList.h"
+#include "editor/kit/KeyTest.h"
 #include "model/file/RawValue.h"
+#include "support/PictureBytes.h"
 
+#include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <functional>
+#include <memory>
 
 using namespace editortest;
 
@@ -306,6 +312,85 @@ TEST_F(KeyTest, pastingMarkdownBlocks)
     EXPECT_EQ(block("blk_cccccccc")->kind, K::illustration) << "a brief stays a brief";
     EXPECT_EQ(textOf("blk_cccccccc"), "A title");
     EXPECT_EQ(block("blk_cccccccc")->image, "a.png");
+}
+
+// Every way of pasting into a block goes the one way: several paragraphs become several blocks in
+// one undo step, one paragraph is typed in place, and the caret ends before the text that followed.
+TEST_F(KeyTest, everyWayOfPastingIntoABlockIsTheBlocksPaste)
+{
+    const std::function<void(BlockTextEdit&)> routes[] = {
+        [this](BlockTextEdit&) { press(Qt::Key_V, Qt::ControlModifier); },
+        [this](BlockTextEdit&) { press(Qt::Key_Insert, Qt::ShiftModifier); },
+        [this](BlockTextEdit& edit) {
+            // The field's own menu, as a right click opens it.
+            std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+            auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+            ASSERT_NE(paste, nullptr);
+            ASSERT_TRUE(paste->isEnabled());
+            act([&] { paste->trigger(); });
+            settle();
+        },
+        // What the window's Edit menu calls.
+        [this](BlockTextEdit& edit) {
+            act([&] { edit.paste(); });
+            settle();
+        },
+    };
+    const char* names[] = {"Ctrl+V", "Shift+Insert", "the field's menu", "the field's paste"};
+    for (std::size_t route = 0; route < std::size(routes); ++route) {
+        SCOPED_TRACE(names[route]);
+        window.reset();
+        controller.reset();
+        openBlocks({makeBlock("blk_aaaaaaaa", "XY")});
+        QApplication::clipboard()->setText(QStringLiteral("A\n\nB"));
+        place("blk_aaaaaaaa", 1);
+        routes[route](*field("blk_aaaaaaaa"));
+        ASSERT_EQ(texts(), (std::vector<std::string> {"XA", "BY"}));
+        EXPECT_EQ(caret(), std::pair(idAt(1), 1));
+        EXPECT_EQ(undo->undoActionName(), "New Block");
+
+        QApplication::clipboard()->setText(QStringLiteral("one line"));
+        place(idAt(1), 1);
+        routes[route](*field(idAt(1)));
+        EXPECT_EQ(texts(), (std::vector<std::string> {"XA", "Bone lineY"}));
+        EXPECT_EQ(caret(), std::pair(idAt(1), 9));
+        EXPECT_EQ(undo->undoActionName(), "Typing");
+    }
+}
+
+// A picture alone on the clipboard can be pasted from the field's menu, and becomes an
+// illustration; a drop of several paragraphs is no paste and stays text in the block.
+TEST_F(KeyTest, theFieldsMenuPastesPicturesAndADropStaysText)
+{
+    openBlocks({makeBlock("blk_aaaaaaaa", "XY")});
+    auto* picture = new QMimeData;
+    picture->setData(QStringLiteral("image/png"),
+        QByteArray(reinterpret_cast<const char*>(vellory::testing::onePixelPNG.data()),
+            static_cast<qsizetype>(vellory::testing::onePixelPNG.size())));
+    QApplication::clipboard()->setMimeData(picture);
+    place("blk_aaaaaaaa", 1);
+    std::unique_ptr<QMenu> menu(field("blk_aaaaaaaa")->createStandardContextMenu());
+    auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+    ASSERT_TRUE(paste->isEnabled());
+    act([&] { paste->trigger(); });
+    settle();
+    EXPECT_EQ(kinds(), (std::vector {K::paragraph, K::illustration, K::paragraph}));
+
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("A\n\nB"));
+    place("blk_aaaaaaaa", 1);
+    auto* edit = field("blk_aaaaaaaa");
+    const auto at = edit->cursorRect(edit->textCursor()).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    act([&] {
+        for (QEvent* event : std::initializer_list<QEvent*> {&enter, &move, &drop})
+            QCoreApplication::sendEvent(edit->viewport(), event);
+    });
+    settle();
+    EXPECT_EQ(kinds(), (std::vector {K::paragraph, K::illustration, K::paragraph}));
+    EXPECT_EQ(textOf("blk_aaaaaaaa"), "XA\n\nB");
 }
 
 TEST_F(KeyTest, illustrationAndCommentKeys)

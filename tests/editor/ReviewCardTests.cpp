@@ -63,9 +63,20 @@ TEST(DiffTextTest, marksRemovedAndAddedWordsWithFormatsOnly)
     EXPECT_EQ(diffRuns("Eleven tickets, twelve coats.", "Eleven tickets, twelve coats."),
         QStringList {"Eleven tickets, twelve coats."});
     EXPECT_EQ(diffRuns("", "All <b>new</b> & here."), QStringList {"+All <b>new</b> & here."});
-    EXPECT_EQ(diffRuns("She counted twice.", "She counted three times."),
-        (QStringList {"She counted ", "-twice", "+three times", "."}));
     EXPECT_EQ(diffRuns("Gone.", ""), QStringList {"-Gone."});
+}
+
+// A removed run and the added run after it never touch: the space between them is shown.
+TEST(DiffTextTest, keepsRemovedAndAddedWordsApart)
+{
+    EXPECT_EQ(diffRuns("She counted twice.", "She counted three times."),
+        (QStringList {"She counted ", "-twice", " ", "+three times", "."}));
+    EXPECT_EQ(diffRuns("The house had gone quiet.", "The house had fallen silent."),
+        (QStringList {"The house had ", "-gone quiet", " ", "+fallen silent", "."}));
+    EXPECT_EQ(diffRuns("Eleven tickets, twelve coats.", "Eleven tickets. Twelve coats."),
+        (QStringList {"Eleven tickets", "-, twelve", " ", "+. Twelve", " coats."}));
+    // A run that ends or starts with its own space needs no other.
+    EXPECT_EQ(diffRuns("Rain. ", "Rain. Wind"), (QStringList {"Rain. ", "+Wind"}));
 }
 
 TEST(DiffTextTest, computesAgainOnlyWhenATextChanged)
@@ -156,7 +167,8 @@ TEST_F(CardsTest, theStaleBadgeAndNoteFollowTheBlocksTextAtEveryKeystroke)
     EXPECT_FALSE(card->staleNote()->isHidden());
     EXPECT_EQ(card->staleNote()->text(),
         "The block changed after this was written. Accepting replaces the current text.");
-    EXPECT_EQ(runs(*card->diffText()->document()), (QStringList {"She counted ", "-twice!", "+three times."}));
+    EXPECT_EQ(
+        runs(*card->diffText()->document()), (QStringList {"She counted ", "-twice!", " ", "+three times."}));
     EXPECT_EQ(block("blk_aaaaaaaa")->isStale(block("blk_aaaaaaaa")->suggestions[0]), card->isStale());
 
     // And deleted again: not stale.

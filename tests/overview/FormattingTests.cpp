@@ -22,7 +22,8 @@ TEST(Formatting, writesNumbersAndDaysInTheAuthorsLocale)
         EXPECT_EQ(compactCount(1234), QStringLiteral("1.2K"));
         EXPECT_EQ(compactCount(80000), QStringLiteral("80K"));
         EXPECT_EQ(compactCount(999), QStringLiteral("999"));
-        EXPECT_EQ(dayLabel({2025, 3, 14}), QStringLiteral("Fri, Mar 14"));
+        EXPECT_EQ(dayLabel({2025, 3, 14}, {2025, 3, 14}), QStringLiteral("Fri, Mar 14"));
+        EXPECT_EQ(dayLabel({2053, 4, 28}, {2025, 3, 14}), QStringLiteral("Mon, Apr 28, 2053"));
         EXPECT_EQ(axisDayLabel({2025, 3, 14}), QStringLiteral("Mar 14"));
         EXPECT_EQ(millimetreText(215.9), QStringLiteral("215.9"));
         EXPECT_EQ(millimetreText(0.125), QStringLiteral("0.13"));

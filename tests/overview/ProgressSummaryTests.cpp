@@ -34,7 +34,8 @@ TEST(ProgressSummary, saysWhatEachDayNeedsAndWhenTheWorkIsDone)
     const ScopedDefaultLocale locale;
     const SummaryCase cases[] = {
         {"no target and no deadline", progressProject(10),
-            "Set a word target or a deadline below to see what each day needs. Words cut count against the day "
+            "Set a word target or a deadline above to see what each day needs. Words cut count against the "
+            "day "
             "they were cut."},
         {"a novel at its target", progressProject(80000, 80000),
             "The book has reached its target of 80,000 words."},
@@ -44,20 +45,31 @@ TEST(ProgressSummary, saysWhatEachDayNeedsAndWhenTheWorkIsDone)
         {"a deadline today without a target", progressProject(10, std::nullopt, today),
             "1 day to the deadline, Fri, Mar 14."},
         {"a deadline yesterday with a target", progressProject(50000, 80000, yesterday),
-            "The deadline was Thu, Mar 13 with 30,000 words to go. Move it below to plan the rest."},
+            "The deadline was Thu, Mar 13, 2025 with 30,000 words to go. Move it above to plan the rest."},
         {"a deadline yesterday without a target", progressProject(50000, std::nullopt, yesterday),
-            "The deadline was Thu, Mar 13. Move it below to plan the rest."},
+            "The deadline was Thu, Mar 13, 2025. Move it above to plan the rest."},
         {"the day's need met", progressProject(3300, 12000, inAWeek, {{today, 2000, 3300}}),
-            "To finish by Fri, Mar 21, write 1,250 words a day. Today's 1,250 are written. At this week's pace "
+            "To finish by Fri, Mar 21, write 1,250 words a day. Today's 1,250 are written. At this week's "
+            "pace "
             "of 186 a day, the book reaches 12,000 words on Wed, Apr 30."},
         {"more cut than written today", progressProject(2000, 12320, inAWeek, {{today, 2320, 2000}}),
-            "To finish by Fri, Mar 21, write 1,250 words a day. 1,570 more today. This week the count has not "
+            "To finish by Fri, Mar 21, write 1,250 words a day. 1,570 more today. This week the count has "
+            "not "
             "moved forwards, so there is no finish date to project."},
         {"an average that rounds to 0", progressProject(103, 1000, std::nullopt, {{{2025, 3, 11}, 100, 103}}),
             "This week the count has not moved forwards, so there is no finish date to project."},
         {"no change in 14 days", progressProject(100, 1000), ""},
         {"1,000 a day with 10,500 to go", progressProject(7000, 17500, std::nullopt, thousandADay()),
             "At this week's pace of 1,000 a day, the book reaches 17,500 words on Tue, Mar 25."},
+        // A day beyond the next twelve months carries its year.
+        {"a deadline a year from today", progressProject(10, std::nullopt, CalendarDay {2026, 3, 14}),
+            "366 days to the deadline, Sat, Mar 14, 2026."},
+        {"a deadline on the last day of the year ahead",
+            progressProject(10, std::nullopt, CalendarDay {2026, 3, 13}),
+            "365 days to the deadline, Fri, Mar 13."},
+        {"1 word a day with 10,000 to go",
+            progressProject(7, 10007, std::nullopt, {{{2025, 3, 7}, 0, 0}, {{2025, 3, 14}, 0, 7}}),
+            "At this week's pace of 1 a day, the book reaches 10,007 words on Tue, Jul 30, 2052."},
     };
     for (const auto& summary : cases) {
         SCOPED_TRACE(summary.name);

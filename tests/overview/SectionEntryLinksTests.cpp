@@ -1,7 +1,10 @@
 #include "overview/Chip.h"
 #include "overview/SectionEntryLinks.h"
 #include "overview/StoryBibleTest.h"
+#include "shell/sidebar/SidebarRows.h"
+#include "shell/widgets/Palette.h"
 #include "shell/widgets/PlainText.h"
+#include "shell/widgets/Symbols.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -9,6 +12,23 @@
 using namespace storybibletest;
 
 namespace {
+
+// The darkest pixel of the widget's picture within the columns, or none where nothing is drawn on
+// its background.
+std::optional<QColor> darkestIn(QWidget& widget, int fromX, int toX)
+{
+    const QImage image = widget.grab().toImage();
+    const int lightness = Palette::paper().lightness();
+    std::optional<QColor> darkest;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = std::max(0, fromX); x < std::min(toX, image.width()); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (lightness - pixel.lightness() > 40 && (!darkest || pixel.lightness() < darkest->lightness()))
+                darkest = pixel;
+        }
+    }
+    return darkest;
+}
 
 class SectionEntryLinksTest : public StoryBibleTest {
 protected:
@@ -185,6 +205,41 @@ TEST_F(SectionEntryLinksTest, namesWithMarkupShowVerbatim)
     EXPECT_EQ(strip->suggestionChips()[0]->findChild<QToolButton*>()->accessibleName(),
         QStringLiteral("Dismiss Tom & <b>Jerry</b>"));
     EXPECT_TRUE(menuItems(*strip->linkMenu()).contains(QStringLiteral("C && <i>D</i>")));
+}
+
+// A linked chip opens with its entry kind's symbol in the secondary colour; both kinds of chip end
+// in a bold remove mark, dark enough to read as the secondary colour.
+TEST_F(SectionEntryLinksTest, linkedChipsShowTheKindsSymbolAndEveryChipABoldRemoveMark)
+{
+    auto one = chapterWith("sec_aaaaaaaa", "One", "Ada met Bo.");
+    one.entryIDs = {"ent_aaaaaaaa", "ent_bbbbbbbb"};
+    openWith({makeEntry("ent_aaaaaaaa", EntryKind::location, "Pier"),
+                 makeEntry("ent_bbbbbbbb", EntryKind::plotline, "Escape"),
+                 makeEntry("ent_cccccccc", EntryKind::character, "Ada")},
+        {one});
+    showStrip("sec_aaaaaaaa");
+    const QColor muted = Palette::muted();
+    const auto nearMuted = [&](const std::optional<QColor>& color) {
+        return color && std::abs(color->red() - muted.red()) <= 12
+            && std::abs(color->blue() - muted.blue()) <= 12;
+    };
+    const EntryKind kinds[] = {EntryKind::location, EntryKind::plotline};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        auto* open = strip->linkedChips()[i]->findChild<QPushButton*>();
+        const auto symbol = Symbols::pixmap(QString::fromStdString(SidebarRows::entryIcon(kinds[i])), 10,
+            muted, QFont::Normal, open->devicePixelRatioF());
+        EXPECT_EQ(open->icon().pixmap(10).toImage(), symbol.toImage());
+        // The symbol is drawn in the first ten pixels, the name five pixels after it.
+        EXPECT_TRUE(darkestIn(*open, 0, 10));
+        EXPECT_FALSE(darkestIn(*open, 10, 15));
+        EXPECT_GE(open->sizeHint().width(), 15 + open->fontMetrics().horizontalAdvance(open->text()));
+    }
+    for (auto* chip : {strip->linkedChips()[0], strip->suggestionChips()[0]}) {
+        auto* remove = chip->findChild<QToolButton*>();
+        const auto darkest = darkestIn(*remove, 0, remove->width());
+        EXPECT_TRUE(nearMuted(darkest)) << (darkest ? darkest->name().toStdString() : "nothing drawn");
+    }
 }
 
 } // namespace

@@ -94,11 +94,16 @@ void SectionAssistantMenu::refresh()
     setEnabled(!assistant_.isRunning(sectionID_));
     if (current)
         setToolTip(QStringLiteral("The assistant on this whole ") + qtText(label(current->kind)).toLower());
-    if (offered == offered_)
+    // A header shows every item of its controls that is not hidden on purpose, so the first pass
+    // hides it too. It is shown only inside the header: without a parent it would open as a window.
+    const bool changed = offered != offered_;
+    if (!changed && testAttribute(Qt::WA_WState_ExplicitShowHide))
         return;
     offered_ = offered;
-    setVisible(offered);
-    Q_EMIT offeredChanged();
+    if (!offered || parentWidget())
+        setVisible(offered);
+    if (changed)
+        Q_EMIT offeredChanged();
 }
 
 void SectionAssistantMenu::fillMenu()

@@ -33,7 +33,7 @@ QString nameOf(PictureShape shape)
 } // namespace
 
 PictureShapeMenu::PictureShapeMenu(AppModel& model, QWidget* parent)
-    : QToolButton(parent)
+    : PopUpButton(parent)
     , model_(model)
     , menu_(new QMenu(this))
 {
@@ -42,9 +42,6 @@ PictureShapeMenu::PictureShapeMenu(AppModel& model, QWidget* parent)
     auto colors = palette();
     colors.setColor(QPalette::ButtonText, Palette::muted());
     setPalette(colors);
-    setAutoRaise(true);
-    setPopupMode(QToolButton::InstantPopup);
-    setToolButtonStyle(Qt::ToolButtonTextOnly);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setMenu(menu_);
     // Read when it opens: the project's shape may have changed since the block last did.

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "model/records/Block.h"
-
-#include <QToolButton>
+#include "shell/widgets/PopUpButton.h"
 
 #include <optional>
 #include <vector>
@@ -18,7 +17,7 @@ class AppModel;
 // its project's art direction when it has none. Its items are "As the Project (<shape>)", which
 // takes the block's own shape away, then "Landscape", "Portrait" and "Square"; the one in effect is
 // checked. A choice is stored as "Change Picture Shape"; choosing the checked item stores nothing.
-class PictureShapeMenu : public QToolButton {
+class PictureShapeMenu : public PopUpButton {
     Q_OBJECT
 
 public:

@@ -6,12 +6,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+
+#include <optional>
 
 namespace vellory::app {
 
@@ -34,6 +37,50 @@ bool hasOwnStep(QObject* widget, bool undoing)
     return document && !readOnly && (undoing ? document->isUndoAvailable() : document->isRedoAvailable());
 }
 
+// What the Edit menu's text commands find in a text field.
+struct FieldState {
+    bool editable = false;
+    bool selected = false;
+};
+
+std::optional<FieldState> stateOf(QWidget* widget)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        // A hidden entry (a token, a password) is never copied out.
+        return FieldState {
+            !line->isReadOnly(), line->hasSelectedText() && line->echoMode() == QLineEdit::Normal};
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(widget))
+        return FieldState {!text->isReadOnly(), text->textCursor().hasSelection()};
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        return FieldState {!plain->isReadOnly(), plain->textCursor().hasSelection()};
+    return std::nullopt;
+}
+
+// Whether the field would take what was copied. It reads the clipboard, which may belong to
+// another program: asked only when the menu opens.
+bool takesCopied(QWidget* widget)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        return !line->isReadOnly() && !QGuiApplication::clipboard()->text().isEmpty();
+    if (auto* text = qobject_cast<QTextEdit*>(widget))
+        return text->canPaste();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        return plain->canPaste();
+    return false;
+}
+
+// Runs the command on the field, whichever kind of text field it is.
+template<class Command> void onField(QWidget* widget, Command command)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        command(*line);
+    else if (auto* text = qobject_cast<QTextEdit*>(widget))
+        command(*text);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        command(*plain);
+}
+
 } // namespace
 
 EditMenu::EditMenu(QMenuBar& bar, QWidget& window, QObject* parent)
@@ -54,8 +101,28 @@ EditMenu::EditMenu(QMenuBar& bar, QWidget& window, QObject* parent)
     redo_->setShortcut(keyOf(KeyCommand::redo));
     connect(undo_, &QAction::triggered, this, [this] { perform(true); });
     connect(redo_, &QAction::triggered, this, [this] { perform(false); });
-    // The menu also offers a focused text field's own steps, so it looks again when opened.
-    connect(menu_, &QMenu::aboutToShow, this, &EditMenu::update);
+    menu_->addSeparator();
+    const auto addTextCommand = [this](const QString& title, KeyCommand key, auto command) {
+        auto* action = menu_->addAction(title);
+        action->setShortcuts(keysOf(key));
+        connect(action, &QAction::triggered, this, [this, command] { onField(focusedField(), command); });
+        return action;
+    };
+    cut_ = addTextCommand(QStringLiteral("Cut"), KeyCommand::cut, [](auto& field) { field.cut(); });
+    copy_ = addTextCommand(QStringLiteral("Copy"), KeyCommand::copy, [](auto& field) { field.copy(); });
+    paste_ = addTextCommand(QStringLiteral("Paste"), KeyCommand::paste, [](auto& field) { field.paste(); });
+    selectAll_ = addTextCommand(
+        QStringLiteral("Select All"), KeyCommand::selectAll, [](auto& field) { field.selectAll(); });
+    // Their keys reach the window only where no text field takes them first: they follow the
+    // focus, so that they leave the keys to a view without text.
+    connect(qApp, &QApplication::focusChanged, this, [this] { update_.schedule(); });
+    // The menu also offers a focused text field's own steps and what was copied, so it looks again
+    // when opened.
+    connect(menu_, &QMenu::aboutToShow, this, [this] {
+        update();
+        auto* field = focusedField();
+        paste_->setEnabled(paste_->isEnabled() && takesCopied(field));
+    });
     qApp->installEventFilter(this);
     update();
 }
@@ -87,6 +154,17 @@ void EditMenu::update()
     const bool inWindow = focused && focused->window() == &window_;
     undo_->setEnabled(canUndo || (inWindow && hasOwnStep(focused, true)));
     redo_->setEnabled(canRedo || (inWindow && hasOwnStep(focused, false)));
+    const auto field = stateOf(focusedField());
+    cut_->setEnabled(field && field->editable && field->selected);
+    copy_->setEnabled(field && field->selected);
+    paste_->setEnabled(field && field->editable);
+    selectAll_->setEnabled(field.has_value());
+}
+
+QWidget* EditMenu::focusedField() const
+{
+    auto* focused = QApplication::focusWidget();
+    return focused && focused->window() == &window_ && stateOf(focused) ? focused : nullptr;
 }
 
 void EditMenu::perform(bool undoing)

@@ -18,9 +18,11 @@ class UndoManager;
 
 namespace vellory::app {
 
-// The Edit menu's Undo and Redo: the window's undo manager, named after the step they would undo
-// or redo ("Undo Move Section"). A focused text field with something of its own to undo or redo
-// goes first, on the keys and in the menu.
+// The Edit menu. Undo and Redo: the window's undo manager, named after the step they would undo or
+// redo ("Undo Move Section"); a focused text field with something of its own to undo or redo goes
+// first, on the keys and in the menu. Cut, Copy, Paste and Select All act on the focused text field
+// as its own keys do (a block's field pastes through its paste of blocks), and are greyed out when
+// there is nothing for them to act on.
 class EditMenu : public QObject {
     Q_OBJECT
 
@@ -32,6 +34,10 @@ public:
 
     QAction* undo() const { return undo_; }
     QAction* redo() const { return redo_; }
+    QAction* cut() const { return cut_; }
+    QAction* copy() const { return copy_; }
+    QAction* paste() const { return paste_; }
+    QAction* selectAll() const { return selectAll_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,11 +45,17 @@ protected:
 private:
     void update();
     void perform(bool undoing);
+    // The text field that has the focus in the window, if one has.
+    QWidget* focusedField() const;
 
     QWidget& window_;
     QMenu* menu_;
     QAction* undo_;
     QAction* redo_;
+    QAction* cut_;
+    QAction* copy_;
+    QAction* paste_;
+    QAction* selectAll_;
     std::shared_ptr<UndoManager> undoManager_;
     Subscription undoSubscription_;
     CoalescedCall update_;

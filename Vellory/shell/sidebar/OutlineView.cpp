@@ -1,9 +1,10 @@
 #include "shell/sidebar/OutlineView.h"
 
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
+#include "shell/DragInProgress.h"
 #include "shell/sidebar/SidebarDelegate.h"
 #include "shell/sidebar/SidebarView.h"
+#include "shell/widgets/Fonts.h"
+#include "shell/widgets/Palette.h"
 #include "shell/widgets/ViewModifiers.h"
 
 #include <QApplication>
@@ -115,7 +116,7 @@ void OutlineView::startDrag(const SidebarRow& row)
     auto* drag = new QDrag(this);
     drag->setMimeData(makeMimeData(SectionReference {row.sectionID()}).release());
     drag->setPixmap(dragPreview(QString::fromStdString(row.title), devicePixelRatioF()));
-    drag->exec(Qt::MoveAction);
+    runDrag(*drag);
 }
 
 void OutlineView::keyPressEvent(QKeyEvent* event)

@@ -4,6 +4,7 @@
 #include "shell/app/AppModel.h"
 #include "shell/widgets/CapsLabel.h"
 #include "shell/widgets/Fonts.h"
+#include "shell/widgets/MenuCheckMarks.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/Symbols.h"
@@ -44,6 +45,7 @@ ProjectSwitcher::ProjectSwitcher(AppModel& model, QWidget* parent)
     button_->setAccessibleName(QStringLiteral("Project menu"));
     setToolTip(button_->toolTip());
     setCursor(Qt::PointingHandCursor);
+    showCheckMarks(*menu_);
 
     auto* names = new QVBoxLayout;
     names->setSpacing(2);

@@ -124,14 +124,14 @@ void SidebarDelegate::paintRow(QPainter& painter, const QRect& itemRect, const S
     int x = leading(rect, row);
     if (row.status) {
         if (row.isExpanded) {
+            // Turned a quarter while expanded. Drawn on whole pixels: a mark between two rows of
+            // pixels is smoothed over both, and reads paler than its colour.
             const auto chevron = Symbols::pixmap(
-                QStringLiteral("chevron.right"), chevronBox, Palette::muted(), QFont::Bold, ratio);
-            painter.save();
-            painter.translate(x + chevronWidth / 2.0, rect.center().y() + 0.5);
-            if (*row.isExpanded)
-                painter.rotate(90);
-            painter.drawPixmap(QPointF(-chevronBox / 2.0, -chevronBox / 2.0), chevron);
-            painter.restore();
+                *row.isExpanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
+                chevronBox, Palette::muted(), QFont::Bold, ratio);
+            painter.drawPixmap(
+                QPoint(x + (chevronWidth - chevronBox) / 2, rect.top() + (rect.height() - chevronBox) / 2),
+                chevron);
         }
         x += chevronWidth + rowSpacing;
         painter.setPen(Qt::NoPen);

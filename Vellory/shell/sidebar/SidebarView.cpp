@@ -2,18 +2,20 @@
 
 #include "editor/CurrentObjects.h"
 #include "model/tree/ProjectTree.h"
+#include "shell/DragInProgress.h"
 #include "shell/app/Alert.h"
 #include "shell/app/AppModel.h"
-#include "shell/widgets/CoalescedCall.h"
 #include "shell/sidebar/OutlineRowActions.h"
 #include "shell/sidebar/OutlineView.h"
-#include "shell/widgets/Palette.h"
 #include "shell/sidebar/ProjectSwitcher.h"
-#include "shell/widgets/QtText.h"
 #include "shell/sidebar/SidebarAddBar.h"
+#include "shell/widgets/CoalescedCall.h"
+#include "shell/widgets/Palette.h"
+#include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -258,10 +260,19 @@ void SidebarView::queue(std::function<void()> change)
         this, [this, change = std::move(change)] { model_.perform(change); }, Qt::QueuedConnection);
 }
 
+void SidebarView::queueAfterDrag(std::function<void()> change)
+{
+    changeAfterDrag([sidebar = QPointer<SidebarView>(this), change = std::move(change)] {
+        if (sidebar)
+            sidebar->queue(change);
+        return true;
+    });
+}
+
 void SidebarView::dropSection(
     const std::string& targetID, SidebarModel::Zone zone, const std::string& droppedID)
 {
-    queue([this, targetID, zone, droppedID] {
+    queueAfterDrag([this, targetID, zone, droppedID] {
         if (droppedID == targetID)
             return;
         const auto project = model_.store().findProject(model_.projectID());
@@ -278,12 +289,12 @@ void SidebarView::dropSection(
 
 void SidebarView::dropBlock(const std::string& targetID, const std::string& blockID)
 {
-    queue([this, targetID, blockID] { model_.store().moveBlock(blockID, targetID, std::nullopt); });
+    queueAfterDrag([this, targetID, blockID] { model_.store().moveBlock(blockID, targetID, std::nullopt); });
 }
 
 void SidebarView::dropOnManuscript(const std::string& droppedID)
 {
-    queue([this, droppedID] { model_.store().moveSection(droppedID, std::nullopt, std::nullopt); });
+    queueAfterDrag([this, droppedID] { model_.store().moveSection(droppedID, std::nullopt, std::nullopt); });
 }
 
 } // namespace vellory::app

@@ -67,7 +67,8 @@ public:
     void showRowMenu(int row, QPoint globalPosition);
     QMessageBox* confirmEntryDelete(const std::string& entryID);
 
-    // Drops, run on the next turn of the event loop with the identifiers they were given.
+    // Drops, run with the identifiers they were given on a turn of the event loop after the drag
+    // that brought them has returned (one of the outline's rows, or a block from the page).
     void dropSection(const std::string& targetID, SidebarModel::Zone zone, const std::string& droppedID);
     void dropBlock(const std::string& targetID, const std::string& blockID);
     void dropOnManuscript(const std::string& droppedID);
@@ -87,6 +88,8 @@ private:
     void selectionChanged();
     // Runs the change on the next turn of the event loop, its failure in AppModel.actionError.
     void queue(std::function<void()> change);
+    // The same once no drag of this application runs any more.
+    void queueAfterDrag(std::function<void()> change);
 
     AppModel& model_;
     SidebarModel* rows_;

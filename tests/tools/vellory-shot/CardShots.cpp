@@ -71,6 +71,24 @@ Shot editorCards(app::VelloryApp& app)
     return Shot {shot.widget.get(), std::move(shot.widget)};
 }
 
+Shot suggestionTwoWords(app::VelloryApp& app)
+{
+    auto& model = app.model();
+    model.setProjectID(model.store().projects().front().id);
+    auto paragraph
+        = Block::make(BlockKind::paragraph, "By nine the harbour had gone quiet, and the ferry waited.");
+    paragraph.suggestions.push_back(Suggestion {.id = "sug_bbbbbbbb",
+        .author = "Claude",
+        .originalText = paragraph.text,
+        .proposedText = "By nine the harbour had fallen silent, and the ferry waited.",
+        .rationale = "Stiller words for a stiller harbour.",
+        .createdAt = fixedNow()});
+    const auto section = model.store().createSection(
+        *model.projectID(), std::nullopt, std::nullopt, {.title = "The Quay", .blocks = {paragraph}});
+    PageShot shot(model, section.id);
+    return Shot {shot.widget.get(), std::move(shot.widget)};
+}
+
 Shot blockMenu(app::VelloryApp& app)
 {
     // A model of its own whose assistant is signed in with an account loaded.

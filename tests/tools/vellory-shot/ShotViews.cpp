@@ -226,6 +226,7 @@ const std::vector<ShotView>& shotViews()
         {"editor-kinds", {900, 1000}, editorKinds},
         {"editor-skeleton", {900, 700}, editorSkeleton},
         {"editor-cards", {900, 900}, editorCards},
+        {"suggestion-two-words", {900, 420}, suggestionTwoWords},
         {"inspector-review", {340, 760}, inspectorReview},
         {"inspector-activity", {340, 760}, inspectorActivity},
         {"section-page", {1000, 600}, sectionPage},

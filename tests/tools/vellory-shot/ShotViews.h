@@ -67,6 +67,8 @@ Shot sectionRead(app::VelloryApp& app);
 // resolved one) and an open comment composer; the block menu of that block, the assistant ready.
 Shot editorCards(app::VelloryApp& app);
 Shot blockMenu(app::VelloryApp& app);
+// A suggestion that replaces two words with two others, on the page of a section of its own.
+Shot suggestionTwoWords(app::VelloryApp& app);
 // An illustration with its brief and picture, the assistant ready; one without a picture; one whose
 // picture file has gone.
 Shot illustration(app::VelloryApp& app);
