@@ -57,6 +57,32 @@ const Project& largeProject()
     return project;
 }
 
+// The same book as authors type it: typographic quotation marks and apostrophes in every paragraph,
+// and now and then a word with an accent, so that hardly a paragraph is plain ASCII.
+const Project& typesetProject()
+{
+    static const Project project = [] {
+        Project p = largeProject();
+        std::size_t paragraph = 0;
+        for (auto& part : p.sections.mutableItems())
+            for (auto& chapter : part.children.mutableItems())
+                for (auto& scene : chapter.children.mutableItems())
+                    for (auto& block : scene.blocks) {
+                        std::string text(block.text.str());
+                        if (const auto comma = text.find(", "); comma != std::string::npos)
+                            text = "\u201C" + text.substr(0, comma) + ",\u201D" + text.substr(comma + 1);
+                        for (auto at = text.find("keeper "); at != std::string::npos;
+                             at = text.find("keeper ", at))
+                            text.replace(at, 7, "keeper\u2019s ");
+                        if (++paragraph % 10 == 0)
+                            text += " The caf\u00E9 was na\u00EFve.";
+                        block.text = text;
+                    }
+        return p;
+    }();
+    return project;
+}
+
 void searchProject(benchmark::State& state, std::string query)
 {
     const auto& project = largeProject();
@@ -168,18 +194,20 @@ struct GrepFiles {
     fs::path empty;
 };
 
+// Made once for each book.
 const GrepFiles& grepFiles(const Project& project)
 {
-    static const GrepFiles files = [&] {
-        GrepFiles made {scratch().path() / "texts.txt", scratch().path() / "empty.txt"};
-        const auto lines = searchedTextLines(project);
-        std::ofstream out(made.copies, std::ios::binary);
-        for (int copy = 0; copy < copiesForGrep; ++copy)
-            out << lines;
-        std::ofstream(made.empty, std::ios::binary).flush();
-        return made;
-    }();
-    return files;
+    static std::map<const Project*, GrepFiles> made;
+    if (const auto found = made.find(&project); found != made.end())
+        return found->second;
+    const auto name = "texts-" + std::to_string(made.size());
+    GrepFiles files {scratch().path() / (name + ".txt"), scratch().path() / "empty.txt"};
+    const auto lines = searchedTextLines(project);
+    std::ofstream out(files.copies, std::ios::binary);
+    for (int copy = 0; copy < copiesForGrep; ++copy)
+        out << lines;
+    std::ofstream(files.empty, std::ios::binary).flush();
+    return made.emplace(&project, std::move(files)).first->second;
 }
 
 // grep's own work on one copy of the texts, at its best: its fastest run on the copies less its
@@ -206,9 +234,9 @@ double grepCount(const std::string& pattern, const GrepFiles& files)
 // A search of the whole project (manuscript and story bible), beside grep -ci doing the same job on
 // the same texts (the query's letters standing for their accented forms too), measured in the same
 // run. Also shown: grep -ci with the query as it is, which folds case only.
-void searchBesideGrep(benchmark::State& state, std::string query)
+void searchBesideGrep(benchmark::State& state, const Project& (*book)(), std::string query)
 {
-    const auto& project = largeProject();
+    const auto& project = book();
     const auto& files = grepFiles(project);
     const std::string pattern = diacriticBlindPattern(query);
     std::size_t matches = 0;
@@ -232,13 +260,22 @@ void searchBesideGrep(benchmark::State& state, std::string query)
     state.counters["plain_grep_work_ms"] = 1000 * plainGrepping;
     state.counters["plain_ratio"] = searching / iterations / plainGrepping;
 }
-BENCHMARK_CAPTURE(searchBesideGrep, harbour, std::string("harbour"))
+BENCHMARK_CAPTURE(searchBesideGrep, harbour, largeProject, std::string("harbour"))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(searchBesideGrep, lighthouse, std::string("lighthouse"))
+BENCHMARK_CAPTURE(searchBesideGrep, lighthouse, largeProject, std::string("lighthouse"))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(searchBesideGrep, cafe, std::string("cafe"))
+BENCHMARK_CAPTURE(searchBesideGrep, cafe, largeProject, std::string("cafe"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchBesideGrep, typesetHarbour, typesetProject, std::string("harbour"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchBesideGrep, typesetLighthouse, typesetProject, std::string("lighthouse"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchBesideGrep, typesetCafe, typesetProject, std::string("cafe"))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
