@@ -1,33 +1,24 @@
 // The project value on the store's hot paths, on a 150,000-word project of 3,000 blocks: reading and
 // writing the file, the copy and comparison of every edit (target: a keystroke under 1 ms), and the
-// word count the views read after every change, from fresh texts and from remembered counts.
+// word count the views read after every change, from fresh texts and from remembered counts. (The
+// search beside grep is in bench/search.cpp.)
 
 #include "model/file/ProjectFile.h"
-#include "model/search/Search.h"
-#include "model/tree/ProjectTree.h"
 #include "platform/files/RegularFile.h"
 #include "support/LargeProject.h"
 #include "support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <simdjson.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <malloc.h>
+#include <simdjson.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <new>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <new>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -171,8 +162,9 @@ BENCHMARK(copyAndCompareUnchanged)->Unit(benchmark::kMicrosecond);
 void copyEditOneBlockAndCompare(benchmark::State& state)
 {
     Project current = largeProject();
-    const std::string typed[] = {std::string(current.sections[2].children[3].children[1].blocks[7].text.str()) + " a",
-        std::string(current.sections[2].children[3].children[1].blocks[7].text.str()) + " ab"};
+    const std::string typed[]
+        = {std::string(current.sections[2].children[3].children[1].blocks[7].text.str()) + " a",
+            std::string(current.sections[2].children[3].children[1].blocks[7].text.str()) + " ab"};
     int keystroke = 0;
     for (auto _ : state) {
         Project edited = current;
@@ -206,8 +198,9 @@ void wordCountAfterOneEdit(benchmark::State& state)
 {
     Project current = largeProject();
     current.wordCount();
-    const std::string typed[] = {std::string(current.sections[2].children[3].children[1].blocks[7].text.str()) + " a",
-        std::string(current.sections[2].children[3].children[1].blocks[7].text.str()) + " ab"};
+    const std::string typed[]
+        = {std::string(current.sections[2].children[3].children[1].blocks[7].text.str()) + " a",
+            std::string(current.sections[2].children[3].children[1].blocks[7].text.str()) + " ab"};
     int keystroke = 0;
     for (auto _ : state) {
         current.sections[2].children[3].children[1].blocks[7].text = typed[++keystroke % 2];
@@ -224,141 +217,6 @@ void wordCountCached(benchmark::State& state)
         benchmark::DoNotOptimize(project.wordCount());
 }
 BENCHMARK(wordCountCached)->Unit(benchmark::kMicrosecond);
-
-// ---- Search beside grep ----
-
-// Every text the search looks at, one to a line (line breaks inside a text made spaces), as grep
-// sees them: grep -c then counts the texts that hold the query, as the search's matches do.
-std::string searchedTextLines(const Project& project)
-{
-    std::string lines;
-    const auto add = [&](std::string_view text) {
-        const auto at = lines.size();
-        lines += text;
-        std::replace(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end(), '\n', ' ');
-        lines += '\n';
-    };
-    for (const auto& row : flatSections(project)) {
-        add(row.section.title);
-        add(row.section.synopsis);
-        add(row.section.notes);
-        for (const auto& block : row.section.blocks)
-            add(block.text);
-    }
-    for (const auto& entry : project.entries) {
-        add(entry.name);
-        for (const auto& alias : entry.aliases)
-            add(alias);
-        add(entry.summary);
-        for (const auto& attribute : entry.attributes)
-            add(attribute.key + ": " + attribute.value);
-        add(entry.body);
-        for (const auto& beat : entry.beats)
-            add(beat.text);
-    }
-    return lines;
-}
-
-// The query as a pattern that grep -i matches without regard to diacritics: each base letter
-// stands for its accented forms too.
-std::string diacriticBlindPattern(std::string_view query)
-{
-    static const std::map<char, std::string> forms {{'a', "aàáâãäå"}, {'c', "cç"}, {'e', "eèéêë"},
-        {'i', "iìíîï"}, {'n', "nñ"}, {'o', "oòóôõö"}, {'u', "uùúûü"}, {'y', "yýÿ"}};
-    std::string pattern;
-    for (std::size_t i = 0; i < query.size(); ++i) {
-        char c = query[i];
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            // An accented letter of the query (é) stands for its base letter's forms.
-            c = 'e';
-            ++i;
-        }
-        const auto lower = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (auto found = forms.find(lower); found != forms.end())
-            pattern += "[" + found->second + "]";
-        else
-            pattern += lower;
-    }
-    return pattern;
-}
-
-// Wall-clock seconds of one run of grep -c -i in a UTF-8 locale. Its count goes to a file: with
-// its output on /dev/null, grep stops at the first match.
-double grepSeconds(const std::string& pattern, const fs::path& file)
-{
-    const auto count = scratch().path() / "grep-count.txt";
-    std::vector<std::string> arguments {"grep", "-c", "-i", "-e", pattern, file.string()};
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::string locale = "LC_ALL=C.UTF-8";
-    char* environment[] = {locale.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, count.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const auto start = Clock::now();
-    pid_t child = 0;
-    int status = 0;
-    if (::posix_spawnp(&child, "grep", &actions, nullptr, argv.data(), environment) == 0)
-        ::waitpid(child, &status, 0);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    return seconds;
-}
-
-// grep's own work on the texts: its best time on many copies of them, less its best time on an
-// empty file, per copy. The copies lift the work well above the noise of starting a process.
-constexpr int copiesForGrep = 20;
-
-double grepWorkSeconds(const std::string& pattern, const fs::path& copies, const fs::path& empty)
-{
-    double onCopies = 1e9, onEmpty = 1e9;
-    for (int run = 0; run < 10; ++run) {
-        onCopies = std::min(onCopies, grepSeconds(pattern, copies));
-        onEmpty = std::min(onEmpty, grepSeconds(pattern, empty));
-    }
-    return (onCopies - onEmpty) / copiesForGrep;
-}
-
-// A search of the whole project (manuscript and story bible), beside grep -c on the same texts.
-void searchBesideGrep(benchmark::State& state, std::string query)
-{
-    const auto& project = largeProject();
-    const auto copies = scratch().path() / "texts.txt";
-    const auto empty = scratch().path() / "empty.txt";
-    {
-        const auto lines = searchedTextLines(project);
-        std::ofstream out(copies, std::ios::binary);
-        for (int copy = 0; copy < copiesForGrep; ++copy)
-            out << lines;
-    }
-    std::ofstream(empty, std::ios::binary).flush();
-    const std::string pattern = diacriticBlindPattern(query);
-    std::size_t matches = 0;
-    double searching = 0, grepping = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        matches = Search::run(query, project, true, true).size();
-        const double search = std::chrono::duration<double>(Clock::now() - start).count();
-        searching += search;
-        state.SetIterationTime(search);
-    }
-    // grep's best, once for the run: it needs a process per measurement.
-    grepping = grepWorkSeconds(pattern, copies, empty);
-    grepSeconds(pattern, copies);
-    double grepMatches = 0;
-    std::ifstream(scratch().path() / "grep-count.txt") >> grepMatches;
-    state.counters["grep_matches"] = grepMatches / copiesForGrep;
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["matches"] = static_cast<double>(matches);
-    state.counters["grep_work_ms"] = 1000 * grepping;
-    state.counters["ratio"] = searching / iterations / grepping;
-}
-BENCHMARK_CAPTURE(searchBesideGrep, harbour, std::string("harbour"))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(searchBesideGrep, cafe, std::string("cafe"))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

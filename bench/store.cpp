@@ -26,6 +26,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -336,6 +337,17 @@ void encodeLargeProject(benchmark::State& state)
 }
 BENCHMARK(encodeLargeProject)->Unit(benchmark::kMillisecond);
 
+// Into a buffer kept from save to save, as the writer thread encodes.
+void encodeLargeProjectInPlace(benchmark::State& state)
+{
+    std::string buffer;
+    for (auto _ : state) {
+        ProjectFile::write(largeProject(), buffer);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+BENCHMARK(encodeLargeProjectInPlace)->Unit(benchmark::kMillisecond);
+
 // The same bytes saved atomically at the least cost: a new temporary file written and synced,
 // renamed over the target, and the folder synced. The floor any safe save pays.
 void writeAtomically(const fs::path& folder, const std::string& bytes)
@@ -358,7 +370,8 @@ void writeAtomically(const fs::path& folder, const std::string& bytes)
 }
 
 // Encoding and writing the project file as the writer thread does per save, beside the atomic
-// write of the same bytes.
+// write of the same bytes, the two taken in turn. Besides the ratio of the means, the ratio of the
+// fastest of each: the anchor at its best, where the other engineers' disk traffic delayed it least.
 void saveLargeProjectBesideAtomicWrite(benchmark::State& state)
 {
     Scratch scratch;
@@ -368,19 +381,25 @@ void saveLargeProjectBesideAtomicWrite(benchmark::State& state)
     const auto plain = scratch.path() / "plain";
     fs::create_directory(plain);
     double saving = 0, writing = 0;
+    double fastestSave = 1e9, fastestWrite = 1e9;
     for (auto _ : state) {
         auto start = Clock::now();
         storage.save(largeProject());
         const double save = secondsSince(start);
         saving += save;
+        fastestSave = std::min(fastestSave, save);
         state.SetIterationTime(save);
         start = Clock::now();
         writeAtomically(plain, bytes);
-        writing += secondsSince(start);
+        const double write = secondsSince(start);
+        writing += write;
+        fastestWrite = std::min(fastestWrite, write);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
     state.counters["atomic_write_ms"] = 1000 * writing / static_cast<double>(state.iterations());
+    state.counters["atomic_write_best_ms"] = 1000 * fastestWrite;
     state.counters["ratio"] = saving / writing;
+    state.counters["fastest_ratio"] = fastestSave / fastestWrite;
 }
 BENCHMARK(saveLargeProjectBesideAtomicWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 

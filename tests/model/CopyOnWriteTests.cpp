@@ -125,6 +125,31 @@ TEST(SharedText, countsOnceAcrossThreadsWithTheSameAnswer)
         EXPECT_EQ(count, 5);
 }
 
+// The folded form a search reads is made once per text and freed with it: threads that ask for it
+// at once all read the one kept (the sanitizers see a leak if another's is not let go), and copies
+// share it; a text given new bytes gets a form of its own.
+TEST(SharedText, foldsOnceAcrossThreadsAndCopiesShareTheForm)
+{
+    const SharedText text("\u201CThe Caf\u00e9,\u201D she said");
+    EXPECT_FALSE(text.isASCII());
+    const FoldedText* forms[4] = {};
+    std::vector<std::thread> threads;
+    for (auto& form : forms)
+        threads.emplace_back([&text, &form] { form = &SharedText(text).folded(); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto* form : forms)
+        EXPECT_EQ(form, &text.folded());
+    EXPECT_EQ(text.folded().text(), "\u201Cthe cafe,\u201D she said");
+
+    SharedText edited = text;
+    edited = SharedText("\u201CThe Caf\u00e9s\u201D");
+    EXPECT_NE(&edited.folded(), &text.folded());
+    EXPECT_EQ(edited.folded().text(), "\u201Cthe cafes\u201D");
+    EXPECT_TRUE(SharedText("plain").isASCII());
+    EXPECT_TRUE(SharedText().isASCII());
+}
+
 // The bytes live in one allocation with their reference count: every copy, move and assignment
 // keeps them, whatever they hold, and only the last owner frees them (the sanitizers see a double
 // free or a leak).

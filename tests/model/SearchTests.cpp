@@ -80,6 +80,95 @@ TEST(Search, findsTheFirstOccurrenceInASCIIText)
     EXPECT_EQ(TextFinder("keeper").find("\u212Aeeper and keeper"), (TextOccurrence {0, 8}));
 }
 
+// A block's text is searched in the form it keeps (as it is when ASCII, else folded once, and mapped
+// back to its own bytes): occurrences and excerpts must be those of folding the text afresh, also
+// where folding changes the text's length or joins and splits characters.
+TEST(Search, aKeptFoldedTextFindsWhatFoldingAfreshFinds)
+{
+    struct Case {
+        const char* name;
+        const char* query;
+        std::string text;
+        std::optional<TextOccurrence> expected;
+        // The excerpt three characters either side.
+        std::optional<std::string> near;
+    };
+    const Case cases[] = {
+        {"sharp s folds to ss", "strasse", "Die Stra\u00dfe ist lang", TextOccurrence {4, 11},
+            "\u2026ie Stra\u00dfe is\u2026"},
+        {"ss inside a sharp s", "ss", "Stra\u00dfe", TextOccurrence {4, 6}, "\u2026tra\u00dfe"},
+        {"capital sharp s", "STRASSE", "GROSSE \u1E9ESTRA\u1E9EE", TextOccurrence {10, 18},
+            "\u2026E \u1E9ESTRA\u1E9EE"},
+        {"a ligature whole", "office", "the o\uFB03ce door", TextOccurrence {4, 10},
+            "\u2026he o\uFB03ce do\u2026"},
+        {"ending inside a ligature", "of", "o\uFB03ce", TextOccurrence {0, 4}, "o\uFB03ce"},
+        {"starting inside a ligature", "fice", "o\uFB03ce", TextOccurrence {1, 6}, "o\uFB03ce"},
+        {"a combining accent in the text", "cafe", "le cafe\u0301 au lait", TextOccurrence {3, 9},
+            "le cafe\u0301 au\u2026"},
+        {"composed query, decomposed text", "caf\u00e9", "le cafe\u0301!", TextOccurrence {3, 9},
+            "le cafe\u0301!"},
+        {"capitals and an accent in the query", "CAF\u00c9", "le caf\u00e9 noir", TextOccurrence {3, 8},
+            "le caf\u00e9 no\u2026"},
+        // The root locale: a dotted capital I folds to i, a dotless i stays itself.
+        {"dotted capital I", "istanbul", "\u0130STANBUL road", TextOccurrence {0, 9},
+            "\u0130STANBUL ro\u2026"},
+        {"dotless i stays apart", "ilik", "ILIK \u0131l\u0131k", TextOccurrence {0, 4}, "ILIK \u0131l\u2026"},
+        {"capital I never finds a dotless i", "I", "\u0131", std::nullopt, std::nullopt},
+        {"final sigma", "\u03c3\u03bf\u03c6\u03bf\u03c3",
+            "\u039f \u03a3\u039f\u03a6\u039f\u03a3 \u03c3\u03bf\u03c6\u03cc\u03c2", TextOccurrence {3, 13},
+            "\u039f \u03a3\u039f\u03a6\u039f\u03a3 \u03c3\u03bf\u2026"},
+        {"a titlecase digraph folds to one letter", "dzo", "\u01C5o and more", std::nullopt, std::nullopt},
+        {"kelvin sign before a plain occurrence", "keeper", "\u212Aeeper and keeper", TextOccurrence {0, 8},
+            "\u212Aeeper an\u2026"},
+        {"a query of marks only", "\u0301", "cafe\u0301", std::nullopt, std::nullopt},
+        {"ill-formed bytes", "e b",
+            "caf\xff"
+            "e bar",
+            TextOccurrence {4, 7},
+            "\u2026af\xff"
+            "e bar"},
+        {"emoji around", "tide", "\U0001F30A the TIDE \U0001F30A", TextOccurrence {9, 13},
+            "\u2026he TIDE \U0001F30A"},
+        {"flag and joined clusters", "gull", "\U0001F1EC\U0001F1E7 gull\u200D\U0001F426 x",
+            TextOccurrence {9, 16}, "\U0001F1EC\U0001F1E7 gull\u200D\U0001F426 x"},
+        {"line breaks near", "lamp", "one\r\nlamp\r\ntwo", TextOccurrence {5, 9},
+            "\u2026ne\r lamp\r tw\u2026"},
+        {"after many accents", "end",
+            "\u00e9\u00e8\u00ea\u00eb\u00e0\u00e2\u00e4\u00f4\u00f6\u00fb\u00fc the END",
+            TextOccurrence {27, 30}, "\u2026he END"},
+        {"hangul jamo and syllable", "\uD55C", "\u1112\u1161\u11AB \uD55C", TextOccurrence {0, 9},
+            "\u1112\u1161\u11AB \uD55C"},
+        {"nowhere", "harbour", "caf\u00e9 au lait", std::nullopt, std::nullopt},
+        {"an empty text", "x", "", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const TextFinder finder(c.query);
+        EXPECT_EQ(finder.find(c.text), c.expected) << c.name;
+        EXPECT_EQ(finder.find(c.text, FoldedText(c.text)), c.expected) << c.name;
+        const SharedText kept(c.text);
+        for (int search = 0; search < 2; ++search)
+            EXPECT_EQ(
+                kept.isASCII() ? finder.findInASCII(kept.str()) : finder.find(kept.str(), kept.folded()),
+                c.expected)
+                << c.name;
+        EXPECT_EQ(Search::snippet(c.query, c.text, 3), c.near) << c.name;
+
+        // Through a project's block, searched twice: the second search reads the kept form.
+        Project project {.id = "prj_a"};
+        Section section {.id = "sec_a"};
+        section.blocks = {Block {.id = "blk_a", .text = kept}};
+        project.sections = {section};
+        for (int search = 0; search < 2; ++search) {
+            const auto matches = Search::run(c.query, project, true, false);
+            ASSERT_EQ(matches.size(), c.expected ? 1u : 0u) << c.name;
+            if (c.expected) {
+                EXPECT_EQ(matches[0].snippet, Search::snippet(c.query, c.text, Search::snippetRadius))
+                    << c.name;
+            }
+        }
+    }
+}
+
 TEST(Search, snippetsShowTheRadiusAroundTheFirstOccurrence)
 {
     const std::string before = repeated("a", 100), after = repeated("b", 100);

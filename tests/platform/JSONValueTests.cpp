@@ -351,6 +351,47 @@ TEST(JSONValue, escapesLongTextsAsItEscapesShortOnes)
     }
 }
 
+// Texts of every length up to a few blocks, with a byte to escape (or a letter outside ASCII) at
+// each place in turn: the text is copied many bytes at a time, in overlapping words when short, and
+// the escape must land where the byte stood whatever the text's length.
+TEST(JSONValue, escapesEveryByteWhereverItStandsInATextOfAnyLength)
+{
+    const std::string letters = "The keeper climbed the stair to the lamp at dusk and wound it";
+    const struct {
+        std::string inner;
+        std::string written;
+    } cases[] = {{"\"", R"(\")"}, {"\\", R"(\\)"}, {"\x01", R"(\u0001)"}, {"\xc3\xa9", "\xc3\xa9"}};
+    for (std::size_t length = 0; length <= 40; ++length) {
+        const std::string plain = letters.substr(0, length);
+        EXPECT_EQ(JSONValue(plain).compactText(), "\"" + plain + "\"");
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const auto& [inner, written] : cases) {
+                const std::string text = plain.substr(0, at) + inner + plain.substr(at + 1);
+                const std::string expected = plain.substr(0, at) + written + plain.substr(at + 1);
+                EXPECT_EQ(JSONValue(text).compactText(), "\"" + expected + "\"") << length << " " << at;
+                EXPECT_EQ(
+                    JSONValue(JSONValue::Object {{text, true}}).compactText(), "{\"" + expected + "\":true}")
+                    << length << " " << at;
+            }
+        }
+    }
+}
+
+// Beyond 64 levels the indentation is longer than the writer copies at once.
+TEST(JSONValue, prettyTextIndentsDeepNestingByTheSameRule)
+{
+    JSONValue value = JSONValue::Object {{"x", "y"}};
+    std::string expected
+        = "{\n" + std::string(2 * 71, ' ') + "\"x\" : \"y\"\n" + std::string(2 * 70, ' ') + "}";
+    for (int level = 70; level > 0; --level) {
+        value = JSONValue::Array {value, 1};
+        const std::string indent(2 * static_cast<std::size_t>(level), ' ');
+        expected = "[\n" + indent + expected + ",\n" + indent + "1\n" + indent.substr(2) + "]";
+    }
+    EXPECT_EQ(value.prettyText(), expected);
+    EXPECT_EQ(JSONValue::parse(value.prettyText()), value);
+}
+
 TEST(JSONValue, prettyTextIndentsTwoSpacesWithSpacedColons)
 {
     const JSONValue value = JSONValue::Object {

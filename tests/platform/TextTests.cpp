@@ -113,6 +113,11 @@ TEST(Graphemes, stepsLandOnTheBoundariesTheRulesGive)
         "The keeper climbed the stair to the lamp and watched the harbour all night long.",
         "Line one\r\nline two\r\n\r\nand three, with a lone \r in it and a lone \n too.",
         "A cafe\u0301 by the quay, a na\u0308ive gull, and \U0001F469\u200D\U0001F467 on the pier at dawn.",
+        // Typographic prose: runs of ASCII longer and shorter than sixteen bytes between characters
+        // outside it, a mark right after such a run, line ends beside them.
+        "\u201CThe keeper\u2019s lamp,\u201D she said \u2014 \u201Cthe harbour\u2019s quiet.\u201D\r\n"
+        "Caf\u00e9 au lait by the sixteen-byte quaye\u0301\r\n\u00e9\r\n\u2019\n\u00e9t\u00e9 \U0001F30A "
+        "tide.",
     };
     for (const auto& text : texts) {
         const auto all = vellory::graphemes::boundaries(text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/FoldedText.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -13,7 +15,8 @@ namespace vellory {
 // Copying shares one immutable storage, so a copied project keeps every block's text where it
 // was; assigning new text gives the block a storage of its own. The storage is one allocation, a
 // small header and then the bytes. It remembers the text's word count the first time it is asked,
-// which is why a project's count only reads the blocks that changed since. Comparison treats
+// which is why a project's count only reads the blocks that changed since, and likewise the form a
+// search compares, so that searching a project again scans only what changed since. Comparison treats
 // canonically equivalent texts as equal, answering at once when both share a storage or hold the
 // same bytes.
 class SharedText {
@@ -57,7 +60,10 @@ public:
     }
 
     // The bytes, valid while this text or a copy of it lives.
-    std::string_view str() const { return storage_ ? std::string_view(storage_->bytes(), storage_->size) : ""; }
+    std::string_view str() const
+    {
+        return storage_ ? std::string_view(storage_->bytes(), storage_->size) : "";
+    }
     operator std::string_view() const { return str(); }
     bool empty() const { return !storage_; }
     std::size_t size() const { return storage_ ? storage_->size : 0; }
@@ -67,6 +73,12 @@ public:
     // Whether the bytes are valid UTF-8, looked at once per storage: saving a project checks only
     // the texts that changed since.
     bool isValidUTF8() const;
+    // Whether every byte is ASCII, looked at once per storage: then a search looks at the bytes as
+    // they are.
+    bool isASCII() const;
+    // The text as searches compare it, made the first time it is asked for and kept with the
+    // storage. For text outside ASCII only; valid while this text or a copy of it lives.
+    const FoldedText& folded() const;
 
     bool sharesStorageWith(const SharedText& other) const { return storage_ == other.storage_; }
 
@@ -85,6 +97,10 @@ private:
         mutable std::atomic<std::int32_t> words {-1};
         // -1 until looked at, then 1 for valid UTF-8 and 0 for not.
         mutable std::atomic<std::int8_t> validUTF8 {-1};
+        // The same for ASCII.
+        mutable std::atomic<std::int8_t> ascii {-1};
+        // Made on the first search of text outside ASCII, freed with the storage.
+        mutable std::atomic<const FoldedText*> folded {nullptr};
 
         const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
     };

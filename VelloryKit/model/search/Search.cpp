@@ -4,6 +4,7 @@
 #include "platform/text/TextFinder.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace vellory::Search {
 
@@ -11,9 +12,9 @@ namespace {
 
 constexpr std::string_view ellipsis = "\u2026";
 
-std::optional<std::string> excerpt(const TextFinder& finder, std::string_view text, std::int64_t radius)
+std::optional<std::string> excerptAround(
+    std::optional<TextOccurrence> occurrence, std::string_view text, std::int64_t radius)
 {
-    const auto occurrence = finder.find(text);
     if (!occurrence)
         return std::nullopt;
     const std::size_t start = graphemes::backward(text, occurrence->start, radius);
@@ -26,7 +27,8 @@ std::optional<std::string> excerpt(const TextFinder& finder, std::string_view te
     result += text.substr(start, end - start);
     // Most excerpts hold no line break: looked for a word at a time, not byte by byte.
     for (char* at = result.data() + body; at < result.data() + result.size(); ++at) {
-        at = static_cast<char*>(std::memchr(at, '\n', static_cast<std::size_t>(result.data() + result.size() - at)));
+        at = static_cast<char*>(
+            std::memchr(at, '\n', static_cast<std::size_t>(result.data() + result.size() - at)));
         if (!at)
             break;
         *at = ' ';
@@ -34,6 +36,19 @@ std::optional<std::string> excerpt(const TextFinder& finder, std::string_view te
     if (end < text.size())
         result += ellipsis;
     return result;
+}
+
+std::optional<std::string> excerpt(const TextFinder& finder, std::string_view text, std::int64_t radius)
+{
+    return excerptAround(finder.find(text), text, radius);
+}
+
+// A block's text is searched in the form it keeps: as it is when ASCII, else folded once.
+std::optional<std::string> excerpt(const TextFinder& finder, const SharedText& text, std::int64_t radius)
+{
+    const std::string_view bytes = text.str();
+    return excerptAround(
+        text.isASCII() ? finder.findInASCII(bytes) : finder.find(bytes, text.folded()), bytes, radius);
 }
 
 class Collector {
@@ -44,10 +59,15 @@ public:
     }
 
     // The identifiers are copied only for a match.
-    void add(std::string_view text, std::string_view type, const std::string& id, std::string_view field,
+    template<class Text>
+    void add(const Text& text, std::string_view type, const std::string& id, std::string_view field,
         const std::optional<std::string>* sectionID = nullptr, const std::string* entryID = nullptr)
     {
-        auto found = excerpt(finder_, text, snippetRadius);
+        std::optional<std::string> found;
+        if constexpr (std::is_same_v<Text, SharedText>)
+            found = excerpt(finder_, text, snippetRadius);
+        else
+            found = excerpt(finder_, std::string_view(text), snippetRadius);
         if (!found)
             return;
         auto& match = matches_.emplace_back();
@@ -60,7 +80,7 @@ public:
         if (entryID)
             match.entryID = *entryID;
     }
-    void add(std::string_view text, std::string_view type, const std::string& id, std::string_view field,
+    void add(const SharedText& text, std::string_view type, const std::string& id, std::string_view field,
         const std::string& sectionID)
     {
         const auto before = matches_.size();

@@ -7,6 +7,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -31,71 +32,104 @@ constexpr std::array<char, 256> escapes = [] {
     return table;
 }();
 
-constexpr std::uint64_t everyByte = 0x0101010101010101ull;
-constexpr std::uint64_t highBits = 0x8080808080808080ull;
+// Bytes looked at together: copied to the output as they are, then checked for one to escape.
+constexpr std::size_t blockBytes = 16;
 
-constexpr std::uint64_t hasZeroByte(std::uint64_t word)
+bool needsEscape(unsigned char byte, bool asciiOnly)
 {
-    return (word - everyByte) & ~word & highBits;
+    return escapes[byte] != 0 || (asciiOnly && byte >= 0x80);
 }
 
-// Whether any of eight bytes needs escaping: a control character, a quotation mark or a backslash.
-constexpr bool needsEscape(std::uint64_t word)
+// Whether any byte of a word needs escaping (or is outside ASCII, when asked).
+template<class Word> [[gnu::always_inline]] inline bool anyNeedsEscape(Word word, bool asciiOnly)
 {
-    const std::uint64_t control = (word - everyByte * 0x20) & ~word & highBits;
-    return (control | hasZeroByte(word ^ (everyByte * '"')) | hasZeroByte(word ^ (everyByte * '\\'))) != 0;
+    constexpr Word everyByte = static_cast<Word>(0x0101010101010101ull);
+    constexpr Word highBits = static_cast<Word>(0x8080808080808080ull);
+    const auto zeroByte = [&](Word w) { return (w - everyByte) & ~w & highBits; };
+    const Word control = (word - everyByte * 0x20) & ~word & highBits;
+    const Word special = control | zeroByte(word ^ (everyByte * '"')) | zeroByte(word ^ (everyByte * '\\'))
+        | (asciiOnly ? word & highBits : 0);
+    return special != 0;
 }
 
-// The length of the run of bytes at the start that need no escape (and are ASCII, when asked):
-// prose has none in most of its length, which is then looked at sixteen bytes at a time.
-std::size_t plainRun(const char* text, std::size_t size, bool asciiOnly)
+// Copies a text shorter than a block to `out` when none of its bytes needs escaping, in two words
+// that overlap where needed; returns whether it did.
+template<class Word>
+[[gnu::always_inline]] inline bool copyPlainWords(const char* in, std::size_t size, char* out, bool asciiOnly)
 {
-    std::size_t at = 0;
+    Word first, last;
+    std::memcpy(&first, in, sizeof first);
+    std::memcpy(&last, in + size - sizeof last, sizeof last);
+    if (anyNeedsEscape(first, asciiOnly) || anyNeedsEscape(last, asciiOnly))
+        return false;
+    std::memcpy(out, &first, sizeof first);
+    std::memcpy(out + size - sizeof last, &last, sizeof last);
+    return true;
+}
+
 #if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i lastControl = _mm_set1_epi8(0x1f);
-    for (; at + 16 <= size; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
-        const __m128i special
-            = _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(special));
-        if (asciiOnly)
-            mask |= static_cast<unsigned>(_mm_movemask_epi8(bytes));
-        if (mask != 0)
-            return at + static_cast<std::size_t>(__builtin_ctz(mask));
+// A bit for each of the sixteen bytes that is a control character, a quotation mark or a
+// backslash, or outside ASCII when asked.
+unsigned specialBytes(__m128i bytes, bool asciiOnly)
+{
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1f)), bytes);
+    const __m128i special = _mm_or_si128(control,
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+    if (asciiOnly)
+        mask |= static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    return mask;
+}
+#endif
+
+// Copies the run of bytes at the start of `in` that need no escape to `out`, which has room for
+// the run and blockBytes more; returns the run's length. Only the text's own bytes are read.
+std::size_t copyPlainRun(const char* in, std::size_t size, char* out, bool asciiOnly)
+{
+#if defined(__SSE2__)
+    if (size >= blockBytes) {
+        std::size_t at = 0;
+        for (; at + blockBytes <= size; at += blockBytes) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), bytes);
+            if (const unsigned mask = specialBytes(bytes, asciiOnly))
+                return at + static_cast<std::size_t>(__builtin_ctz(mask));
+        }
+        if (at == size)
+            return size;
+        // The block that ends with the text: its first bytes are the plain ones just looked at.
+        const std::size_t from = size - blockBytes;
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + from), bytes);
+        const unsigned mask = specialBytes(bytes, asciiOnly);
+        return mask ? from + static_cast<std::size_t>(__builtin_ctz(mask)) : size;
     }
 #endif
-    const std::uint64_t outside = asciiOnly ? highBits : 0;
-    for (std::uint64_t word; at + 8 <= size; at += 8) {
-        std::memcpy(&word, text + at, 8);
-        if (needsEscape(word) || (word & outside) != 0)
-            break;
-    }
-    for (; at < size; ++at) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if (escapes[byte] || (asciiOnly && byte >= 0x80))
-            return at;
-    }
+    if ((size >= 8 && copyPlainWords<std::uint64_t>(in, size, out, asciiOnly))
+        || (size >= 4 && size < 8 && copyPlainWords<std::uint32_t>(in, size, out, asciiOnly)))
+        return size;
+    std::size_t at = 0;
+    for (; at < size && !needsEscape(static_cast<unsigned char>(in[at]), asciiOnly); ++at)
+        out[at] = in[at];
     return at;
 }
-
-// A line break and the indentation of the deepest lines written with one copy.
-constexpr std::size_t indentedAtOnce = 128;
-const std::string lineBreak = "\n" + std::string(indentedAtOnce, ' ');
 
 } // namespace
 
 JSONKey::JSONKey(std::string_view key)
     : pretty_("\"" + std::string(key) + "\" : ")
     , compact_("\"" + std::string(key) + "\":")
+    , prettySize_(pretty_.size())
+    , compactSize_(compact_.size())
 {
+    pretty_.resize(prettySize_ + 16);
+    compact_.resize(compactSize_ + 16);
 }
 
 JSONTextWriter::JSONTextWriter(Layout layout)
     : pretty_(layout == Layout::pretty)
 {
+    filled_.reserve(16);
 }
 
 JSONTextWriter::JSONTextWriter(Layout layout, std::string buffer)
@@ -104,6 +138,7 @@ JSONTextWriter::JSONTextWriter(Layout layout, std::string buffer)
 {
     // The buffer's storage is written over; making it all room costs no allocation.
     out_.resize(out_.capacity());
+    filled_.reserve(16);
 }
 
 void JSONTextWriter::reserve(std::size_t bytes)
@@ -124,30 +159,19 @@ void JSONTextWriter::grow(std::size_t count)
     out_.resize(std::max(used_ + count, 2 * out_.size() + 256));
 }
 
-void JSONTextWriter::put(std::string_view bytes)
+char* JSONTextWriter::separatedDeep(bool comma, std::size_t count)
 {
-    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
-}
-
-void JSONTextWriter::beforeValue()
-{
-    if (afterKey_) {
-        afterKey_ = false;
-        return;
-    }
-    if (filled_.empty())
-        return;
-    if (filled_.back())
+    if (comma)
         put(',');
-    filled_.back() = true;
     newLine();
+    return room(count);
 }
 
 void JSONTextWriter::newLine()
 {
     if (!pretty_)
         return;
-    std::size_t indent = 2 * filled_.size();
+    std::size_t indent = 2 * depth_;
     put(std::string_view(lineBreak.data(), 1 + std::min(indent, indentedAtOnce)));
     for (indent -= std::min(indent, indentedAtOnce); indent > 0;) {
         const std::size_t piece = std::min(indent, indentedAtOnce);
@@ -156,62 +180,11 @@ void JSONTextWriter::newLine()
     }
 }
 
-void JSONTextWriter::open(char bracket)
-{
-    beforeValue();
-    put(bracket);
-    filled_.push_back(false);
-}
-
-void JSONTextWriter::close(char bracket)
-{
-    const bool filled = filled_.back();
-    filled_.pop_back();
-    if (filled)
-        newLine();
-    put(bracket);
-}
-
-void JSONTextWriter::beginObject()
-{
-    open('{');
-}
-
-void JSONTextWriter::endObject()
-{
-    close('}');
-}
-
-void JSONTextWriter::beginArray()
-{
-    open('[');
-}
-
-void JSONTextWriter::endArray()
-{
-    close(']');
-}
-
-void JSONTextWriter::beforeKey()
-{
-    if (filled_.back())
-        put(',');
-    filled_.back() = true;
-    newLine();
-    afterKey_ = true;
-}
-
 void JSONTextWriter::key(std::string_view key)
 {
-    beforeKey();
+    beforeKey(0);
     quoted(key);
     put(pretty_ ? " : " : ":");
-}
-
-void JSONTextWriter::key(const JSONKey& key)
-{
-    beforeKey();
-    put(pretty_ ? key.pretty_ : key.compact_);
 }
 
 void JSONTextWriter::string(std::string_view text)
@@ -233,9 +206,8 @@ void JSONTextWriter::quoted(std::string_view text)
     put('"');
 }
 
-void JSONTextWriter::validString(std::string_view text)
+void JSONTextWriter::appendQuoted(std::string_view text)
 {
-    beforeValue();
     put('"');
     appendEscaped(text, false);
     put('"');
@@ -253,47 +225,36 @@ void JSONTextWriter::number(double value)
         integer(static_cast<std::int64_t>(value));
         return;
     }
-    beforeValue();
     char digits[32];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    putValue(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 void JSONTextWriter::integer(std::int64_t value)
 {
-    beforeValue();
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    putValue(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-void JSONTextWriter::boolean(bool value)
-{
-    beforeValue();
-    put(value ? "true" : "false");
-}
-
-void JSONTextWriter::null()
-{
-    beforeValue();
-    put("null");
-}
-
-// Copies runs of plain bytes at once; only the quotation mark, the backslash and control
-// characters are escaped, by the table. Everything else, "/" and non-ASCII included, is written as
-// is.
+// Copies runs of plain bytes a block at a time as it looks at them; only the quotation mark, the
+// backslash and control characters are escaped, by the table. Everything else, "/" and non-ASCII
+// included, is written as is.
 bool JSONTextWriter::appendEscaped(std::string_view text, bool stopOutsideASCII)
 {
     const std::size_t start = used_;
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    while (at < end) {
-        const std::size_t run = plainRun(at, static_cast<std::size_t>(end - at), stopOutsideASCII);
-        std::memcpy(room(run), at, run);
-        at += run;
-        if (at == end)
-            break;
-        const auto byte = static_cast<unsigned char>(*at++);
+    const char* in = text.data();
+    const char* const end = in + text.size();
+    while (true) {
+        const auto left = static_cast<std::size_t>(end - in);
+        // Room for the rest as it is, and for the block stored beyond the run's end.
+        char* out = room(left + blockBytes);
+        const std::size_t run = copyPlainRun(in, left, out, stopOutsideASCII);
+        in += run;
+        used_ -= left + blockBytes - run;
+        if (in == end)
+            return true;
+        const auto byte = static_cast<unsigned char>(*in++);
         const char escape = escapes[byte];
         if (!escape) {
             // Outside ASCII, where asked to stop.
@@ -302,17 +263,16 @@ bool JSONTextWriter::appendEscaped(std::string_view text, bool stopOutsideASCII)
         }
         if (escape == 'u') {
             constexpr char hex[] = "0123456789abcdef";
-            char* out = room(6);
-            std::memcpy(out, "\\u00", 4);
-            out[4] = hex[byte >> 4];
-            out[5] = hex[byte & 0xf];
+            char* at = room(6);
+            std::memcpy(at, "\\u00", 4);
+            at[4] = hex[byte >> 4];
+            at[5] = hex[byte & 0xf];
         } else {
-            char* out = room(2);
-            out[0] = '\\';
-            out[1] = escape;
+            char* at = room(2);
+            at[0] = '\\';
+            at[1] = escape;
         }
     }
-    return true;
 }
 
 // A std::string may hold bytes that are not UTF-8; each ill-formed sequence becomes U+FFFD.
@@ -329,7 +289,8 @@ void JSONTextWriter::appendEscapedReplacingIllFormed(std::string_view text)
             put("\xEF\xBF\xBD");
         else
             appendEscaped(
-                text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)), false);
+                text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)),
+                false);
     }
 }
 

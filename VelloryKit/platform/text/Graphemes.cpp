@@ -7,6 +7,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace vellory::graphemes {
 
@@ -16,7 +17,7 @@ namespace {
 // consistently.
 bool standsAlone(UChar32 c)
 {
-    return c != 0xFFFD && text::standsAloneAsCluster(c);
+    return c < 0x80 || (c != 0xFFFD && text::standsAloneAsCluster(c));
 }
 
 const std::uint8_t* bytes(std::string_view utf8)
@@ -24,14 +25,14 @@ const std::uint8_t* bytes(std::string_view utf8)
     return reinterpret_cast<const std::uint8_t*>(utf8.data());
 }
 
-UChar32 codePointAt(std::string_view utf8, std::size_t& index)
+[[gnu::always_inline]] inline UChar32 codePointAt(std::string_view utf8, std::size_t& index)
 {
     UChar32 c;
     U8_NEXT_OR_FFFD(bytes(utf8), index, utf8.size(), c);
     return c;
 }
 
-UChar32 codePointBefore(std::string_view utf8, std::size_t& index)
+[[gnu::always_inline]] inline UChar32 codePointBefore(std::string_view utf8, std::size_t& index)
 {
     // ICU's backward step takes a 32-bit index; the text was measured when it was opened or stepped.
     auto position = static_cast<std::int32_t>(index);
@@ -73,10 +74,31 @@ std::size_t backwardByRules(std::string_view utf8, std::size_t boundary, std::in
     return static_cast<std::size_t>(position);
 }
 
+// Whether the sixteen bytes at `at` are ASCII other than a carriage return: clusters of a byte each,
+// as long as what stands around them allows.
+[[gnu::always_inline]] inline bool isPlainASCIIBlock(const std::uint8_t* at)
+{
+    constexpr std::uint64_t everyByte = 0x0101010101010101ull;
+    constexpr std::uint64_t highBits = 0x8080808080808080ull;
+    std::uint64_t first, second;
+    std::memcpy(&first, at, 8);
+    std::memcpy(&second, at + 8, 8);
+    const auto hasByte = [&](std::uint64_t word, std::uint8_t byte) {
+        const std::uint64_t x = word ^ (everyByte * byte);
+        return ((x - everyByte) & ~x & highBits) != 0;
+    };
+    return ((first | second) & highBits) == 0 && !hasByte(first, '\r') && !hasByte(second, '\r');
+}
+
+constexpr std::size_t plainBlock = 16;
+
 // Whether every byte of the range is ASCII other than a carriage return. Each such byte is a
 // cluster of its own, whatever stands around it: only a carriage return joins the line feed after it.
 bool isPlainASCII(std::string_view utf8, std::size_t from, std::size_t to)
 {
+    for (; from + plainBlock <= to; from += plainBlock)
+        if (!isPlainASCIIBlock(bytes(utf8) + from))
+            return false;
     for (std::size_t i = from; i < to; ++i) {
         const auto c = bytes(utf8)[i];
         if (c >= 0x80 || c == '\r')
@@ -133,21 +155,52 @@ std::size_t forward(std::string_view utf8, std::size_t boundary, std::int64_t co
         if (isPlainASCII(utf8, boundary, end))
             return std::min(utf8.size(), boundary + static_cast<std::size_t>(count));
     }
+    // Each code point is read once: the one after a step is the next step's.
     std::size_t position = boundary;
+    std::size_t next = position;
+    UChar32 c = 0;
+    bool read = false;
     for (std::int64_t step = 0; step < count && position < utf8.size(); ++step) {
-        std::size_t next = position;
-        const UChar32 c = codePointAt(utf8, next);
+        // Sixteen such bytes before ASCII or the end: sixteen steps.
+        if (count - step >= static_cast<std::int64_t>(plainBlock) && position + plainBlock <= utf8.size()
+            && isPlainASCIIBlock(bytes(utf8) + position)
+            && (position + plainBlock == utf8.size() || bytes(utf8)[position + plainBlock] < 0x80)) {
+            position += plainBlock;
+            step += plainBlock - 1;
+            read = false;
+            continue;
+        }
+        // ASCII other than a carriage return, before ASCII or the end: a cluster of its byte.
+        const std::uint8_t byte = bytes(utf8)[position];
+        if (byte < 0x80 && byte != '\r'
+            && (position + 1 == utf8.size() || bytes(utf8)[position + 1] < 0x80)) {
+            ++position;
+            read = false;
+            continue;
+        }
+        if (!read) {
+            next = position;
+            c = codePointAt(utf8, next);
+        }
+        read = false;
         if (!standsAlone(c))
             return forwardByRules(utf8, position, count - step);
+        std::size_t after = next;
+        UChar32 following = 0;
         if (next < utf8.size()) {
-            std::size_t after = next;
-            const UChar32 following = codePointAt(utf8, after);
+            following = codePointAt(utf8, after);
             if (!standsAlone(following))
                 return forwardByRules(utf8, position, count - step);
             if (c == '\r' && following == '\n')
                 next = after;
+            else
+                read = true;
         }
         position = next;
+        if (read) {
+            c = following;
+            next = after;
+        }
     }
     return position;
 }
@@ -161,21 +214,56 @@ std::size_t backward(std::string_view utf8, std::size_t boundary, std::int64_t c
         if (isPlainASCII(utf8, start, boundary))
             return boundary > steps ? boundary - steps : 0;
     }
+    // Each code point is read once: the one before a step is the next step's.
     std::size_t position = boundary;
+    std::size_t start = position;
+    UChar32 c = 0;
+    bool read = false;
     for (std::int64_t step = 0; step < count && position > 0; ++step) {
-        std::size_t start = position;
-        const UChar32 c = codePointBefore(utf8, start);
+        // Sixteen such bytes after ASCII other than a carriage return, or after the start: sixteen
+        // steps.
+        if (count - step >= static_cast<std::int64_t>(plainBlock) && position >= plainBlock
+            && isPlainASCIIBlock(bytes(utf8) + position - plainBlock)
+            && (position == plainBlock
+                || (bytes(utf8)[position - plainBlock - 1] < 0x80
+                    && bytes(utf8)[position - plainBlock - 1] != '\r'))) {
+            position -= plainBlock;
+            step += plainBlock - 1;
+            read = false;
+            continue;
+        }
+        // ASCII after ASCII or the start, other than a line feed after a carriage return: a cluster
+        // of its byte.
+        const std::uint8_t byte = bytes(utf8)[position - 1];
+        const std::uint8_t previous = position > 1 ? bytes(utf8)[position - 2] : 0;
+        if (byte < 0x80 && previous < 0x80 && !(byte == '\n' && previous == '\r')) {
+            --position;
+            read = false;
+            continue;
+        }
+        if (!read) {
+            start = position;
+            c = codePointBefore(utf8, start);
+        }
+        read = false;
         if (!standsAlone(c))
             return backwardByRules(utf8, position, count - step);
+        std::size_t before = start;
+        UChar32 preceding = 0;
         if (start > 0) {
-            std::size_t before = start;
-            const UChar32 preceding = codePointBefore(utf8, before);
+            preceding = codePointBefore(utf8, before);
             if (!standsAlone(preceding))
                 return backwardByRules(utf8, position, count - step);
             if (preceding == '\r' && c == '\n')
                 start = before;
+            else
+                read = true;
         }
         position = start;
+        if (read) {
+            c = preceding;
+            start = before;
+        }
     }
     return position;
 }

@@ -15,6 +15,8 @@
 namespace vellory::text {
 
 bool isValidUTF8(std::string_view);
+// Whether every byte is below 0x80.
+bool isASCII(std::string_view);
 std::u16string toUTF16(std::string_view utf8);
 // Unpaired surrogates become U+FFFD.
 std::string toUTF8(std::u16string_view utf16);

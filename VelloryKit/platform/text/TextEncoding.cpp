@@ -1,6 +1,9 @@
 #include "platform/text/Text.h"
 
 #include <simdjson.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -9,6 +12,24 @@ namespace vellory::text {
 bool isValidUTF8(std::string_view text)
 {
     return simdjson::validate_utf8(text.data(), text.size());
+}
+
+// Sixteen bytes at a time where the machine allows.
+bool isASCII(std::string_view text)
+{
+    const char* at = text.data();
+    std::size_t left = text.size();
+#if defined(__SSE2__)
+    __m128i seen = _mm_setzero_si128();
+    for (; left >= 16; at += 16, left -= 16)
+        seen = _mm_or_si128(seen, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    if (_mm_movemask_epi8(seen) != 0)
+        return false;
+#endif
+    unsigned char any = 0;
+    for (; left > 0; ++at, --left)
+        any |= static_cast<unsigned char>(*at);
+    return any < 0x80;
 }
 
 std::u16string toUTF16(std::string_view utf8)

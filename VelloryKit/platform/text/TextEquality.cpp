@@ -11,10 +11,7 @@ bool sameText(std::string_view a, std::string_view b)
     if (a == b)
         return true;
     // Unequal ASCII texts cannot be equivalent; most identifiers and titles end here.
-    auto isASCII = [](std::string_view s) {
-        return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    };
-    if (isASCII(a) && isASCII(b))
+    if (text::isASCII(a) && text::isASCII(b))
         return false;
     return text::canonicallyEqual(a, b);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/FoldedText.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -25,6 +27,10 @@ public:
 
     // The first occurrence; an empty query (or one of diacritics only) occurs nowhere.
     std::optional<TextOccurrence> find(std::string_view text) const;
+    // The same, found sooner where more is known of the text: that it is ASCII, or its folded form
+    // (made from that very text), as a block's text keeps them.
+    std::optional<TextOccurrence> findInASCII(std::string_view text) const;
+    std::optional<TextOccurrence> find(std::string_view text, const FoldedText& folded) const;
 
 private:
     std::string foldedQuery_;
