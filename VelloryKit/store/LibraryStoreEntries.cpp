@@ -225,8 +225,8 @@ EntryImage LibraryStore::addEntryImage(std::string_view entryID, std::span<const
         throw StoreError::notFound(missingEntry(entryID));
     // The extension alone would let any bytes named .png become an asset handed to decoders and
     // to the desktop's viewer.
-    ProjectStorage::checkedImageExtension(fileExtension);
-    ProjectStorage::checkImageSize(bytes.size());
+    ProjectStorage::checkedPictureExtension(fileExtension);
+    ProjectStorage::checkPictureSize(bytes.size());
     if (!ImageSupport::inspect(bytes))
         throw StoreError::invalidArgument("The file is not a picture Vellory can read.");
     const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
