@@ -18,6 +18,7 @@
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
+#include "store/TypingPath.h"
 #include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
@@ -47,7 +48,8 @@ Project novel()
         for (auto& section : sections) {
             for (auto& block : section.blocks) {
                 if (index % 10 == 0)
-                    block.text = "Entry " + std::to_string(index / 10 % 300) + " " + std::string(block.text.str());
+                    block.text
+                        = "Entry " + std::to_string(index / 10 % 300) + " " + std::string(block.text.str());
                 if (longBlocks.size() < 100) {
                     auto copy = block;
                     copy.id = testdata::numberedID("blk", 900'000 + longBlocks.size());
@@ -61,8 +63,10 @@ Project novel()
         }
     };
     name(project.sections);
-    project.sections.push_back(
-        Section {.id = longChapterID, .title = "The Long Chapter", .kind = SectionKind::chapter, .blocks = longBlocks});
+    project.sections.push_back(Section {.id = longChapterID,
+        .title = "The Long Chapter",
+        .kind = SectionKind::chapter,
+        .blocks = longBlocks});
     return project;
 }
 
@@ -111,7 +115,7 @@ void notesKeystroke(benchmark::State& state)
     view.resize(900, 1400);
     view.show();
     QCoreApplication::processEvents();
-    const auto field = entryTextField(project.id, entryID, EntryText::body);
+    const auto field = entryTextField(entryID, EntryText::body);
     auto& typing = bench.model->store().typing();
     std::string notes = project.entries[0].body;
     const auto scans = view.appearances()->unlinkedMentions()->cache().scans();
@@ -133,7 +137,7 @@ struct Strip {
     void keystroke()
     {
         text += 'x';
-        bench.model->store().typing().typeBlockText(blockID, text);
+        bench.model->store().typing().type({TypedField::Name::blockText, blockID}, text);
     }
 };
 

@@ -18,6 +18,7 @@
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
+#include "store/PictureOperations.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,15 +70,15 @@ struct Library : benchkit::OpenProject {
         for (int number = 0; number < pictureCount; ++number) {
             chapter.blocks.push_back(Block::make(BlockKind::paragraph,
                 "The ferry left Saltmere at nine, as it had every night since Mara took the wheel."));
-            chapter.blocks.push_back(
-                Block::make(BlockKind::illustration, "The harbour at night, picture " + std::to_string(number)));
+            chapter.blocks.push_back(Block::make(
+                BlockKind::illustration, "The harbour at night, picture " + std::to_string(number)));
         }
         project.sections.push_back(chapter);
         open(project);
         int number = 0;
         for (const auto& block : chapter.blocks) {
             if (block.kind == BlockKind::illustration)
-                model->store().setBlockPicture(block.id, photo(number++));
+                model->store().pictures().set(block.id, photo(number++));
         }
     }
 };
@@ -159,7 +160,8 @@ void scrollFiftyPictures(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         scrollThrough(shown);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         firstDecodes = cache.decodeCount() - opening;
         const auto again = cache.decodeCount();
         scrollThrough(shown);

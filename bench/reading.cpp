@@ -15,6 +15,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
 #include "support/LargeProject.h"
 
@@ -61,7 +62,8 @@ Project bigPart()
             if (chapter < 25) {
                 for (int n = 0; n < 2; ++n) {
                     Block illustration = Block::make(BlockKind::illustration, "A picture.");
-                    illustration.id = testdata::numberedID("blk", 900000 + static_cast<std::uint64_t>(chapter * 2 + n));
+                    illustration.id
+                        = testdata::numberedID("blk", 900000 + static_cast<std::uint64_t>(chapter * 2 + n));
                     illustration.image = assetName(chapter * 2 + n);
                     child.blocks.insert(0, illustration);
                 }
@@ -96,8 +98,8 @@ struct Reading : benchkit::OpenProject {
 
     ReadingDocument document() const
     {
-        return ReadingDocument::gather(
-            *model->store().findProject(project.id), partID, model->store(), ReadingSettings::from(*defaults));
+        return ReadingDocument::gather(*model->store().findProject(project.id), partID, model->store(),
+            ReadingSettings::from(*defaults));
     }
 };
 
@@ -158,7 +160,7 @@ void editOutsideThePart(benchmark::State& state)
     int typed = 0;
     for (auto _ : state) {
         const auto start = threadTime();
-        reading.model->store().setBlockText(elsewhereBlockID, "Typed " + std::to_string(++typed));
+        reading.model->store().blocks().setText(elsewhereBlockID, "Typed " + std::to_string(++typed));
         state.SetIterationTime(std::chrono::duration<double>(threadTime() - start).count());
     }
     state.counters["rebuilt"] = view.textView()->buildCount() - builds;

@@ -8,8 +8,9 @@
 #include "model/file/ProjectFile.h"
 #include "platform/tasks/ManualMainQueue.h"
 #include "platform/tasks/Parallel.h"
-#include "platform/UndoManager.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 #include "store/ProjectStorage.h"
 #include "store/TypingPath.h"
 #include "support/LargeProject.h"
@@ -130,7 +131,7 @@ struct KeptReader {
     bool load(const fs::path& file, std::size_t& size)
     {
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat status {};
+        struct stat status { };
         if (fd < 0 || ::fstat(fd, &status) != 0) {
             if (fd >= 0)
                 ::close(fd);
@@ -195,7 +196,8 @@ double readAndParseSeconds(const fs::path& root, std::size_t& bytes)
             auto reader = readers.take();
             std::size_t size = 0;
             simdjson::dom::element root;
-            if (!reader->load(files[i], size) || reader->parser.parse(reader->bytes.data(), size, false).get(root))
+            if (!reader->load(files[i], size)
+                || reader->parser.parse(reader->bytes.data(), size, false).get(root))
                 failed = true;
             total += size;
             benchmark::DoNotOptimize(root);
@@ -220,7 +222,7 @@ double processCPUSeconds()
 // of memory the kernel had to clear and map.
 long minorFaults()
 {
-    struct rusage usage {};
+    struct rusage usage { };
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
 }
@@ -409,13 +411,13 @@ void setBlockTextInLibraryOf100BesideOneSmallProject(benchmark::State& state)
     for (auto _ : state) {
         auto start = Clock::now();
         for (int i = 0; i < calls; ++i)
-            large.setBlockText(largeBlock, typed[++keystroke % 2]);
+            large.blocks().setText(largeBlock, typed[++keystroke % 2]);
         const double call = secondsSince(start) / calls;
         inLarge += call;
         state.SetIterationTime(call);
         start = Clock::now();
         for (int i = 0; i < calls; ++i)
-            smallLibrary.setBlockText(smallBlock, typed[++keystroke % 2]);
+            smallLibrary.blocks().setText(smallBlock, typed[++keystroke % 2]);
         inSmall += secondsSince(start) / calls;
     }
     state.counters["small_library_us"] = 1e6 * inSmall / static_cast<double>(state.iterations());
@@ -433,7 +435,8 @@ Project twoThousandWordProject()
     const auto& scenes = largeProject().sections[0].children[0].children;
     CowList<Section> chapters;
     for (std::size_t c = 0; c < 2; ++c) {
-        Section chapter {.id = IDGen::make("sec"), .title = "Chapter " + std::to_string(c + 1),
+        Section chapter {.id = IDGen::make("sec"),
+            .title = "Chapter " + std::to_string(c + 1),
             .kind = SectionKind::chapter};
         for (std::size_t b = 0; b < 20; ++b)
             chapter.blocks.push_back(scenes[c].blocks[b % scenes[c].blocks.size()]);
@@ -489,7 +492,8 @@ void keystrokeInLibraryOf100BesideA2000WordProject(benchmark::State& state)
         store.typing().endBurst();
         const auto start = Clock::now();
         for (int i = 0; i < calls; ++i)
-            store.typing().typeBlockText(blockID, "Typed " + std::to_string(++keystroke));
+            store.typing().type(
+                {TypedField::Name::blockText, blockID}, "Typed " + std::to_string(++keystroke));
         const double call = secondsSince(start) / calls;
         queue.runPending();
         return call;
@@ -539,7 +543,8 @@ double heapGrowthOfOneBlockEdits(bool undoable)
     const auto before = heapBytesInUse();
     for (std::size_t i = 0; i < 100; ++i) {
         const auto& id = blockIDs[i * 29 % blockIDs.size()];
-        queue.post([&] { store.updateBlock(id, "Edited in step " + std::to_string(i), std::nullopt, true); });
+        queue.post(
+            [&] { store.blocks().update(id, "Edited in step " + std::to_string(i), std::nullopt, true); });
         queue.runPending();
     }
     return static_cast<double>(heapBytesInUse()) - static_cast<double>(before);
@@ -563,7 +568,7 @@ void editLargeProjectInStore(benchmark::State& state)
     Scratch scratch;
     ManualMainQueue queue;
     LibraryStore store(queue, ProjectStorage(scratch.path()));
-    const auto id = store.addProject(largeProject()).id;
+    const auto id = store.library().add(largeProject()).id;
     int keystroke = 0;
     for (auto _ : state) {
         editProject(store, id, std::nullopt, [&](Project& project) {

@@ -20,6 +20,7 @@
 #include "shell/widgets/Rule.h"
 #include "shell/widgets/ViewModifiers.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -116,9 +117,9 @@ BookPanel::BookPanel(AppModel& model, const Project& project, QWidget* parent)
     layoutsLayout->addWidget(layoutsNote_);
     layoutRowsByKind_ = std::make_unique<KeyedRows>(*layoutRows_);
 
-    auto* paperNote
-        = smallMuted(QStringLiteral("One leaf. 0.1 for 80 g/m² office paper. Used for creep when printing on sheets "
-                                    "to fold."));
+    auto* paperNote = smallMuted(
+        QStringLiteral("One leaf. 0.1 for 80 g/m² office paper. Used for creep when printing on sheets "
+                       "to fold."));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -199,7 +200,7 @@ void BookPanel::writePage(const std::function<void(PageSetup&)>& change)
     auto page = effectivePage();
     change(page);
     const auto projectID = project_.id;
-    model_.perform([&] { model_.store().setPageSetup(projectID, page); });
+    model_.perform([&] { model_.store().library().setPageSetup(projectID, page); });
 }
 
 void BookPanel::chooseLayout(SectionKind kind, LayoutKind layoutKind)
@@ -209,7 +210,7 @@ void BookPanel::chooseLayout(SectionKind kind, LayoutKind layoutKind)
     layout.kind = layoutKind;
     const auto projectID = project_.id;
     const auto page = page_;
-    model_.perform([&] { model_.store().setDefaultLayout(projectID, kind, layout, false, page); });
+    model_.perform([&] { model_.store().library().setDefaultLayout(projectID, kind, layout, false, page); });
 }
 
 void BookPanel::setProject(const Project& project)
@@ -223,8 +224,9 @@ void BookPanel::setProject(const Project& project)
     setChecked(*facing_, page_.facingPages);
     margins_->setMargins(page_.margins, page_.facingPages);
     bleed_->setValue(page_.bleedMM);
-    bleedNote_->setText(page_.bleedMM > 0 ? QStringLiteral("Each PDF page is the trim size plus the bleed, for a print shop.")
-                                          : QStringLiteral("None. 3 mm is usual for a print shop."));
+    bleedNote_->setText(page_.bleedMM > 0
+            ? QStringLiteral("Each PDF page is the trim size plus the bleed, for a print shop.")
+            : QStringLiteral("None. 3 mm is usual for a print shop."));
     paper_->setValue(page_.paperThicknessMM);
     setChecked(*chapters_, page_.chaptersOpenRecto);
     chapters_->setEnabled(page_.facingPages);

@@ -10,6 +10,7 @@
 #include "shell/app/AppModel.h"
 #include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -55,15 +56,15 @@ void ExportSheet::runExport()
     options.sectionID = state_.exportSectionID();
     const Project found = store.findProject(projectID).value_or(state_.project);
 
-    const auto file = saveDialog_(this, qtText(Exporter::suggestedFileName(found, options)),
-        qtText(fileExtension(options.format)));
+    const auto file = saveDialog_(
+        this, qtText(Exporter::suggestedFileName(found, options)), qtText(fileExtension(options.format)));
     if (!file || file->empty())
         return;
 
     // The page setup goes back to the project first, as one undoable step, only when it differs.
     if (state_.page != effectivePageSetup(model_.defaults(), found)) {
         try {
-            store.setPageSetup(projectID, state_.page);
+            store.library().setPageSetup(projectID, state_.page);
         } catch (const Error& error) {
             state_.error = exportFailed(error.message());
             refreshFoot();
@@ -80,8 +81,11 @@ void ExportSheet::runExport()
     const auto loader = store.makeImageLoader(projectID);
     const Instant date = std::chrono::system_clock::now();
     run_ = new ExportRun(
-        [writer = writer_, project, options, file = *file, loader = loader ? PictureLoader(*loader) : PictureLoader(),
-            date](const ExportProgress& progress) { return writer(project, options, file, loader, date, progress); },
+        [writer = writer_, project, options, file = *file,
+            loader = loader ? PictureLoader(*loader) : PictureLoader(),
+            date](const ExportProgress& progress) {
+            return writer(project, options, file, loader, date, progress);
+        },
         this);
     connect(run_, &ExportRun::finished, this, [this, options, projectID](const ExportRun::Outcome& outcome) {
         ExportRun* run = std::exchange(run_, nullptr);

@@ -6,6 +6,8 @@
 #include "shell/widgets/CapsMenuButton.h"
 #include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
+#include "store/SectionOperations.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -95,17 +97,18 @@ void LayoutMenu::rebuild()
     menu_->clear();
     auto* layoutGroup = new QActionGroup(menu_);
     layoutGroup->setExclusive(true);
-    auto* followDefault
-        = menu_->addAction(QStringLiteral("Book Default (") + qtText(title(fallback.kind)) + QStringLiteral(")"));
+    auto* followDefault = menu_->addAction(
+        QStringLiteral("Book Default (") + qtText(title(fallback.kind)) + QStringLiteral(")"));
     followDefault->setCheckable(true);
     followDefault->setChecked(!own);
     layoutGroup->addAction(followDefault);
     connect(followDefault, &QAction::triggered, this, [this] {
         const auto sectionID = section_.id;
-        model_.perform([&] { model_.store().setSectionLayout(sectionID, std::nullopt); });
+        model_.perform([&] { model_.store().sections().setLayout(sectionID, std::nullopt); });
     });
     menu_->addSeparator();
-    for (const auto kind : {LayoutKind::flow, LayoutKind::pictureLeftTextRight, LayoutKind::textLeftPictureRight}) {
+    for (const auto kind :
+        {LayoutKind::flow, LayoutKind::pictureLeftTextRight, LayoutKind::textLeftPictureRight}) {
         auto* item = menu_->addAction(qtText(title(kind)));
         item->setCheckable(true);
         item->setChecked(own && section_.layout->kind == kind);
@@ -118,14 +121,14 @@ void LayoutMenu::rebuild()
     }
     if (isPicture(effective.kind)) {
         menu_->addSeparator();
-        addFieldMenu<PictureFit, 2>(*menu_, QStringLiteral("Picture"), {PictureFit::bleed, PictureFit::margins},
-            effective.picture, [this, effective](PictureFit value) {
+        addFieldMenu<PictureFit, 2>(*menu_, QStringLiteral("Picture"),
+            {PictureFit::bleed, PictureFit::margins}, effective.picture, [this, effective](PictureFit value) {
                 auto layout = effective;
                 layout.picture = value;
                 setOwnLayout(layout);
             });
-        addFieldMenu<PictureCrop, 2>(*menu_, QStringLiteral("Picture Shape"), {PictureCrop::fill, PictureCrop::fit},
-            effective.crop, [this, effective](PictureCrop value) {
+        addFieldMenu<PictureCrop, 2>(*menu_, QStringLiteral("Picture Shape"),
+            {PictureCrop::fill, PictureCrop::fit}, effective.crop, [this, effective](PictureCrop value) {
                 auto layout = effective;
                 layout.crop = value;
                 setOwnLayout(layout);
@@ -157,7 +160,7 @@ void LayoutMenu::rebuild()
 void LayoutMenu::setOwnLayout(const SectionLayout& layout)
 {
     const auto sectionID = section_.id;
-    model_.perform([&] { model_.store().setSectionLayout(sectionID, layout); });
+    model_.perform([&] { model_.store().sections().setLayout(sectionID, layout); });
 }
 
 void LayoutMenu::useForAll()
@@ -166,7 +169,8 @@ void LayoutMenu::useForAll()
     const auto kind = section_.kind;
     const auto layout = effectiveLayout(section_, project_);
     model_.perform([&] {
-        model_.store().setDefaultLayout(projectID, kind, layout, true, effectivePageSetup(model_.defaults(), project_));
+        model_.store().library().setDefaultLayout(
+            projectID, kind, layout, true, effectivePageSetup(model_.defaults(), project_));
     });
 }
 

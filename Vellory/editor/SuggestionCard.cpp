@@ -9,6 +9,7 @@
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
+#include "store/ReviewOperations.h"
 
 #include <QLabel>
 
@@ -37,7 +38,8 @@ SuggestionCard::SuggestionCard(AppModel& model, QWidget* parent)
     , diff_(new CardText(this))
     , rationale_(secondaryLine({}, this))
     , staleNote_(secondaryLine(
-          QStringLiteral("The block changed after this was written. Accepting replaces the current text."), this))
+          QStringLiteral("The block changed after this was written. Accepting replaces the current text."),
+          this))
     , badge_(new StaleBadge(this))
     , accept_(new PillButton(QStringLiteral("Accept"), true, QStringLiteral("checkmark"), this))
     , reject_(new PillButton(QStringLiteral("Reject"), false, QStringLiteral("xmark"), this))
@@ -83,7 +85,7 @@ void SuggestionCard::accept()
 void SuggestionCard::reject()
 {
     auto& store = model_.store();
-    model_.perform([&] { store.rejectSuggestion(suggestionID_); });
+    model_.perform([&] { store.review().reject(suggestionID_); });
 }
 
 } // namespace vellory::app

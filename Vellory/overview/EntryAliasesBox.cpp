@@ -11,6 +11,7 @@
 #include "shell/widgets/QtText.h"
 #include "shell/widgets/Rule.h"
 #include "shell/widgets/ViewModifiers.h"
+#include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 
 #include <QEvent>
@@ -35,7 +36,8 @@ QString joined(const std::vector<std::string>& aliases)
 
 } // namespace
 
-EntryAliasesBox::EntryAliasesBox(AppModel& model, const std::string& projectID, const CodexEntry& entry, QWidget* parent)
+EntryAliasesBox::EntryAliasesBox(
+    AppModel& model, const std::string& projectID, const CodexEntry& entry, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , projectID_(projectID)
@@ -96,7 +98,8 @@ std::vector<std::string> EntryAliasesBox::aliasesOf(const QString& text)
     std::size_t start = 0;
     while (start <= whole.size()) {
         const auto comma = std::min(whole.find(',', start), whole.size());
-        const auto name = text::trimWhitespaceAndNewlines(std::string_view(whole).substr(start, comma - start));
+        const auto name
+            = text::trimWhitespaceAndNewlines(std::string_view(whole).substr(start, comma - start));
         if (!name.empty() && std::none_of(aliases.cbegin(), aliases.cend(), [&](const std::string& kept) {
                 return text::canonicallyEqual(kept, name);
             }))
@@ -123,7 +126,7 @@ bool EntryAliasesBox::commit()
     const auto project = model_.store().findProject(projectID_);
     if (!project || !findEntry(*project, entry_.id))
         return false;
-    if (!model_.perform([&] { model_.store().updateEntry(entry_.id, {.aliases = aliases}, true); }))
+    if (!model_.perform([&] { model_.store().entries().update(entry_.id, {.aliases = aliases}, true); }))
         return false;
     entry_.aliases = std::move(aliases);
     return true;

@@ -16,6 +16,7 @@
 #include "shell/widgets/QtText.h"
 #include "shell/widgets/Rule.h"
 #include "shell/widgets/Shown.h"
+#include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 
 #include <QAbstractButton>
@@ -71,7 +72,8 @@ void EntryAttributesBox::show(const CodexEntry& entry)
     for (const auto& attribute : shown_)
         ids.push_back(attribute.id);
     const auto count = ids.size();
-    rows_->apply(ids, [this](const std::string& id) { return makeRow(id); },
+    rows_->apply(
+        ids, [this](const std::string& id) { return makeRow(id); },
         [this, count](QWidget& row, const std::string& id, std::size_t index) {
             const auto found = std::find_if(
                 shown_.cbegin(), shown_.cend(), [&](const EntryAttribute& a) { return a.id == id; });
@@ -120,16 +122,18 @@ QWidget* EntryAttributesBox::makeRow(const std::string& attributeID)
     key->setFrame(false);
     key->setFixedWidth(160);
     key->setTextMargins(12, 8, 12, 8);
-    key->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(Palette::muted().name()));
-    typeInto(*key, model_.store(), attributeField(projectID_, entryID_, attributeID, true));
+    key->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(Palette::muted().name()));
+    typeInto(*key, model_.store(), attributeField(entryID_, attributeID, true));
     line->addWidget(key, 0, Qt::AlignTop);
 
     auto* value = rowTextField(QStringLiteral("value"), QStringLiteral("Value"), *row);
-    typeInto(*value, model_.store(), attributeField(projectID_, entryID_, attributeID, false));
+    typeInto(*value, model_.store(), attributeField(entryID_, attributeID, false));
     line->addWidget(value, 1);
 
     auto* menu = new RowMenu(QStringLiteral("Remove attribute"), row);
-    connect(menu, &RowMenu::moveRequested, this, [this, attributeID](int places) { move(attributeID, places); });
+    connect(
+        menu, &RowMenu::moveRequested, this, [this, attributeID](int places) { move(attributeID, places); });
     connect(menu, &RowMenu::removeRequested, this, [this, attributeID] { remove(attributeID); });
     line->addWidget(menu, 0, Qt::AlignTop);
     return row;
@@ -137,9 +141,8 @@ QWidget* EntryAttributesBox::makeRow(const std::string& attributeID)
 
 void EntryAttributesBox::store(std::vector<EntryAttribute> attributes)
 {
-    model_.perform([&] {
-        model_.store().updateEntry(entryID_, {.attributes = std::move(attributes)}, true);
-    });
+    model_.perform(
+        [&] { model_.store().entries().update(entryID_, {.attributes = std::move(attributes)}, true); });
 }
 
 void EntryAttributesBox::add(const std::string& key)

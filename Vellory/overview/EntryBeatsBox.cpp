@@ -18,6 +18,8 @@
 #include "shell/widgets/QtText.h"
 #include "shell/widgets/Rule.h"
 #include "shell/widgets/Shown.h"
+#include "store/EntryOperations.h"
+#include "store/LibrarySession.h"
 #include "store/LibraryStore.h"
 #include "store/LibrarySession.h"
 
@@ -44,7 +46,8 @@ std::vector<PlotBeat>::iterator findBeat(std::vector<PlotBeat>& beats, const std
 
 } // namespace
 
-EntryBeatsBox::EntryBeatsBox(AppModel& model, const std::string& projectID, const std::string& entryID, QWidget* parent)
+EntryBeatsBox::EntryBeatsBox(
+    AppModel& model, const std::string& projectID, const std::string& entryID, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , projectID_(projectID)
@@ -77,7 +80,8 @@ void EntryBeatsBox::show(const Project& project, const CodexEntry& entry)
     std::vector<std::string> ids;
     for (const auto& beat : shown_)
         ids.push_back(beat.id);
-    rows_->apply(ids, [this](const std::string& id) { return makeRow(id); },
+    rows_->apply(
+        ids, [this](const std::string& id) { return makeRow(id); },
         [this](QWidget& row, const std::string& id, std::size_t index) {
             // A hand-edited file may repeat an id: the row shows the first such beat.
             const auto& beat = *findBeat(shown_, id);
@@ -87,8 +91,8 @@ void EntryBeatsBox::show(const Project& project, const CodexEntry& entry)
             const auto section = beat.sectionID ? findSection(project_, *beat.sectionID) : std::nullopt;
             auto* label = row.findChild<QPushButton*>(QStringLiteral("section"));
             const auto title = section ? qtText(section->displayTitle()) : QStringLiteral("No section");
-            label->setText(plainMenuText(
-                label->fontMetrics().elidedText(title, Qt::ElideRight, sectionWidth - 24)));
+            label->setText(
+                plainMenuText(label->fontMetrics().elidedText(title, Qt::ElideRight, sectionWidth - 24)));
             setButtonTextColor(*label, beat.sectionID ? Palette::ink() : Palette::muted());
         });
     // The moves follow the final number of rows, known only now.
@@ -118,15 +122,15 @@ QWidget* EntryBeatsBox::makeRow(const std::string& beatID)
     line->addWidget(numberLabel, 0, Qt::AlignTop);
 
     auto* text = rowTextField(QStringLiteral("text"), QStringLiteral("What happens"), *row);
-    typeInto(*text, model_.store(), beatTextField(projectID_, entryID_, beatID));
+    typeInto(*text, model_.store(), {TypedField::Name::beatText, entryID_, beatID});
     row->setFocusProxy(text);
     line->addWidget(text, 1);
 
     auto* section = new QPushButton(row);
     section->setObjectName(QStringLiteral("section"));
     section->setFlat(true);
-    section->setStyleSheet(QStringLiteral(
-        "QPushButton { border: none; padding: 10px 12px; text-align: left; } QPushButton::menu-indicator { image: none; width: 0; }"));
+    section->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 10px 12px; text-align: left; "
+                                          "} QPushButton::menu-indicator { image: none; width: 0; }"));
     section->setFont(sansFont(12, QFont::Medium));
     section->setFixedWidth(sectionWidth);
     section->setToolTip(QStringLiteral("The section where this beat happens"));
@@ -155,7 +159,8 @@ QMenu* EntryBeatsBox::sectionMenu(const std::string& beatID) const
 void EntryBeatsBox::fillSectionMenu(QMenu& menu, const std::string& beatID)
 {
     menu.clear();
-    const auto beat = std::find_if(shown_.cbegin(), shown_.cend(), [&](const PlotBeat& b) { return b.id == beatID; });
+    const auto beat
+        = std::find_if(shown_.cbegin(), shown_.cend(), [&](const PlotBeat& b) { return b.id == beatID; });
     if (beat == shown_.cend())
         return;
     if (beat->sectionID && findSection(project_, *beat->sectionID)) {
@@ -168,7 +173,8 @@ void EntryBeatsBox::fillSectionMenu(QMenu& menu, const std::string& beatID)
     menu.addSeparator();
     for (const auto& row : flatSections(project_)) {
         const auto sectionID = row.section.id;
-        menu.addAction(sectionMenuTitle(row), this, [this, beatID, sectionID] { setSection(beatID, sectionID); });
+        menu.addAction(
+            sectionMenuTitle(row), this, [this, beatID, sectionID] { setSection(beatID, sectionID); });
     }
 }
 
@@ -180,7 +186,7 @@ std::vector<PlotBeat> EntryBeatsBox::currentBeats() const
 
 void EntryBeatsBox::store(std::vector<PlotBeat> beats)
 {
-    model_.perform([&] { model_.store().updateEntry(entryID_, {.beats = std::move(beats)}, true); });
+    model_.perform([&] { model_.store().entries().update(entryID_, {.beats = std::move(beats)}, true); });
 }
 
 void EntryBeatsBox::add()

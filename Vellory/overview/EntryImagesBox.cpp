@@ -18,6 +18,7 @@
 #include "shell/widgets/QtText.h"
 #include "shell/widgets/Shown.h"
 #include "shell/widgets/ViewModifiers.h"
+#include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 
 #include <QDragEnterEvent>
@@ -57,7 +58,10 @@ public:
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return place(width, false); }
-    QSize sizeHint() const override { return {2 * maxColumn + spacing, heightForWidth(2 * maxColumn + spacing)}; }
+    QSize sizeHint() const override
+    {
+        return {2 * maxColumn + spacing, heightForWidth(2 * maxColumn + spacing)};
+    }
     QSize minimumSizeHint() const override { return {minColumn, heightForWidth(minColumn)}; }
 
 protected:
@@ -72,9 +76,11 @@ private:
         int top = 0;
         for (std::size_t first = 0; first < cells.size(); first += std::size_t(columns)) {
             int rowHeight = 0;
-            for (std::size_t index = first; index < std::min(cells.size(), first + std::size_t(columns)); ++index) {
+            for (std::size_t index = first; index < std::min(cells.size(), first + std::size_t(columns));
+                 ++index) {
                 auto* cell = cells[index];
-                const int height = cell->hasHeightForWidth() ? cell->heightForWidth(column) : cell->sizeHint().height();
+                const int height
+                    = cell->hasHeightForWidth() ? cell->heightForWidth(column) : cell->sizeHint().height();
                 if (apply)
                     cell->setGeometry(int(index - first) * (column + spacing), top, column, height);
                 rowHeight = std::max(rowHeight, height);
@@ -114,8 +120,8 @@ QList<QUrl> choosePictureFiles(QWidget* parent, const QString& title)
 
 } // namespace
 
-EntryImagesBox::EntryImagesBox(AppModel& model, const std::string& projectID, const std::string& entryID,
-    QWidget* parent)
+EntryImagesBox::EntryImagesBox(
+    AppModel& model, const std::string& projectID, const std::string& entryID, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , projectID_(projectID)
@@ -127,7 +133,8 @@ EntryImagesBox::EntryImagesBox(AppModel& model, const std::string& projectID, co
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    dropText_ = plainLabel(QStringLiteral("Drop a character reference, a map or a mood picture here."), content);
+    dropText_
+        = plainLabel(QStringLiteral("Drop a character reference, a map or a mood picture here."), content);
     dropText_->setFont(sansFont(13));
     dropText_->setWordWrap(true);
     Palette::setTextColor(*dropText_, Palette::muted());
@@ -150,7 +157,10 @@ EntryImageCell* EntryImagesBox::cell(const std::string& imageID) const
     return found == grid_->byID.end() ? nullptr : found->second;
 }
 
-std::vector<EntryImageCell*> EntryImagesBox::cells() const { return grid_->cells; }
+std::vector<EntryImageCell*> EntryImagesBox::cells() const
+{
+    return grid_->cells;
+}
 
 void EntryImagesBox::show(const Project& project, const CodexEntry& entry)
 {
@@ -171,7 +181,7 @@ void EntryImagesBox::show(const Project& project, const CodexEntry& entry)
                     .move = [this, id](int places) { move(id, places); },
                     .remove = [this, id] { remove(id); }},
                 grid_);
-            typeInto(*cell->caption(), model_.store(), imageCaptionField(projectID_, entryID_, id));
+            typeInto(*cell->caption(), model_.store(), {TypedField::Name::imageCaption, entryID_, id});
             cell->QWidget::show();
         }
         cell->setPlace(index, entry.images.size());
@@ -192,8 +202,8 @@ void EntryImagesBox::show(const Project& project, const CodexEntry& entry)
 
 std::optional<std::filesystem::path> EntryImagesBox::fileOf(const std::string& imageID) const
 {
-    const auto image = std::find_if(
-        entry_.images.cbegin(), entry_.images.cend(), [&](const EntryImage& candidate) { return candidate.id == imageID; });
+    const auto image = std::find_if(entry_.images.cbegin(), entry_.images.cend(),
+        [&](const EntryImage& candidate) { return candidate.id == imageID; });
     if (image == entry_.images.cend())
         return std::nullopt;
     return model_.store().resolveAssetURL(*image, projectID_);
@@ -206,7 +216,7 @@ void EntryImagesBox::importFiles(const QList<QUrl>& urls)
         model_.queue().post([&model = model_, entryID = entryID_, url] {
             model.perform([&] {
                 auto file = readImageFile(url);
-                model.store().addEntryImage(entryID, file.bytes, file.fileExtension, "");
+                model.store().entries().addImage(entryID, file.bytes, file.fileExtension, "");
             });
         });
     }
@@ -214,7 +224,7 @@ void EntryImagesBox::importFiles(const QList<QUrl>& urls)
 
 void EntryImagesBox::store(std::vector<EntryImage> images)
 {
-    model_.perform([&] { model_.store().updateEntry(entryID_, {.images = std::move(images)}, true); });
+    model_.perform([&] { model_.store().entries().update(entryID_, {.images = std::move(images)}, true); });
 }
 
 void EntryImagesBox::move(const std::string& imageID, int places)
@@ -247,7 +257,8 @@ void EntryImagesBox::reveal(const std::string& imageID)
 
 void EntryImagesBox::chooseFiles()
 {
-    const auto urls = chooseFiles_(window(), QStringLiteral("Choose images for ") + qtText(entry_.displayName()));
+    const auto urls
+        = chooseFiles_(window(), QStringLiteral("Choose images for ") + qtText(entry_.displayName()));
     importFiles(urls);
 }
 
@@ -267,7 +278,10 @@ void EntryImagesBox::dragEnterEvent(QDragEnterEvent* event)
     setDropTargeted(true);
 }
 
-void EntryImagesBox::dragLeaveEvent(QDragLeaveEvent*) { setDropTargeted(false); }
+void EntryImagesBox::dragLeaveEvent(QDragLeaveEvent*)
+{
+    setDropTargeted(false);
+}
 
 void EntryImagesBox::dropEvent(QDropEvent* event)
 {
@@ -279,6 +293,9 @@ void EntryImagesBox::dropEvent(QDropEvent* event)
     importFiles(urls);
 }
 
-void EntryImagesBox::resizeEvent(QResizeEvent*) { highlight_->setGeometry(rect()); }
+void EntryImagesBox::resizeEvent(QResizeEvent*)
+{
+    highlight_->setGeometry(rect());
+}
 
 } // namespace vellory::app

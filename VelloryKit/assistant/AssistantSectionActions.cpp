@@ -11,13 +11,15 @@
 #include "platform/text/Text.h"
 #include "platform/UUID.h"
 #include "store/LibraryStore.h"
+#include "store/ReviewOperations.h"
 #include "store/StoreError.h"
 
 #include <algorithm>
 
 namespace vellory {
 
-Task<AssistantSectionActions::Outcome> AssistantSectionActions::perform(std::string actionID, std::string sectionID)
+Task<AssistantSectionActions::Outcome> AssistantSectionActions::perform(
+    std::string actionID, std::string sectionID)
 {
     const auto& api = place_.api();
     auto& catalog = place_.catalog();
@@ -49,8 +51,9 @@ Task<AssistantSectionActions::Outcome> AssistantSectionActions::perform(std::str
         .context = std::move(context)};
     std::vector<std::string> sentIDs;
     for (const auto& block : blocks) {
-        request.blocks.push_back(
-            {.id = block.id, .kind = std::string(rawValue(block.kind)), .text = std::string(block.text.str())});
+        request.blocks.push_back({.id = block.id,
+            .kind = std::string(rawValue(block.kind)),
+            .text = std::string(block.text.str())});
         sentIDs.push_back(block.id);
     }
 
@@ -120,7 +123,7 @@ std::optional<std::string> AssistantSectionActions::addCommentIfBlockExists(
     const std::string& blockID, const std::string& text)
 {
     try {
-        return place_.store().addComment(blockID, AssistantWorkplace::authorName, text).id;
+        return place_.store().review().addComment(blockID, AssistantWorkplace::authorName, text).id;
     } catch (const StoreError& error) {
         if (error.kind() != StoreError::Kind::notFound)
             throw;

@@ -3,6 +3,8 @@
 #include "mcp/server/MCPServer.h"
 #include "mcp/tools/ToolRegistry.h"
 #include "model/tree/ProjectTree.h"
+#include "store/BlockOperations.h"
+#include "store/LibrarySession.h"
 #include "store/LibraryStore.h"
 #include "store/LibrarySession.h"
 #include "store/SampleData.h"
@@ -302,7 +304,7 @@ TEST(AppModel, staleSuggestionWaitsForConfirmationAndOtherFailuresReport)
     Opened opened;
     auto& model = *opened.model;
     const auto& library = opened.library;
-    model.store().updateBlock(
+    model.store().blocks().update(
         library.countBlock().id, std::string("Changed meanwhile."), std::nullopt, false);
 
     model.acceptSuggestion(library.suggestion());
@@ -386,7 +388,8 @@ TEST(AppModel, itsToolsWorkOnItsStore)
     const auto before = model.registry().activity().entries().size();
     const auto outcome = model.registry().outcome("no_such_tool", JSONValue::Object {}, "Claude");
     EXPECT_TRUE(outcome.isError);
-    EXPECT_EQ(model.registry().activity().entries().size(), before + 1) << "the call is logged by the model's registry";
+    EXPECT_EQ(model.registry().activity().entries().size(), before + 1)
+        << "the call is logged by the model's registry";
     EXPECT_EQ(model.registry().activity().entries().back().tool, "no_such_tool");
 }
 

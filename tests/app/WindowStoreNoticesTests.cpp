@@ -6,6 +6,7 @@
 #include "shell/sidebar/OutlineView.h"
 #include "shell/sidebar/SidebarRows.h"
 #include "shell/sidebar/SidebarView.h"
+#include "store/ReviewOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,8 @@ TEST_F(WindowStoreNoticesTest, anEditOfOneBlockIsTakenInWhereItShowsAndRebuildsN
     } cases[] = {
         {"a client's burst of three edits in one turn",
             [&] {
-                for (const char* text : {"She counted them.", "She counted them twice.", "Counted twice, slowly."})
+                for (const char* text :
+                    {"She counted them.", "She counted them twice.", "Counted twice, slowly."})
                     updateBlock(counted.id, text);
             },
             QStringLiteral("Counted twice, slowly.")},
@@ -72,7 +74,8 @@ TEST_F(WindowStoreNoticesTest, anEditOfOneBlockIsTakenInWhereItShowsAndRebuildsN
         const auto sidebarRebuilds = sidebar().rebuildCount();
         const auto reviewRebuilds = review().fullUpdates();
         int sidebarResets = 0;
-        const auto reset = QObject::connect(&sidebar().rows(), &QAbstractItemModel::modelReset, [&] { ++sidebarResets; });
+        const auto reset
+            = QObject::connect(&sidebar().rows(), &QAbstractItemModel::modelReset, [&] { ++sidebarResets; });
         auto* row = editor->page()->row(counted.id);
         c.edit();
         settle();
@@ -80,10 +83,12 @@ TEST_F(WindowStoreNoticesTest, anEditOfOneBlockIsTakenInWhereItShowsAndRebuildsN
 
         EXPECT_EQ(field(counted.id)->toPlainText(), c.shown);
         EXPECT_EQ(editor->page()->row(counted.id), row) << "the block's row is the same row, bound again";
-        EXPECT_EQ(QApplication::allWidgets(), widgets) << "no widget made or deleted for an edit of one block";
+        EXPECT_EQ(QApplication::allWidgets(), widgets)
+            << "no widget made or deleted for an edit of one block";
         EXPECT_EQ(review().fullUpdates(), reviewRebuilds) << "the review list takes in the block alone";
         EXPECT_GE(sidebar().rebuildCount(), sidebarRebuilds + 1);
-        EXPECT_LE(sidebar().rebuildCount(), sidebarRebuilds + 1) << "the sidebar takes the notices of a turn in once";
+        EXPECT_LE(sidebar().rebuildCount(), sidebarRebuilds + 1)
+            << "the sidebar takes the notices of a turn in once";
         EXPECT_EQ(sidebarResets, 0);
     }
 }
@@ -104,11 +109,13 @@ TEST_F(WindowStoreNoticesTest, theHeaderAndTheSidebarKeepTheirCountsRightAfterAn
         std::function<void()> edit;
     } cases[] = {
         {"the author types two words", [&] { typeAtEnd(counted.id, " two more"); }},
-        {"a client comments on the block", [&] { store.addComment(counted.id, "Claude", "Too quick?"); }},
-        {"the block's first comment is resolved", [&] { store.setCommentResolved(commentID, true); }},
-        {"its suggestion is rejected", [&] { store.rejectSuggestion(suggestionID); }},
+        {"a client comments on the block",
+            [&] { store.review().addComment(counted.id, "Claude", "Too quick?"); }},
+        {"the block's first comment is resolved",
+            [&] { store.review().setCommentResolved(commentID, true); }},
+        {"its suggestion is rejected", [&] { store.review().reject(suggestionID); }},
         {"a client rewrites the block, shorter", [&] { updateBlock(counted.id, "Five words and no more."); }},
-        {"the comment is opened again", [&] { store.setCommentResolved(commentID, false); }},
+        {"the comment is opened again", [&] { store.review().setCommentResolved(commentID, false); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "assistant/WorkFixture.h"
 #include "platform/json/JSONValue.h"
+#include "store/BlockOperations.h"
 
 #include <regex>
 
@@ -72,7 +73,7 @@ TEST_F(BlockActions, anAnswerToTextEditedMeanwhileBecomesAStaleSuggestionOfTheSe
     const auto result = start(service->blockActions().perform("proofread", "blk_p1"));
     ASSERT_TRUE(fake.waitForRequests(1, patience));
     EXPECT_EQ(service->running().at("blk_p1"), "Proofread");
-    store.setBlockText("blk_p1", "Teh dog sat.");
+    store.blocks().setText("blk_p1", "Teh dog sat.");
     fake.release();
 
     const auto outcome = std::move(finish(result)).get();
@@ -212,7 +213,8 @@ TEST_F(BlockActions, aFailedCheckLeavesNoReceiptAndNoLabel)
         {service.get(), "review", "blk_brk", "There is no text in this block for the assistant to work on."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(failureOf(run(c.service->blockActions().perform(c.action, c.block))), c.message) << c.message;
+        EXPECT_EQ(failureOf(run(c.service->blockActions().perform(c.action, c.block))), c.message)
+            << c.message;
         EXPECT_EQ(
             service->running(), (std::map<std::string, std::string, std::less<>> {{"blk_p3", "Review"}}));
     }
@@ -277,7 +279,7 @@ TEST_F(BlockActions, aBlockDeletedDuringTheRequestFailsOnceWithTheStoresSentence
             R"({"result":{"type":"suggestion","text":"Better."},"credits":{"charged":2,"balance":98}})"})});
     service->runAction("proofread", "blk_p2");
     ASSERT_TRUE(fake.waitForRequests(1, patience));
-    store.deleteBlock("blk_p2", false);
+    store.blocks().remove("blk_p2", false);
     fake.release();
     ASSERT_TRUE(settle());
 

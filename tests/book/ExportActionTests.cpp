@@ -9,6 +9,7 @@
 #include "export/ExportError.h"
 #include "export/ExportOptions.h"
 #include "overview/PagesTestSupport.h"
+#include "store/PictureOperations.h"
 #include "support/FileContents.h"
 #include "support/LargeProject.h"
 #include "support/TemporaryFolder.h"
@@ -41,7 +42,8 @@ Project harbour()
 {
     auto project = makeProject(projectID,
         {makeChapter(chapterOne, "Chapter 1", {makeBlock("blk_aaaaaaaa", "The ferry left at dawn.")}),
-            makeChapter(chapterTwo, "Chapter 2", {makeBlock("blk_aaaaaaab", "The harbour lights went out.")})});
+            makeChapter(
+                chapterTwo, "Chapter 2", {makeBlock("blk_aaaaaaab", "The harbour lights went out.")})});
     project.kind = ProjectKind::novel;
     return project;
 }
@@ -210,8 +212,8 @@ TEST_F(ExportActionTest, aFailedExportShowsWhyKeepsTheTargetAndSavesNothing)
 TEST_F(ExportActionTest, cutTextIsReportedAndExportAgainAsksForTheFileAgain)
 {
     openSheet(harbour(), {}, [](ExportOptions& options) { options.format = ExportFormat::pdf; });
-    sheet->setWriter([](const Project&, const ExportOptions&, const fs::path& file, const PictureLoader&, Instant,
-                         const ExportProgress&) {
+    sheet->setWriter([](const Project&, const ExportOptions&, const fs::path& file, const PictureLoader&,
+                         Instant, const ExportProgress&) {
         Exporter::Written written;
         written.url = file;
         written.overflow = {{chapterTwo, 3, 9, ""}, {chapterOne, 1, 9, ""}, {"sec_gone0000", 2, 9, ""}};
@@ -219,10 +221,11 @@ TEST_F(ExportActionTest, cutTextIsReportedAndExportAgainAsksForTheFileAgain)
     });
     answer = folder / "mine.pdf";
     exportNow();
-    const QString report = QStringLiteral(
-        "Saved. Some text is too long for its page even set smaller, and the end was cut: Chapter 2 (3 lines over), "
-        "Chapter 1 (1 line over), A section (2 lines over). Shorten it, or set those sections to flowing text, "
-        "and export again.");
+    const QString report = QStringLiteral("Saved. Some text is too long for its page even set smaller, and "
+                                          "the end was cut: Chapter 2 (3 lines over), "
+                                          "Chapter 1 (1 line over), A section (2 lines over). Shorten it, or "
+                                          "set those sections to flowing text, "
+                                          "and export again.");
     EXPECT_EQ(sheet->state().overflowNote, report);
     EXPECT_EQ(sheet->overflowLabel()->text(), report);
     EXPECT_TRUE(sheet->overflowLabel()->isVisibleTo(sheet.get()));
@@ -248,7 +251,8 @@ protected:
         project.id = projectID;
         project.page = PageSetup {.trim = TrimSize::a5};
         // Cut to about 400 pages.
-        project.sections = CowList<Section>(std::vector<Section>(project.sections.begin(), project.sections.begin() + 3));
+        project.sections
+            = CowList<Section>(std::vector<Section>(project.sections.begin(), project.sections.begin() + 3));
         openSheet(project, {}, [](ExportOptions& options) {
             options.format = ExportFormat::pdf;
             options.printAs = PrintAs::sheets;
@@ -272,7 +276,8 @@ TEST_F(LongExportTest, theBarShowsTheWindowKeepsDrawingAndStoppingEndsItPromptly
     tick.start();
     EXPECT_FALSE(sheet->form()->isEnabled());
     EXPECT_FALSE(sheet->progressRow()->isVisibleTo(sheet.get()));
-    ASSERT_TRUE(waitFor([&] { return sheet->progressRow()->isVisibleTo(sheet.get()) || !sheet->exporting(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return sheet->progressRow()->isVisibleTo(sheet.get()) || !sheet->exporting(); }));
     ASSERT_TRUE(sheet->exporting()) << "the export should take longer than the bar's delay";
     // Well into the book: pages are being laid out and drawn on other threads.
     ASSERT_TRUE(waitFor([&] { return sheet->progressBar()->value() > 300 || !sheet->exporting(); }));
@@ -308,7 +313,7 @@ TEST_F(LongExportTest, closingTheSheetStopsTheExportAndWaitsForIt)
 }
 
 // Exports as the author meets them, with the real exporter, opened with the tools readers use.
-class ExportEndToEndTest : public ExportActionTest {};
+class ExportEndToEndTest : public ExportActionTest { };
 
 TEST_F(ExportEndToEndTest, pdfPagesHaveThePlansPageCount)
 {
@@ -345,7 +350,8 @@ TEST_F(ExportEndToEndTest, pdfSheetsAreOfferedAsSheets)
 TEST_F(ExportEndToEndTest, markdownPutsItsPicturesInAFolderBesideIt)
 {
     auto project = harbour();
-    project.sections[0].blocks.push_back(makeBlock("blk_picture0", "A gull on the rail.", BlockKind::illustration));
+    project.sections[0].blocks.push_back(
+        makeBlock("blk_picture0", "A gull on the rail.", BlockKind::illustration));
     open(project);
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
@@ -353,8 +359,9 @@ TEST_F(ExportEndToEndTest, markdownPutsItsPicturesInAFolderBesideIt)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    store().setBlockPicture("blk_picture0",
-        std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())));
+    store().pictures().set("blk_picture0",
+        std::span(
+            reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())));
     openSheet(project, {}, [](ExportOptions& options) { options.format = ExportFormat::markdown; });
     answer = folder / "Harbour Lights.md";
     exportNow();

@@ -5,7 +5,9 @@
 #include "editor/kit/AssistantScreens.h"
 #include "editor/kit/Projects.h"
 #include "shell/widgets/PlainText.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 
 #include <QLocale>
 #include <QMenu>
@@ -58,8 +60,9 @@ protected:
         menu->fillMenu();
         QStringList texts;
         for (auto* action : menu->menu()->actions())
-            texts << (action->isSeparator() ? QStringLiteral("—")
-                                            : action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)")));
+            texts << (action->isSeparator()
+                    ? QStringLiteral("—")
+                    : action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)")));
         return texts;
     }
 
@@ -79,12 +82,13 @@ TEST_F(SectionMenuTest, isOfferedOnlyWhenReadyWithSomethingToOffer)
 {
     auto nothing = screensCatalog();
     nothing.sectionActions.clear();
-    openSection({makeBlock("blk_aaaaaaaa", "Fog on the quay."), brief("blk_bbbbbbbb", "A gull")}, std::nullopt, nothing);
+    openSection({makeBlock("blk_aaaaaaaa", "Fog on the quay."), brief("blk_bbbbbbbb", "A gull")},
+        std::nullopt, nothing);
     EXPECT_TRUE(menu->isOffered()) << "a missing picture alone";
     EXPECT_EQ(menu->text(), "ASSISTANT");
     EXPECT_EQ(menu->toolTip(), "The assistant on this whole chapter");
 
-    act([&] { store().updateArtDirection(projectID, {.pictures = false}); });
+    act([&] { store().library().updateArtDirection(projectID, {.pictures = false}); });
     settle();
     EXPECT_FALSE(menu->isOffered()) << "pictures off, no section action";
     EXPECT_TRUE(menu->isHidden());
@@ -128,14 +132,14 @@ TEST_F(SectionMenuTest, aSectionOverTheActionsLimitCannotBeChosenAndSaysWhy)
     } cases[] = {
         {12000, {"Line Edit  ·  36 credits", "—", "Standard model  ·  100 credits left (off)"}},
         {12001,
-            {"Line Edit  ·  39 credits (off)", "Too long for one line edit: 12,001 of 12,000 words (off)", "—",
-                "Standard model  ·  100 credits left (off)"}},
+            {"Line Edit  ·  39 credits (off)", "Too long for one line edit: 12,001 of 12,000 words (off)",
+                "—", "Standard model  ·  100 credits left (off)"}},
         {0, {"Line Edit  ·  3 credits (off)", "—", "Standard model  ·  100 credits left (off)"}},
     };
     openSection({makeBlock("blk_aaaaaaaa", "")});
     for (const auto& each : cases) {
         SCOPED_TRACE(each.words);
-        act([&] { store().setBlockText("blk_aaaaaaaa", words(each.words)); });
+        act([&] { store().blocks().setText("blk_aaaaaaaa", words(each.words)); });
         settle();
         EXPECT_EQ(rows(), each.rows);
     }
@@ -150,7 +154,8 @@ TEST_F(SectionMenuTest, theBatchAsksForTheTotalBeforeItStarts)
     row("Generate the Missing Picture")->trigger();
     ASSERT_NE(menu->confirmation(), nullptr);
     EXPECT_EQ(menu->confirmation()->text(), "Generate the Missing Picture?");
-    EXPECT_TRUE(menu->confirmation()->informativeText().startsWith("It is drawn from the illustration briefs"));
+    EXPECT_TRUE(
+        menu->confirmation()->informativeText().startsWith("It is drawn from the illustration briefs"));
     for (auto* button : menu->confirmation()->buttons()) {
         if (button->text() == "Cancel")
             button->click();
@@ -159,7 +164,8 @@ TEST_F(SectionMenuTest, theBatchAsksForTheTotalBeforeItStarts)
     EXPECT_FALSE(model->assistant().isRunning(sectionID)) << "Cancel starts nothing";
 
     act([&] {
-        store().insertBlocks({brief("blk_cccccccc", "The pier"), brief("blk_dddddddd", "Night")}, sectionID, std::nullopt);
+        store().blocks().insert(
+            {brief("blk_cccccccc", "The pier"), brief("blk_dddddddd", "Night")}, sectionID, std::nullopt);
     });
     settle();
     rows();
@@ -168,9 +174,11 @@ TEST_F(SectionMenuTest, theBatchAsksForTheTotalBeforeItStarts)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "Generate 3 Missing Pictures?");
     EXPECT_EQ(box->informativeText(),
-        "They are drawn one after another from the illustration briefs that have no picture yet, for 12 credits in "
+        "They are drawn one after another from the illustration briefs that have no picture yet, for 12 "
+        "credits in "
         "all. Running out of credits stops the rest; a brief the service will not draw is skipped.");
-    fakeAssistant->script("/v1/pictures", {vellory::testing::FakeAssistantService::Answer::hold(HTTPResponse {200, {}, "{}"})});
+    fakeAssistant->script(
+        "/v1/pictures", {vellory::testing::FakeAssistantService::Answer::hold(HTTPResponse {200, {}, "{}"})});
     for (auto* button : box->buttons()) {
         if (button->text() == "Generate 3 Missing Pictures")
             button->click();
@@ -192,7 +200,8 @@ TEST_F(SectionMenuTest, aHugeCatalogPriceSaturatesInsteadOfWrapping)
     rows();
     ASSERT_NE(row("Generate"), nullptr);
     EXPECT_EQ(row("Generate")->text(), "Generate 2 Missing Pictures  ·  " + largest + " credits…");
-    EXPECT_TRUE(SectionAssistantMenu::batchMessage(4, std::int64_t {1} << 62).contains(largest + " credits in all"));
+    EXPECT_TRUE(
+        SectionAssistantMenu::batchMessage(4, std::int64_t {1} << 62).contains(largest + " credits in all"));
 }
 
 } // namespace

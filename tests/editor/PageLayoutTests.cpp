@@ -9,6 +9,8 @@
 #include "overview/SectionGrid.h"
 #include "shell/DragPayloads.h"
 #include "shell/widgets/Rule.h"
+#include "store/ProjectOperations.h"
+#include "store/SectionOperations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,8 +28,10 @@ protected:
     {
         auto ferry = nightFerry();
         auto back = makeChapter("sec_bbbbbbbb", "The Crossing Back",
-            {makeBlock("blk_bbbbbbb1", "Mara turned the ferry round."), makeBlock("blk_bbbbbbb2", "Nobody spoke.")});
-        back.children.push_back(makeChapter("sec_cccccccc", "Landfall", {makeBlock("blk_ccccccc1", "Land.")}));
+            {makeBlock("blk_bbbbbbb1", "Mara turned the ferry round."),
+                makeBlock("blk_bbbbbbb2", "Nobody spoke.")});
+        back.children.push_back(
+            makeChapter("sec_cccccccc", "Landfall", {makeBlock("blk_ccccccc1", "Land.")}));
         ferry.sections.push_back(back);
         open(ferry);
     }
@@ -112,12 +116,13 @@ TEST_F(PageLayoutTest, itemsFollowTheStoreWithoutARebuild)
     showPage(farShore);
     auto* header = page->header();
     auto* grid = page->grid();
-    store().createSection(model->projectID().value(), farShore, std::nullopt, {.title = "Cove"});
+    store().sections().create(model->projectID().value(), farShore, std::nullopt, {.title = "Cove"});
     settle();
     EXPECT_EQ(page->header(), header);
     EXPECT_EQ(page->grid(), grid);
     EXPECT_TRUE(shown(grid));
-    EXPECT_FALSE(shown(page->startWritingField())) << "an empty section with a subsection shows the grid only";
+    EXPECT_FALSE(shown(page->startWritingField()))
+        << "an empty section with a subsection shows the grid only";
     EXPECT_FALSE(shown(page->endZone()));
     ASSERT_EQ(grid->cards().size(), 1u);
 
@@ -177,7 +182,7 @@ TEST_F(PageLayoutTest, theEndZoneAddsAndReceivesBlocks)
     EXPECT_FALSE(page->endDropTargeted());
     EXPECT_EQ(controller->blocks().back().id, "blk_aaaaaaaa");
 
-    store().updateProject(project()->id, {.artDirection = {.pictures = false}}, false);
+    store().library().update(project()->id, {.artDirection = {.pictures = false}}, false);
     settle();
     EXPECT_FALSE(shown(zone->addIllustrationButton()));
     EXPECT_TRUE(shown(zone->addParagraphButton()));

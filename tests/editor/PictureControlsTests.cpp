@@ -7,6 +7,9 @@
 #include "editor/pictures/GeneratePictureButton.h"
 #include "editor/pictures/IllustrationBlock.h"
 #include "editor/pictures/PictureShapeMenu.h"
+#include "store/BlockOperations.h"
+#include "store/PictureOperations.h"
+#include "store/ProjectOperations.h"
 
 #include <QAction>
 #include <QMenu>
@@ -24,11 +27,15 @@ constexpr const char* briefID = "blk_bbbbbbbb";
 
 class PictureControlsTest : public KeyTest {
 protected:
-    void openIllustration(std::string brief, ArtDirection direction = {}, std::optional<std::string> image = {})
+    void openIllustration(
+        std::string brief, ArtDirection direction = {}, std::optional<std::string> image = {})
     {
         auto project = makeProject(projectID,
             {makeChapter(sectionID, "One",
-                {Block {.id = briefID, .kind = K::illustration, .text = std::move(brief), .image = std::move(image)}})});
+                {Block {.id = briefID,
+                    .kind = K::illustration,
+                    .text = std::move(brief),
+                    .image = std::move(image)}})});
         project.artDirection = direction;
         open(project);
         showPage(sectionID);
@@ -42,8 +49,9 @@ protected:
     {
         QStringList items;
         for (auto* action : shapes().shapeMenu()->actions())
-            items << (action->isSeparator() ? QStringLiteral("—")
-                                            : action->text() + (action->isChecked() ? QStringLiteral(" ✓") : QString()));
+            items << (action->isSeparator()
+                    ? QStringLiteral("—")
+                    : action->text() + (action->isChecked() ? QStringLiteral(" ✓") : QString()));
         return items;
     }
     void choose(const QString& item)
@@ -56,7 +64,7 @@ protected:
     // A picture on the block through the store, as a chosen file would put it there.
     void givePicture()
     {
-        act([&] { store().setBlockPicture(briefID, pictureBytes({64, 48})); });
+        act([&] { store().pictures().set(briefID, pictureBytes({64, 48})); });
         settle();
     }
 };
@@ -65,7 +73,8 @@ TEST_F(PictureControlsTest, theShapeMenuFollowsTheProjectUntilThePictureHasAShap
 {
     openIllustration("A lighthouse", ArtDirection {.shape = PictureShape::portrait});
     EXPECT_EQ(shapes().text(), "Shape · Portrait");
-    EXPECT_EQ(shapeItems(), (QStringList {"As the Project (Portrait) ✓", "—", "Landscape", "Portrait", "Square"}));
+    EXPECT_EQ(
+        shapeItems(), (QStringList {"As the Project (Portrait) ✓", "—", "Landscape", "Portrait", "Square"}));
     EXPECT_EQ(shapes().toolTip(),
         "Drawn in the project’s shape, set in its art direction. Choose a shape for this picture alone.");
     EXPECT_EQ(shapes().font().pixelSize(), 11);
@@ -74,8 +83,10 @@ TEST_F(PictureControlsTest, theShapeMenuFollowsTheProjectUntilThePictureHasAShap
     EXPECT_EQ(block(briefID)->shape, PictureShape::square);
     EXPECT_EQ(undo->undoActionName(), "Change Picture Shape");
     EXPECT_EQ(shapes().text(), "Shape · Square");
-    EXPECT_EQ(shapeItems(), (QStringList {"As the Project (Portrait)", "—", "Landscape", "Portrait", "Square ✓"}));
-    EXPECT_EQ(shapes().toolTip(), "This picture has its own shape. The rest follow the project’s art direction.");
+    EXPECT_EQ(
+        shapeItems(), (QStringList {"As the Project (Portrait)", "—", "Landscape", "Portrait", "Square ✓"}));
+    EXPECT_EQ(
+        shapes().toolTip(), "This picture has its own shape. The rest follow the project’s art direction.");
 
     // The checked item again: nothing is stored.
     undo->removeAllActions();
@@ -90,7 +101,7 @@ TEST_F(PictureControlsTest, theShapeMenuFollowsTheProjectUntilThePictureHasAShap
     EXPECT_EQ(shapes().text(), "Shape · Square");
 
     // The project's shape as it is when the menu opens.
-    act([&] { store().updateArtDirection(projectID, {.shape = PictureShape::landscape}); });
+    act([&] { store().library().updateArtDirection(projectID, {.shape = PictureShape::landscape}); });
     Q_EMIT shapes().shapeMenu()->aboutToShow();
     EXPECT_EQ(shapeItems().front(), "As the Project (Landscape)");
 }
@@ -109,7 +120,6 @@ protected:
         model->assistant().storeCatalog(catalog);
         settle();
     }
-
 };
 
 TEST_F(PictureButtonTest, isThereOnlyWhileTheAssistantIsReadyOffersPicturesAndTheProjectHasThemOn)
@@ -123,11 +133,11 @@ TEST_F(PictureButtonTest, isThereOnlyWhileTheAssistantIsReadyOffersPicturesAndTh
     EXPECT_FALSE(button().isProminent());
     EXPECT_TRUE(button().symbol().isEmpty());
 
-    act([&] { store().updateArtDirection(projectID, {.pictures = false}); });
+    act([&] { store().library().updateArtDirection(projectID, {.pictures = false}); });
     settle();
     EXPECT_FALSE(button().isOffered()) << "pictures off";
     EXPECT_TRUE(button().isHidden());
-    act([&] { store().updateArtDirection(projectID, {.pictures = true}); });
+    act([&] { store().library().updateArtDirection(projectID, {.pictures = true}); });
     settle();
     EXPECT_TRUE(button().isOffered()) << "pictures on";
 
@@ -150,11 +160,12 @@ TEST_F(PictureButtonTest, aBlankBriefDisablesItAndTheHelpTextNamesTheCost)
     EXPECT_FALSE(button().isEnabled());
     EXPECT_EQ(button().toolTip(), "Write a brief first: what the picture shows, and its mood.");
 
-    act([&] { store().setBlockText(briefID, "Gulls over the quay"); });
+    act([&] { store().blocks().setText(briefID, "Gulls over the quay"); });
     settle();
     EXPECT_TRUE(button().isEnabled());
     EXPECT_EQ(button().toolTip(),
-        "Draw a picture of what this brief describes for 5 credits. How it looks comes from the project’s art "
+        "Draw a picture of what this brief describes for 5 credits. How it looks comes from the project’s "
+        "art "
         "direction, on the Overview page.");
 
     setPictureCredits(1);
@@ -191,7 +202,8 @@ TEST_F(PictureButtonTest, generateAgainAsksBeforeItReplacesThePicture)
     QMessageBox* box = button().confirmation();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "Replace this picture?");
-    EXPECT_EQ(box->informativeText(), "A new picture is drawn from the brief for 5 credits. Undo brings the current one back.");
+    EXPECT_EQ(box->informativeText(),
+        "A new picture is drawn from the brief for 5 credits. Undo brings the current one back.");
     QStringList buttons;
     QAbstractButton* generate = nullptr;
     QAbstractButton* cancel = nullptr;

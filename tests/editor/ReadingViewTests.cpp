@@ -5,6 +5,10 @@
 #include "editor/reading/ReadingTextView.h"
 #include "editor/reading/ReadingView.h"
 #include "shell/settings/EditorSettings.h"
+#include "store/BlockOperations.h"
+#include "store/EntryOperations.h"
+#include "store/ReviewOperations.h"
+#include "store/SectionOperations.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -31,8 +35,11 @@ Project readingProject()
     while (longText.size() < 600)
         longText += "The ferry left Saltmere at nine, as it did every night. ";
     Section read {.id = readID, .title = "Read", .kind = SectionKind::chapter};
-    read.blocks = {readingBlock("blk_long0000", longText), readingBlock("blk_coats000", "Eleven tickets, twelve coats.")};
-    read.children = {Section {.id = "sec_scenein0", .title = "Inside", .kind = SectionKind::scene,
+    read.blocks = {readingBlock("blk_long0000", longText),
+        readingBlock("blk_coats000", "Eleven tickets, twelve coats.")};
+    read.children = {Section {.id = "sec_scenein0",
+        .title = "Inside",
+        .kind = SectionKind::scene,
         .blocks = {readingBlock("blk_inside00", "Salt on the glass.")}}};
     Section other {.id = otherID, .title = "Other", .kind = SectionKind::chapter};
     other.blocks = {readingBlock("blk_other000", "Somewhere else entirely.")};
@@ -75,7 +82,7 @@ protected:
 
     void setText(const std::string& blockID, std::string value)
     {
-        store().setBlockText(blockID, std::move(value));
+        store().blocks().setText(blockID, std::move(value));
         settle();
     }
 
@@ -92,8 +99,8 @@ TEST_F(ReadingViewTest, rebuildsOnlyWhenWhatTheTextShowsChanged)
 
     // Nothing the text shows: another section, a comment, the read section's synopsis.
     setText("blk_other000", "Changed elsewhere.");
-    store().addComment("blk_coats000", "Ann", "Too abrupt?");
-    store().updateSection(readID, {.synopsis = std::string("A new synopsis.")}, false);
+    store().review().addComment("blk_coats000", "Ann", "Too abrupt?");
+    store().sections().update(readID, {.synopsis = std::string("A new synopsis.")}, false);
     view->refresh();
     settle();
     EXPECT_EQ(text().buildCount(), 1);
@@ -103,14 +110,14 @@ TEST_F(ReadingViewTest, rebuildsOnlyWhenWhatTheTextShowsChanged)
     // A block of the subtree, the title of a subsection, a setting.
     setText("blk_inside00", "Salt on the window.");
     EXPECT_EQ(text().buildCount(), 2);
-    store().updateSection("sec_scenein0", {.title = std::string("Within")}, false);
+    store().sections().update("sec_scenein0", {.title = std::string("Within")}, false);
     settle();
     EXPECT_EQ(text().buildCount(), 3);
     model->preferences().set(EditorSettings::highlightNamesKey, false);
     settle();
     EXPECT_EQ(text().buildCount(), 4);
     // With highlighting off the story bible does not show.
-    store().updateEntry("ent_mara0000", {.name = std::string("Mira")}, false);
+    store().entries().update("ent_mara0000", {.name = std::string("Mira")}, false);
     settle();
     EXPECT_EQ(text().buildCount(), 4);
     EXPECT_TRUE(text().document()->toPlainText().contains("Salt on the window."));
@@ -146,7 +153,7 @@ TEST_F(ReadingViewTest, aSelectionIsCopiedWithTheUsualKeys)
 TEST_F(ReadingViewTest, aSectionThatGoesAwayLeavesAnEmptyText)
 {
     showReading(readingProject());
-    store().deleteSection(readID);
+    store().sections().remove(readID);
     settle();
     EXPECT_TRUE(text().document()->isEmpty());
 }
@@ -213,7 +220,8 @@ TEST_F(ReadingViewTest, findBringsAMatchIntoViewOfThePageAroundTheText)
     auto project = readingProject();
     std::vector<Block> blocks;
     for (int i = 0; i < 80; ++i)
-        blocks.push_back(readingBlock("blk_many" + std::to_string(1000 + i), "Paragraph number " + std::to_string(i) + "."));
+        blocks.push_back(readingBlock(
+            "blk_many" + std::to_string(1000 + i), "Paragraph number " + std::to_string(i) + "."));
     blocks.push_back(readingBlock("blk_needle00", "The needle is here."));
     project.sections[0].blocks = blocks;
     open(project);
@@ -290,8 +298,9 @@ struct Drawn {
 TEST(ReadingPixels, aParagraphAndTheSceneBreakAfterItLie22Apart)
 {
     Section section {.id = "sec_pixels00", .kind = SectionKind::chapter};
-    section.blocks = {readingBlock("blk_p", "A paragraph long enough to wrap onto a second line of the column, "
-                                            "and then some more words to be sure of it."),
+    section.blocks = {readingBlock("blk_p",
+                          "A paragraph long enough to wrap onto a second line of the column, "
+                          "and then some more words to be sure of it."),
         readingBlock("blk_x", "", BlockKind::sceneBreak), readingBlock("blk_q", "After the break.")};
     Drawn drawn(readingDocumentOf(section));
     const auto paragraph = drawn.view.document()->begin();
@@ -302,7 +311,8 @@ TEST(ReadingPixels, aParagraphAndTheSceneBreakAfterItLie22Apart)
     // break's line, and from the break to the next paragraph.
     const auto last = drawn.lastLine(paragraph);
     const qreal paragraphBottom = drawn.blockRect(paragraph).top() + last.y() + last.height() + 5;
-    EXPECT_NEAR(drawn.blockRect(sceneBreak).top() + sceneBreak.layout()->lineAt(0).y() - paragraphBottom, 22, 0.5);
+    EXPECT_NEAR(
+        drawn.blockRect(sceneBreak).top() + sceneBreak.layout()->lineAt(0).y() - paragraphBottom, 22, 0.5);
     const auto breakLine = sceneBreak.layout()->lineAt(0);
     const qreal breakBottom = drawn.blockRect(sceneBreak).top() + breakLine.y() + breakLine.height();
     EXPECT_NEAR(drawn.blockRect(after).top() + after.layout()->lineAt(0).y() - breakBottom, 22, 0.5);
@@ -332,7 +342,8 @@ TEST(ReadingPixels, nameTintsCoverOnlyTheGlyphLines)
         bool onALine = false;
         for (int index = 0; index < block.layout()->lineCount(); ++index) {
             const auto line = block.layout()->lineAt(index);
-            onALine = onALine || (y >= std::floor(top + line.y()) && y < std::ceil(top + line.y() + line.height()));
+            onALine = onALine
+                || (y >= std::floor(top + line.y()) && y < std::ceil(top + line.y() + line.height()));
         }
         EXPECT_TRUE(onALine) << "tinted row " << y << " lies in the line spacing";
     }

@@ -15,7 +15,9 @@
 #include "shell/widgets/CapsLabel.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PillButton.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
+#include "store/ReviewOperations.h"
 
 #include <QLocale>
 #include <QTextBlock>
@@ -43,7 +45,10 @@ QStringList runs(const QTextDocument& document)
                 EXPECT_EQ(format.background().color(), Palette::greenTint());
             }
             EXPECT_FALSE(struck && green);
-            found << (struck ? QStringLiteral("-") : green ? QStringLiteral("+") : QString()) + fragment.text();
+            found << (struck         ? QStringLiteral("-")
+                             : green ? QStringLiteral("+")
+                                     : QString())
+                    + fragment.text();
         }
     }
     return found;
@@ -88,7 +93,8 @@ TEST(RelativeDateTest, namesTheLargestUnitInTheLocale)
     const QLocale before;
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     const Instant now = instantFromSeconds(1'750'000'000);
-    const auto ago = [&](double seconds) { return relativeDateText(now - std::chrono::duration<double>(seconds), now); };
+    const auto ago
+        = [&](double seconds) { return relativeDateText(now - std::chrono::duration<double>(seconds), now); };
     EXPECT_EQ(ago(0), "now");
     EXPECT_EQ(ago(45), "45 seconds ago");
     EXPECT_EQ(ago(3 * 60 + 10), "3 minutes ago");
@@ -125,8 +131,8 @@ protected:
             .text = "Settled.",
             .createdAt = std::chrono::system_clock::now(),
             .resolved = true});
-        open(makeProject("prj_aaaaaaaa", {makeChapter("sec_aaaaaaaa", "One",
-                                              {first, makeBlock("blk_aaaaaaab", "The last line.")})}));
+        open(makeProject("prj_aaaaaaaa",
+            {makeChapter("sec_aaaaaaaa", "One", {first, makeBlock("blk_aaaaaaab", "The last line.")})}));
         showPage("sec_aaaaaaaa");
     }
 
@@ -147,7 +153,7 @@ TEST_F(CardsTest, theStaleBadgeAndNoteFollowTheBlocksTextAtEveryKeystroke)
     EXPECT_EQ(card->titleLabel()->textFormat(), Qt::PlainText);
 
     // One character typed: stale, and the diff is of the text as it is now.
-    store().setBlockText("blk_aaaaaaaa", "She counted twice!");
+    store().blocks().setText("blk_aaaaaaaa", "She counted twice!");
     settle();
     EXPECT_TRUE(card->isStale());
     EXPECT_FALSE(card->badge()->isHidden());
@@ -156,11 +162,12 @@ TEST_F(CardsTest, theStaleBadgeAndNoteFollowTheBlocksTextAtEveryKeystroke)
     EXPECT_FALSE(card->staleNote()->isHidden());
     EXPECT_EQ(card->staleNote()->text(),
         "The block changed after this was written. Accepting replaces the current text.");
-    EXPECT_EQ(runs(*card->diffText()->document()), (QStringList {"She counted ", "-twice!", "+three times."}));
+    EXPECT_EQ(
+        runs(*card->diffText()->document()), (QStringList {"She counted ", "-twice!", "+three times."}));
     EXPECT_EQ(block("blk_aaaaaaaa")->isStale(block("blk_aaaaaaaa")->suggestions[0]), card->isStale());
 
     // And deleted again: not stale.
-    store().setBlockText("blk_aaaaaaaa", "She counted twice.");
+    store().blocks().setText("blk_aaaaaaaa", "She counted twice.");
     settle();
     EXPECT_FALSE(card->isStale());
     EXPECT_TRUE(card->badge()->isHidden());
@@ -176,7 +183,7 @@ TEST_F(CardsTest, theStaleBadgeAndNoteFollowTheBlocksTextAtEveryKeystroke)
 
 TEST_F(CardsTest, aStaleAcceptAsksFirst)
 {
-    store().setBlockText("blk_aaaaaaaa", "Changed.");
+    store().blocks().setText("blk_aaaaaaaa", "Changed.");
     settle();
     suggestionCard()->acceptButton()->click();
     EXPECT_EQ(model->staleSuggestionToConfirm(), "sug_aaaaaaaa");
@@ -188,7 +195,7 @@ TEST_F(CardsTest, rejectingASuggestionDecidedElsewhereSaysSo)
     // A card drawn before an MCP client decided the suggestion.
     SuggestionCard card(*model);
     card.setSuggestion(*block("blk_aaaaaaaa"), block("blk_aaaaaaaa")->suggestions[0]);
-    store().acceptSuggestion("sug_aaaaaaaa", false);
+    store().review().accept("sug_aaaaaaaa", false);
     card.rejectButton()->click();
     EXPECT_EQ(model->actionError(), "Suggestion sug_aaaaaaaa has already been accepted or rejected.");
     settle();
@@ -252,7 +259,8 @@ TEST_F(CardsTest, aNarrowCardPutsItsActionsUnderTheTitle)
     auto* card = suggestionCard();
     card->resize(700, card->heightForWidth(700));
     EXPECT_FALSE(card->isNarrow());
-    EXPECT_EQ(card->acceptButton()->y(), card->titleLabel()->y() + (card->titleLabel()->height() - card->acceptButton()->height()) / 2);
+    EXPECT_EQ(card->acceptButton()->y(),
+        card->titleLabel()->y() + (card->titleLabel()->height() - card->acceptButton()->height()) / 2);
     card->resize(230, card->heightForWidth(230));
     EXPECT_TRUE(card->isNarrow());
     EXPECT_GT(card->acceptButton()->y(), card->titleLabel()->geometry().bottom());

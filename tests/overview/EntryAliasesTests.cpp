@@ -2,6 +2,7 @@
 #include "overview/EntryAliasesBox.h"
 #include "overview/StoryBibleTest.h"
 #include "shell/app/DetailView.h"
+#include "store/EntryOperations.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -49,7 +50,9 @@ TEST_F(EntryAliasesTest, theCommitStoresTrimmedDistinctNamesAndWritesOnlyAChange
         {"Jo, Jo ,, jo ", {}, {"Jo", "jo"}},
         // One name written two ways (decomposed first): the first spelling stays.
         {"e\xCC\x81, \xC3\xA9", {}, {"e\xCC\x81"}},
-        {" \xC2\xA0" "Ada\t, Vance", {}, {"Ada", "Vance"}},
+        {" \xC2\xA0"
+         "Ada\t, Vance",
+            {}, {"Ada", "Vance"}},
         // The same names with other blanks around the commas mean no change.
         {"  Ada ,Vance ", {"Ada", "Vance"}, {"Ada", "Vance"}},
         {",, ,", {"Ada"}, {}},
@@ -106,7 +109,9 @@ TEST_F(EntryAliasesTest, aChangeElsewhereWhileFocusedStaysOutAndIsOverwrittenOnL
     showEntry("ent_aaaaaaaa");
     field().setFocus();
     field().setText(QStringLiteral("Ada, Captain"));
-    act([this] { store().updateEntry("ent_aaaaaaaa", {.aliases = std::vector<std::string> {"Skipper"}}, true); });
+    act([this] {
+        store().entries().update("ent_aaaaaaaa", {.aliases = std::vector<std::string> {"Skipper"}}, true);
+    });
     EXPECT_EQ(field().text(), QStringLiteral("Ada, Captain"));
     // The variants line follows what is stored, not the field.
     EXPECT_TRUE(variants().contains(QStringLiteral("“Skipper”")));
@@ -116,7 +121,8 @@ TEST_F(EntryAliasesTest, aChangeElsewhereWhileFocusedStaysOutAndIsOverwrittenOnL
 
 TEST_F(EntryAliasesTest, deletingTheEntryWhileTypingWritesNothingAndSaysNothing)
 {
-    openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Ada"), makeEntry("ent_bbbbbbbb", EntryKind::item, "Key")});
+    openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Ada"),
+        makeEntry("ent_bbbbbbbb", EntryKind::item, "Key")});
     model->setSelection(SidebarItem::entry("ent_aaaaaaaa"));
     DetailView detail(*model);
     detail.resize(800, 1200);
@@ -151,7 +157,8 @@ TEST_F(EntryAliasesTest, aDraftGoesToItsOwnEntryWhenAnotherProjectOpens)
 
     act([this] { model->setProjectID(std::string("prj_bbbbbbbb")); });
     settle();
-    EXPECT_EQ(store().findProject(projectID)->entries[0].aliases, (std::vector<std::string> {"Captain", "Skipper"}));
+    EXPECT_EQ(store().findProject(projectID)->entries[0].aliases,
+        (std::vector<std::string> {"Captain", "Skipper"}));
     EXPECT_TRUE(store().findProject("prj_bbbbbbbb")->entries[0].aliases.empty());
     EXPECT_EQ(model->actionError(), std::nullopt);
 }
@@ -172,7 +179,8 @@ TEST_F(EntryAliasesTest, theQuitTimeSaveCommitsTheDraftFirst)
 TEST_F(EntryAliasesTest, theVariantsLineShowsWhatTheTextIsSearchedFor)
 {
     openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Captain Ada Vance", {"A"}),
-        makeEntry("ent_bbbbbbbb", EntryKind::theme, "Grief"), makeEntry("ent_cccccccc", EntryKind::location, "Harbour")});
+        makeEntry("ent_bbbbbbbb", EntryKind::theme, "Grief"),
+        makeEntry("ent_cccccccc", EntryKind::location, "Harbour")});
     showEntry("ent_aaaaaaaa");
     // The title word is no name word, and a one-character alias is stored but not searched for.
     EXPECT_EQ(variants(), QStringLiteral("Spotted in the text as “Captain Ada Vance”, “Vance”, “Ada”"));

@@ -7,6 +7,7 @@
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/Swatch.h"
+#include "store/EntryOperations.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -29,11 +30,17 @@ protected:
     }
     QPushButton* openButton(const std::string& sectionID) const
     {
-        return box().chips()->findChild<Chip*>(QString::fromStdString(sectionID))->findChild<QPushButton*>(QStringLiteral("open"));
+        return box()
+            .chips()
+            ->findChild<Chip*>(QString::fromStdString(sectionID))
+            ->findChild<QPushButton*>(QStringLiteral("open"));
     }
     QToolButton* unlinkButton(const std::string& sectionID) const
     {
-        return box().chips()->findChild<Chip*>(QString::fromStdString(sectionID))->findChild<QToolButton*>(QStringLiteral("unlink"));
+        return box()
+            .chips()
+            ->findChild<Chip*>(QString::fromStdString(sectionID))
+            ->findChild<QToolButton*>(QStringLiteral("unlink"));
     }
 
     // Part One > One > Arrival, then Two.
@@ -59,7 +66,8 @@ TEST_F(EntryAppearancesTest, chipsFollowTheOutlineAndTheMenuIndentsByDepth)
     showEntry("ent_aaaaaaaa");
     EXPECT_FALSE(box().emptyLine()->isVisible());
     EXPECT_EQ(chipSections(), std::vector<std::string> {"sec_dddddddd"});
-    EXPECT_EQ(menuItems(*box().linkMenu()), (QStringList {"Part One", "    Untitled chapter", "        Arrival"}));
+    EXPECT_EQ(
+        menuItems(*box().linkMenu()), (QStringList {"Part One", "    Untitled chapter", "        Arrival"}));
     EXPECT_TRUE(box().linkButton()->styleSheet().contains(QStringLiteral("padding-top: 4px")));
 
     // Linking a section earlier in the outline puts its chip first.
@@ -85,7 +93,10 @@ TEST_F(EntryAppearancesTest, anUnlinkedEntryAndAFullyLinkedOneShowOnlyWhatApplie
     EXPECT_TRUE(box().linkButton()->isVisible());
     EXPECT_TRUE(box().linkButton()->styleSheet().contains(QStringLiteral("padding-top: 0px")));
 
-    act([this] { store().linkEntry("ent_aaaaaaaa", {"sec_aaaaaaaa", "sec_bbbbbbbb", "sec_cccccccc", "sec_dddddddd"}); });
+    act([this] {
+        store().entries().link(
+            "ent_aaaaaaaa", {"sec_aaaaaaaa", "sec_bbbbbbbb", "sec_cccccccc", "sec_dddddddd"});
+    });
     EXPECT_FALSE(box().linkButton()->isVisible());
     EXPECT_EQ(chipSections().size(), 4u);
 
@@ -138,7 +149,9 @@ TEST_F(EntryAppearancesTest, theKindMenuNamesTheKindAndTheSameKindMakesNoStep)
         if (action->isChecked())
             checked = action->text();
     }
-    EXPECT_EQ(kinds, (QStringList {"Character", "Location", "Plotline", "Item", "Theme", "Source", "Contributor", "Note"}));
+    EXPECT_EQ(kinds,
+        (QStringList {
+            "Character", "Location", "Plotline", "Item", "Theme", "Source", "Contributor", "Note"}));
     EXPECT_EQ(checked, QStringLiteral("Plotline"));
 
     act([this] { view->kindMenu()->actions()[2]->trigger(); });
@@ -157,7 +170,8 @@ TEST_F(EntryAppearancesTest, namesAndTitlesWithMarkupShowVerbatim)
 {
     auto odd = chapterWith("sec_aaaaaaaa", "A & <b>B</b>", "Ann met Ann.");
     odd.entryIDs = {"ent_aaaaaaaa"};
-    openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Ann"), makeEntry("ent_bbbbbbbb", EntryKind::character, "Bo")},
+    openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Ann"),
+                 makeEntry("ent_bbbbbbbb", EntryKind::character, "Bo")},
         {odd, chapterWith("sec_bbbbbbbb", "C & <i>D</i>", "Bo")});
     showEntry("ent_aaaaaaaa");
     auto* title = openButton("sec_aaaaaaaa")->findChild<QLabel*>(QStringLiteral("title"));
@@ -170,7 +184,8 @@ TEST_F(EntryAppearancesTest, namesAndTitlesWithMarkupShowVerbatim)
     auto* mentions = box().unlinkedMentions();
     ASSERT_EQ(mentions->shown().size(), 1u);
     EXPECT_EQ(mentions->chip(0)->text(), QStringLiteral("C & <i>D</i> (1×)"));
-    EXPECT_EQ(mentions->notHereButton(0)->toolTip(), plainToolTip(QStringLiteral("Stop suggesting this link for C & <i>D</i>")));
+    EXPECT_EQ(mentions->notHereButton(0)->toolTip(),
+        plainToolTip(QStringLiteral("Stop suggesting this link for C & <i>D</i>")));
 }
 
 } // namespace

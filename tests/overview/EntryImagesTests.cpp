@@ -11,9 +11,14 @@
 #include "shell/app/FileReveal.h"
 #include "shell/widgets/GrowingTextEdit.h"
 #include "shell/widgets/PillButton.h"
+#include "store/EntryOperations.h"
 #include "store/ProjectStorage.h"
 #include "store/StoreError.h"
 #include "support/TemporaryFolder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QDBusConnection>
@@ -22,10 +27,7 @@
 #include <QMimeData>
 #include <QTest>
 
-#include <fcntl.h>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace editortest;
 namespace fs = std::filesystem;
@@ -64,7 +66,8 @@ QStringList menuItems(EntryImageCell& cell)
     std::unique_ptr<QMenu> menu(cell.makeMenu());
     QStringList items;
     for (auto* action : menu->actions())
-        items << (action->isSeparator() ? QStringLiteral("-") : action->text() + (action->isEnabled() ? "" : " (off)"));
+        items << (action->isSeparator() ? QStringLiteral("-")
+                                        : action->text() + (action->isEnabled() ? "" : " (off)"));
     return items;
 }
 
@@ -78,7 +81,8 @@ protected:
     }
     CodexEntry ann(std::vector<EntryImage> images = {}) const
     {
-        return CodexEntry {.id = "ent_aaaaaaaa", .kind = EntryKind::character, .name = "Ann", .images = std::move(images)};
+        return CodexEntry {
+            .id = "ent_aaaaaaaa", .kind = EntryKind::character, .name = "Ann", .images = std::move(images)};
     }
     EntryImagesBox& show()
     {
@@ -94,12 +98,17 @@ protected:
     std::vector<EntryImage> addThree()
     {
         for (const auto color : {Qt::red, Qt::green, Qt::blue})
-            act([&] { store().addEntryImage("ent_aaaaaaaa", pagestest::solidPNG(color, 40, 30), "png", ""); });
+            act([&] {
+                store().entries().addImage("ent_aaaaaaaa", pagestest::solidPNG(color, 40, 30), "png", "");
+            });
         undo->removeAllActions();
         return images();
     }
     fs::path file(const std::string& name) const { return files.path() / name; }
-    QUrl url(const std::string& name) const { return QUrl::fromLocalFile(QString::fromStdString(file(name).string())); }
+    QUrl url(const std::string& name) const
+    {
+        return QUrl::fromLocalFile(QString::fromStdString(file(name).string()));
+    }
     std::string error() const { return model->actionError().value_or(""); }
 
     pagestest::ScopedDefaultLocale locale;
@@ -114,7 +123,8 @@ TEST_F(EntryImagesTest, anEntryWithoutImagesShowsTheDropTextAndTheButtonOnly)
     openWith(ann());
     auto& box = show();
     EXPECT_TRUE(box.dropText()->isVisible());
-    EXPECT_EQ(box.dropText()->text(), QStringLiteral("Drop a character reference, a map or a mood picture here."));
+    EXPECT_EQ(
+        box.dropText()->text(), QStringLiteral("Drop a character reference, a map or a mood picture here."));
     EXPECT_TRUE(box.addButton()->isVisible());
     EXPECT_EQ(box.addButton()->title(), QStringLiteral("Image"));
     EXPECT_TRUE(box.cells().empty());
@@ -202,15 +212,16 @@ TEST_F(EntryImagesTest, movesStopAtTheEndsAndUndoBringsARemovedImageBackInItsPla
 {
     openWith(ann());
     const auto three = addThree();
-    act([&] { store().updateEntry("ent_aaaaaaaa", {.images = std::vector {three[0]}}, true); });
+    act([&] { store().entries().update("ent_aaaaaaaa", {.images = std::vector {three[0]}}, true); });
     undo->removeAllActions();
     auto& box = show();
     EXPECT_EQ(menuItems(*box.cell(three[0].id)),
-        (QStringList {"Open", "Show in File Manager", "-", "Move Earlier (off)", "Move Later (off)", "-", "Remove Image"}));
+        (QStringList {"Open", "Show in File Manager", "-", "Move Earlier (off)", "Move Later (off)", "-",
+            "Remove Image"}));
 
     auto withCaption = three;
     withCaption[1].caption = "The quay at dusk";
-    act([&] { store().updateEntry("ent_aaaaaaaa", {.images = withCaption}, true); });
+    act([&] { store().entries().update("ent_aaaaaaaa", {.images = withCaption}, true); });
     undo->removeAllActions();
     EXPECT_TRUE(menuItems(*box.cell(three[0].id)).contains("Move Earlier (off)"));
     EXPECT_TRUE(menuItems(*box.cell(three[0].id)).contains("Move Later"));
@@ -239,10 +250,11 @@ TEST_F(EntryImagesTest, aMissingFileShowsItsPlaceholderAndAForeignNameReachesNoF
     ProjectStorage storage(home.library());
     const auto stored = [&](const QColor& color) {
         const auto bytes = pagestest::solidPNG(color, 900, 700);
-        return storage.importImage(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), "png", projectID);
+        return storage.importImage(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), "png", projectID);
     };
-    const std::vector<EntryImage> three {
-        {"img_aaaaaaaa", stored(Qt::red), ""}, {"img_bbbbbbbb", stored(Qt::green), ""}, {"img_cccccccc", "../../x.png", ""}};
+    const std::vector<EntryImage> three {{"img_aaaaaaaa", stored(Qt::red), ""},
+        {"img_bbbbbbbb", stored(Qt::green), ""}, {"img_cccccccc", "../../x.png", ""}};
     openWith(ann(three));
     const auto missing = *store().resolveAssetURL(three[1], projectID);
     ASSERT_TRUE(store().resolveAssetURL(three[0], projectID));
@@ -253,8 +265,8 @@ TEST_F(EntryImagesTest, aMissingFileShowsItsPlaceholderAndAForeignNameReachesNoF
     auto& box = show();
     view->page()->ensureWidgetVisible(box.cells().front());
     ASSERT_TRUE(waitUntil([&] {
-        return !box.cell(three[0].id)->thumbnail()->thumbnail().isNull() && box.cell(three[1].id)->thumbnail()->failed()
-            && box.cell(three[2].id)->thumbnail()->failed();
+        return !box.cell(three[0].id)->thumbnail()->thumbnail().isNull()
+            && box.cell(three[1].id)->thumbnail()->failed() && box.cell(three[2].id)->thumbnail()->failed();
     }));
     EXPECT_LE(box.cell(three[0].id)->thumbnail()->thumbnail().width(), ThumbnailLoader::maxPixelSize);
     EXPECT_EQ(menuItems(*box.cell(three[1].id)).mid(0, 2), (QStringList {"Open", "Show in File Manager"}));
@@ -330,12 +342,14 @@ TEST(OnSessionBus, revealAsksTheFileManagerElseOpensTheFolder)
         QStringLiteral("/org/freedesktop/FileManager1"), &fileManager, QDBusConnection::ExportAllSlots));
     EXPECT_EQ(FileReveal::reveal(picture, routes), FileReveal::Outcome::shown);
     EXPECT_EQ(fileManager.shown,
-        QStringList {QUrl::fromLocalFile(QString::fromStdString(picture.string())).toString(QUrl::FullyEncoded)});
+        QStringList {
+            QUrl::fromLocalFile(QString::fromStdString(picture.string())).toString(QUrl::FullyEncoded)});
     bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
     bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
 
     EXPECT_EQ(FileReveal::reveal(picture, routes), FileReveal::Outcome::folderOpened);
-    EXPECT_EQ(openedFolders, (std::vector {QUrl::fromLocalFile(QString::fromStdString(folder.path().string()))}));
+    EXPECT_EQ(
+        openedFolders, (std::vector {QUrl::fromLocalFile(QString::fromStdString(folder.path().string()))}));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "platform/Crypto.h"
 #include "platform/tasks/ManualMainQueue.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 #include "store/ProjectStorage.h"
 #include "support/LargeProject.h"
 #include "support/ProjectEdits.h"
@@ -74,7 +75,8 @@ void announce(int fd, const std::string& line)
 [[noreturn]] void save(LibraryStore& store, const std::string& projectID, std::int64_t firstVersion, int fd)
 {
     for (auto version = firstVersion;; ++version) {
-        editProject(store, projectID, std::nullopt, [&](Project& project) { project.title = title(version); });
+        editProject(
+            store, projectID, std::nullopt, [&](Project& project) { project.title = title(version); });
         char stamp[32];
         auto end = std::to_chars(
             stamp, stamp + sizeof stamp, store.projects().front().updatedAt.time_since_epoch().count())
@@ -275,7 +277,7 @@ void run(const fs::path& library, int rounds, std::chrono::seconds limit)
         seed.setClock([] { return fixedDay; });
         auto project = testdata::makeLargeProject();
         project.title = title(0);
-        seed.addProject(project);
+        seed.library().add(project);
         seed.flushDirty();
         if (seed.loadError() || seed.storageError())
             throw Problem {"cannot set the library up"};

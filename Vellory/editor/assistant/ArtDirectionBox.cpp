@@ -14,6 +14,7 @@
 #include "shell/widgets/Toggle.h"
 #include "shell/widgets/ViewModifiers.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -41,17 +42,6 @@ bool holdsIllustration(const Project& project)
     return false;
 }
 
-// The notes of the art direction, for the store's typing path.
-TypedField notesField(const std::string& projectID)
-{
-    return TypedField {
-        projectID,
-        "art-direction-notes:" + projectID,
-        [](const Project& project) -> std::optional<std::string> { return project.artDirection.notes; },
-        [](Project& project, const std::string& text) { project.artDirection.notes = text; },
-    };
-}
-
 QLabel* controlLabel(const QString& text)
 {
     auto* label = plainLabel(text);
@@ -63,7 +53,8 @@ QLabel* controlLabel(const QString& text)
 
 QString ArtDirectionBox::picturesOffText(const Project& project)
 {
-    auto text = QStringLiteral("This book has no pictures. Models working on it through MCP are told none are wanted.");
+    auto text = QStringLiteral(
+        "This book has no pictures. Models working on it through MCP are told none are wanted.");
     if (holdsIllustration(project))
         text += QStringLiteral(" Illustration blocks already in it stay where they are.");
     return text;
@@ -76,9 +67,11 @@ ArtDirectionBox::ArtDirectionBox(AppModel& model, const Project& project, QWidge
     , caption_(new CapsLabel(QString(), 11))
     , switch_(new Toggle(QStringLiteral("Pictures")))
     , controls_(new QWidget)
-    , notes_(new BoxEditor(QStringLiteral("Medium, palette, line and light. How recurring characters are drawn. "
-                                          "What to avoid. Briefs then say only what each picture shows.")))
-    , shape_(new SegmentedTabs({QStringLiteral("Landscape"), QStringLiteral("Portrait"), QStringLiteral("Square")}, false))
+    , notes_(
+          new BoxEditor(QStringLiteral("Medium, palette, line and light. How recurring characters are drawn. "
+                                       "What to avoid. Briefs then say only what each picture shows.")))
+    , shape_(new SegmentedTabs(
+          {QStringLiteral("Landscape"), QStringLiteral("Portrait"), QStringLiteral("Square")}, false))
     , styleRow_(new QWidget)
     , style_(new QComboBox)
     , offText_(plainLabel())
@@ -130,7 +123,7 @@ ArtDirectionBox::ArtDirectionBox(AppModel& model, const Project& project, QWidge
     layout->addWidget(controls_);
     layout->addWidget(offText_);
 
-    typeInto(*notes_, model_.store(), notesField(project_.id));
+    typeInto(*notes_, model_.store(), {TypedField::Name::artDirectionNotes, project_.id});
     connect(switch_, &QAbstractButton::clicked, this, [this](bool on) { write({.pictures = on}); });
     connect(shape_, &SegmentedTabs::selectionChanged, this, [this](int index) {
         if (!syncing_ && index >= 0 && index < static_cast<int>(shapes.size()))
@@ -153,7 +146,8 @@ void ArtDirectionBox::setProject(const Project& project)
 
 void ArtDirectionBox::write(const ArtDirectionUpdate& update)
 {
-    const bool written = model_.perform([&] { model_.store().updateArtDirection(project_.id, update); });
+    const bool written
+        = model_.perform([&] { model_.store().library().updateArtDirection(project_.id, update); });
     // A refused change leaves the controls showing what the project holds.
     if (!written)
         showProject(project_);
@@ -166,7 +160,8 @@ void ArtDirectionBox::showProject(const Project& project)
                                   : QStringLiteral("Art direction"));
     switch_->setChecked(pictures);
     switch_->setToolTip(pictures
-            ? QStringLiteral("Turn off if this book has no pictures. Models working on it are then told none are wanted.")
+            ? QStringLiteral(
+                "Turn off if this book has no pictures. Models working on it are then told none are wanted.")
             : QStringLiteral("Turn on to give this book pictures, drawn from illustration briefs."));
     controls_->setVisible(pictures);
     offText_->setVisible(!pictures);

@@ -6,7 +6,6 @@
 #include "editor/BlockEditorController.h"
 #include "editor/CurrentObjects.h"
 #include "editor/header/MenuLabel.h"
-#include "editor/header/SectionTextFields.h"
 #include "editor/header/WordTargetAlert.h"
 #include "model/records/Project.h"
 #include "model/tree/ProjectTree.h"
@@ -24,6 +23,8 @@
 #include "shell/widgets/StatusColor.h"
 #include "shell/widgets/Swatch.h"
 #include "store/LibraryStore.h"
+#include "store/SectionOperations.h"
+#include "store/TypingPath.h"
 
 #include <QActionGroup>
 #include <QEvent>
@@ -121,7 +122,8 @@ SectionHeader::SectionHeader(
     , wordMenu_(new MenuLabel)
     , reviewLabel_(new CapsLabel(QString(), 11))
     , resolvedButton_(new QPushButton)
-    , tabs_(new SegmentedTabs(QStringList {modeTitle(SectionMode::edit), modeTitle(SectionMode::read)}, false))
+    , tabs_(
+          new SegmentedTabs(QStringList {modeTitle(SectionMode::edit), modeTitle(SectionMode::read)}, false))
     , title_(new EditableTitle(QString(), titleSize))
     , synopsisRow_(nullptr)
     , synopsis_(new GrowingTextEdit(1))
@@ -141,7 +143,8 @@ SectionHeader::SectionHeader(
     titleLayout->addWidget(title_);
     rows_->addWidget(titleRow);
     connect(title_, &EditableTitle::committed, this, &SectionHeader::typeTitle);
-    connect(title_->field(), &GrowingTextEdit::caretMoved, this, [this] { model_.store().typing().endBurst(); });
+    connect(
+        title_->field(), &GrowingTextEdit::caretMoved, this, [this] { model_.store().typing().endBurst(); });
     connect(title_, &EditableTitle::submitted, this, &SectionHeader::titleSubmitted);
     connect(title_, &EditableTitle::editingChanged, this, [this](bool editing) {
         if (!editing && controllerAlive_ && controller_.focus() == EditorFocus::title())
@@ -176,7 +179,8 @@ SectionHeader::SectionHeader(
         readAll_ = true;
         pendingRefresh_.schedule();
     });
-    storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
+    storeSubscription_
+        = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
     showMode();
     refresh();
 }
@@ -204,8 +208,8 @@ void SectionHeader::buildControls()
     statusItem_->setToolTip(QStringLiteral("Status"));
     wordItem_ = swatchItem(overTargetSwatch_, wordMenu_);
     Palette::setTextColor(*reviewLabel_, Palette::muted());
-    for (QWidget* control : {static_cast<QWidget*>(kindMenu_), statusItem_, wordItem_,
-             static_cast<QWidget*>(reviewLabel_)})
+    for (QWidget* control :
+        {static_cast<QWidget*>(kindMenu_), statusItem_, wordItem_, static_cast<QWidget*>(reviewLabel_)})
         control->setParent(flow);
     arrangeControls();
     // Not aligned: an aligned widget gets its one-line size hint, and a second line would be cut off.
@@ -214,8 +218,8 @@ void SectionHeader::buildControls()
     resolvedButton_->setFlat(true);
     resolvedButton_->setFont(sansFont(12, QFont::Medium));
     resolvedButton_->setCursor(Qt::PointingHandCursor);
-    resolvedButton_->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; padding: 0px; color: %1; }").arg(Palette::muted().name()));
+    resolvedButton_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px; color: %1; }")
+                                       .arg(Palette::muted().name()));
     resolvedButton_->hide();
     connect(resolvedButton_, &QPushButton::clicked, this,
         [this] { model_.setShowResolvedComments(!model_.showResolvedComments()); });
@@ -235,16 +239,17 @@ void SectionHeader::buildMenus()
 {
     auto* kinds = kindMenu_->menu();
     addPicker<SectionKind>(*kinds, QStringLiteral("Kind"), [this](SectionKind kind) {
-        perform([&] { model_.store().updateSection(sectionID_, SectionUpdate {.kind = kind}, true); });
+        perform([&] { model_.store().sections().update(sectionID_, SectionUpdate {.kind = kind}, true); });
     });
     kinds->addSeparator();
     printTitle_ = kinds->addAction(QStringLiteral("Print Title in Export"));
     printTitle_->setCheckable(true);
     connect(printTitle_, &QAction::triggered, this,
-        [this](bool print) { perform([&] { model_.store().setShowTitle(sectionID_, print); }); });
+        [this](bool print) { perform([&] { model_.store().sections().setShowTitle(sectionID_, print); }); });
 
     addPicker<SectionStatus>(*statusMenu_->menu(), QStringLiteral("Status"), [this](SectionStatus status) {
-        perform([&] { model_.store().updateSection(sectionID_, SectionUpdate {.status = status}, true); });
+        perform(
+            [&] { model_.store().sections().update(sectionID_, SectionUpdate {.status = status}, true); });
     });
 
     auto* words = wordMenu_->menu();
@@ -254,7 +259,7 @@ void SectionHeader::buildMenus()
     connect(setTarget_, &QAction::triggered, this, &SectionHeader::editWordTarget);
     connect(changeTarget_, &QAction::triggered, this, &SectionHeader::editWordTarget);
     connect(removeTarget_, &QAction::triggered, this,
-        [this] { perform([&] { model_.store().setSectionWordTarget(sectionID_, std::nullopt); }); });
+        [this] { perform([&] { model_.store().sections().setWordTarget(sectionID_, std::nullopt); }); });
 }
 
 template<class Operation> void SectionHeader::perform(Operation&& operation)
@@ -389,8 +394,8 @@ void SectionHeader::arrangeControls()
     if (facts_ && facts_->reviewCount > 0)
         shown.push_back(reviewLabel_);
     // The assistant's menu shows itself only while it has something to offer.
-    const bool menuHidden
-        = assistantMenu_ && assistantMenu_->testAttribute(Qt::WA_WState_ExplicitShowHide) && assistantMenu_->isHidden();
+    const bool menuHidden = assistantMenu_ && assistantMenu_->testAttribute(Qt::WA_WState_ExplicitShowHide)
+        && assistantMenu_->isHidden();
     if (assistantMenu_ && !menuHidden)
         shown.push_back(assistantMenu_);
     if (shown == arranged_)
@@ -487,8 +492,10 @@ bool SectionHeader::eventFilter(QObject* watched, QEvent* event)
         updateGeometry();
         return QWidget::eventFilter(watched, event);
     }
-    if (watched == assistantMenu_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
-        QMetaObject::invokeMethod(this, [this] { arrangeControls(); }, Qt::QueuedConnection);
+    if (watched == assistantMenu_
+        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        QMetaObject::invokeMethod(
+            this, [this] { arrangeControls(); }, Qt::QueuedConnection);
         return QWidget::eventFilter(watched, event);
     }
     if (!controllerAlive_)
@@ -509,14 +516,12 @@ bool SectionHeader::eventFilter(QObject* watched, QEvent* event)
 
 void SectionHeader::typeTitle(const QString& text)
 {
-    if (const auto& projectID = model_.projectID())
-        model_.store().typing().type(sectionTitleField(*projectID, sectionID_), text.toStdString());
+    model_.store().typing().type({TypedField::Name::sectionTitle, sectionID_}, text.toStdString());
 }
 
 void SectionHeader::typeSynopsis(const QString& text)
 {
-    if (const auto& projectID = model_.projectID())
-        model_.store().typing().type(sectionSynopsisField(*projectID, sectionID_), text.toStdString());
+    model_.store().typing().type({TypedField::Name::sectionSynopsis, sectionID_}, text.toStdString());
 }
 
 WordTargetAlert* SectionHeader::wordTargetAlert() const
@@ -530,7 +535,7 @@ void SectionHeader::editWordTarget()
         return;
     alert_ = new WordTargetAlert(lowerLabel(facts_->kind), facts_->wordTarget, window());
     connect(alert_, &WordTargetAlert::chosen, this, [this](std::optional<std::int64_t> target) {
-        perform([&] { model_.store().setSectionWordTarget(sectionID_, target); });
+        perform([&] { model_.store().sections().setWordTarget(sectionID_, target); });
     });
     alert_->open();
 }

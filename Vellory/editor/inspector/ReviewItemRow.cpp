@@ -9,6 +9,7 @@
 #include "shell/widgets/QtText.h"
 #include "shell/widgets/ViewModifiers.h"
 #include "store/LibraryStore.h"
+#include "store/ReviewOperations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,8 +68,8 @@ QList<QTextLayout::FormatRange> diffFormats(const std::vector<TextDiff::Segment>
     for (const auto& segment : segments) {
         const QString part = qtText(segment.text);
         if (segment.kind != TextDiff::Kind::same)
-            formats.append(QTextLayout::FormatRange {
-                static_cast<int>(text.size()), static_cast<int>(part.size()), DiffText::format(segment.kind)});
+            formats.append(QTextLayout::FormatRange {static_cast<int>(text.size()),
+                static_cast<int>(part.size()), DiffText::format(segment.kind)});
         text += part;
     }
     return formats;
@@ -128,7 +129,8 @@ ReviewItemRow::ReviewItemRow(AppModel& model, QWidget* parent)
 
 bool ReviewItemRow::shows(const ReviewItem& item) const
 {
-    if (!bound_ || item.location != item_.location || item.block.id != item_.block.id || item.kind != item_.kind)
+    if (!bound_ || item.location != item_.location || item.block.id != item_.block.id
+        || item.kind != item_.kind)
         return false;
     // A comment shows nothing of its block; a suggestion shows the block's text in its diff.
     return !item.isSuggestion() || item.block.text == item_.block.text;
@@ -176,7 +178,8 @@ void ReviewItemRow::mousePressEvent(QMouseEvent* event)
 
 void ReviewItemRow::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool clicked = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool clicked
+        = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     event->accept();
     if (clicked)
@@ -187,7 +190,7 @@ void ReviewItemRow::resolve()
 {
     if (const auto* comment = item_.comment()) {
         const std::string id = comment->id;
-        model_.perform([&] { model_.store().setCommentResolved(id, true); });
+        model_.perform([&] { model_.store().review().setCommentResolved(id, true); });
     }
 }
 
@@ -201,7 +204,7 @@ void ReviewItemRow::reject()
 {
     if (const auto* suggestion = item_.suggestion()) {
         const std::string id = suggestion->id;
-        model_.perform([&] { model_.store().rejectSuggestion(id); });
+        model_.perform([&] { model_.store().review().reject(id); });
     }
 }
 

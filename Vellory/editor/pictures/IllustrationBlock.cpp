@@ -13,6 +13,7 @@
 #include "shell/widgets/PillButton.h"
 #include "shell/widgets/ViewModifiers.h"
 #include "store/LibraryStore.h"
+#include "store/PictureOperations.h"
 
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -59,7 +60,8 @@ public:
         y += box_.brief_->textHeightForWidth(width) + spacing;
         const int row = controlsHeight();
         int x = 0;
-        for (QWidget* control : {static_cast<QWidget*>(box_.choose_), static_cast<QWidget*>(box_.generate_)}) {
+        for (QWidget* control :
+            {static_cast<QWidget*>(box_.choose_), static_cast<QWidget*>(box_.generate_)}) {
             if (control->isHidden())
                 continue;
             const QSize size = control->sizeHint();
@@ -67,8 +69,8 @@ public:
             x += size.width() + controlSpacing;
         }
         const QSize menu = box_.shape_->sizeHint();
-        box_.shape_->setGeometry(std::max(x, width - menu.width()), y + (row - menu.height()) / 2, menu.width(),
-            menu.height());
+        box_.shape_->setGeometry(
+            std::max(x, width - menu.width()), y + (row - menu.height()) / 2, menu.width(), menu.height());
     }
 
 protected:
@@ -78,7 +80,8 @@ private:
     int controlsHeight() const
     {
         int height = box_.shape_->sizeHint().height();
-        for (QWidget* control : {static_cast<QWidget*>(box_.choose_), static_cast<QWidget*>(box_.generate_)}) {
+        for (QWidget* control :
+            {static_cast<QWidget*>(box_.choose_), static_cast<QWidget*>(box_.generate_)}) {
             if (!control->isHidden())
                 height = std::max(height, control->sizeHint().height());
         }
@@ -129,7 +132,8 @@ IllustrationBlock::IllustrationBlock(AppModel& model, BlockTextEdit* brief, QWid
     connect(brief_, &BlockTextEdit::heightChanged, this, relayout);
     connect(generate_, &GeneratePictureButton::offeredChanged, this, relayout);
     connect(picture_, &PictureView::doubleClicked, this, &IllustrationBlock::openPicture);
-    connect(picture_, &PictureView::menuRequested, this, [this](const QPoint& at) { makePictureMenu()->popup(at); });
+    connect(picture_, &PictureView::menuRequested, this,
+        [this](const QPoint& at) { makePictureMenu()->popup(at); });
     connect(choose_, &QAbstractButton::clicked, this, &IllustrationBlock::choosePicture);
 }
 
@@ -153,15 +157,16 @@ void IllustrationBlock::bind(const Block& block)
 
 int IllustrationBlock::heightForWidth(int width) const
 {
-    return padding + caption()->sizeHint().height() + spacing + column_->heightForWidth(std::max(1, width - 2 * padding))
-        + padding;
+    return padding + caption()->sizeHint().height() + spacing
+        + column_->heightForWidth(std::max(1, width - 2 * padding)) + padding;
 }
 
 void IllustrationBlock::resizeEvent(QResizeEvent* event)
 {
     LabeledBox::resizeEvent(event);
     const int top = padding + caption()->sizeHint().height() + spacing;
-    column_->setGeometry(padding, top, std::max(1, width() - 2 * padding), std::max(1, height() - top - padding));
+    column_->setGeometry(
+        padding, top, std::max(1, width() - 2 * padding), std::max(1, height() - top - padding));
 }
 
 void IllustrationBlock::paintEvent(QPaintEvent* event)
@@ -199,7 +204,7 @@ void IllustrationBlock::importPicture(const QUrl& url)
         if (!read.bytes)
             report(read.error);
         else
-            model_.perform([&] { model_.store().setBlockPicture(blockID, *read.bytes); });
+            model_.perform([&] { model_.store().pictures().set(blockID, *read.bytes); });
         Q_EMIT importFinished();
     });
 }
@@ -283,7 +288,8 @@ QMenu* IllustrationBlock::makePictureMenu()
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu->addAction(QStringLiteral("Open")), &QAction::triggered, this, &IllustrationBlock::openPicture);
+    connect(
+        menu->addAction(QStringLiteral("Open")), &QAction::triggered, this, &IllustrationBlock::openPicture);
     connect(menu->addAction(QStringLiteral("Show in File Manager")), &QAction::triggered, this,
         &IllustrationBlock::revealPicture);
     menu->addSeparator();
@@ -313,7 +319,7 @@ void IllustrationBlock::revealPicture()
 void IllustrationBlock::removePicture()
 {
     const auto blockID = block_.id;
-    model_.perform([&] { model_.store().removeBlockPicture(blockID); });
+    model_.perform([&] { model_.store().pictures().remove(blockID); });
 }
 
 void IllustrationBlock::report(const QString& message)

@@ -10,8 +10,9 @@
 #include "shell/widgets/Palette.h"
 #include "shell/sidebar/ProjectSwitcher.h"
 #include "shell/widgets/QtText.h"
-#include "shell/sidebar/SidebarAddBar.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
+#include "store/SectionOperations.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -48,7 +49,8 @@ SidebarView::SidebarView(AppModel& model, QWidget* parent)
         rebuild_.schedule();
     });
     connect(&model_, &AppModel::selectionChanged, this, &SidebarView::selectionChanged);
-    storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
+    storeSubscription_
+        = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
     rebuildNow();
     rows_->setSelected(model_.selection());
 }
@@ -269,21 +271,22 @@ void SidebarView::dropSection(
             return;
         if (zone == SidebarModel::Zone::into) {
             expand(targetID);
-            model_.store().moveSection(droppedID, targetID, std::nullopt);
+            model_.store().sections().move(droppedID, targetID, std::nullopt);
             return;
         }
-        model_.store().moveSection(droppedID, parentID(*project, targetID), siblingIndex(*project, targetID));
+        model_.store().sections().move(
+            droppedID, parentID(*project, targetID), siblingIndex(*project, targetID));
     });
 }
 
 void SidebarView::dropBlock(const std::string& targetID, const std::string& blockID)
 {
-    queue([this, targetID, blockID] { model_.store().moveBlock(blockID, targetID, std::nullopt); });
+    queue([this, targetID, blockID] { model_.store().blocks().move(blockID, targetID, std::nullopt); });
 }
 
 void SidebarView::dropOnManuscript(const std::string& droppedID)
 {
-    queue([this, droppedID] { model_.store().moveSection(droppedID, std::nullopt, std::nullopt); });
+    queue([this, droppedID] { model_.store().sections().move(droppedID, std::nullopt, std::nullopt); });
 }
 
 } // namespace vellory::app

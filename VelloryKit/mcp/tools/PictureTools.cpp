@@ -10,7 +10,9 @@
 #include "platform/files/RegularFile.h"
 #include "platform/text/Joined.h"
 #include "platform/text/Text.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
+#include "store/PictureOperations.h"
 #include "store/ProjectStorage.h"
 
 #include <algorithm>
@@ -187,7 +189,7 @@ ToolResult PictureTools::insertIllustration(const ToolArguments& arguments, cons
     const std::optional<PictureShape> shape
         = shapeArgument ? fromRawValue<PictureShape>(*shapeArgument) : std::nullopt;
 
-    const Block made = store().insertIllustration(
+    const Block made = store().blocks().insertIllustration(
         brief, picture ? std::optional(bytesOf(*picture)) : std::nullopt, shape, placement);
 
     const std::optional<Project> now = findProject(project.id);
@@ -243,7 +245,7 @@ ToolResult PictureTools::setBlockImage(const ToolArguments& arguments, const Too
             words.push_back("project");
             throw ToolError::invalidArguments("shape is one of " + joined(words, ", ") + ".");
         }
-        store().setPictureShape(blockID, shape);
+        store().pictures().setShape(blockID, shape);
         if (!givesPicture && !remove) {
             return ToolResult::json(Object {
                 {"block_id", blockID},
@@ -258,7 +260,7 @@ ToolResult PictureTools::setBlockImage(const ToolArguments& arguments, const Too
                 "Pass remove alone, or path or data to set a picture, not both.");
         if (!match.block.pictureFile())
             throw ToolError::invalidArguments("Block " + blockID + " has no picture to remove.");
-        store().removeBlockPicture(blockID);
+        store().pictures().remove(blockID);
         return ToolResult::json(Object {{"block_id", blockID}, {"removed", true}});
     }
 
@@ -272,7 +274,7 @@ ToolResult PictureTools::setBlockImage(const ToolArguments& arguments, const Too
               "get_image "
               "to see it.");
     const std::string picture = *pictureArgument(arguments);
-    store().setBlockPicture(blockID, bytesOf(picture));
+    store().pictures().set(blockID, bytesOf(picture));
 
     const std::optional<Project> now = findProject(match.project.id);
     const std::optional<Block> stored = now ? findBlock(*now, blockID) : std::nullopt;
@@ -315,8 +317,8 @@ ToolResult PictureTools::getImage(const ToolArguments& arguments, const ToolCont
                 std::vector<std::string> ids;
                 for (const EntryImage& image : images)
                     ids.push_back(image.id);
-                throw ToolError::invalidArguments(
-                    "Entry " + entryID + " has no image " + *imageID + ". Its images: " + joined(ids, ", ") + ".");
+                throw ToolError::invalidArguments("Entry " + entryID + " has no image " + *imageID
+                    + ". Its images: " + joined(ids, ", ") + ".");
             }
         }
         file = store().resolveAssetURL(*chosen, match.project.id);

@@ -6,7 +6,10 @@
 #include "mcp/server/ServerTestSupport.h"
 #include "mcp/tools/ToolKit.h"
 #include "platform/tasks/WorkerPool.h"
+#include "store/BlockOperations.h"
+#include "store/ProjectOperations.h"
 #include "store/ProjectStorage.h"
+#include "store/SectionOperations.h"
 #include "support/PictureFixtures.h"
 #include "support/ProjectEdits.h"
 #include "support/TemporaryFolder.h"
@@ -93,7 +96,8 @@ protected:
 
     void rename(const std::string& title)
     {
-        editProject(store, store.projects().front().id, "Rename", [&](Project& project) { project.title = title; });
+        editProject(
+            store, store.projects().front().id, "Rename", [&](Project& project) { project.title = title; });
     }
 
     ManualMainQueue queue;
@@ -189,8 +193,9 @@ TEST(SnapshotCalls, readingToolsAnswerOverHTTPAsTheyDoOnTheMainThread)
     MCPRouter direct(running.registry, running.server.token(), "1.2.3", {});
     LoopbackClient client(running.port);
     std::string opened = client.exchange(running.queue,
-        running.post(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
-                     R"("capabilities":{},"clientInfo":{"name":"tester","version":"1"}}})"));
+        running.post(
+            R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
+            R"("capabilities":{},"clientInfo":{"name":"tester","version":"1"}}})"));
     const std::string session = opened.substr(opened.find("Mcp-Session-Id: ") + 16, 36);
     HTTPRequest initialize {"POST", "/mcp", "HTTP/1.1",
         {{"host", "127.0.0.1"}, {"authorization", "Bearer " + running.server.token()}},
@@ -203,7 +208,8 @@ TEST(SnapshotCalls, readingToolsAnswerOverHTTPAsTheyDoOnTheMainThread)
             const std::string body = R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":")"
                 + std::string(tool) + R"(","arguments":)" + arguments + "}}";
             std::string answer = client.exchange(running.queue,
-                running.post(body, "Mcp-Session-Id: " + session + "\r\nMCP-Protocol-Version: 2025-06-18\r\n"));
+                running.post(
+                    body, "Mcp-Session-Id: " + session + "\r\nMCP-Protocol-Version: 2025-06-18\r\n"));
             request.body = body;
             auto responses = completeResponses(answer);
             ASSERT_EQ(responses.size(), 1u) << tool;
@@ -221,13 +227,14 @@ TEST(SnapshotCalls, getImageAnswersOverHTTPAsItDoesOnTheMainThread)
     pictures.makeSolid("wide.jpg", 3000, 2000, {200, 120, 40});
     ManualMainQueue queue;
     LibraryStore store(queue, ProjectStorage(library.path()));
-    const std::string projectID = store.createProject("Pictures", ProjectKind::childrensBook, "", "en").id;
-    const Section section = store.createSection(projectID, std::nullopt, std::nullopt, {.title = "Gallery"});
+    const std::string projectID = store.library().create("Pictures", ProjectKind::childrensBook, "", "en").id;
+    const Section section
+        = store.sections().create(projectID, std::nullopt, std::nullopt, {.title = "Gallery"});
     const std::vector<std::uint8_t> bytes = pictures.read("wide.jpg");
-    const Block shown = store.insertIllustration(
+    const Block shown = store.blocks().insertIllustration(
         "A photograph", std::span<const std::uint8_t>(bytes), std::nullopt, BlockPlacement::end(section.id));
-    const Block briefOnly
-        = store.insertIllustration("A sketch to come", std::nullopt, std::nullopt, BlockPlacement::end(section.id));
+    const Block briefOnly = store.blocks().insertIllustration(
+        "A sketch to come", std::nullopt, std::nullopt, BlockPlacement::end(section.id));
     ToolRegistry registry(store);
     ASSERT_TRUE(registry.tool("get_image")->runsOnSnapshot);
     MCPServer server(queue, registry, nullptr, std::uint16_t(0), "1.0");
@@ -263,8 +270,9 @@ TEST(SnapshotCalls, getImageAnswersOverHTTPAsItDoesOnTheMainThread)
         EXPECT_EQ(responses[0].body, direct.handle(request).body) << arguments;
     }
     // The picture itself came back, not a failure.
-    request.body = R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"get_image","arguments":)"
-                   R"({"block_id":")"
+    request.body
+        = R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"get_image","arguments":)"
+          R"({"block_id":")"
         + shown.id + R"("}}})";
     EXPECT_NE(direct.handle(request).body.find(R"("type":"image")"), std::string::npos);
 }

@@ -1,6 +1,7 @@
 #include "ToolsTestSupport.h"
 #include "mcp/tools/ToolKit.h"
 #include "platform/files/FileError.h"
+#include "store/ProjectOperations.h"
 #include "support/TemporaryFolder.h"
 
 #include <sys/stat.h>
@@ -114,7 +115,7 @@ protected:
                 .params = {{"title", ParamType::string(), ""}},
                 .handler =
                     [this](const ToolArguments& arguments, const ToolContext&) {
-                        const Project made = store->createProject(
+                        const Project made = store->library().create(
                             arguments.requiredString("title"), ProjectKind::novel, "", "en");
                         return ToolResult::json(Object {{"project_id", made.id}, {"title", made.title}});
                     }},

@@ -8,7 +8,9 @@
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApp.h"
 #include "shell/widgets/Palette.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 #include "tools/vellory-shot/ModelShot.h"
 #include "tools/vellory-shot/ShotViews.h"
 
@@ -31,8 +33,8 @@ std::unique_ptr<ModelShot> withAssistant(app::VelloryApp& app, bool signedIn)
     auto shot = withOwnModel(app, signedIn);
     auto& model = *shot->model;
     auto catalog = AssistantCatalog::builtIn();
-    catalog.pictures = AssistantCatalog::Pictures {.credits = 4,
-        .styles = {{"ink", "Ink and wash"}, {"linocut", "Linocut"}}};
+    catalog.pictures = AssistantCatalog::Pictures {
+        .credits = 4, .styles = {{"ink", "Ink and wash"}, {"linocut", "Linocut"}}};
     model.assistant().storeCatalog(catalog);
     if (signedIn) {
         model.assistant().storeAccount(AssistantAccount {.email = "mara@example.com",
@@ -62,12 +64,22 @@ Shot assistantPanel(app::VelloryApp& app)
 {
     auto shot = withAssistant(app, true);
     auto& assistant = shot->model->assistant();
-    assistant.addReceipt({.id = randomUUID(LetterCase::lower), .title = "Review", .blockID = std::string(lastCrossing),
-        .charged = 0, .note = "Nothing to change", .failed = false});
-    assistant.addReceipt({.id = randomUUID(LetterCase::lower), .title = "Picture", .charged = 0,
-        .note = "Out of credits: this picture needs 4 credits and 2 are left.", .failed = true});
-    assistant.addReceipt({.id = randomUUID(LetterCase::lower), .title = "Tighten", .blockID = std::string(countedTwice),
-        .charged = 2, .note = "Suggestion added"});
+    assistant.addReceipt({.id = randomUUID(LetterCase::lower),
+        .title = "Review",
+        .blockID = std::string(lastCrossing),
+        .charged = 0,
+        .note = "Nothing to change",
+        .failed = false});
+    assistant.addReceipt({.id = randomUUID(LetterCase::lower),
+        .title = "Picture",
+        .charged = 0,
+        .note = "Out of credits: this picture needs 4 credits and 2 are left.",
+        .failed = true});
+    assistant.addReceipt({.id = randomUUID(LetterCase::lower),
+        .title = "Tighten",
+        .blockID = std::string(countedTwice),
+        .charged = 2,
+        .note = "Suggestion added"});
     auto* panel = new app::AssistantPanel(*shot->model);
     return hosted(std::move(shot), panel);
 }
@@ -91,9 +103,11 @@ Shot artDirection(app::VelloryApp& app)
     auto shot = withAssistant(app, true);
     auto& model = *shot->model;
     const auto id = *model.projectID();
-    model.store().updateArtDirection(id, {.notes = std::string("Soft pencil and a wash of grey-blue; the ferry always "
-                                                               "seen from the quay. No faces in close-up."),
-                                             .style = std::string("woodcut"), .pictures = true});
+    model.store().library().updateArtDirection(id,
+        {.notes = std::string("Soft pencil and a wash of grey-blue; the ferry always "
+                              "seen from the quay. No faces in close-up."),
+            .style = std::string("woodcut"),
+            .pictures = true});
     auto* box = new app::ArtDirectionBox(model, *model.store().findProject(id));
     return hosted(std::move(shot), box, 24);
 }
@@ -102,9 +116,10 @@ Shot sectionAssistantMenu(app::VelloryApp& app)
 {
     auto shot = withAssistant(app, true);
     auto& model = *shot->model;
-    model.store().insertIllustration("The ferry at the quay, lamps lit", std::nullopt, std::nullopt,
-        BlockPlacement::end(lastCrossing));
-    model.store().insertIllustration("Gulls over the wake", std::nullopt, std::nullopt, BlockPlacement::end(lastCrossing));
+    model.store().blocks().insertIllustration(
+        "The ferry at the quay, lamps lit", std::nullopt, std::nullopt, BlockPlacement::end(lastCrossing));
+    model.store().blocks().insertIllustration(
+        "Gulls over the wake", std::nullopt, std::nullopt, BlockPlacement::end(lastCrossing));
     auto* menu = new app::SectionAssistantMenu(model, lastCrossing);
     auto* widget = shot.get();
     auto* layout = new QVBoxLayout(widget);
@@ -115,7 +130,8 @@ Shot sectionAssistantMenu(app::VelloryApp& app)
     auto* popup = menu->menu();
     popup->ensurePolished();
     popup->adjustSize();
-    return Shot {widget, std::move(shot), popup, [menu, widget] { return menu->mapTo(widget, QPoint(0, menu->height() + 2)); }};
+    return Shot {widget, std::move(shot), popup,
+        [menu, widget] { return menu->mapTo(widget, QPoint(0, menu->height() + 2)); }};
 }
 
 } // namespace vellory::shot
