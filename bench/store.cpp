@@ -5,7 +5,7 @@
 // run and the ratio printed.
 
 #include "model/records/IDGen.h"
-#include "model/file/ProjectFile.h"
+#include "platform/UndoManager.h"
 #include "platform/tasks/ManualMainQueue.h"
 #include "platform/tasks/Parallel.h"
 #include "store/BlockOperations.h"

@@ -3,6 +3,7 @@
 #include "shell/app/HeaderBar.h"
 #include "shell/sidebar/NavLabel.h"
 #include "shell/app/RootView.h"
+#include "shell/app/VelloryApp.h"
 #include "shell/settings/SettingsWindow.h"
 #include "shell/sidebar/NavLabel.h"
 #include "store/ProjectOperations.h"

@@ -5,6 +5,8 @@
 #include "shell/app/ColumnDivider.h"
 #include "shell/app/DetailView.h"
 #include "shell/app/HeaderBar.h"
+#include "shell/app/RootView.h"
+#include "shell/app/StorageBanner.h"
 #include "shell/sidebar/NavLabel.h"
 #include "shell/widgets/PillButton.h"
 #include "store/ProjectOperations.h"

@@ -6,6 +6,7 @@
 #include "overview/EntryRelationsBox.h"
 #include "overview/EntryUnlinkedMentions.h"
 #include "overview/EntryView.h"
+#include "overview/Page.h"
 #include "overview/PagesTestSupport.h"
 #include "overview/RowMenu.h"
 #include "overview/StoryBibleTest.h"

@@ -1,5 +1,5 @@
 #include "model/time/CalendarDayArithmetic.h"
-#include "model/file/ProjectFile.h"
+#include "store/LibrarySession.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectOperations.h"
 #include "store/StoreError.h"
