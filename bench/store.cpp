@@ -4,6 +4,7 @@
 // the atomic write of the same bytes, the same call in a small library) is measured in the same
 // run and the ratio printed.
 
+#include "model/file/ProjectFile.h"
 #include "model/records/IDGen.h"
 #include "platform/UndoManager.h"
 #include "platform/tasks/ManualMainQueue.h"

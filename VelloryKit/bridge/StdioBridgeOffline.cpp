@@ -2,7 +2,7 @@
 // answers from what it saw last, and watches for the application's return.
 
 #include "bridge/StdioBridge.h"
-#include "mcp/server/MCPRouter.h"
+#include "mcp/server/MCPServerInfo.h"
 
 #include <algorithm>
 
@@ -14,15 +14,15 @@ constexpr std::string_view closingSentence = " The Vellory tools appear once the
 
 bool isSessionVersion(const std::string& version)
 {
-    return std::find(MCPRouter::sessionVersions.begin(), MCPRouter::sessionVersions.end(), version)
-        != MCPRouter::sessionVersions.end();
+    return std::find(MCPServerInfo::sessionVersions.begin(), MCPServerInfo::sessionVersions.end(), version)
+        != MCPServerInfo::sessionVersions.end();
 }
 
 } // namespace
 
 JSONValue StdioBridge::serverInfo() const
 {
-    return MCPRouter::serverInfo(version_);
+    return MCPServerInfo::serverInfo(version_);
 }
 
 void StdioBridge::handleInitialize(
@@ -49,7 +49,7 @@ void StdioBridge::handleInitialize(
     } catch (const std::exception&) {
         const std::string reason = failureMessage(std::current_exception());
         log_("initialize answered by the bridge: " + reason);
-        std::string version(MCPRouter::sessionVersions.front());
+        std::string version(MCPServerInfo::sessionVersions.front());
         if (auto asked = params.find("protocolVersion"); asked != params.end() && asked->second.stringValue()
             && isSessionVersion(*asked->second.stringValue()))
             version = *asked->second.stringValue();
@@ -92,8 +92,8 @@ void StdioBridge::answerOffline(
         result["content"] = JSONValue::Array {JSONValue::Object {{"type", "text"}, {"text", reason}}};
         result["isError"] = true;
     } else if (method == "server/discover") {
-        result["supportedVersions"]
-            = JSONValue::Array(MCPRouter::supportedVersions.begin(), MCPRouter::supportedVersions.end());
+        result["supportedVersions"] = JSONValue::Array(
+            MCPServerInfo::supportedVersions.begin(), MCPServerInfo::supportedVersions.end());
         result["capabilities"] = JSONValue::Object {{"tools", JSONValue::Object {}}};
         result["instructions"] = reason + std::string(closingSentence);
         result["ttlMs"] = 0;

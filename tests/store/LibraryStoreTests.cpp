@@ -1,3 +1,4 @@
+#include "model/file/ProjectFile.h"
 #include "model/time/CalendarDayArithmetic.h"
 #include "store/LibrarySession.h"
 #include "store/LibraryStore.h"

@@ -2,6 +2,8 @@
 
 #include "mcp/server/HTTPListener.h"
 #include "mcp/server/MCPRouter.h"
+#include "mcp/server/MCPServerInfo.h"
+#include "platform/Observers.h"
 #include "platform/tasks/MainQueue.h"
 #include "platform/Observers.h"
 
@@ -57,10 +59,10 @@ public:
     enum class Property { state, isEnabled, port, token, clients, disabledTools, lastRequestAt };
 
     static constexpr std::uint16_t defaultPort = 8417;
-    static constexpr std::string_view serverName = MCPRouter::serverName;
+    static constexpr std::string_view serverName = MCPServerInfo::serverName;
     static constexpr std::size_t maxClients = 20;
     // Every protocol version the server speaks, newest first.
-    static constexpr const auto& protocolVersions = MCPRouter::supportedVersions;
+    static constexpr const auto& protocolVersions = MCPServerInfo::supportedVersions;
 
     // Reads the settings from the defaults (none: defaults that are never saved, and a token that
     // lives only as long as this object). An explicit port wins over the stored one and is not
@@ -133,7 +135,8 @@ private:
     std::vector<Client> clients_;
     std::set<std::string, std::less<>> disabledTools_;
     std::optional<std::chrono::system_clock::time_point> lastRequestAt_;
-    std::function<std::chrono::system_clock::time_point()> clock_ = [] { return std::chrono::system_clock::now(); };
+    std::function<std::chrono::system_clock::time_point()> clock_
+        = [] { return std::chrono::system_clock::now(); };
     // Shared with the listener's request handler, which may run while the server is replacing it.
     std::shared_ptr<MCPRouter> router_;
     std::unique_ptr<HTTPListener> listener_;

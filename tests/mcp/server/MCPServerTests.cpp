@@ -214,7 +214,7 @@ TEST_F(MCPServerTest, toolSwitchesAreSavedSortedAndReachTheRouter)
     EXPECT_EQ(std::count(notices.begin(), notices.end(), MCPServer::Property::disabledTools), 4);
 
     // The router leaves the tool out of its list at once.
-    for (const JSONValue& tool : server->router().toolDescriptors())
+    for (const JSONValue& tool : server->router().tools().toolDescriptors())
         EXPECT_NE(*tool.find("name")->stringValue(), "add_comment");
 }
 
@@ -275,7 +275,8 @@ TEST_F(MCPServerTest, theToolListIsAnsweredWhileTheMainQueueIsBusyWithEveryCheck
             "HTTP/1.1 200 OK"},
         {"per request, headers missing", running.post(perRequest), "HTTP/1.1 400 Bad Request"},
         {"foreign host", withHost(running.post(list, inSession), "example.com"), "HTTP/1.1 403 Forbidden"},
-        {"foreign origin", running.post(list, inSession + "Origin: https://example.com\r\n"), "HTTP/1.1 403 Forbidden"},
+        {"foreign origin", running.post(list, inSession + "Origin: https://example.com\r\n"),
+            "HTTP/1.1 403 Forbidden"},
         {"unknown session", running.post(list, "Mcp-Session-Id: 00000000-0000-0000-0000-000000000000\r\n"),
             "HTTP/1.1 404 Not Found"},
         {"another version", running.post(list, inSession + "MCP-Protocol-Version: 1999-01-01\r\n"),
@@ -286,14 +287,15 @@ TEST_F(MCPServerTest, theToolListIsAnsweredWhileTheMainQueueIsBusyWithEveryCheck
         const std::string answer = client.exchange(c.request);
         EXPECT_TRUE(answer.starts_with(c.answerStart)) << c.name << "\n" << answer.substr(0, 200);
     }
-    const std::string unauthorized = client.exchange(
-        "POST /mcp HTTP/1.1\r\nHost: " + running.host() + "\r\nAuthorization: Bearer nope\r\nContent-Type: "
-        "application/json\r\n" + inSession + "Content-Length: " + std::to_string(list.size()) + "\r\n\r\n" + list);
+    const std::string unauthorized = client.exchange("POST /mcp HTTP/1.1\r\nHost: " + running.host()
+        + "\r\nAuthorization: Bearer nope\r\nContent-Type: "
+          "application/json\r\n"
+        + inSession + "Content-Length: " + std::to_string(list.size()) + "\r\n\r\n" + list);
     EXPECT_TRUE(unauthorized.starts_with("HTTP/1.1 401 Unauthorized")) << unauthorized;
 
     const std::string answer = client.exchange(running.post(list, inSession));
     const std::string body = answer.substr(answer.find("\r\n\r\n") + 4);
-    EXPECT_EQ(*JSONValue::parse(body).find("result"), JSONValue(running.server.router().toolList()));
+    EXPECT_EQ(*JSONValue::parse(body).find("result"), JSONValue(running.server.router().tools().toolList()));
 
     // The requests are counted once the main queue runs.
     EXPECT_EQ(running.server.clients().front().requests, 1);
