@@ -21,7 +21,6 @@
 #include "store/EntryOperations.h"
 #include "store/LibrarySession.h"
 #include "store/LibraryStore.h"
-#include "store/LibrarySession.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -6,7 +6,6 @@
 #include "platform/Error.h"
 #include "platform/http/URL.h"
 #include "platform/json/JSONValue.h"
-#include "platform/http/URL.h"
 
 #include <chrono>
 #include <exception>

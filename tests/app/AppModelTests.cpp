@@ -6,7 +6,6 @@
 #include "store/BlockOperations.h"
 #include "store/LibrarySession.h"
 #include "store/LibraryStore.h"
-#include "store/LibrarySession.h"
 #include "store/SampleData.h"
 
 #include <gtest/gtest.h>

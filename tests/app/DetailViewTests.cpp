@@ -7,8 +7,6 @@
 #include "shell/app/RootView.h"
 #include "shell/app/StorageBanner.h"
 #include "shell/app/WelcomeView.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/PillButton.h"
 #include "store/BlockOperations.h"
 #include "store/ProjectOperations.h"
 #include "store/SectionOperations.h"

@@ -5,7 +5,6 @@
 #include "shell/app/RootView.h"
 #include "shell/app/VelloryApp.h"
 #include "shell/settings/SettingsWindow.h"
-#include "shell/sidebar/NavLabel.h"
 #include "store/ProjectOperations.h"
 
 #include <gtest/gtest.h>

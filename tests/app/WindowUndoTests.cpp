@@ -4,7 +4,6 @@
 #include "shell/app/DetailView.h"
 #include "shell/app/EditMenu.h"
 #include "shell/app/RootView.h"
-#include "store/LibrarySession.h"
 #include "store/SectionOperations.h"
 
 #include <gtest/gtest.h>

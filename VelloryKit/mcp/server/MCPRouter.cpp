@@ -6,7 +6,6 @@
 #include "platform/Base64.h"
 #include "platform/tasks/MainQueue.h"
 #include "platform/text/Text.h"
-#include "platform/http/URL.h"
 
 #include <algorithm>
 #include <utility>

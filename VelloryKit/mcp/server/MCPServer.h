@@ -5,7 +5,6 @@
 #include "mcp/server/MCPServerInfo.h"
 #include "platform/Observers.h"
 #include "platform/tasks/MainQueue.h"
-#include "platform/Observers.h"
 
 #include <array>
 #include <chrono>

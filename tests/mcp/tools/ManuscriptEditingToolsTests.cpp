@@ -3,7 +3,6 @@
 #include "store/SectionOperations.h"
 #include "support/ProjectEdits.h"
 #include "support/TemporaryFolder.h"
-#include "support/ProjectEdits.h"
 
 namespace toolstest {
 namespace {
