@@ -200,7 +200,8 @@ ToolResult PageTools::setPageSetup(const ToolArguments& arguments, const ToolCon
 
 ToolResult PageTools::getPagePlan(const ToolArguments& arguments, const ToolContext&) const
 {
-    const ExportOptionArguments::ExportRequest request = parseExportOptions(arguments, ExportFormat::pdf);
+    const ExportOptionArguments::ExportRequest request
+        = ExportOptionArguments::parse(*this, arguments, ExportFormat::pdf);
     // The project's own pictures, read by file name; a library in memory has none to read.
     const auto loader = store().makeImageLoader(request.project.id);
     const PagePlan plan

@@ -351,22 +351,4 @@ ToolResult PictureTools::getImage(const ToolArguments& arguments, const ToolCont
     return ToolResult::image(std::move(info), std::move(preview->data), std::move(preview->mimeType));
 }
 
-std::optional<JSONValue> ToolKit::pictureInfo(const Block& block, std::string_view projectID) const
-{
-    const std::optional<std::filesystem::path> file = store().resolvePictureURL(block, projectID);
-    if (!file)
-        return std::nullopt;
-    Object info {{"path", file->string()}};
-    // From the header and the file's size only: a section may hold dozens of large pictures.
-    std::error_code error;
-    const auto size = std::filesystem::file_size(*file, error);
-    const auto header = error ? std::nullopt : ImageSupport::inspectFileHeader(*file);
-    if (header) {
-        info.emplace("width", header->width);
-        info.emplace("height", header->height);
-        info.emplace("bytes", static_cast<std::int64_t>(size));
-    }
-    return info;
-}
-
 } // namespace vellory
