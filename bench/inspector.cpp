@@ -34,8 +34,7 @@ const std::string letters = "abcdefghjkmnpqrstuvwxyz";
 
 std::string key(std::size_t index)
 {
-    return std::string("aaaaa") + letters[index / (23 * 23) % 23] + letters[index / 23 % 23]
-        + letters[index % 23];
+    return std::string("aaaaa") + letters[index / (23 * 23) % 23] + letters[index / 23 % 23] + letters[index % 23];
 }
 
 // 250 blocks in 25 chapters, each block with two pending suggestions and two open comments.
@@ -46,16 +45,13 @@ Project thousandItems()
     project.title = "Review";
     std::size_t item = 0;
     for (std::size_t chapter = 0; chapter < 25; ++chapter) {
-        Section section {.id = "sec_" + key(chapter),
-            .title = "Chapter " + std::to_string(chapter + 1),
+        Section section {.id = "sec_" + key(chapter), .title = "Chapter " + std::to_string(chapter + 1),
             .kind = SectionKind::chapter};
         for (std::size_t index = 0; index < 10; ++index) {
-            const std::string text
-                = "She counted the passengers twice. Eleven tickets, twelve coats, and the "
-                  "night wind off the water. "
+            const std::string text = "She counted the passengers twice. Eleven tickets, twelve coats, and the "
+                                     "night wind off the water. "
                 + std::to_string(index);
-            Block block {
-                .id = "blk_" + key(chapter * 10 + index), .kind = BlockKind::paragraph, .text = text};
+            Block block {.id = "blk_" + key(chapter * 10 + index), .kind = BlockKind::paragraph, .text = text};
             for (int twice = 0; twice < 2; ++twice) {
                 block.suggestions.push_back(Suggestion {.id = "sug_" + key(item++),
                     .author = twice ? "Claude" : "Cursor",
@@ -80,9 +76,8 @@ struct Panels : benchkit::OpenProject {
 
     Panels()
     {
-        open(thousandItems(), {.settings = [](UserDefaults& defaults) {
-            defaults.set(ActivityPanel::showReadsKey, JSONValue(true));
-        }});
+        open(thousandItems(),
+            {.settings = [](UserDefaults& defaults) { defaults.set(ActivityPanel::showReadsKey, JSONValue(true)); }});
         window = std::make_unique<QWidget>();
         auto* layout = new QHBoxLayout(window.get());
         review = new ReviewPanel(*model);
@@ -93,8 +88,7 @@ struct Panels : benchkit::OpenProject {
         window->show();
         for (int index = 0; index < ActivityPanel::maximumRows; ++index)
             record(index % 2 ? "update_block" : "get_section",
-                index % 2 ? "blk_" + key(static_cast<std::size_t>(index % 250))
-                          : "sec_" + key(static_cast<std::size_t>(index % 25)));
+                index % 2 ? "blk_" + key(static_cast<std::size_t>(index % 250)) : "sec_" + key(static_cast<std::size_t>(index % 25)));
         settle();
     }
     ~Panels() { window.reset(); }
@@ -109,10 +103,7 @@ struct Panels : benchkit::OpenProject {
             .projectID = std::string("prj_benchaaa"),
             .objectIDs = {std::move(objectID)}};
     }
-    void record(const char* tool, std::string objectID)
-    {
-        model->registry().activity().record(call(tool, std::move(objectID)));
-    }
+    void record(const char* tool, std::string objectID) { model->registry().activity().record(call(tool, std::move(objectID))); }
 
     static void settle()
     {
@@ -133,8 +124,7 @@ void keystrokeBesideAThousandItems(benchmark::State& state)
 {
     Panels panels;
     const std::string blockID = "blk_" + key(125);
-    const std::string text(
-        panels.model->store().findProject(std::string("prj_benchaaa"))->sections[12].blocks[5].text.str());
+    const std::string text(panels.model->store().findProject(std::string("prj_benchaaa"))->sections[12].blocks[5].text.str());
     bool typed = false;
     for (auto _ : state) {
         typed = !typed;

@@ -89,7 +89,8 @@ void typeInto(QWidget& field, QChar letter)
 }
 
 // The step, then the event loop until the page has painted again.
-template<typename Step> double toRepaint(QWidget& view, Step step)
+template <typename Step>
+double toRepaint(QWidget& view, Step step)
 {
     PaintWatch watch(view);
     const auto start = Clock::now();
@@ -152,8 +153,8 @@ void overviewClientBlockEdit(benchmark::State& state)
     ShownOverview shown;
     const auto rows = flatSections(shown.library.current());
     // The first section with text from the middle of the book on (parts and chapters may have none).
-    const auto withText = std::find_if(rows.begin() + static_cast<std::ptrdiff_t>(rows.size() / 2),
-        rows.end(), [](const FlatSection& row) { return !row.section.blocks.empty(); });
+    const auto withText = std::find_if(rows.begin() + static_cast<std::ptrdiff_t>(rows.size() / 2), rows.end(),
+        [](const FlatSection& row) { return !row.section.blocks.empty(); });
     if (withText == rows.end()) {
         state.SkipWithError("no section with text");
         return;
@@ -162,8 +163,7 @@ void overviewClientBlockEdit(benchmark::State& state)
     int edits = 0;
     for (auto _ : state) {
         // Every other edit adds a word, so the facts, the card and its ancestors' counts change.
-        const auto text
-            = "The tide turned at " + std::to_string(edits) + (edits % 2 ? " past midnight." : " midnight.");
+        const auto text = "The tide turned at " + std::to_string(edits) + (edits % 2 ? " past midnight." : " midnight.");
         ++edits;
         state.SetIterationTime(
             toRepaint(shown.view, [&] { shown.library.store().blocks().setText(blockID, text); }));

@@ -48,8 +48,7 @@ Project novel()
         for (auto& section : sections) {
             for (auto& block : section.blocks) {
                 if (index % 10 == 0)
-                    block.text
-                        = "Entry " + std::to_string(index / 10 % 300) + " " + std::string(block.text.str());
+                    block.text = "Entry " + std::to_string(index / 10 % 300) + " " + std::string(block.text.str());
                 if (longBlocks.size() < 100) {
                     auto copy = block;
                     copy.id = testdata::numberedID("blk", 900'000 + longBlocks.size());
@@ -63,10 +62,8 @@ Project novel()
         }
     };
     name(project.sections);
-    project.sections.push_back(Section {.id = longChapterID,
-        .title = "The Long Chapter",
-        .kind = SectionKind::chapter,
-        .blocks = longBlocks});
+    project.sections.push_back(
+        Section {.id = longChapterID, .title = "The Long Chapter", .kind = SectionKind::chapter, .blocks = longBlocks});
     return project;
 }
 

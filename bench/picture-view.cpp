@@ -70,8 +70,8 @@ struct Library : benchkit::OpenProject {
         for (int number = 0; number < pictureCount; ++number) {
             chapter.blocks.push_back(Block::make(BlockKind::paragraph,
                 "The ferry left Saltmere at nine, as it had every night since Mara took the wheel."));
-            chapter.blocks.push_back(Block::make(
-                BlockKind::illustration, "The harbour at night, picture " + std::to_string(number)));
+            chapter.blocks.push_back(
+                Block::make(BlockKind::illustration, "The harbour at night, picture " + std::to_string(number)));
         }
         project.sections.push_back(chapter);
         open(project);
@@ -160,8 +160,7 @@ void scrollFiftyPictures(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         scrollThrough(shown);
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         firstDecodes = cache.decodeCount() - opening;
         const auto again = cache.decodeCount();
         scrollThrough(shown);

@@ -62,8 +62,7 @@ Project bigPart()
             if (chapter < 25) {
                 for (int n = 0; n < 2; ++n) {
                     Block illustration = Block::make(BlockKind::illustration, "A picture.");
-                    illustration.id
-                        = testdata::numberedID("blk", 900000 + static_cast<std::uint64_t>(chapter * 2 + n));
+                    illustration.id = testdata::numberedID("blk", 900000 + static_cast<std::uint64_t>(chapter * 2 + n));
                     illustration.image = assetName(chapter * 2 + n);
                     child.blocks.insert(0, illustration);
                 }
@@ -98,8 +97,8 @@ struct Reading : benchkit::OpenProject {
 
     ReadingDocument document() const
     {
-        return ReadingDocument::gather(*model->store().findProject(project.id), partID, model->store(),
-            ReadingSettings::from(*defaults));
+        return ReadingDocument::gather(
+            *model->store().findProject(project.id), partID, model->store(), ReadingSettings::from(*defaults));
     }
 };
 

@@ -132,7 +132,7 @@ struct KeptReader {
     bool load(const fs::path& file, std::size_t& size)
     {
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat status { };
+        struct stat status {};
         if (fd < 0 || ::fstat(fd, &status) != 0) {
             if (fd >= 0)
                 ::close(fd);
@@ -197,8 +197,7 @@ double readAndParseSeconds(const fs::path& root, std::size_t& bytes)
             auto reader = readers.take();
             std::size_t size = 0;
             simdjson::dom::element root;
-            if (!reader->load(files[i], size)
-                || reader->parser.parse(reader->bytes.data(), size, false).get(root))
+            if (!reader->load(files[i], size) || reader->parser.parse(reader->bytes.data(), size, false).get(root))
                 failed = true;
             total += size;
             benchmark::DoNotOptimize(root);
@@ -223,7 +222,7 @@ double processCPUSeconds()
 // of memory the kernel had to clear and map.
 long minorFaults()
 {
-    struct rusage usage { };
+    struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
 }
@@ -436,8 +435,7 @@ Project twoThousandWordProject()
     const auto& scenes = largeProject().sections[0].children[0].children;
     CowList<Section> chapters;
     for (std::size_t c = 0; c < 2; ++c) {
-        Section chapter {.id = IDGen::make("sec"),
-            .title = "Chapter " + std::to_string(c + 1),
+        Section chapter {.id = IDGen::make("sec"), .title = "Chapter " + std::to_string(c + 1),
             .kind = SectionKind::chapter};
         for (std::size_t b = 0; b < 20; ++b)
             chapter.blocks.push_back(scenes[c].blocks[b % scenes[c].blocks.size()]);

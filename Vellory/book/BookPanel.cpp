@@ -117,9 +117,9 @@ BookPanel::BookPanel(AppModel& model, const Project& project, QWidget* parent)
     layoutsLayout->addWidget(layoutsNote_);
     layoutRowsByKind_ = std::make_unique<KeyedRows>(*layoutRows_);
 
-    auto* paperNote = smallMuted(
-        QStringLiteral("One leaf. 0.1 for 80 g/m² office paper. Used for creep when printing on sheets "
-                       "to fold."));
+    auto* paperNote
+        = smallMuted(QStringLiteral("One leaf. 0.1 for 80 g/m² office paper. Used for creep when printing on sheets "
+                                    "to fold."));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -224,9 +224,8 @@ void BookPanel::setProject(const Project& project)
     setChecked(*facing_, page_.facingPages);
     margins_->setMargins(page_.margins, page_.facingPages);
     bleed_->setValue(page_.bleedMM);
-    bleedNote_->setText(page_.bleedMM > 0
-            ? QStringLiteral("Each PDF page is the trim size plus the bleed, for a print shop.")
-            : QStringLiteral("None. 3 mm is usual for a print shop."));
+    bleedNote_->setText(page_.bleedMM > 0 ? QStringLiteral("Each PDF page is the trim size plus the bleed, for a print shop.")
+                                          : QStringLiteral("None. 3 mm is usual for a print shop."));
     paper_->setValue(page_.paperThicknessMM);
     setChecked(*chapters_, page_.chaptersOpenRecto);
     chapters_->setEnabled(page_.facingPages);

@@ -56,8 +56,8 @@ void ExportSheet::runExport()
     options.sectionID = state_.exportSectionID();
     const Project found = store.findProject(projectID).value_or(state_.project);
 
-    const auto file = saveDialog_(
-        this, qtText(Exporter::suggestedFileName(found, options)), qtText(fileExtension(options.format)));
+    const auto file = saveDialog_(this, qtText(Exporter::suggestedFileName(found, options)),
+        qtText(fileExtension(options.format)));
     if (!file || file->empty())
         return;
 
@@ -81,11 +81,8 @@ void ExportSheet::runExport()
     const auto loader = store.makeImageLoader(projectID);
     const Instant date = std::chrono::system_clock::now();
     run_ = new ExportRun(
-        [writer = writer_, project, options, file = *file,
-            loader = loader ? PictureLoader(*loader) : PictureLoader(),
-            date](const ExportProgress& progress) {
-            return writer(project, options, file, loader, date, progress);
-        },
+        [writer = writer_, project, options, file = *file, loader = loader ? PictureLoader(*loader) : PictureLoader(),
+            date](const ExportProgress& progress) { return writer(project, options, file, loader, date, progress); },
         this);
     connect(run_, &ExportRun::finished, this, [this, options, projectID](const ExportRun::Outcome& outcome) {
         ExportRun* run = std::exchange(run_, nullptr);

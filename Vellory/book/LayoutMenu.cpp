@@ -97,8 +97,8 @@ void LayoutMenu::rebuild()
     menu_->clear();
     auto* layoutGroup = new QActionGroup(menu_);
     layoutGroup->setExclusive(true);
-    auto* followDefault = menu_->addAction(
-        QStringLiteral("Book Default (") + qtText(title(fallback.kind)) + QStringLiteral(")"));
+    auto* followDefault
+        = menu_->addAction(QStringLiteral("Book Default (") + qtText(title(fallback.kind)) + QStringLiteral(")"));
     followDefault->setCheckable(true);
     followDefault->setChecked(!own);
     layoutGroup->addAction(followDefault);
@@ -107,8 +107,7 @@ void LayoutMenu::rebuild()
         model_.perform([&] { model_.store().sections().setLayout(sectionID, std::nullopt); });
     });
     menu_->addSeparator();
-    for (const auto kind :
-        {LayoutKind::flow, LayoutKind::pictureLeftTextRight, LayoutKind::textLeftPictureRight}) {
+    for (const auto kind : {LayoutKind::flow, LayoutKind::pictureLeftTextRight, LayoutKind::textLeftPictureRight}) {
         auto* item = menu_->addAction(qtText(title(kind)));
         item->setCheckable(true);
         item->setChecked(own && section_.layout->kind == kind);
@@ -121,14 +120,14 @@ void LayoutMenu::rebuild()
     }
     if (isPicture(effective.kind)) {
         menu_->addSeparator();
-        addFieldMenu<PictureFit, 2>(*menu_, QStringLiteral("Picture"),
-            {PictureFit::bleed, PictureFit::margins}, effective.picture, [this, effective](PictureFit value) {
+        addFieldMenu<PictureFit, 2>(*menu_, QStringLiteral("Picture"), {PictureFit::bleed, PictureFit::margins},
+            effective.picture, [this, effective](PictureFit value) {
                 auto layout = effective;
                 layout.picture = value;
                 setOwnLayout(layout);
             });
-        addFieldMenu<PictureCrop, 2>(*menu_, QStringLiteral("Picture Shape"),
-            {PictureCrop::fill, PictureCrop::fit}, effective.crop, [this, effective](PictureCrop value) {
+        addFieldMenu<PictureCrop, 2>(*menu_, QStringLiteral("Picture Shape"), {PictureCrop::fill, PictureCrop::fit},
+            effective.crop, [this, effective](PictureCrop value) {
                 auto layout = effective;
                 layout.crop = value;
                 setOwnLayout(layout);

@@ -38,8 +38,7 @@ SuggestionCard::SuggestionCard(AppModel& model, QWidget* parent)
     , diff_(new CardText(this))
     , rationale_(secondaryLine({}, this))
     , staleNote_(secondaryLine(
-          QStringLiteral("The block changed after this was written. Accepting replaces the current text."),
-          this))
+          QStringLiteral("The block changed after this was written. Accepting replaces the current text."), this))
     , badge_(new StaleBadge(this))
     , accept_(new PillButton(QStringLiteral("Accept"), true, QStringLiteral("checkmark"), this))
     , reject_(new PillButton(QStringLiteral("Reject"), false, QStringLiteral("xmark"), this))

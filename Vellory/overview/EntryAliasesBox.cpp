@@ -36,8 +36,7 @@ QString joined(const std::vector<std::string>& aliases)
 
 } // namespace
 
-EntryAliasesBox::EntryAliasesBox(
-    AppModel& model, const std::string& projectID, const CodexEntry& entry, QWidget* parent)
+EntryAliasesBox::EntryAliasesBox(AppModel& model, const std::string& projectID, const CodexEntry& entry, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , projectID_(projectID)
@@ -98,8 +97,7 @@ std::vector<std::string> EntryAliasesBox::aliasesOf(const QString& text)
     std::size_t start = 0;
     while (start <= whole.size()) {
         const auto comma = std::min(whole.find(',', start), whole.size());
-        const auto name
-            = text::trimWhitespaceAndNewlines(std::string_view(whole).substr(start, comma - start));
+        const auto name = text::trimWhitespaceAndNewlines(std::string_view(whole).substr(start, comma - start));
         if (!name.empty() && std::none_of(aliases.cbegin(), aliases.cend(), [&](const std::string& kept) {
                 return text::canonicallyEqual(kept, name);
             }))

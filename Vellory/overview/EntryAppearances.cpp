@@ -98,8 +98,7 @@ void EntryAppearances::show(const Project& project, const CodexEntry& entry)
     setShown(*chips_, !linked.empty());
     const auto sectionCount = flatSections(project).size();
     setShown(*linkButton_, linked.size() < sectionCount);
-    linkButton_->setStyleSheet(QStringLiteral(
-        "QToolButton { padding-top: %1px; } QToolButton::menu-indicator { image: none; width: 0; }")
+    linkButton_->setStyleSheet(QStringLiteral("QToolButton { padding-top: %1px; } QToolButton::menu-indicator { image: none; width: 0; }")
                                    .arg(linked.empty() ? 0 : 4));
     unlinked_->show(project, entry);
 }
@@ -133,15 +132,13 @@ QWidget* EntryAppearances::makeChip(const Section& section)
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->addWidget(text, 0, Qt::AlignVCenter);
     open->setFixedSize(label->sizeHint());
-    connect(open, &QPushButton::clicked, this,
-        [this, sectionID] { model_.setSelection(SidebarItem::section(sectionID)); });
+    connect(open, &QPushButton::clicked, this, [this, sectionID] { model_.setSelection(SidebarItem::section(sectionID)); });
     line->addWidget(open, 0, Qt::AlignVCenter);
 
     auto* unlink = new QToolButton(pair);
     unlink->setObjectName(QStringLiteral("unlink"));
     unlink->setAutoRaise(true);
-    unlink->setIcon(
-        Symbols::pixmap(QStringLiteral("xmark"), 8, Palette::muted(), QFont::Bold, devicePixelRatioF()));
+    unlink->setIcon(Symbols::pixmap(QStringLiteral("xmark"), 8, Palette::muted(), QFont::Bold, devicePixelRatioF()));
     unlink->setIconSize(QSize(8, 8));
     unlink->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
     unlink->setAccessibleName(QStringLiteral("Unlink from ") + title);

@@ -72,8 +72,7 @@ void EntryAttributesBox::show(const CodexEntry& entry)
     for (const auto& attribute : shown_)
         ids.push_back(attribute.id);
     const auto count = ids.size();
-    rows_->apply(
-        ids, [this](const std::string& id) { return makeRow(id); },
+    rows_->apply(ids, [this](const std::string& id) { return makeRow(id); },
         [this, count](QWidget& row, const std::string& id, std::size_t index) {
             const auto found = std::find_if(
                 shown_.cbegin(), shown_.cend(), [&](const EntryAttribute& a) { return a.id == id; });
@@ -132,8 +131,7 @@ QWidget* EntryAttributesBox::makeRow(const std::string& attributeID)
     line->addWidget(value, 1);
 
     auto* menu = new RowMenu(QStringLiteral("Remove attribute"), row);
-    connect(
-        menu, &RowMenu::moveRequested, this, [this, attributeID](int places) { move(attributeID, places); });
+    connect(menu, &RowMenu::moveRequested, this, [this, attributeID](int places) { move(attributeID, places); });
     connect(menu, &RowMenu::removeRequested, this, [this, attributeID] { remove(attributeID); });
     line->addWidget(menu, 0, Qt::AlignTop);
     return row;

@@ -16,7 +16,7 @@ TypedField entryTextField(const std::string& entryID, EntryText text);
 TypedField attributeField(const std::string& entryID, const std::string& attributeID, bool key);
 
 // The entry as the store holds it now; none when it has gone.
-std::optional<CodexEntry> currentEntry(
-    const LibraryStore& store, const std::string& projectID, const std::string& entryID);
+std::optional<CodexEntry> currentEntry(const LibraryStore& store, const std::string& projectID,
+    const std::string& entryID);
 
 } // namespace vellory::app

@@ -58,10 +58,7 @@ public:
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return place(width, false); }
-    QSize sizeHint() const override
-    {
-        return {2 * maxColumn + spacing, heightForWidth(2 * maxColumn + spacing)};
-    }
+    QSize sizeHint() const override { return {2 * maxColumn + spacing, heightForWidth(2 * maxColumn + spacing)}; }
     QSize minimumSizeHint() const override { return {minColumn, heightForWidth(minColumn)}; }
 
 protected:
@@ -76,11 +73,9 @@ private:
         int top = 0;
         for (std::size_t first = 0; first < cells.size(); first += std::size_t(columns)) {
             int rowHeight = 0;
-            for (std::size_t index = first; index < std::min(cells.size(), first + std::size_t(columns));
-                 ++index) {
+            for (std::size_t index = first; index < std::min(cells.size(), first + std::size_t(columns)); ++index) {
                 auto* cell = cells[index];
-                const int height
-                    = cell->hasHeightForWidth() ? cell->heightForWidth(column) : cell->sizeHint().height();
+                const int height = cell->hasHeightForWidth() ? cell->heightForWidth(column) : cell->sizeHint().height();
                 if (apply)
                     cell->setGeometry(int(index - first) * (column + spacing), top, column, height);
                 rowHeight = std::max(rowHeight, height);
@@ -120,8 +115,8 @@ QList<QUrl> choosePictureFiles(QWidget* parent, const QString& title)
 
 } // namespace
 
-EntryImagesBox::EntryImagesBox(
-    AppModel& model, const std::string& projectID, const std::string& entryID, QWidget* parent)
+EntryImagesBox::EntryImagesBox(AppModel& model, const std::string& projectID, const std::string& entryID,
+    QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , projectID_(projectID)
@@ -133,8 +128,7 @@ EntryImagesBox::EntryImagesBox(
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    dropText_
-        = plainLabel(QStringLiteral("Drop a character reference, a map or a mood picture here."), content);
+    dropText_ = plainLabel(QStringLiteral("Drop a character reference, a map or a mood picture here."), content);
     dropText_->setFont(sansFont(13));
     dropText_->setWordWrap(true);
     Palette::setTextColor(*dropText_, Palette::muted());
@@ -157,10 +151,7 @@ EntryImageCell* EntryImagesBox::cell(const std::string& imageID) const
     return found == grid_->byID.end() ? nullptr : found->second;
 }
 
-std::vector<EntryImageCell*> EntryImagesBox::cells() const
-{
-    return grid_->cells;
-}
+std::vector<EntryImageCell*> EntryImagesBox::cells() const { return grid_->cells; }
 
 void EntryImagesBox::show(const Project& project, const CodexEntry& entry)
 {
@@ -202,8 +193,8 @@ void EntryImagesBox::show(const Project& project, const CodexEntry& entry)
 
 std::optional<std::filesystem::path> EntryImagesBox::fileOf(const std::string& imageID) const
 {
-    const auto image = std::find_if(entry_.images.cbegin(), entry_.images.cend(),
-        [&](const EntryImage& candidate) { return candidate.id == imageID; });
+    const auto image = std::find_if(
+        entry_.images.cbegin(), entry_.images.cend(), [&](const EntryImage& candidate) { return candidate.id == imageID; });
     if (image == entry_.images.cend())
         return std::nullopt;
     return model_.store().resolveAssetURL(*image, projectID_);
@@ -257,8 +248,7 @@ void EntryImagesBox::reveal(const std::string& imageID)
 
 void EntryImagesBox::chooseFiles()
 {
-    const auto urls
-        = chooseFiles_(window(), QStringLiteral("Choose images for ") + qtText(entry_.displayName()));
+    const auto urls = chooseFiles_(window(), QStringLiteral("Choose images for ") + qtText(entry_.displayName()));
     importFiles(urls);
 }
 
@@ -278,10 +268,7 @@ void EntryImagesBox::dragEnterEvent(QDragEnterEvent* event)
     setDropTargeted(true);
 }
 
-void EntryImagesBox::dragLeaveEvent(QDragLeaveEvent*)
-{
-    setDropTargeted(false);
-}
+void EntryImagesBox::dragLeaveEvent(QDragLeaveEvent*) { setDropTargeted(false); }
 
 void EntryImagesBox::dropEvent(QDropEvent* event)
 {
@@ -293,9 +280,6 @@ void EntryImagesBox::dropEvent(QDropEvent* event)
     importFiles(urls);
 }
 
-void EntryImagesBox::resizeEvent(QResizeEvent*)
-{
-    highlight_->setGeometry(rect());
-}
+void EntryImagesBox::resizeEvent(QResizeEvent*) { highlight_->setGeometry(rect()); }
 
 } // namespace vellory::app

@@ -24,10 +24,7 @@ namespace vellory::app {
 
 namespace {
 
-QString projectTitle(const Project& project)
-{
-    return QString::fromStdString(project.title);
-}
+QString projectTitle(const Project& project) { return QString::fromStdString(project.title); }
 
 } // namespace
 
@@ -36,9 +33,9 @@ QStringList OverviewView::facts(const Project& project)
     const auto words = project.wordCount();
     return {
         QString::fromUtf8(label(project.kind)),
-        project.wordTarget ? groupedInteger(words) + QStringLiteral(" / ")
-                + groupedInteger(*project.wordTarget) + QStringLiteral(" words")
-                           : countedNoun(words, "word"),
+        project.wordTarget
+            ? groupedInteger(words) + QStringLiteral(" / ") + groupedInteger(*project.wordTarget) + QStringLiteral(" words")
+            : countedNoun(words, "word"),
         countedNoun(project.openCommentCount(), "open comment"),
         countedNoun(project.pendingSuggestionCount(), "pending suggestion"),
     };
@@ -69,8 +66,7 @@ OverviewView::OverviewView(AppModel& model, const Project& project, QWidget* par
     : QWidget(parent)
     , model_(model)
     , projectID_(project.id)
-    , page_(new Page(
-          projectTitle(project), facts(project),
+    , page_(new Page(projectTitle(project), facts(project),
           [&model, id = project.id](const QString& title) {
               model.store().typing().type(projectTextField(id, ProjectText::title), title.toStdString());
           },
@@ -83,10 +79,8 @@ OverviewView::OverviewView(AppModel& model, const Project& project, QWidget* par
     , progress_(new ProgressPanel(model.store()))
     , book_(new BookPanel(model, project))
     , grid_(new SectionGrid(
-          project,
-          [&model](const std::string& sectionID) { model.setSelection(SidebarItem::section(sectionID)); },
-          [&store = model.store(), id = project.id](
-              const Block& block) { return store.resolvePictureURL(block, id); }))
+          project, [&model](const std::string& sectionID) { model.setSelection(SidebarItem::section(sectionID)); },
+          [&store = model.store(), id = project.id](const Block& block) { return store.resolvePictureURL(block, id); }))
     , show_(model.queue(), [this] { showChanges(); })
 {
     auto* layout = new QVBoxLayout(this);
@@ -98,8 +92,8 @@ OverviewView::OverviewView(AppModel& model, const Project& project, QWidget* par
     typeInto(*styleGuide_, store, projectTextField(projectID_, ProjectText::styleGuide));
 
     auto* synopsisBox = new LabeledBox(QStringLiteral("Synopsis"), Palette::panel(), synopsis_);
-    auto* styleBox = new LabeledBox(QStringLiteral("Style guide \u00B7 sent to models with every request"),
-        Palette::panel(), styleGuide_);
+    auto* styleBox = new LabeledBox(
+        QStringLiteral("Style guide \u00B7 sent to models with every request"), Palette::panel(), styleGuide_);
     for (auto* box : {synopsisBox, styleBox})
         box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     page_->addContent(synopsisBox);

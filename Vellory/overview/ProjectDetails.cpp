@@ -31,10 +31,7 @@ namespace {
 constexpr ProjectKind allKinds[] = {ProjectKind::novel, ProjectKind::nonfiction, ProjectKind::childrensBook,
     ProjectKind::magazine, ProjectKind::shortStories, ProjectKind::other};
 
-QString kindName(ProjectKind kind)
-{
-    return QString::fromUtf8(label(kind));
-}
+QString kindName(ProjectKind kind) { return QString::fromUtf8(label(kind)); }
 
 QLineEdit* plainField(const QString& placeholder, QWidget* parent)
 {

@@ -56,8 +56,7 @@ QToolButton* crossButton(const QString& accessibleName, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(Symbols::pixmap(
-        QStringLiteral("xmark"), 8, Palette::muted(), QFont::Bold, parent->devicePixelRatioF()));
+    button->setIcon(Symbols::pixmap(QStringLiteral("xmark"), 8, Palette::muted(), QFont::Bold, parent->devicePixelRatioF()));
     button->setIconSize(QSize(8, 8));
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
     button->setAccessibleName(accessibleName);
@@ -79,8 +78,7 @@ Chip* chipOf(QPushButton* main, QToolButton* cross, bool dashed)
 
 } // namespace
 
-SectionEntryLinks::SectionEntryLinks(
-    AppModel& model, const Project& project, const Section& section, QWidget* parent)
+SectionEntryLinks::SectionEntryLinks(AppModel& model, const Project& project, const Section& section, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , flow_(new FlowLayout(6, 6, this))
@@ -198,15 +196,13 @@ void SectionEntryLinks::render()
     std::vector<std::string> suggested;
     for (const auto& mention : mentions_) {
         const auto* entry = entryIn(project_, mention.entryID);
-        if (entry && !holds(section_.entryIDs, mention.entryID)
-            && !holds(section_.dismissedEntryIDs, mention.entryID)) {
+        if (entry && !holds(section_.entryIDs, mention.entryID) && !holds(section_.dismissedEntryIDs, mention.entryID)) {
             suggestions_.push_back(mention);
             suggested.push_back(chipKey(*entry, mention.count));
         }
     }
     linkButton_->setText(linkTitle(project_.kind, !linked.empty()));
-    linkButton_->setToolTip(
-        QStringLiteral("Link a story-bible entry to this ") + qtText(label(section_.kind)).toLower());
+    linkButton_->setToolTip(QStringLiteral("Link a story-bible entry to this ") + qtText(label(section_.kind)).toLower());
     if (links == shownLinks_ && suggested == shownSuggestions_)
         return;
     shownLinks_ = std::move(links);
@@ -250,13 +246,10 @@ Chip* SectionEntryLinks::makeLinkedChip(const CodexEntry& entry)
     const auto entryID = entry.id;
     auto* open = chipButton(name, this);
     open->setObjectName(QStringLiteral("open"));
-    open->setIcon(Symbols::pixmap(qtText(SidebarRows::entryIcon(entry.kind)), 10, Palette::muted(),
-        QFont::Normal, devicePixelRatioF()));
+    open->setIcon(Symbols::pixmap(qtText(SidebarRows::entryIcon(entry.kind)), 10, Palette::muted(), QFont::Normal, devicePixelRatioF()));
     open->setIconSize(QSize(10, 10));
-    open->setToolTip(plainToolTip(QStringLiteral("Open ") + name + QStringLiteral(" (")
-        + lowerLabel(entry.kind) + QStringLiteral(")")));
-    connect(open, &QPushButton::clicked, this,
-        [this, entryID] { model_.setSelection(SidebarItem::entry(entryID)); });
+    open->setToolTip(plainToolTip(QStringLiteral("Open ") + name + QStringLiteral(" (") + lowerLabel(entry.kind) + QStringLiteral(")")));
+    connect(open, &QPushButton::clicked, this, [this, entryID] { model_.setSelection(SidebarItem::entry(entryID)); });
     auto* unlink = crossButton(QStringLiteral("Unlink ") + name, this);
     unlink->setObjectName(QStringLiteral("unlink"));
     connect(unlink, &QToolButton::clicked, this, [this, entryID] { setLinked(entryID, false); });
@@ -276,8 +269,7 @@ Chip* SectionEntryLinks::makeSuggestionChip(const CodexEntry& entry, const Entry
     connect(link, &QPushButton::clicked, this, [this, entryID] { setLinked(entryID, true); });
     auto* dismissButton = crossButton(QStringLiteral("Dismiss ") + name, this);
     dismissButton->setObjectName(QStringLiteral("dismiss"));
-    dismissButton->setToolTip(
-        QStringLiteral("Not this ") + lowerLabel(entry.kind) + QStringLiteral(": stop suggesting it here"));
+    dismissButton->setToolTip(QStringLiteral("Not this ") + lowerLabel(entry.kind) + QStringLiteral(": stop suggesting it here"));
     connect(dismissButton, &QToolButton::clicked, this, [this, entryID] { dismiss(entryID); });
     auto* chip = chipOf(link, dismissButton, true);
     chip->setObjectName(QString::fromStdString(entryID));
@@ -304,16 +296,14 @@ void SectionEntryLinks::fillLinkMenu(QMenu& menu)
                 headed = true;
             }
             const auto entryID = entry.id;
-            menu.addAction(
-                plainMenuText(entry.displayName()), this, [this, entryID] { setLinked(entryID, true); });
+            menu.addAction(plainMenuText(entry.displayName()), this, [this, entryID] { setLinked(entryID, true); });
         }
     }
     menu.addSeparator();
     auto* create = menu.addMenu(QStringLiteral("New Entry Here"));
     for (const auto kind : kinds) {
         const auto sectionID = section_.id;
-        create->addAction(
-            qtText(label(kind)), this, [this, kind, sectionID] { model_.createEntry(kind, sectionID); });
+        create->addAction(qtText(label(kind)), this, [this, kind, sectionID] { model_.createEntry(kind, sectionID); });
     }
 }
 

@@ -30,10 +30,8 @@ TypedField projectTextField(const std::string& projectID, ProjectText text)
 
 void typeInto(GrowingTextEdit& edit, LibraryStore& store, TypedField field)
 {
-    QObject::connect(
-        &edit, &GrowingTextEdit::textEdited, &edit, [&store, field = std::move(field)](const QString& text) {
-            store.typing().type(field, text.toStdString());
-        });
+    QObject::connect(&edit, &GrowingTextEdit::textEdited, &edit,
+        [&store, field = std::move(field)](const QString& text) { store.typing().type(field, text.toStdString()); });
     QObject::connect(&edit, &GrowingTextEdit::caretMoved, &edit, [&store] { store.typing().endBurst(); });
 }
 

@@ -35,8 +35,7 @@ Task<AssistantBlockActions::Outcome> AssistantBlockActions::perform(std::string 
         .model = catalog.currentModelID(),
         .requestID = randomUUID(LetterCase::upper),
         .block = {.kind = std::string(rawValue(block.kind)), .text = sentText},
-        .context
-        = AssistantContext::makeContext(located.project, located.section, located.index, std::nullopt)};
+        .context = AssistantContext::makeContext(located.project, located.section, located.index, std::nullopt)};
 
     const RunningLabel runningLabel(place_.runner(), blockID, action.title);
     try {

@@ -66,8 +66,8 @@ Task<void> AssistantPictures::draw(std::string blockID, bool replacing)
         .requestID = randomUUID(LetterCase::upper),
         .context = AssistantContext::makeContext(located.project, located.section, located.index, brief),
         .references = std::nullopt};
-    const auto files = takesReferences ? referenceFiles(brief, located.project)
-                                       : std::vector<AssistantReferences::ReferenceFile>();
+    const auto files
+        = takesReferences ? referenceFiles(brief, located.project) : std::vector<AssistantReferences::ReferenceFile>();
 
     const RunningLabel runningLabel(place_.runner(), blockID, std::string(drawingLabel));
     try {
@@ -86,8 +86,7 @@ Task<void> AssistantPictures::draw(std::string blockID, bool replacing)
         const auto referenceCount = request.references ? request.references->size() : 0;
         const auto response = co_await api.picture(std::move(request), key);
         signIn.updateCredits(response.credits.balance, key);
-        co_await place_.receipts().stopIfCancelled(
-            std::string(pictureTitle), blockID, response.credits.charged);
+        co_await place_.receipts().stopIfCancelled(std::string(pictureTitle), blockID, response.credits.charged);
         const auto bytes = base64Decoded(response.image.data);
         if (!bytes || bytes->empty())
             throw AssistantError::badResponse();
@@ -106,8 +105,7 @@ Task<void> AssistantPictures::draw(std::string blockID, bool replacing)
         noteParts.emplace_back(label(shape));
         if (auto references = AssistantReferences::referencesLabel(static_cast<std::int64_t>(referenceCount)))
             noteParts.push_back(std::move(*references));
-        place_.recordSuccess(
-            std::string(pictureTitle), blockID, response.credits.charged, joined(noteParts, ", "));
+        place_.recordSuccess(std::string(pictureTitle), blockID, response.credits.charged, joined(noteParts, ", "));
     } catch (...) {
         place_.recordFailure(std::current_exception(), std::string(pictureTitle), blockID, key);
         throw;
@@ -150,8 +148,7 @@ std::optional<AssistantReferences::ReferenceFile> AssistantPictures::referenceFi
     auto url = place_.store().resolveAssetURL(image, projectID);
     if (!url)
         return std::nullopt;
-    return AssistantReferences::ReferenceFile {
-        .entry = entry.displayName(), .caption = image.caption, .url = std::move(*url)};
+    return AssistantReferences::ReferenceFile {.entry = entry.displayName(), .caption = image.caption, .url = std::move(*url)};
 }
 
 } // namespace vellory

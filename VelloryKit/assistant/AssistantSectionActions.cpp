@@ -18,8 +18,7 @@
 
 namespace vellory {
 
-Task<AssistantSectionActions::Outcome> AssistantSectionActions::perform(
-    std::string actionID, std::string sectionID)
+Task<AssistantSectionActions::Outcome> AssistantSectionActions::perform(std::string actionID, std::string sectionID)
 {
     const auto& api = place_.api();
     auto& catalog = place_.catalog();
@@ -51,9 +50,8 @@ Task<AssistantSectionActions::Outcome> AssistantSectionActions::perform(
         .context = std::move(context)};
     std::vector<std::string> sentIDs;
     for (const auto& block : blocks) {
-        request.blocks.push_back({.id = block.id,
-            .kind = std::string(rawValue(block.kind)),
-            .text = std::string(block.text.str())});
+        request.blocks.push_back(
+            {.id = block.id, .kind = std::string(rawValue(block.kind)), .text = std::string(block.text.str())});
         sentIDs.push_back(block.id);
     }
 

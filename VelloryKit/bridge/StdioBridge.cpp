@@ -222,9 +222,8 @@ void StdioBridge::deliver(const std::string& method, HTTPClientResponse response
     std::string_view line = text::trimWhitespaceAndNewlines(response.body);
     if (isOneLine(line)) {
         if (auto kind = answerKind(line)) {
-            auto kept = line.size() == response.body.size()
-                ? std::make_shared<const std::string>(std::move(response.body))
-                : std::make_shared<const std::string>(line);
+            auto kept = line.size() == response.body.size() ? std::make_shared<const std::string>(std::move(response.body))
+                                                            : std::make_shared<const std::string>(line);
             if (method == "tools/list" && *kind == AnswerKind::toolList) {
                 std::lock_guard lock(mutex_);
                 knownToolsAnswer_ = kept;

@@ -387,8 +387,7 @@ TEST(AppModel, itsToolsWorkOnItsStore)
     const auto before = model.registry().activity().entries().size();
     const auto outcome = model.registry().outcome("no_such_tool", JSONValue::Object {}, "Claude");
     EXPECT_TRUE(outcome.isError);
-    EXPECT_EQ(model.registry().activity().entries().size(), before + 1)
-        << "the call is logged by the model's registry";
+    EXPECT_EQ(model.registry().activity().entries().size(), before + 1) << "the call is logged by the model's registry";
     EXPECT_EQ(model.registry().activity().entries().back().tool, "no_such_tool");
 }
 

@@ -171,8 +171,7 @@ TEST(WindowDialogs, everySheetAndAlertIsAWindowModalDialogOfTheMainWindowTitledB
                 return window.staleConfirmation();
             }},
         {"Rename chapter", [&]() -> QDialog* { return sidebar.rowActions().rename(chapter); }},
-        {"Delete Section",
-            [&]() -> QDialog* { return sidebar.rowActions().confirmDelete(project, chapter); }},
+        {"Delete Section", [&]() -> QDialog* { return sidebar.rowActions().confirmDelete(project, chapter); }},
         {"Delete Project", [&]() -> QDialog* { return sidebar.switcher()->confirmDelete(); }},
         {"Delete Location", [&]() -> QDialog* { return sidebar.confirmEntryDelete(project.entries[1].id); }},
     };

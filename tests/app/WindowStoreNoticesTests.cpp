@@ -59,8 +59,7 @@ TEST_F(WindowStoreNoticesTest, anEditOfOneBlockIsTakenInWhereItShowsAndRebuildsN
     } cases[] = {
         {"a client's burst of three edits in one turn",
             [&] {
-                for (const char* text :
-                    {"She counted them.", "She counted them twice.", "Counted twice, slowly."})
+                for (const char* text : {"She counted them.", "She counted them twice.", "Counted twice, slowly."})
                     updateBlock(counted.id, text);
             },
             QStringLiteral("Counted twice, slowly.")},
@@ -74,8 +73,7 @@ TEST_F(WindowStoreNoticesTest, anEditOfOneBlockIsTakenInWhereItShowsAndRebuildsN
         const auto sidebarRebuilds = sidebar().rebuildCount();
         const auto reviewRebuilds = review().fullUpdates();
         int sidebarResets = 0;
-        const auto reset
-            = QObject::connect(&sidebar().rows(), &QAbstractItemModel::modelReset, [&] { ++sidebarResets; });
+        const auto reset = QObject::connect(&sidebar().rows(), &QAbstractItemModel::modelReset, [&] { ++sidebarResets; });
         auto* row = editor->page()->row(counted.id);
         c.edit();
         settle();
@@ -83,12 +81,10 @@ TEST_F(WindowStoreNoticesTest, anEditOfOneBlockIsTakenInWhereItShowsAndRebuildsN
 
         EXPECT_EQ(field(counted.id)->toPlainText(), c.shown);
         EXPECT_EQ(editor->page()->row(counted.id), row) << "the block's row is the same row, bound again";
-        EXPECT_EQ(QApplication::allWidgets(), widgets)
-            << "no widget made or deleted for an edit of one block";
+        EXPECT_EQ(QApplication::allWidgets(), widgets) << "no widget made or deleted for an edit of one block";
         EXPECT_EQ(review().fullUpdates(), reviewRebuilds) << "the review list takes in the block alone";
         EXPECT_GE(sidebar().rebuildCount(), sidebarRebuilds + 1);
-        EXPECT_LE(sidebar().rebuildCount(), sidebarRebuilds + 1)
-            << "the sidebar takes the notices of a turn in once";
+        EXPECT_LE(sidebar().rebuildCount(), sidebarRebuilds + 1) << "the sidebar takes the notices of a turn in once";
         EXPECT_EQ(sidebarResets, 0);
     }
 }

@@ -213,8 +213,7 @@ TEST_F(BlockActions, aFailedCheckLeavesNoReceiptAndNoLabel)
         {service.get(), "review", "blk_brk", "There is no text in this block for the assistant to work on."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(failureOf(run(c.service->blockActions().perform(c.action, c.block))), c.message)
-            << c.message;
+        EXPECT_EQ(failureOf(run(c.service->blockActions().perform(c.action, c.block))), c.message) << c.message;
         EXPECT_EQ(
             service->running(), (std::map<std::string, std::string, std::less<>> {{"blk_p3", "Review"}}));
     }

@@ -237,8 +237,7 @@ TEST_F(PictureWork, theFirstFourNamedEntriesWithPicturesChooseTheReferences)
              {"ent_ada", "plain.png"}, {"ent_bram", "other.png"}, {"ent_cleo", "tall.jpg"},
              {"ent_dev", "drawn.png"}, {"ent_eli", "noise-small-alpha.png"}, {"ent_finn", "plain.png"}})
         addImage(entry, file, "of " + entry);
-    const auto files
-        = service->pictures().referenceFiles("Ada, Bram, Cleo, Dev, Eli and Finn", currentProject());
+    const auto files = service->pictures().referenceFiles("Ada, Bram, Cleo, Dev, Eli and Finn", currentProject());
     ASSERT_EQ(files.size(), 4u);
     EXPECT_EQ(files[0].entry, "Ada");
     EXPECT_EQ(files[0].caption, "of ent_ada");
@@ -395,8 +394,7 @@ TEST_F(PictureWork, cancellingTheSectionEndsTheBatchAndTheBlockSkipsOnePicture)
 {
     fake.script("/v1/pictures", {drawn(95), heldDrawn(90), drawn(85)});
     service->generateMissingPictures("sec_b");
-    ASSERT_TRUE(
-        queue.runUntil([&] { return service->pictures().batchPictures().contains("blk_b2"); }, patience));
+    ASSERT_TRUE(queue.runUntil([&] { return service->pictures().batchPictures().contains("blk_b2"); }, patience));
     ASSERT_TRUE(fake.waitForRequests(2, patience));
     service->cancel("blk_b2");
     ASSERT_TRUE(settle());
@@ -409,8 +407,7 @@ TEST_F(PictureWork, cancellingTheSectionEndsTheBatchAndTheBlockSkipsOnePicture)
     store.pictures().remove("blk_b3");
     fake.script("/v1/pictures", {drawn(80), heldDrawn(75), drawn(70)});
     service->generateMissingPictures("sec_b");
-    ASSERT_TRUE(
-        queue.runUntil([&] { return service->pictures().batchPictures().contains("blk_b2"); }, patience));
+    ASSERT_TRUE(queue.runUntil([&] { return service->pictures().batchPictures().contains("blk_b2"); }, patience));
     ASSERT_TRUE(fake.waitForRequests(5, patience));
     service->cancel("sec_b");
     ASSERT_TRUE(settle());

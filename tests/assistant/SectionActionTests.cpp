@@ -74,8 +74,7 @@ TEST_F(SectionActions, theRequestListsTheReadableBlocksAsStoredWithTheBookButNoS
 TEST_F(SectionActions, aSectionAtTheWordLimitIsSentAndOneWordMoreIsRefusedInTheAuthorsDigits)
 {
     fake.script("/v1/sections", {answer(R"({"type":"none","message":" Fine. "})", 30, 70)});
-    const auto outcome
-        = std::move(run(service->sectionActions().perform("review_section", "sec_long"))).get();
+    const auto outcome = std::move(run(service->sectionActions().perform("review_section", "sec_long"))).get();
     EXPECT_EQ(outcome, AssistantService::Outcome::nothing("Fine."));
     EXPECT_EQ(sentSection(0).blocks.size(), 3u);
 
@@ -85,8 +84,9 @@ TEST_F(SectionActions, aSectionAtTheWordLimitIsSentAndOneWordMoreIsRefusedInTheA
         const char* count;
         const char* limit;
     };
-    for (const auto& c : {Case {"en_US.UTF-8", "15,001", "15,000"}, Case {"de_DE.UTF-8", "15.001", "15.000"},
-             Case {"C", "15,001", "15,000"}, Case {"POSIX", "15,001", "15,000"}}) {
+    for (const auto& c :
+        {Case {"en_US.UTF-8", "15,001", "15,000"}, Case {"de_DE.UTF-8", "15.001", "15.000"},
+            Case {"C", "15,001", "15,000"}, Case {"POSIX", "15,001", "15,000"}}) {
         EnvironmentOverride environment;
         environment.set("LC_ALL", c.locale);
         EXPECT_EQ(failureOf(run(service->sectionActions().perform("review_section", "sec_long"))),

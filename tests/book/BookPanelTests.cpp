@@ -50,8 +50,8 @@ protected:
 
 Project novel()
 {
-    auto project = makeProject(
-        "prj_aaaaaaaa", {makeChapter("sec_aaaaaaaa", "One", {}), makeChapter("sec_aaaaaaab", "Two", {})});
+    auto project = makeProject("prj_aaaaaaaa",
+        {makeChapter("sec_aaaaaaaa", "One", {}), makeChapter("sec_aaaaaaab", "Two", {})});
     project.kind = ProjectKind::novel;
     return project;
 }
@@ -123,8 +123,7 @@ TEST_F(BookPanelTest, showsLayoutRowsForPagesSpreadsAndKindsWithAPictureLayout)
     ASSERT_NE(panel->layoutMenu(SectionKind::page), nullptr);
     ASSERT_NE(panel->layoutMenu(SectionKind::spread), nullptr);
     EXPECT_EQ(panel->layoutsNote()->text(),
-        QStringLiteral(
-            "How each page and spread goes onto its pages, unless it has its own layout (in its header)."));
+        QStringLiteral("How each page and spread goes onto its pages, unless it has its own layout (in its header)."));
     auto* pages = panel->layoutMenu(SectionKind::page);
     EXPECT_EQ(pages->currentText(), QStringLiteral("Flowing text"));
     act([&] { Q_EMIT pages->activated(1); });

@@ -42,8 +42,7 @@ Project harbour()
 {
     auto project = makeProject(projectID,
         {makeChapter(chapterOne, "Chapter 1", {makeBlock("blk_aaaaaaaa", "The ferry left at dawn.")}),
-            makeChapter(
-                chapterTwo, "Chapter 2", {makeBlock("blk_aaaaaaab", "The harbour lights went out.")})});
+            makeChapter(chapterTwo, "Chapter 2", {makeBlock("blk_aaaaaaab", "The harbour lights went out.")})});
     project.kind = ProjectKind::novel;
     return project;
 }
@@ -212,8 +211,8 @@ TEST_F(ExportActionTest, aFailedExportShowsWhyKeepsTheTargetAndSavesNothing)
 TEST_F(ExportActionTest, cutTextIsReportedAndExportAgainAsksForTheFileAgain)
 {
     openSheet(harbour(), {}, [](ExportOptions& options) { options.format = ExportFormat::pdf; });
-    sheet->setWriter([](const Project&, const ExportOptions&, const fs::path& file, const PictureLoader&,
-                         Instant, const ExportProgress&) {
+    sheet->setWriter([](const Project&, const ExportOptions&, const fs::path& file, const PictureLoader&, Instant,
+                         const ExportProgress&) {
         Exporter::Written written;
         written.url = file;
         written.overflow = {{chapterTwo, 3, 9, ""}, {chapterOne, 1, 9, ""}, {"sec_gone0000", 2, 9, ""}};
@@ -251,8 +250,7 @@ protected:
         project.id = projectID;
         project.page = PageSetup {.trim = TrimSize::a5};
         // Cut to about 400 pages.
-        project.sections
-            = CowList<Section>(std::vector<Section>(project.sections.begin(), project.sections.begin() + 3));
+        project.sections = CowList<Section>(std::vector<Section>(project.sections.begin(), project.sections.begin() + 3));
         openSheet(project, {}, [](ExportOptions& options) {
             options.format = ExportFormat::pdf;
             options.printAs = PrintAs::sheets;
@@ -276,8 +274,7 @@ TEST_F(LongExportTest, theBarShowsTheWindowKeepsDrawingAndStoppingEndsItPromptly
     tick.start();
     EXPECT_FALSE(sheet->form()->isEnabled());
     EXPECT_FALSE(sheet->progressRow()->isVisibleTo(sheet.get()));
-    ASSERT_TRUE(
-        waitFor([&] { return sheet->progressRow()->isVisibleTo(sheet.get()) || !sheet->exporting(); }));
+    ASSERT_TRUE(waitFor([&] { return sheet->progressRow()->isVisibleTo(sheet.get()) || !sheet->exporting(); }));
     ASSERT_TRUE(sheet->exporting()) << "the export should take longer than the bar's delay";
     // Well into the book: pages are being laid out and drawn on other threads.
     ASSERT_TRUE(waitFor([&] { return sheet->progressBar()->value() > 300 || !sheet->exporting(); }));
@@ -313,7 +310,7 @@ TEST_F(LongExportTest, closingTheSheetStopsTheExportAndWaitsForIt)
 }
 
 // Exports as the author meets them, with the real exporter, opened with the tools readers use.
-class ExportEndToEndTest : public ExportActionTest { };
+class ExportEndToEndTest : public ExportActionTest {};
 
 TEST_F(ExportEndToEndTest, pdfPagesHaveThePlansPageCount)
 {
@@ -350,8 +347,7 @@ TEST_F(ExportEndToEndTest, pdfSheetsAreOfferedAsSheets)
 TEST_F(ExportEndToEndTest, markdownPutsItsPicturesInAFolderBesideIt)
 {
     auto project = harbour();
-    project.sections[0].blocks.push_back(
-        makeBlock("blk_picture0", "A gull on the rail.", BlockKind::illustration));
+    project.sections[0].blocks.push_back(makeBlock("blk_picture0", "A gull on the rail.", BlockKind::illustration));
     open(project);
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);

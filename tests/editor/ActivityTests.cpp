@@ -48,16 +48,13 @@ Project harbourWithBible()
     auto crossing = makeChapter(chapter, "The Crossing", {makeBlock(paragraph, "The ferry left at nine.")});
     crossing.blocks[0].comments = {Comment {.id = commentID, .author = "Ann", .text = "Late?"}};
     crossing.children = {Section {.id = scene, .kind = SectionKind::scene}};
-    auto project = makeProject(openID,
-        {Section {.id = part, .title = "Part One", .kind = SectionKind::part, .children = {crossing}}});
+    auto project = makeProject(openID, {Section {.id = part, .title = "Part One", .kind = SectionKind::part,
+                                            .children = {crossing}}});
     project.entries = {entry("ent_aaaaaaaa", EntryKind::character, "Mara Venn"),
-        entry("ent_aaaaaaab", EntryKind::location, "Saltmere"),
-        entry("ent_aaaaaaac", EntryKind::plotline, "The Debt"),
-        entry("ent_aaaaaaad", EntryKind::item, "Brass Key"),
-        entry("ent_aaaaaaae", EntryKind::theme, "Return"),
+        entry("ent_aaaaaaab", EntryKind::location, "Saltmere"), entry("ent_aaaaaaac", EntryKind::plotline, "The Debt"),
+        entry("ent_aaaaaaad", EntryKind::item, "Brass Key"), entry("ent_aaaaaaae", EntryKind::theme, "Return"),
         entry("ent_aaaaaaaf", EntryKind::source, "Tide Tables"),
-        entry("ent_aaaaaaag", EntryKind::contributor, "Ivo Lund"),
-        entry("ent_aaaaaaah", EntryKind::note, "Names")};
+        entry("ent_aaaaaaag", EntryKind::contributor, "Ivo Lund"), entry("ent_aaaaaaah", EntryKind::note, "Names")};
     return project;
 }
 
@@ -140,19 +137,16 @@ TEST_F(ActivityTest, everyToolReadsAsASentenceWithItsIconAndTarget)
         {"suggest_edit", {paragraph}, "suggested an edit", "suggest an edit", "highlighter", paragraph},
         {"add_comment", {paragraph}, "left a comment", "leave a comment", "text.bubble", paragraph},
         {"update_block", {paragraph}, "edited The Crossing", "edit The Crossing", "pencil", paragraph},
-        {"append_blocks", {chapter}, "added text to The Crossing", "add text to The Crossing", "pencil",
-            chapter},
+        {"append_blocks", {chapter}, "added text to The Crossing", "add text to The Crossing", "pencil", chapter},
         {"delete_block", {paragraph}, "deleted a block", "delete a block", "trash", paragraph},
         {"create_section", {part}, "added Part One", "add a section Part One", "plus", part},
         {"update_section", {chapter}, "updated The Crossing", "update The Crossing", "pencil", chapter},
         {"delete_section", {scene}, "deleted a section", "delete a section", "trash", scene},
         {"move_section", {scene, part}, "moved Untitled scene", "move Untitled scene", "pencil", scene},
-        {"create_entry", {"ent_aaaaaaad"}, "added Brass Key", "add an entry Brass Key", "plus",
-            "ent_aaaaaaad"},
+        {"create_entry", {"ent_aaaaaaad"}, "added Brass Key", "add an entry Brass Key", "plus", "ent_aaaaaaad"},
         {"update_entry", {"ent_aaaaaaae"}, "updated Return", "update Return", "pencil", "ent_aaaaaaae"},
         {"delete_entry", {"ent_aaaaaaaf"}, "deleted an entry", "delete an entry", "trash", "ent_aaaaaaaf"},
-        {"link_entry", {"ent_aaaaaaaa", chapter}, "linked Mara Venn", "link Mara Venn", "link",
-            "ent_aaaaaaaa"},
+        {"link_entry", {"ent_aaaaaaaa", chapter}, "linked Mara Venn", "link Mara Venn", "link", "ent_aaaaaaaa"},
         {"relate_entries", {"ent_aaaaaaaa"}, "related Mara Venn", "use relate entries Mara Venn", "link",
             "ent_aaaaaaaa"},
         {"resolve_comment", {commentID}, "resolved a comment", "resolve a comment", "checkmark", commentID},
@@ -204,11 +198,10 @@ TEST_F(ActivityTest, goneObjectsOtherProjectsAndEntryKinds)
     EXPECT_EQ(facts(call("get_project", {}, std::nullopt, std::string("prj_gonegone"))).detail, std::nullopt);
     EXPECT_EQ(facts(call("get_section", {farShore}, "Nope.", std::string(otherID))).detail, "Nope.");
 
-    const std::pair<const char*, const char*> kinds[]
-        = {{"ent_aaaaaaaa", "person"}, {"ent_aaaaaaab", "mappin.and.ellipse"},
-            {"ent_aaaaaaac", "point.topleft.down.to.point.bottomright.curvepath"},
-            {"ent_aaaaaaad", "shippingbox"}, {"ent_aaaaaaae", "sparkles"}, {"ent_aaaaaaaf", "book.closed"},
-            {"ent_aaaaaaag", "person.crop.square"}, {"ent_aaaaaaah", "note.text"}};
+    const std::pair<const char*, const char*> kinds[] = {{"ent_aaaaaaaa", "person"},
+        {"ent_aaaaaaab", "mappin.and.ellipse"}, {"ent_aaaaaaac", "point.topleft.down.to.point.bottomright.curvepath"},
+        {"ent_aaaaaaad", "shippingbox"}, {"ent_aaaaaaae", "sparkles"}, {"ent_aaaaaaaf", "book.closed"},
+        {"ent_aaaaaaag", "person.crop.square"}, {"ent_aaaaaaah", "note.text"}};
     for (const auto& [id, symbol] : kinds)
         EXPECT_EQ(facts(call("get_entry", {id})).symbol, symbol) << id;
 
@@ -238,8 +231,7 @@ TEST_F(ActivityTest, readsAreHiddenUntilAskedForButFailedReadsAreListed)
     record(call("read_manuscript", {chapter}, "The section was not found."));
     settle();
     ASSERT_EQ(panel.rows().rowCount(), 1);
-    EXPECT_EQ(
-        panel.rows().index(0).data().toString(), QString::fromUtf8("Claude couldn\u2019t read The Crossing"));
+    EXPECT_EQ(panel.rows().index(0).data().toString(), QString::fromUtf8("Claude couldn\u2019t read The Crossing"));
     EXPECT_FALSE(panel.emptyText()->isVisibleTo(&panel));
 
     panel.readsToggle()->click();
@@ -278,8 +270,7 @@ TEST_F(ActivityTest, aClickRevealsTheTargetAndClientTextStaysLiteral)
 
     auto* list = panel.list();
     const auto click = [&](int row) {
-        QTest::mouseClick(
-            list->viewport(), Qt::LeftButton, {}, list->visualRect(panel.rows().index(row)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(panel.rows().index(row)).center());
     };
     click(1); // the other project's call: nothing
     EXPECT_EQ(model->revealBlockID(), std::nullopt);

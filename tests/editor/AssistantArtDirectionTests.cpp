@@ -23,8 +23,7 @@ namespace {
 
 class ArtDirectionTest : public EditorTest {
 protected:
-    void openBox(
-        ArtDirection direction, std::vector<Section> sections = {makeChapter("sec_aaaaaaaa", "One", {})})
+    void openBox(ArtDirection direction, std::vector<Section> sections = {makeChapter("sec_aaaaaaaa", "One", {})})
     {
         auto made = makeProject(projectID, std::move(sections));
         made.artDirection = std::move(direction);
@@ -78,10 +77,8 @@ TEST_F(ArtDirectionTest, turningPicturesOffHidesTheControlsAndUndoBringsThemBack
     EXPECT_EQ(undo->undoActionName(), "Turn Off Pictures");
     EXPECT_EQ(box->caption()->text(), "ART DIRECTION");
     EXPECT_FALSE(box->pictureControls()->isVisible());
-    EXPECT_EQ(box->offText()->text(),
-        "This book has no pictures. Models working on it through MCP are told none are wanted.");
-    EXPECT_EQ(box->picturesSwitch()->toolTip(),
-        "Turn on to give this book pictures, drawn from illustration briefs.");
+    EXPECT_EQ(box->offText()->text(), "This book has no pictures. Models working on it through MCP are told none are wanted.");
+    EXPECT_EQ(box->picturesSwitch()->toolTip(), "Turn on to give this book pictures, drawn from illustration briefs.");
     EXPECT_EQ(project()->artDirection.notes, "Ink and wash.") << "the notes stay";
 
     act([&] { undo->undo(); });
@@ -99,8 +96,7 @@ TEST_F(ArtDirectionTest, turningPicturesOffHidesTheControlsAndUndoBringsThemBack
 TEST_F(ArtDirectionTest, thePicturesOffTextNamesIllustrationsAnywhereInTheBook)
 {
     auto chapter = makeChapter("sec_aaaaaaaa", "One", {makeBlock("blk_aaaaaaaa", "Words.")});
-    auto scene = makeChapter(
-        "sec_bbbbbbbb", "Inner", {makeBlock("blk_bbbbbbbb", "A gull", BlockKind::illustration)});
+    auto scene = makeChapter("sec_bbbbbbbb", "Inner", {makeBlock("blk_bbbbbbbb", "A gull", BlockKind::illustration)});
     scene.kind = SectionKind::scene;
     chapter.children = {scene};
     openBox(ArtDirection {.pictures = false}, {chapter});
@@ -121,14 +117,12 @@ TEST_F(ArtDirectionTest, theStylePickerKeepsADroppedStyleAndNoneStoresNoStyle)
     EXPECT_FALSE(box->stylePicker()->isVisibleTo(box.get())) << "no styles offered, none stored";
     EXPECT_TRUE(box->shapePicker()->isVisible());
 
-    catalog.pictures
-        = AssistantCatalog::Pictures {.styles = {{"water", "Watercolour & ink"}, {"line", "Line"}}};
+    catalog.pictures = AssistantCatalog::Pictures {.styles = {{"water", "Watercolour & ink"}, {"line", "Line"}}};
     model->assistant().storeCatalog(catalog);
     act([&] { store().library().updateArtDirection(projectID, {.style = std::string("etching")}); });
     settle();
     EXPECT_TRUE(box->stylePicker()->isVisibleTo(box.get()));
-    EXPECT_EQ(
-        styleChoices(), (QStringList {"None", "Watercolour & ink", "Line", "etching (not offered now) ✓"}));
+    EXPECT_EQ(styleChoices(), (QStringList {"None", "Watercolour & ink", "Line", "etching (not offered now) ✓"}));
 
     pick(*box->stylePicker(), "Line");
     EXPECT_EQ(project()->artDirection.style, "line");

@@ -26,8 +26,7 @@ constexpr BlockKind allKinds[] = {BlockKind::paragraph, BlockKind::heading, Bloc
 
 std::string blockIDOf(int project, BlockKind kind)
 {
-    return "blk_" + std::string(1, "xbcd"[project]) + "aaaaaa"
-        + std::string(1, "abcdefgh"[static_cast<int>(kind)]);
+    return "blk_" + std::string(1, "xbcd"[project]) + "aaaaaa" + std::string(1, "abcdefgh"[static_cast<int>(kind)]);
 }
 
 // One section holding a block of every kind, with its art direction's pictures as given.
@@ -35,8 +34,7 @@ Project projectWithEveryKind(int number, std::optional<bool> pictures)
 {
     std::vector<Block> blocks;
     for (const auto kind : allKinds)
-        blocks.push_back(
-            makeBlock(blockIDOf(number, kind), kind == BlockKind::sceneBreak ? "" : "Some words.", kind));
+        blocks.push_back(makeBlock(blockIDOf(number, kind), kind == BlockKind::sceneBreak ? "" : "Some words.", kind));
     auto made = makeProject("prj_" + std::string(1, "xbcd"[number]) + "aaaaaaa",
         {makeChapter("sec_" + std::string(1, "xbcd"[number]) + "aaaaaaa", "One", blocks)});
     made.artDirection.pictures = pictures;
@@ -67,8 +65,7 @@ AssistantCatalog catalogWith(std::int64_t multiplier, bool withModel)
     auto catalog = AssistantCatalog::builtIn();
     catalog.models.clear();
     if (withModel)
-        catalog.models.push_back(
-            {.id = "standard", .name = "Standard", .multiplier = multiplier, .isDefault = true});
+        catalog.models.push_back({.id = "standard", .name = "Standard", .multiplier = multiplier, .isDefault = true});
     return catalog;
 }
 
@@ -101,8 +98,7 @@ TEST_F(BlockMenuTest, offersByKindPicturesSwitchAndAssistant)
             for (const auto kind : allKinds) {
                 SCOPED_TRACE(std::string(rawValue(kind)) + " pictures "
                     + (pictures ? (*pictures ? "on" : "off") : "unset") + (ready ? " ready" : " not ready"));
-                const auto menu
-                    = menuFor("sec_" + std::string(1, "xbcd"[number]) + "aaaaaaa", blockIDOf(number, kind));
+                const auto menu = menuFor("sec_" + std::string(1, "xbcd"[number]) + "aaaaaaa", blockIDOf(number, kind));
                 const bool picturesOff = pictures == false;
 
                 QStringList expectedKinds;
@@ -116,8 +112,7 @@ TEST_F(BlockMenuTest, offersByKindPicturesSwitchAndAssistant)
                 const bool offersActions = kind != BlockKind::sceneBreak && kind != BlockKind::illustration;
                 EXPECT_EQ(item(*menu, "Assistant") != nullptr, ready && offersActions);
                 EXPECT_EQ(item(*menu, "Insert Illustration Below") != nullptr, !picturesOff);
-                for (const auto* always :
-                    {"Insert Paragraph Below", "Move Up", "Move Down", "Delete Block"}) {
+                for (const auto* always : {"Insert Paragraph Below", "Move Up", "Move Down", "Delete Block"}) {
                     ASSERT_NE(item(*menu, always), nullptr) << always;
                     EXPECT_TRUE(item(*menu, always)->isEnabled()) << always;
                 }
@@ -132,10 +127,10 @@ TEST_F(BlockMenuTest, offersByKindPicturesSwitchAndAssistant)
 
 TEST_F(BlockMenuTest, itemsChangeTheBlockAndUndoInOneStep)
 {
-    open(makeProject("prj_aaaaaaaa",
-        {makeChapter("sec_aaaaaaaa", "One",
-            {makeBlock("blk_aaaaaaaa", "First words."), makeBlock("blk_aaaaaaab", "Second words."),
-                makeBlock("blk_aaaaaaac", "Last words.")})}));
+    open(makeProject("prj_aaaaaaaa", {makeChapter("sec_aaaaaaaa", "One",
+                                          {makeBlock("blk_aaaaaaaa", "First words."),
+                                              makeBlock("blk_aaaaaaab", "Second words."),
+                                              makeBlock("blk_aaaaaaac", "Last words.")})}));
     const auto order = [&] {
         std::vector<std::string> ids;
         const auto blocks = findSection(*project(), "sec_aaaaaaaa")->blocks;
@@ -180,8 +175,7 @@ TEST_F(BlockMenuTest, itemsChangeTheBlockAndUndoInOneStep)
 
 TEST_F(BlockMenuTest, aKindChangeThatFailsEndsInTheAlert)
 {
-    open(makeProject(
-        "prj_aaaaaaaa", {makeChapter("sec_aaaaaaaa", "One", {makeBlock("blk_aaaaaaaa", "Words.")})}));
+    open(makeProject("prj_aaaaaaaa", {makeChapter("sec_aaaaaaaa", "One", {makeBlock("blk_aaaaaaaa", "Words.")})}));
     const auto menu = menuFor("sec_aaaaaaaa", "blk_aaaaaaaa");
     // An MCP client deletes the block while the menu is open.
     store().blocks().remove("blk_aaaaaaaa", false);
@@ -194,9 +188,8 @@ class MenuPageTest : public PageTest { };
 
 TEST_F(MenuPageTest, insertParagraphBelowTheLastBlockPutsTheCaretInIt)
 {
-    open(makeProject("prj_aaaaaaaa",
-        {makeChapter("sec_aaaaaaaa", "One",
-            {makeBlock("blk_aaaaaaaa", "First."), makeBlock("blk_aaaaaaab", "Last.")})}));
+    open(makeProject("prj_aaaaaaaa", {makeChapter("sec_aaaaaaaa", "One",
+                                          {makeBlock("blk_aaaaaaaa", "First."), makeBlock("blk_aaaaaaab", "Last.")})}));
     showPage("sec_aaaaaaaa");
     auto* gutter = page->row("blk_aaaaaaab")->gutter();
     auto* menu = gutter->openMenu();
@@ -218,10 +211,10 @@ TEST_F(BlockMenuTest, theAssistantSubmenuPricesActionsAndFollowsTheWork)
     useFakeAssistant().script("/v1/actions",
         {Answer::hold(HTTPResponse {200, {{"Content-Type", "application/json"}},
             R"({"result":{"type":"none"},"credits":{"charged":1,"balance":99}})"})});
-    open(makeProject("prj_aaaaaaaa",
-        {makeChapter("sec_aaaaaaaa", "One",
-            {makeBlock("blk_aaaaaaaa", "Long words."), makeBlock("blk_aaaaaaab", "Other words."),
-                makeBlock("blk_aaaaaaac", " \n\t ")})}));
+    open(makeProject("prj_aaaaaaaa", {makeChapter("sec_aaaaaaaa", "One",
+                                          {makeBlock("blk_aaaaaaaa", "Long words."),
+                                              makeBlock("blk_aaaaaaab", "Other words."),
+                                              makeBlock("blk_aaaaaaac", " \n\t ")})}));
     auto& assistant = model->assistant();
     auto catalog = catalogWith(1, true);
     catalog.actions.front().title = "<b>Tighten</b> & trim";
@@ -235,8 +228,7 @@ TEST_F(BlockMenuTest, theAssistantSubmenuPricesActionsAndFollowsTheWork)
     EXPECT_TRUE(submenu->menuAction()->isEnabled());
     const auto first = submenu->actions().front();
     EXPECT_EQ(first->text(), QStringLiteral("<b>Tighten</b> && trim  ·  1 credit"));
-    EXPECT_EQ(first->toolTip(),
-        QStringLiteral("<p style='white-space:pre-wrap'>&lt;i&gt;Fewer&lt;/i&gt; words</p>"));
+    EXPECT_EQ(first->toolTip(), QStringLiteral("<p style='white-space:pre-wrap'>&lt;i&gt;Fewer&lt;/i&gt; words</p>"));
     EXPECT_EQ(submenu->actions().back()->text(), QStringLiteral("Standard model  ·  120 credits left"));
     EXPECT_FALSE(submenu->actions().back()->isEnabled());
 
@@ -257,8 +249,7 @@ TEST_F(BlockMenuTest, theAssistantSubmenuPricesActionsAndFollowsTheWork)
 TEST_F(BlockMenuTest, theAccountLineNamesTheModelAndTheCreditsLeft)
 {
     useFakeAssistant();
-    open(makeProject(
-        "prj_aaaaaaaa", {makeChapter("sec_aaaaaaaa", "One", {makeBlock("blk_aaaaaaaa", "Words.")})}));
+    open(makeProject("prj_aaaaaaaa", {makeChapter("sec_aaaaaaaa", "One", {makeBlock("blk_aaaaaaaa", "Words.")})}));
     auto& assistant = model->assistant();
     struct Case {
         bool model;

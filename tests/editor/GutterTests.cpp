@@ -25,11 +25,10 @@ class GutterTest : public PageTest {
 protected:
     GutterTest()
     {
-        open(makeProject("prj_aaaaaaaa",
-            {makeChapter("sec_aaaaaaaa", "One",
-                {makeBlock("blk_aaaaaaaa", "The ferry left at nine."),
-                    makeBlock("blk_aaaaaaab", "", BlockKind::heading),
-                    makeBlock("blk_aaaaaaac", "Last words.")})}));
+        open(makeProject("prj_aaaaaaaa", {makeChapter("sec_aaaaaaaa", "One",
+                                              {makeBlock("blk_aaaaaaaa", "The ferry left at nine."),
+                                                  makeBlock("blk_aaaaaaab", "", BlockKind::heading),
+                                                  makeBlock("blk_aaaaaaac", "Last words.")})}));
         showPage("sec_aaaaaaaa");
     }
 

@@ -50,10 +50,8 @@ protected:
     static Project project(std::vector<Block> blocks = {makeBlock("blk_aaaaaaaa", "One")})
     {
         auto chapter = makeChapter(chapterID, "The Last Crossing", std::move(blocks));
-        chapter.children.push_back(Section {.id = sceneID,
-            .title = "Night",
-            .kind = SectionKind::scene,
-            .blocks = {makeBlock("blk_bbbbbbbb", "Two")}});
+        chapter.children.push_back(Section {
+            .id = sceneID, .title = "Night", .kind = SectionKind::scene, .blocks = {makeBlock("blk_bbbbbbbb", "Two")}});
         return makeProject(headerProjectID, {chapter});
     }
 
@@ -74,10 +72,7 @@ protected:
         return *header;
     }
 
-    Section section(const std::string& sectionID) const
-    {
-        return *findSection(*EditorTest::project(), sectionID);
-    }
+    Section section(const std::string& sectionID) const { return *findSection(*EditorTest::project(), sectionID); }
 
     // The alert's "Set" as the author would press it, with the text typed in place of the field's.
     void setWordTarget(const QString& text)
@@ -437,8 +432,7 @@ TEST_F(HeaderTest, RowsLineUpWithTheTextColumn)
     EXPECT_EQ(at(header->kindMenu()).x(), SectionHeader::leftInset);
     EXPECT_EQ(at(&header->title()).x(), SectionHeader::leftInset);
     EXPECT_EQ(at(header->synopsis()).x(), SectionHeader::leftInset);
-    EXPECT_EQ(at(header->modeTabs()).x() + header->modeTabs()->width(),
-        header->width() - SectionHeader::rightInset);
+    EXPECT_EQ(at(header->modeTabs()).x() + header->modeTabs()->width(), header->width() - SectionHeader::rightInset);
     EXPECT_LE(header->synopsis()->width(), SectionHeader::textColumnWidth);
     auto* flow = header->kindMenu()->parentWidget();
     const int controlsBottom
@@ -464,8 +458,7 @@ TEST_F(HeaderTest, TheAssistantsMenuTakesTheLastPlaceOfTheControls)
     settle();
     ASSERT_GT(first->y(), header->kindMenu()->y()) << "the menu is on a line of its own";
     EXPECT_LE(first->geometry().bottom(), flow->height() - 1);
-    EXPECT_GT(
-        header->title().mapTo(header, QPoint()).y(), flow->mapTo(header, first->geometry().bottomLeft()).y());
+    EXPECT_GT(header->title().mapTo(header, QPoint()).y(), flow->mapTo(header, first->geometry().bottomLeft()).y());
 
     header->setAssistantMenu(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -41,8 +41,7 @@ TEST_F(KeyTest, returnSplitsIntoTheKindThatFollowsFromTheCaret)
             place("blk_aaaaaaaa", atEnd ? 11 : 5);
             press(Qt::Key_Return);
             ASSERT_EQ(kinds(), (std::vector {c.kind, atEnd ? c.atEnd : c.inside}));
-            EXPECT_EQ(
-                texts(), (std::vector<std::string> {atEnd ? "Hello world" : "Hello", atEnd ? "" : " world"}));
+            EXPECT_EQ(texts(), (std::vector<std::string> {atEnd ? "Hello world" : "Hello", atEnd ? "" : " world"}));
             EXPECT_EQ(caret(), std::pair(idAt(1), 0));
             EXPECT_EQ(undo->undoActionName(), "New Paragraph");
             act([&] { undo->undo(); });

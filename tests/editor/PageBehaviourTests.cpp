@@ -234,8 +234,7 @@ TEST_F(ShortPageTest, typingPastTheBottomScrollsThePageWithTheCaret)
     auto* edit = field("blk_aaaaaaae");
     ASSERT_TRUE(edit->hasFocus());
     // Return makes a new block here: line feeds inside the block are Shift+Return.
-    for (const auto* line :
-        {"more", "and more", "and more still", "and again", "and again", "and once more"}) {
+    for (const auto* line : {"more", "and more", "and more still", "and again", "and again", "and once more"}) {
         act([&] { QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier); });
         typeText(edit, QString::fromLatin1(line), [this] { act([] {}); });
     }

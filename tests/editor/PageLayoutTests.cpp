@@ -28,10 +28,8 @@ protected:
     {
         auto ferry = nightFerry();
         auto back = makeChapter("sec_bbbbbbbb", "The Crossing Back",
-            {makeBlock("blk_bbbbbbb1", "Mara turned the ferry round."),
-                makeBlock("blk_bbbbbbb2", "Nobody spoke.")});
-        back.children.push_back(
-            makeChapter("sec_cccccccc", "Landfall", {makeBlock("blk_ccccccc1", "Land.")}));
+            {makeBlock("blk_bbbbbbb1", "Mara turned the ferry round."), makeBlock("blk_bbbbbbb2", "Nobody spoke.")});
+        back.children.push_back(makeChapter("sec_cccccccc", "Landfall", {makeBlock("blk_ccccccc1", "Land.")}));
         ferry.sections.push_back(back);
         open(ferry);
     }
@@ -121,8 +119,7 @@ TEST_F(PageLayoutTest, itemsFollowTheStoreWithoutARebuild)
     EXPECT_EQ(page->header(), header);
     EXPECT_EQ(page->grid(), grid);
     EXPECT_TRUE(shown(grid));
-    EXPECT_FALSE(shown(page->startWritingField()))
-        << "an empty section with a subsection shows the grid only";
+    EXPECT_FALSE(shown(page->startWritingField())) << "an empty section with a subsection shows the grid only";
     EXPECT_FALSE(shown(page->endZone()));
     ASSERT_EQ(grid->cards().size(), 1u);
 

@@ -27,15 +27,11 @@ constexpr const char* briefID = "blk_bbbbbbbb";
 
 class PictureControlsTest : public KeyTest {
 protected:
-    void openIllustration(
-        std::string brief, ArtDirection direction = {}, std::optional<std::string> image = {})
+    void openIllustration(std::string brief, ArtDirection direction = {}, std::optional<std::string> image = {})
     {
         auto project = makeProject(projectID,
             {makeChapter(sectionID, "One",
-                {Block {.id = briefID,
-                    .kind = K::illustration,
-                    .text = std::move(brief),
-                    .image = std::move(image)}})});
+                {Block {.id = briefID, .kind = K::illustration, .text = std::move(brief), .image = std::move(image)}})});
         project.artDirection = direction;
         open(project);
         showPage(sectionID);
@@ -49,9 +45,8 @@ protected:
     {
         QStringList items;
         for (auto* action : shapes().shapeMenu()->actions())
-            items << (action->isSeparator()
-                    ? QStringLiteral("—")
-                    : action->text() + (action->isChecked() ? QStringLiteral(" ✓") : QString()));
+            items << (action->isSeparator() ? QStringLiteral("—")
+                                            : action->text() + (action->isChecked() ? QStringLiteral(" ✓") : QString()));
         return items;
     }
     void choose(const QString& item)
@@ -73,8 +68,7 @@ TEST_F(PictureControlsTest, theShapeMenuFollowsTheProjectUntilThePictureHasAShap
 {
     openIllustration("A lighthouse", ArtDirection {.shape = PictureShape::portrait});
     EXPECT_EQ(shapes().text(), "Shape · Portrait");
-    EXPECT_EQ(
-        shapeItems(), (QStringList {"As the Project (Portrait) ✓", "—", "Landscape", "Portrait", "Square"}));
+    EXPECT_EQ(shapeItems(), (QStringList {"As the Project (Portrait) ✓", "—", "Landscape", "Portrait", "Square"}));
     EXPECT_EQ(shapes().toolTip(),
         "Drawn in the project’s shape, set in its art direction. Choose a shape for this picture alone.");
     EXPECT_EQ(shapes().font().pixelSize(), 11);
@@ -83,10 +77,8 @@ TEST_F(PictureControlsTest, theShapeMenuFollowsTheProjectUntilThePictureHasAShap
     EXPECT_EQ(block(briefID)->shape, PictureShape::square);
     EXPECT_EQ(undo->undoActionName(), "Change Picture Shape");
     EXPECT_EQ(shapes().text(), "Shape · Square");
-    EXPECT_EQ(
-        shapeItems(), (QStringList {"As the Project (Portrait)", "—", "Landscape", "Portrait", "Square ✓"}));
-    EXPECT_EQ(
-        shapes().toolTip(), "This picture has its own shape. The rest follow the project’s art direction.");
+    EXPECT_EQ(shapeItems(), (QStringList {"As the Project (Portrait)", "—", "Landscape", "Portrait", "Square ✓"}));
+    EXPECT_EQ(shapes().toolTip(), "This picture has its own shape. The rest follow the project’s art direction.");
 
     // The checked item again: nothing is stored.
     undo->removeAllActions();
@@ -202,8 +194,7 @@ TEST_F(PictureButtonTest, generateAgainAsksBeforeItReplacesThePicture)
     QMessageBox* box = button().confirmation();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "Replace this picture?");
-    EXPECT_EQ(box->informativeText(),
-        "A new picture is drawn from the brief for 5 credits. Undo brings the current one back.");
+    EXPECT_EQ(box->informativeText(), "A new picture is drawn from the brief for 5 credits. Undo brings the current one back.");
     QStringList buttons;
     QAbstractButton* generate = nullptr;
     QAbstractButton* cancel = nullptr;

@@ -71,8 +71,7 @@ TEST_F(PicturePasteTest, copiedPictureDataWhenNoTextWasCopied)
 {
     const auto png = pictures.read("sky.png");
     auto* data = new QMimeData;
-    data->setData(
-        QStringLiteral("image/png"), QByteArray(reinterpret_cast<const char*>(png.data()), png.size()));
+    data->setData(QStringLiteral("image/png"), QByteArray(reinterpret_cast<const char*>(png.data()), png.size()));
     QApplication::clipboard()->setMimeData(data);
     place("blk_bbbbbbbb", 0);
     press(Qt::Key_V, Qt::ControlModifier);

@@ -35,11 +35,8 @@ Project readingProject()
     while (longText.size() < 600)
         longText += "The ferry left Saltmere at nine, as it did every night. ";
     Section read {.id = readID, .title = "Read", .kind = SectionKind::chapter};
-    read.blocks = {readingBlock("blk_long0000", longText),
-        readingBlock("blk_coats000", "Eleven tickets, twelve coats.")};
-    read.children = {Section {.id = "sec_scenein0",
-        .title = "Inside",
-        .kind = SectionKind::scene,
+    read.blocks = {readingBlock("blk_long0000", longText), readingBlock("blk_coats000", "Eleven tickets, twelve coats.")};
+    read.children = {Section {.id = "sec_scenein0", .title = "Inside", .kind = SectionKind::scene,
         .blocks = {readingBlock("blk_inside00", "Salt on the glass.")}}};
     Section other {.id = otherID, .title = "Other", .kind = SectionKind::chapter};
     other.blocks = {readingBlock("blk_other000", "Somewhere else entirely.")};
@@ -220,8 +217,7 @@ TEST_F(ReadingViewTest, findBringsAMatchIntoViewOfThePageAroundTheText)
     auto project = readingProject();
     std::vector<Block> blocks;
     for (int i = 0; i < 80; ++i)
-        blocks.push_back(readingBlock(
-            "blk_many" + std::to_string(1000 + i), "Paragraph number " + std::to_string(i) + "."));
+        blocks.push_back(readingBlock("blk_many" + std::to_string(1000 + i), "Paragraph number " + std::to_string(i) + "."));
     blocks.push_back(readingBlock("blk_needle00", "The needle is here."));
     project.sections[0].blocks = blocks;
     open(project);
@@ -298,9 +294,8 @@ struct Drawn {
 TEST(ReadingPixels, aParagraphAndTheSceneBreakAfterItLie22Apart)
 {
     Section section {.id = "sec_pixels00", .kind = SectionKind::chapter};
-    section.blocks = {readingBlock("blk_p",
-                          "A paragraph long enough to wrap onto a second line of the column, "
-                          "and then some more words to be sure of it."),
+    section.blocks = {readingBlock("blk_p", "A paragraph long enough to wrap onto a second line of the column, "
+                                            "and then some more words to be sure of it."),
         readingBlock("blk_x", "", BlockKind::sceneBreak), readingBlock("blk_q", "After the break.")};
     Drawn drawn(readingDocumentOf(section));
     const auto paragraph = drawn.view.document()->begin();
@@ -311,8 +306,7 @@ TEST(ReadingPixels, aParagraphAndTheSceneBreakAfterItLie22Apart)
     // break's line, and from the break to the next paragraph.
     const auto last = drawn.lastLine(paragraph);
     const qreal paragraphBottom = drawn.blockRect(paragraph).top() + last.y() + last.height() + 5;
-    EXPECT_NEAR(
-        drawn.blockRect(sceneBreak).top() + sceneBreak.layout()->lineAt(0).y() - paragraphBottom, 22, 0.5);
+    EXPECT_NEAR(drawn.blockRect(sceneBreak).top() + sceneBreak.layout()->lineAt(0).y() - paragraphBottom, 22, 0.5);
     const auto breakLine = sceneBreak.layout()->lineAt(0);
     const qreal breakBottom = drawn.blockRect(sceneBreak).top() + breakLine.y() + breakLine.height();
     EXPECT_NEAR(drawn.blockRect(after).top() + after.layout()->lineAt(0).y() - breakBottom, 22, 0.5);
@@ -342,8 +336,7 @@ TEST(ReadingPixels, nameTintsCoverOnlyTheGlyphLines)
         bool onALine = false;
         for (int index = 0; index < block.layout()->lineCount(); ++index) {
             const auto line = block.layout()->lineAt(index);
-            onALine = onALine
-                || (y >= std::floor(top + line.y()) && y < std::ceil(top + line.y() + line.height()));
+            onALine = onALine || (y >= std::floor(top + line.y()) && y < std::ceil(top + line.y() + line.height()));
         }
         EXPECT_TRUE(onALine) << "tinted row " << y << " lies in the line spacing";
     }

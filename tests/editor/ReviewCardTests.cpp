@@ -45,10 +45,7 @@ QStringList runs(const QTextDocument& document)
                 EXPECT_EQ(format.background().color(), Palette::greenTint());
             }
             EXPECT_FALSE(struck && green);
-            found << (struck         ? QStringLiteral("-")
-                             : green ? QStringLiteral("+")
-                                     : QString())
-                    + fragment.text();
+            found << (struck ? QStringLiteral("-") : green ? QStringLiteral("+") : QString()) + fragment.text();
         }
     }
     return found;
@@ -93,8 +90,7 @@ TEST(RelativeDateTest, namesTheLargestUnitInTheLocale)
     const QLocale before;
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     const Instant now = instantFromSeconds(1'750'000'000);
-    const auto ago
-        = [&](double seconds) { return relativeDateText(now - std::chrono::duration<double>(seconds), now); };
+    const auto ago = [&](double seconds) { return relativeDateText(now - std::chrono::duration<double>(seconds), now); };
     EXPECT_EQ(ago(0), "now");
     EXPECT_EQ(ago(45), "45 seconds ago");
     EXPECT_EQ(ago(3 * 60 + 10), "3 minutes ago");
@@ -131,8 +127,8 @@ protected:
             .text = "Settled.",
             .createdAt = std::chrono::system_clock::now(),
             .resolved = true});
-        open(makeProject("prj_aaaaaaaa",
-            {makeChapter("sec_aaaaaaaa", "One", {first, makeBlock("blk_aaaaaaab", "The last line.")})}));
+        open(makeProject("prj_aaaaaaaa", {makeChapter("sec_aaaaaaaa", "One",
+                                              {first, makeBlock("blk_aaaaaaab", "The last line.")})}));
         showPage("sec_aaaaaaaa");
     }
 
@@ -162,8 +158,7 @@ TEST_F(CardsTest, theStaleBadgeAndNoteFollowTheBlocksTextAtEveryKeystroke)
     EXPECT_FALSE(card->staleNote()->isHidden());
     EXPECT_EQ(card->staleNote()->text(),
         "The block changed after this was written. Accepting replaces the current text.");
-    EXPECT_EQ(
-        runs(*card->diffText()->document()), (QStringList {"She counted ", "-twice!", "+three times."}));
+    EXPECT_EQ(runs(*card->diffText()->document()), (QStringList {"She counted ", "-twice!", "+three times."}));
     EXPECT_EQ(block("blk_aaaaaaaa")->isStale(block("blk_aaaaaaaa")->suggestions[0]), card->isStale());
 
     // And deleted again: not stale.
@@ -259,8 +254,7 @@ TEST_F(CardsTest, aNarrowCardPutsItsActionsUnderTheTitle)
     auto* card = suggestionCard();
     card->resize(700, card->heightForWidth(700));
     EXPECT_FALSE(card->isNarrow());
-    EXPECT_EQ(card->acceptButton()->y(),
-        card->titleLabel()->y() + (card->titleLabel()->height() - card->acceptButton()->height()) / 2);
+    EXPECT_EQ(card->acceptButton()->y(), card->titleLabel()->y() + (card->titleLabel()->height() - card->acceptButton()->height()) / 2);
     card->resize(230, card->heightForWidth(230));
     EXPECT_TRUE(card->isNarrow());
     EXPECT_GT(card->acceptButton()->y(), card->titleLabel()->geometry().bottom());

@@ -31,8 +31,7 @@ Suggestion suggestion(std::string id, std::string author, std::string original, 
 
 Comment comment(std::string id, std::string author, std::string text, bool resolved = false)
 {
-    return Comment {
-        .id = std::move(id), .author = std::move(author), .text = std::move(text), .resolved = resolved};
+    return Comment {.id = std::move(id), .author = std::move(author), .text = std::move(text), .resolved = resolved};
 }
 
 // Part One › The Crossing › an untitled scene, and an untitled chapter at the top; review items by
@@ -40,12 +39,10 @@ Comment comment(std::string id, std::string author, std::string text, bool resol
 Project harbour()
 {
     auto first = makeBlock("blk_aaaaaaaa", "She counted twice.");
-    first.comments = {comment("cmt_aaaaaaaa", "R&D", "Is <b>twice</b> right?"),
-        comment("cmt_aaaaaaab", "Claude", "Done.", true)};
-    first.suggestions
-        = {suggestion("sug_aaaaaaaa", "Claude", "She counted twice.", "She counted three times."),
-            suggestion("sug_aaaaaaab", "Claude", "She counted twice.", "She counted once."),
-            Suggestion {.id = "sug_aaaaaaac", .author = "Claude", .status = SuggestionStatus::rejected}};
+    first.comments = {comment("cmt_aaaaaaaa", "R&D", "Is <b>twice</b> right?"), comment("cmt_aaaaaaab", "Claude", "Done.", true)};
+    first.suggestions = {suggestion("sug_aaaaaaaa", "Claude", "She counted twice.", "She counted three times."),
+        suggestion("sug_aaaaaaab", "Claude", "She counted twice.", "She counted once."),
+        Suggestion {.id = "sug_aaaaaaac", .author = "Claude", .status = SuggestionStatus::rejected}};
     auto sceneBlock = makeBlock("blk_aaaaaaab", "The horn sounded.");
     sceneBlock.suggestions = {suggestion("sug_aaaaaaad", "Claude", "The horn sounded.", "The horn blew.")};
     auto untitledBlock = makeBlock("blk_aaaaaaac", "Morning.");
@@ -54,8 +51,7 @@ Project harbour()
     auto crossing = makeChapter("sec_aaaaaaab", "The Crossing", {first});
     crossing.children = {Section {.id = "sec_aaaaaaac", .kind = SectionKind::scene, .blocks = {sceneBlock}}};
     return makeProject("prj_aaaaaaaa",
-        {Section {
-             .id = "sec_aaaaaaaa", .title = "Part One", .kind = SectionKind::part, .children = {crossing}},
+        {Section {.id = "sec_aaaaaaaa", .title = "Part One", .kind = SectionKind::part, .children = {crossing}},
             makeChapter("sec_aaaaaaad", "", {untitledBlock})});
 }
 
@@ -72,8 +68,7 @@ TEST(ReviewGroupsTest, groupsSectionsInOrderWithTheirPathAndItemsBlockByBlock)
     const auto groups = reviewGroups(harbour(), std::nullopt);
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0].section.id, "sec_aaaaaaab");
-    EXPECT_EQ(
-        itemIDs(groups[0]), (std::vector<std::string> {"sug_aaaaaaaa", "sug_aaaaaaab", "cmt_aaaaaaaa"}));
+    EXPECT_EQ(itemIDs(groups[0]), (std::vector<std::string> {"sug_aaaaaaaa", "sug_aaaaaaab", "cmt_aaaaaaaa"}));
     EXPECT_EQ(groups[0].items[0].location, "Part One \u203A The Crossing");
     EXPECT_EQ(groups[1].items[0].location, "Part One \u203A The Crossing \u203A Untitled scene");
     EXPECT_EQ(groups[2].items[0].location, "Untitled chapter");
@@ -176,8 +171,7 @@ TEST_F(ReviewPanelTest, acceptAllTakesTheSectionsOwnSuggestionsInOneStepAndRepor
     act([&] { panel->confirmAcceptAll("sec_aaaaaaab"); });
     auto* confirmation = panel->acceptAllConfirmation();
     ASSERT_TRUE(confirmation);
-    EXPECT_EQ(
-        confirmation->text(), QString::fromUtf8("Accept every suggestion in \u201CThe Crossing\u201D?"));
+    EXPECT_EQ(confirmation->text(), QString::fromUtf8("Accept every suggestion in \u201CThe Crossing\u201D?"));
     EXPECT_EQ(Alert::message(*confirmation), "Stale suggestions are skipped. One Undo reverts the lot.");
     QAbstractButton* accept = nullptr;
     for (auto* candidate : confirmation->buttons())
@@ -229,16 +223,13 @@ TEST_F(ReviewPanelTest, typingBesideThreeHundredItemsRebuildsOnlyThatBlocksRows)
 {
     const std::string letters = "abcdefghjkmnpqrstuvwxyz";
     const auto key = [&](int index) {
-        return std::string(6, 'a') + letters[static_cast<std::size_t>(index) / 23]
-            + letters[static_cast<std::size_t>(index) % 23];
+        return std::string(6, 'a') + letters[static_cast<std::size_t>(index) / 23] + letters[static_cast<std::size_t>(index) % 23];
     };
     std::vector<Block> blocks;
     for (int index = 0; index < 100; ++index) {
         auto made = makeBlock("blk_" + key(index), "Line " + std::to_string(index) + ".");
-        made.suggestions
-            = {suggestion("sug_" + key(index), "Claude", std::string(made.text.str()), "Another line.")};
-        made.comments = {
-            comment("cmt_" + key(index), "Claude", "Why?"), comment("cmt_" + key(200 + index), "R&D", "Hm.")};
+        made.suggestions = {suggestion("sug_" + key(index), "Claude", std::string(made.text.str()), "Another line.")};
+        made.comments = {comment("cmt_" + key(index), "Claude", "Why?"), comment("cmt_" + key(200 + index), "R&D", "Hm.")};
         blocks.push_back(std::move(made));
     }
     show(makeProject("prj_aaaaaaaa", {makeChapter("sec_aaaaaaaa", "Long", std::move(blocks))}));
@@ -256,8 +247,7 @@ TEST_F(ReviewPanelTest, typingBesideThreeHundredItemsRebuildsOnlyThatBlocksRows)
     EXPECT_EQ(panel->fullUpdates(), full);
     for (auto* row : panel->rows(*panel->groups()[0])) {
         const bool suggestionOfTyped = row->item().id() == "sug_" + key(50);
-        EXPECT_EQ(row->bindCount(), binds[row->item().id()] + (suggestionOfTyped ? 1 : 0))
-            << row->item().id();
+        EXPECT_EQ(row->bindCount(), binds[row->item().id()] + (suggestionOfTyped ? 1 : 0)) << row->item().id();
     }
     EXPECT_EQ(panel->row("sug_" + key(50))->verb()->text(), QString::fromUtf8("suggests \u00B7 stale"));
 }
@@ -269,8 +259,7 @@ TEST_F(ReviewPanelTest, withNoProjectTheReviewGroupSaysThereIsNothing)
     settle();
     EXPECT_TRUE(panel->groups().empty());
     EXPECT_FALSE(panel->authorRow()->isVisibleTo(panel.get()));
-    EXPECT_EQ(
-        panel->emptyText()->text(), "Nothing to review. Comments and suggestions on blocks show up here.");
+    EXPECT_EQ(panel->emptyText()->text(), "Nothing to review. Comments and suggestions on blocks show up here.");
 }
 
 } // namespace

@@ -50,9 +50,7 @@ TEST_F(EntryAliasesTest, theCommitStoresTrimmedDistinctNamesAndWritesOnlyAChange
         {"Jo, Jo ,, jo ", {}, {"Jo", "jo"}},
         // One name written two ways (decomposed first): the first spelling stays.
         {"e\xCC\x81, \xC3\xA9", {}, {"e\xCC\x81"}},
-        {" \xC2\xA0"
-         "Ada\t, Vance",
-            {}, {"Ada", "Vance"}},
+        {" \xC2\xA0" "Ada\t, Vance", {}, {"Ada", "Vance"}},
         // The same names with other blanks around the commas mean no change.
         {"  Ada ,Vance ", {"Ada", "Vance"}, {"Ada", "Vance"}},
         {",, ,", {"Ada"}, {}},
@@ -121,8 +119,7 @@ TEST_F(EntryAliasesTest, aChangeElsewhereWhileFocusedStaysOutAndIsOverwrittenOnL
 
 TEST_F(EntryAliasesTest, deletingTheEntryWhileTypingWritesNothingAndSaysNothing)
 {
-    openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Ada"),
-        makeEntry("ent_bbbbbbbb", EntryKind::item, "Key")});
+    openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Ada"), makeEntry("ent_bbbbbbbb", EntryKind::item, "Key")});
     model->setSelection(SidebarItem::entry("ent_aaaaaaaa"));
     DetailView detail(*model);
     detail.resize(800, 1200);
@@ -157,8 +154,7 @@ TEST_F(EntryAliasesTest, aDraftGoesToItsOwnEntryWhenAnotherProjectOpens)
 
     act([this] { model->setProjectID(std::string("prj_bbbbbbbb")); });
     settle();
-    EXPECT_EQ(store().findProject(projectID)->entries[0].aliases,
-        (std::vector<std::string> {"Captain", "Skipper"}));
+    EXPECT_EQ(store().findProject(projectID)->entries[0].aliases, (std::vector<std::string> {"Captain", "Skipper"}));
     EXPECT_TRUE(store().findProject("prj_bbbbbbbb")->entries[0].aliases.empty());
     EXPECT_EQ(model->actionError(), std::nullopt);
 }
@@ -179,8 +175,7 @@ TEST_F(EntryAliasesTest, theQuitTimeSaveCommitsTheDraftFirst)
 TEST_F(EntryAliasesTest, theVariantsLineShowsWhatTheTextIsSearchedFor)
 {
     openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Captain Ada Vance", {"A"}),
-        makeEntry("ent_bbbbbbbb", EntryKind::theme, "Grief"),
-        makeEntry("ent_cccccccc", EntryKind::location, "Harbour")});
+        makeEntry("ent_bbbbbbbb", EntryKind::theme, "Grief"), makeEntry("ent_cccccccc", EntryKind::location, "Harbour")});
     showEntry("ent_aaaaaaaa");
     // The title word is no name word, and a one-character alias is stored but not searched for.
     EXPECT_EQ(variants(), QStringLiteral("Spotted in the text as “Captain Ada Vance”, “Vance”, “Ada”"));

@@ -66,8 +66,7 @@ QStringList menuItems(EntryImageCell& cell)
     std::unique_ptr<QMenu> menu(cell.makeMenu());
     QStringList items;
     for (auto* action : menu->actions())
-        items << (action->isSeparator() ? QStringLiteral("-")
-                                        : action->text() + (action->isEnabled() ? "" : " (off)"));
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text() + (action->isEnabled() ? "" : " (off)"));
     return items;
 }
 
@@ -81,8 +80,7 @@ protected:
     }
     CodexEntry ann(std::vector<EntryImage> images = {}) const
     {
-        return CodexEntry {
-            .id = "ent_aaaaaaaa", .kind = EntryKind::character, .name = "Ann", .images = std::move(images)};
+        return CodexEntry {.id = "ent_aaaaaaaa", .kind = EntryKind::character, .name = "Ann", .images = std::move(images)};
     }
     EntryImagesBox& show()
     {
@@ -105,10 +103,7 @@ protected:
         return images();
     }
     fs::path file(const std::string& name) const { return files.path() / name; }
-    QUrl url(const std::string& name) const
-    {
-        return QUrl::fromLocalFile(QString::fromStdString(file(name).string()));
-    }
+    QUrl url(const std::string& name) const { return QUrl::fromLocalFile(QString::fromStdString(file(name).string())); }
     std::string error() const { return model->actionError().value_or(""); }
 
     pagestest::ScopedDefaultLocale locale;
@@ -123,8 +118,7 @@ TEST_F(EntryImagesTest, anEntryWithoutImagesShowsTheDropTextAndTheButtonOnly)
     openWith(ann());
     auto& box = show();
     EXPECT_TRUE(box.dropText()->isVisible());
-    EXPECT_EQ(
-        box.dropText()->text(), QStringLiteral("Drop a character reference, a map or a mood picture here."));
+    EXPECT_EQ(box.dropText()->text(), QStringLiteral("Drop a character reference, a map or a mood picture here."));
     EXPECT_TRUE(box.addButton()->isVisible());
     EXPECT_EQ(box.addButton()->title(), QStringLiteral("Image"));
     EXPECT_TRUE(box.cells().empty());
@@ -216,8 +210,7 @@ TEST_F(EntryImagesTest, movesStopAtTheEndsAndUndoBringsARemovedImageBackInItsPla
     undo->removeAllActions();
     auto& box = show();
     EXPECT_EQ(menuItems(*box.cell(three[0].id)),
-        (QStringList {"Open", "Show in File Manager", "-", "Move Earlier (off)", "Move Later (off)", "-",
-            "Remove Image"}));
+        (QStringList {"Open", "Show in File Manager", "-", "Move Earlier (off)", "Move Later (off)", "-", "Remove Image"}));
 
     auto withCaption = three;
     withCaption[1].caption = "The quay at dusk";
@@ -250,11 +243,10 @@ TEST_F(EntryImagesTest, aMissingFileShowsItsPlaceholderAndAForeignNameReachesNoF
     ProjectStorage storage(home.library());
     const auto stored = [&](const QColor& color) {
         const auto bytes = pagestest::solidPNG(color, 900, 700);
-        return storage.importImage(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), "png", projectID);
+        return storage.importImage(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), "png", projectID);
     };
-    const std::vector<EntryImage> three {{"img_aaaaaaaa", stored(Qt::red), ""},
-        {"img_bbbbbbbb", stored(Qt::green), ""}, {"img_cccccccc", "../../x.png", ""}};
+    const std::vector<EntryImage> three {
+        {"img_aaaaaaaa", stored(Qt::red), ""}, {"img_bbbbbbbb", stored(Qt::green), ""}, {"img_cccccccc", "../../x.png", ""}};
     openWith(ann(three));
     const auto missing = *store().resolveAssetURL(three[1], projectID);
     ASSERT_TRUE(store().resolveAssetURL(three[0], projectID));
@@ -265,8 +257,8 @@ TEST_F(EntryImagesTest, aMissingFileShowsItsPlaceholderAndAForeignNameReachesNoF
     auto& box = show();
     view->page()->ensureWidgetVisible(box.cells().front());
     ASSERT_TRUE(waitUntil([&] {
-        return !box.cell(three[0].id)->thumbnail()->thumbnail().isNull()
-            && box.cell(three[1].id)->thumbnail()->failed() && box.cell(three[2].id)->thumbnail()->failed();
+        return !box.cell(three[0].id)->thumbnail()->thumbnail().isNull() && box.cell(three[1].id)->thumbnail()->failed()
+            && box.cell(three[2].id)->thumbnail()->failed();
     }));
     EXPECT_LE(box.cell(three[0].id)->thumbnail()->thumbnail().width(), ThumbnailLoader::maxPixelSize);
     EXPECT_EQ(menuItems(*box.cell(three[1].id)).mid(0, 2), (QStringList {"Open", "Show in File Manager"}));
@@ -342,14 +334,12 @@ TEST(OnSessionBus, revealAsksTheFileManagerElseOpensTheFolder)
         QStringLiteral("/org/freedesktop/FileManager1"), &fileManager, QDBusConnection::ExportAllSlots));
     EXPECT_EQ(FileReveal::reveal(picture, routes), FileReveal::Outcome::shown);
     EXPECT_EQ(fileManager.shown,
-        QStringList {
-            QUrl::fromLocalFile(QString::fromStdString(picture.string())).toString(QUrl::FullyEncoded)});
+        QStringList {QUrl::fromLocalFile(QString::fromStdString(picture.string())).toString(QUrl::FullyEncoded)});
     bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
     bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
 
     EXPECT_EQ(FileReveal::reveal(picture, routes), FileReveal::Outcome::folderOpened);
-    EXPECT_EQ(
-        openedFolders, (std::vector {QUrl::fromLocalFile(QString::fromStdString(folder.path().string()))}));
+    EXPECT_EQ(openedFolders, (std::vector {QUrl::fromLocalFile(QString::fromStdString(folder.path().string()))}));
 }
 
 } // namespace

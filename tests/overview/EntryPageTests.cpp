@@ -84,8 +84,7 @@ TEST_F(EntryPageTest, factsCountSectionsAtAnyDepthAndBeatsOfAPlotline)
     chapter.children = {scene};
     auto place = makeEntry("ent_cccccccc", EntryKind::location, "Quay");
     place.beats = {{"bt_a", "Fog", {}}, {"bt_b", "Bell", {}}};
-    openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Ann"),
-                 makeEntry("ent_bbbbbbbb", EntryKind::character, ""),
+    openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Ann"), makeEntry("ent_bbbbbbbb", EntryKind::character, ""),
                  makeEntry("ent_dddddddd", EntryKind::plotline, "Escape"), place},
         {chapter});
 
@@ -173,8 +172,7 @@ TEST_F(EntryPageTest, attributesAddWithCaretAndSuggestionsHideCaseInsensitively)
     added = entry("ent_aaaaaaaa").attributes;
     ASSERT_EQ(added.size(), 3u);
     EXPECT_EQ(added[2].key, "Role");
-    EXPECT_TRUE(
-        view->attributesBox()->row(added[2].id)->findChild<QWidget*>(QStringLiteral("value"))->hasFocus());
+    EXPECT_TRUE(view->attributesBox()->row(added[2].id)->findChild<QWidget*>(QStringLiteral("value"))->hasFocus());
     EXPECT_EQ(addTitles(), (QStringList {"Attribute", "+ Age", "+ Wants", "+ Voice"}));
 
     // A key typed in small letters is stored as typed and drawn in capitals.
@@ -188,8 +186,7 @@ TEST_F(EntryPageTest, attributesAddWithCaretAndSuggestionsHideCaseInsensitively)
     auto* first = view->attributesBox()->row("atr_look")->findChild<RowMenu*>();
     EXPECT_FALSE(first->moveUpAction()->isEnabled());
     EXPECT_TRUE(first->moveDownAction()->isEnabled());
-    EXPECT_FALSE(
-        view->attributesBox()->row(added[2].id)->findChild<RowMenu*>()->moveDownAction()->isEnabled());
+    EXPECT_FALSE(view->attributesBox()->row(added[2].id)->findChild<RowMenu*>()->moveDownAction()->isEnabled());
 
     showEntry("ent_bbbbbbbb");
     EXPECT_EQ(addTitles(), (QStringList {"Attribute"}));
@@ -230,8 +227,7 @@ TEST_F(EntryPageTest, typingIntoAnAttributeTheStoreRemovedChangesNothing)
         store().entries().update("ent_aaaaaaaa", {.attributes = std::vector<EntryAttribute> {}}, true);
     });
     const auto before = *project();
-    QTest::keyClicks(
-        QApplication::focusWidget() ? QApplication::focusWidget() : view.get(), QStringLiteral("yz"));
+    QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : view.get(), QStringLiteral("yz"));
     settle();
     EXPECT_EQ(entry("ent_aaaaaaaa").attributes.size(), 0u);
     EXPECT_FALSE(view->attributesBox()->table()->isVisible());
@@ -242,8 +238,7 @@ TEST_F(EntryPageTest, deleteAsksThenDeletesAndUndoBringsTheLinksBack)
 {
     auto chapter = makeChapter("sec_aaaaaaaa", "One", {});
     chapter.entryIDs = {"ent_aaaaaaaa"};
-    openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, ""),
-                 makeEntry("ent_bbbbbbbb", EntryKind::item, "A & <b>B</b>")},
+    openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, ""), makeEntry("ent_bbbbbbbb", EntryKind::item, "A & <b>B</b>")},
         {chapter});
     showEntry("ent_bbbbbbbb");
     auto* box = view->confirmDelete();

@@ -36,13 +36,9 @@ using namespace editortest;
 
 namespace {
 
-Section section(
-    std::string id, SectionKind kind, std::vector<Block> blocks = {}, std::vector<Section> children = {})
+Section section(std::string id, SectionKind kind, std::vector<Block> blocks = {}, std::vector<Section> children = {})
 {
-    return Section {.id = std::move(id),
-        .title = "Untitled",
-        .kind = kind,
-        .blocks = std::move(blocks),
+    return Section {.id = std::move(id), .title = "Untitled", .kind = kind, .blocks = std::move(blocks),
         .children = std::move(children)};
 }
 
@@ -67,9 +63,7 @@ protected:
     {
         field->setFocus(Qt::MouseFocusReason);
         for (const QChar character : text)
-            act([&] {
-                QTest::sendKeyEvent(QTest::KeyAction::Click, field, Qt::Key_unknown, QString(character), {});
-            });
+            act([&] { QTest::sendKeyEvent(QTest::KeyAction::Click, field, Qt::Key_unknown, QString(character), {}); });
     }
 
     pagestest::ScopedDefaultLocale locale;
@@ -87,8 +81,7 @@ Project novel(std::vector<Section> sections = {})
 TEST_F(OverviewTest, theFactsCountWordsCommentsAndSuggestionsAgainstTheTarget)
 {
     show(novel());
-    EXPECT_EQ(factsLine(),
-        QStringLiteral("NOVEL  \u00B7  0 WORDS  \u00B7  0 OPEN COMMENTS  \u00B7  0 PENDING SUGGESTIONS"));
+    EXPECT_EQ(factsLine(), QStringLiteral("NOVEL  \u00B7  0 WORDS  \u00B7  0 OPEN COMMENTS  \u00B7  0 PENDING SUGGESTIONS"));
     view.reset();
     show(novel({makeChapter("sec_aaaaaaaa", "One", {makeBlock("blk_aaaaaaaa", "Night")})}));
     EXPECT_TRUE(factsLine().contains(QStringLiteral("\u00B7  1 WORD  \u00B7")));
@@ -156,16 +149,14 @@ TEST_F(OverviewTest, aDeadlineIsSetThirtyDaysOutAndRemovedAsOneStepEach)
 TEST_F(OverviewTest, theSameKindIsNoStepAndAnotherChangesThePrompt)
 {
     show(novel());
-    EXPECT_EQ(
-        view->synopsisEditor()->placeholderText(), QStringLiteral("What the book is about, in a paragraph."));
+    EXPECT_EQ(view->synopsisEditor()->placeholderText(), QStringLiteral("What the book is about, in a paragraph."));
     act([this] { details().kindAction(ProjectKind::novel)->trigger(); });
     EXPECT_FALSE(undo->canUndo());
     act([this] { details().kindAction(ProjectKind::magazine)->trigger(); });
     EXPECT_EQ(project()->kind, ProjectKind::magazine);
     EXPECT_EQ(undo->undoActionName(), "Edit Project");
     EXPECT_EQ(details().kindButton()->text(), QStringLiteral("Magazine"));
-    EXPECT_EQ(view->synopsisEditor()->placeholderText(),
-        QStringLiteral("What the issue is about, in a paragraph."));
+    EXPECT_EQ(view->synopsisEditor()->placeholderText(), QStringLiteral("What the issue is about, in a paragraph."));
 }
 
 TEST_F(OverviewTest, typingTheSynopsisWhileAClientEditsKeepsFocusCaretAndCards)
@@ -267,8 +258,7 @@ public:
 
 Project picturedNovel()
 {
-    return novel({makeChapter("sec_aaaaaaaa", "One",
-                      {makeBlock("blk_pppppppp", "A harbour at dawn", BlockKind::illustration)}),
+    return novel({makeChapter("sec_aaaaaaaa", "One", {makeBlock("blk_pppppppp", "A harbour at dawn", BlockKind::illustration)}),
         makeChapter("sec_bbbbbbbb", "Two", {makeBlock("blk_aaaaaaaa", "Night")})});
 }
 
@@ -422,9 +412,8 @@ TEST(SectionCardFace, compactWordsAndStatusColours)
 
 TEST(SectionGridColumns, tracksAreBetween220And320Wide)
 {
-    SectionGrid grid(makeProject("prj_aaaaaaaa",
-                         {makeChapter("sec_aaaaaaaa", "A", {}), makeChapter("sec_bbbbbbbb", "B", {}),
-                             makeChapter("sec_cccccccc", "C", {})}),
+    SectionGrid grid(makeProject("prj_aaaaaaaa", {makeChapter("sec_aaaaaaaa", "A", {}),
+                         makeChapter("sec_bbbbbbbb", "B", {}), makeChapter("sec_cccccccc", "C", {})}),
         {});
     for (const int width : {200, 455, 456, 700, 1000, 1200}) {
         grid.resize(width, grid.heightForWidth(width));

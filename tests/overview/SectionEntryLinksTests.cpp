@@ -27,10 +27,7 @@ protected:
             shown.append(chip->findChild<QPushButton*>()->text());
         return shown;
     }
-    QPushButton* suggestion(std::size_t index) const
-    {
-        return strip->suggestionChips().at(index)->findChild<QPushButton*>();
-    }
+    QPushButton* suggestion(std::size_t index) const { return strip->suggestionChips().at(index)->findChild<QPushButton*>(); }
 
     std::unique_ptr<SectionEntryLinks> strip;
 };
@@ -65,23 +62,18 @@ TEST_F(SectionEntryLinksTest, theMenuIsSectionedByTheProjectsKindsAndLeavesLinke
 {
     auto one = chapterWith("sec_aaaaaaaa", "One", "Nobody.");
     one.entryIDs = {"ent_cccccccc"};
-    openWith({makeEntry("ent_aaaaaaaa", EntryKind::location, "Pier"),
-                 makeEntry("ent_bbbbbbbb", EntryKind::character, "Ada"),
-                 makeEntry("ent_cccccccc", EntryKind::plotline, "Escape"),
-                 makeEntry("ent_dddddddd", EntryKind::character, "")},
+    openWith({makeEntry("ent_aaaaaaaa", EntryKind::location, "Pier"), makeEntry("ent_bbbbbbbb", EntryKind::character, "Ada"),
+                 makeEntry("ent_cccccccc", EntryKind::plotline, "Escape"), makeEntry("ent_dddddddd", EntryKind::character, "")},
         {one});
     showStrip("sec_aaaaaaaa");
     EXPECT_EQ(strip->linkButton()->text(), QStringLiteral("+ Link"));
     EXPECT_EQ(texts(strip->linkedChips()), QStringList {"Escape"});
     EXPECT_EQ(menuItems(*strip->linkMenu()),
-        (QStringList {
-            "# Characters", "Ada", "Untitled character", "# Locations", "Pier", "-", "New Entry Here >"}));
+        (QStringList {"# Characters", "Ada", "Untitled character", "# Locations", "Pier", "-", "New Entry Here >"}));
     QStringList kinds;
     for (auto* action : strip->linkMenu()->actions().last()->menu()->actions())
         kinds.append(action->text());
-    EXPECT_EQ(kinds,
-        (QStringList {
-            "Character", "Plotline", "Location", "Item", "Theme", "Source", "Contributor", "Note"}));
+    EXPECT_EQ(kinds, (QStringList {"Character", "Plotline", "Location", "Item", "Theme", "Source", "Contributor", "Note"}));
 
     act([this] { strip->linkMenu()->actions()[1]->trigger(); });
     EXPECT_EQ(section("sec_aaaaaaaa").entryIDs, (std::vector<std::string> {"ent_cccccccc", "ent_bbbbbbbb"}));
@@ -89,8 +81,7 @@ TEST_F(SectionEntryLinksTest, theMenuIsSectionedByTheProjectsKindsAndLeavesLinke
     EXPECT_EQ(texts(strip->linkedChips()), (QStringList {"Escape", "Ada"}));
 
     auto* escape = strip->linkedChips()[0];
-    EXPECT_EQ(
-        escape->findChild<QPushButton*>()->toolTip(), plainToolTip(QStringLiteral("Open Escape (plotline)")));
+    EXPECT_EQ(escape->findChild<QPushButton*>()->toolTip(), plainToolTip(QStringLiteral("Open Escape (plotline)")));
     EXPECT_EQ(escape->findChild<QToolButton*>()->accessibleName(), QStringLiteral("Unlink Escape"));
     act([escape] { escape->findChild<QPushButton*>()->click(); });
     EXPECT_EQ(model->selection(), SidebarItem::entry("ent_cccccccc"));
@@ -122,8 +113,7 @@ TEST_F(SectionEntryLinksTest, newEntryHereCreatesThenLinksAsTwoSteps)
 
 TEST_F(SectionEntryLinksTest, suggestionsCountNamesAndLinkOrDismissInOneStep)
 {
-    auto one = chapterWith(
-        "sec_aaaaaaaa", "One", "Ada took the boat from Saltmere. Ada and Ada. Bo waved, Cy too.");
+    auto one = chapterWith("sec_aaaaaaaa", "One", "Ada took the boat from Saltmere. Ada and Ada. Bo waved, Cy too.");
     one.entryIDs = {"ent_cccccccc"};
     one.dismissedEntryIDs = {"ent_dddddddd"};
     openWith({makeEntry("ent_aaaaaaaa", EntryKind::location, "Saltmere Harbour", {"Saltmere"}),
@@ -156,8 +146,7 @@ TEST_F(SectionEntryLinksTest, suggestionsCountNamesAndLinkOrDismissInOneStep)
 
 TEST_F(SectionEntryLinksTest, typingInTheSectionWaitsForAPauseAndOtherChangesShowAtOnce)
 {
-    openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Ada"),
-                 makeEntry("ent_bbbbbbbb", EntryKind::character, "Bo")},
+    openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Ada"), makeEntry("ent_bbbbbbbb", EntryKind::character, "Bo")},
         {chapterWith("sec_aaaaaaaa", "One", "Ada.")});
     showStrip("sec_aaaaaaaa");
     EXPECT_EQ(texts(strip->suggestionChips()), QStringList {"+ Ada"});

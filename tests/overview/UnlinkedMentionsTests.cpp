@@ -37,8 +37,7 @@ protected:
         auto dismissed = chapterWith("sec_dddddddd", "Dismissed", "Ada once more.");
         dismissed.dismissedEntryIDs = {"ent_aaaaaaaa"};
         auto untitled = chapterWith("sec_eeeeeeee", "", "Ada at last.");
-        openWith(
-            {makeEntry("ent_aaaaaaaa", EntryKind::character, "Ada")}, {harbour, linked, dismissed, untitled});
+        openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Ada")}, {harbour, linked, dismissed, untitled});
         showEntry("ent_aaaaaaaa");
     }
 };
@@ -95,8 +94,7 @@ TEST_F(UnlinkedMentionsTest, linkNotHereAndLinkAllAreOneStepEach)
 
 TEST_F(UnlinkedMentionsTest, aThemeIsFoundOnlyThroughItsAliases)
 {
-    openWith({makeEntry("ent_aaaaaaaa", EntryKind::theme, "Grief")},
-        {chapterWith("sec_aaaaaaaa", "One", "Grief and grief.")});
+    openWith({makeEntry("ent_aaaaaaaa", EntryKind::theme, "Grief")}, {chapterWith("sec_aaaaaaaa", "One", "Grief and grief.")});
     showEntry("ent_aaaaaaaa");
     EXPECT_TRUE(mentions().shown().empty());
     EXPECT_FALSE(mentions().isVisible());

@@ -135,8 +135,7 @@ TEST_F(EntryOperationsTest, onlyNewOrChangedBeatsMustNameASectionThatExists)
         if (std::as_const(handEdited.entries)[i].id == "ent_mara")
             handEdited.entries[i].beats = {PlotBeat {"bt_gone", "Lost.", "sec_gone"}};
     const TemporaryFolder library;
-    store = std::make_unique<LibraryStore>(
-        queue, ProjectStorage(library.path()), std::vector<Project> {handEdited});
+    store = std::make_unique<LibraryStore>(queue, ProjectStorage(library.path()), std::vector<Project> {handEdited});
     store->setUndoManager(undo);
     const PlotBeat gone {"bt_gone", "Lost.", "sec_gone"};
     const PlotBeat landed {"bt_land", "Landed.", "sec_scene"};
@@ -150,8 +149,7 @@ TEST_F(EntryOperationsTest, onlyNewOrChangedBeatsMustNameASectionThatExists)
     } cases[] = {
         {"a new beat beside the dangling one", {gone, landed}, std::nullopt},
         {"the dangling beat moved after another", {landed, gone}, std::nullopt},
-        {"the dangling beat's text edited", {landed, PlotBeat {"bt_gone", "Found.", "sec_gone"}},
-            std::nullopt},
+        {"the dangling beat's text edited", {landed, PlotBeat {"bt_gone", "Found.", "sec_gone"}}, std::nullopt},
         {"a new beat naming a missing section", {gone, PlotBeat {"bt_new", "New.", "sec_missing"}},
             "Not found: section sec_missing in the entry's project"},
         {"the dangling beat given another missing section", {PlotBeat {"bt_gone", "Lost.", "sec_other"}},

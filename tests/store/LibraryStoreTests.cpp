@@ -219,8 +219,8 @@ TEST_F(LibraryStoreTest, aChangeIsAnnouncedOnceWithWhereItHappened)
     auto store = openWith({ferry});
     ChangeRecorder recorder(*store);
 
-    editProject(
-        *store, ferry.id, std::nullopt,
+    editProject(*store, 
+        ferry.id, std::nullopt,
         [](Project& project) { project.sections[0].blocks[1].text = "Somebody saw her board it."; },
         ChangeScope {"sec_aaaaaaaa", "blk_bbbbbbbb"});
 
@@ -439,8 +439,7 @@ TEST_F(LibraryStoreTest, focusIsAnnouncedOnlyWhenItChanges)
     LibrarySession session(store);
     ChangeRecorder recorder(store);
     std::vector<LibrarySession::Property> changes;
-    auto subscription
-        = session.subscribe([&](LibrarySession::Property property) { changes.push_back(property); });
+    auto subscription = session.subscribe([&](LibrarySession::Property property) { changes.push_back(property); });
     session.setFocusedProjectID(ferry.id);
     session.setFocusedSectionID("sec_aaaaaaaa");
     session.setFocusedSectionID("sec_aaaaaaaa");

@@ -309,8 +309,7 @@ TEST(ObjectIndex, agreesWithAWalkInALibraryOpenedFromItsFolder)
         auto ids = objectsOf(edits.store.projects()).all;
         ids.insert(ids.end(), {otherTwo.sections[0].id, "blk_zzzzzzzz"});
         for (const auto& id : ids) {
-            ASSERT_EQ(
-                describe(findObject(edits.store, id)), describe(findObjectByWalk(edits.store.projects(), id)))
+            ASSERT_EQ(describe(findObject(edits.store, id)), describe(findObjectByWalk(edits.store.projects(), id)))
                 << "step " << step << ", " << id;
         }
     };

@@ -75,8 +75,7 @@ void announce(int fd, const std::string& line)
 [[noreturn]] void save(LibraryStore& store, const std::string& projectID, std::int64_t firstVersion, int fd)
 {
     for (auto version = firstVersion;; ++version) {
-        editProject(
-            store, projectID, std::nullopt, [&](Project& project) { project.title = title(version); });
+        editProject(store, projectID, std::nullopt, [&](Project& project) { project.title = title(version); });
         char stamp[32];
         auto end = std::to_chars(
             stamp, stamp + sizeof stamp, store.projects().front().updatedAt.time_since_epoch().count())

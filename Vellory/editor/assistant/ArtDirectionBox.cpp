@@ -53,8 +53,7 @@ QLabel* controlLabel(const QString& text)
 
 QString ArtDirectionBox::picturesOffText(const Project& project)
 {
-    auto text = QStringLiteral(
-        "This book has no pictures. Models working on it through MCP are told none are wanted.");
+    auto text = QStringLiteral("This book has no pictures. Models working on it through MCP are told none are wanted.");
     if (holdsIllustration(project))
         text += QStringLiteral(" Illustration blocks already in it stay where they are.");
     return text;
@@ -67,11 +66,9 @@ ArtDirectionBox::ArtDirectionBox(AppModel& model, const Project& project, QWidge
     , caption_(new CapsLabel(QString(), 11))
     , switch_(new Toggle(QStringLiteral("Pictures")))
     , controls_(new QWidget)
-    , notes_(
-          new BoxEditor(QStringLiteral("Medium, palette, line and light. How recurring characters are drawn. "
-                                       "What to avoid. Briefs then say only what each picture shows.")))
-    , shape_(new SegmentedTabs(
-          {QStringLiteral("Landscape"), QStringLiteral("Portrait"), QStringLiteral("Square")}, false))
+    , notes_(new BoxEditor(QStringLiteral("Medium, palette, line and light. How recurring characters are drawn. "
+                                          "What to avoid. Briefs then say only what each picture shows.")))
+    , shape_(new SegmentedTabs({QStringLiteral("Landscape"), QStringLiteral("Portrait"), QStringLiteral("Square")}, false))
     , styleRow_(new QWidget)
     , style_(new QComboBox)
     , offText_(plainLabel())
@@ -160,8 +157,7 @@ void ArtDirectionBox::showProject(const Project& project)
                                   : QStringLiteral("Art direction"));
     switch_->setChecked(pictures);
     switch_->setToolTip(pictures
-            ? QStringLiteral(
-                "Turn off if this book has no pictures. Models working on it are then told none are wanted.")
+            ? QStringLiteral("Turn off if this book has no pictures. Models working on it are then told none are wanted.")
             : QStringLiteral("Turn on to give this book pictures, drawn from illustration briefs."));
     controls_->setVisible(pictures);
     offText_->setVisible(!pictures);

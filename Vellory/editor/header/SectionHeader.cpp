@@ -122,8 +122,7 @@ SectionHeader::SectionHeader(
     , wordMenu_(new MenuLabel)
     , reviewLabel_(new CapsLabel(QString(), 11))
     , resolvedButton_(new QPushButton)
-    , tabs_(
-          new SegmentedTabs(QStringList {modeTitle(SectionMode::edit), modeTitle(SectionMode::read)}, false))
+    , tabs_(new SegmentedTabs(QStringList {modeTitle(SectionMode::edit), modeTitle(SectionMode::read)}, false))
     , title_(new EditableTitle(QString(), titleSize))
     , synopsisRow_(nullptr)
     , synopsis_(new GrowingTextEdit(1))
@@ -143,8 +142,7 @@ SectionHeader::SectionHeader(
     titleLayout->addWidget(title_);
     rows_->addWidget(titleRow);
     connect(title_, &EditableTitle::committed, this, &SectionHeader::typeTitle);
-    connect(
-        title_->field(), &GrowingTextEdit::caretMoved, this, [this] { model_.store().typing().endBurst(); });
+    connect(title_->field(), &GrowingTextEdit::caretMoved, this, [this] { model_.store().typing().endBurst(); });
     connect(title_, &EditableTitle::submitted, this, &SectionHeader::titleSubmitted);
     connect(title_, &EditableTitle::editingChanged, this, [this](bool editing) {
         if (!editing && controllerAlive_ && controller_.focus() == EditorFocus::title())
@@ -179,8 +177,7 @@ SectionHeader::SectionHeader(
         readAll_ = true;
         pendingRefresh_.schedule();
     });
-    storeSubscription_
-        = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
+    storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
     showMode();
     refresh();
 }
@@ -208,8 +205,8 @@ void SectionHeader::buildControls()
     statusItem_->setToolTip(QStringLiteral("Status"));
     wordItem_ = swatchItem(overTargetSwatch_, wordMenu_);
     Palette::setTextColor(*reviewLabel_, Palette::muted());
-    for (QWidget* control :
-        {static_cast<QWidget*>(kindMenu_), statusItem_, wordItem_, static_cast<QWidget*>(reviewLabel_)})
+    for (QWidget* control : {static_cast<QWidget*>(kindMenu_), statusItem_, wordItem_,
+             static_cast<QWidget*>(reviewLabel_)})
         control->setParent(flow);
     arrangeControls();
     // Not aligned: an aligned widget gets its one-line size hint, and a second line would be cut off.
@@ -218,8 +215,8 @@ void SectionHeader::buildControls()
     resolvedButton_->setFlat(true);
     resolvedButton_->setFont(sansFont(12, QFont::Medium));
     resolvedButton_->setCursor(Qt::PointingHandCursor);
-    resolvedButton_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px; color: %1; }")
-                                       .arg(Palette::muted().name()));
+    resolvedButton_->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; padding: 0px; color: %1; }").arg(Palette::muted().name()));
     resolvedButton_->hide();
     connect(resolvedButton_, &QPushButton::clicked, this,
         [this] { model_.setShowResolvedComments(!model_.showResolvedComments()); });
@@ -394,8 +391,8 @@ void SectionHeader::arrangeControls()
     if (facts_ && facts_->reviewCount > 0)
         shown.push_back(reviewLabel_);
     // The assistant's menu shows itself only while it has something to offer.
-    const bool menuHidden = assistantMenu_ && assistantMenu_->testAttribute(Qt::WA_WState_ExplicitShowHide)
-        && assistantMenu_->isHidden();
+    const bool menuHidden
+        = assistantMenu_ && assistantMenu_->testAttribute(Qt::WA_WState_ExplicitShowHide) && assistantMenu_->isHidden();
     if (assistantMenu_ && !menuHidden)
         shown.push_back(assistantMenu_);
     if (shown == arranged_)
@@ -492,10 +489,8 @@ bool SectionHeader::eventFilter(QObject* watched, QEvent* event)
         updateGeometry();
         return QWidget::eventFilter(watched, event);
     }
-    if (watched == assistantMenu_
-        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
-        QMetaObject::invokeMethod(
-            this, [this] { arrangeControls(); }, Qt::QueuedConnection);
+    if (watched == assistantMenu_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        QMetaObject::invokeMethod(this, [this] { arrangeControls(); }, Qt::QueuedConnection);
         return QWidget::eventFilter(watched, event);
     }
     if (!controllerAlive_)

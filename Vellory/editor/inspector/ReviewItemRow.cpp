@@ -68,8 +68,8 @@ QList<QTextLayout::FormatRange> diffFormats(const std::vector<TextDiff::Segment>
     for (const auto& segment : segments) {
         const QString part = qtText(segment.text);
         if (segment.kind != TextDiff::Kind::same)
-            formats.append(QTextLayout::FormatRange {static_cast<int>(text.size()),
-                static_cast<int>(part.size()), DiffText::format(segment.kind)});
+            formats.append(QTextLayout::FormatRange {
+                static_cast<int>(text.size()), static_cast<int>(part.size()), DiffText::format(segment.kind)});
         text += part;
     }
     return formats;
@@ -129,8 +129,7 @@ ReviewItemRow::ReviewItemRow(AppModel& model, QWidget* parent)
 
 bool ReviewItemRow::shows(const ReviewItem& item) const
 {
-    if (!bound_ || item.location != item_.location || item.block.id != item_.block.id
-        || item.kind != item_.kind)
+    if (!bound_ || item.location != item_.location || item.block.id != item_.block.id || item.kind != item_.kind)
         return false;
     // A comment shows nothing of its block; a suggestion shows the block's text in its diff.
     return !item.isSuggestion() || item.block.text == item_.block.text;
@@ -178,8 +177,7 @@ void ReviewItemRow::mousePressEvent(QMouseEvent* event)
 
 void ReviewItemRow::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool clicked
-        = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool clicked = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     event->accept();
     if (clicked)

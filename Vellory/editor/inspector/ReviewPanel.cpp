@@ -93,11 +93,9 @@ ReviewPanel::ReviewPanel(AppModel& model, QWidget* parent)
 
     connect(authorPicker_, &QComboBox::activated, this, [this](int index) {
         const auto value = authorPicker_->itemData(index);
-        setAuthorFilter(
-            value.isValid() ? std::optional<std::string>(value.toString().toStdString()) : std::nullopt);
+        setAuthorFilter(value.isValid() ? std::optional<std::string>(value.toString().toStdString()) : std::nullopt);
     });
-    storeSubscription_
-        = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
+    storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
     connect(&model_, &AppModel::projectIDChanged, this, [this] {
         fullPending_ = true;
         updateCall_.schedule();
@@ -153,8 +151,7 @@ void ReviewPanel::update()
 
 bool ReviewPanel::rebindBlock(const std::string& blockID)
 {
-    const auto* block
-        = model_.projectID() ? currentBlock(model_.store(), *model_.projectID(), blockID) : nullptr;
+    const auto* block = model_.projectID() ? currentBlock(model_.store(), *model_.projectID(), blockID) : nullptr;
     if (!block)
         return false;
     const auto known = blockItems_.find(blockID);
@@ -340,8 +337,7 @@ void ReviewPanel::confirmAcceptAll(const std::string& sectionID)
         return;
     sectionToAcceptAll_ = sectionID;
     confirmation_ = Alert::make(window(),
-        QStringLiteral("Accept every suggestion in \u201C") + qtText(section->displayTitle())
-            + QStringLiteral("\u201D?"),
+        QStringLiteral("Accept every suggestion in \u201C") + qtText(section->displayTitle()) + QStringLiteral("\u201D?"),
         QStringLiteral("Stale suggestions are skipped. One Undo reverts the lot."),
         QStringLiteral("Accept All Suggestions"));
     auto* accept = confirmation_->addButton(QStringLiteral("Accept All"), QMessageBox::AcceptRole);

@@ -60,8 +60,7 @@ public:
         y += box_.brief_->textHeightForWidth(width) + spacing;
         const int row = controlsHeight();
         int x = 0;
-        for (QWidget* control :
-            {static_cast<QWidget*>(box_.choose_), static_cast<QWidget*>(box_.generate_)}) {
+        for (QWidget* control : {static_cast<QWidget*>(box_.choose_), static_cast<QWidget*>(box_.generate_)}) {
             if (control->isHidden())
                 continue;
             const QSize size = control->sizeHint();
@@ -69,8 +68,8 @@ public:
             x += size.width() + controlSpacing;
         }
         const QSize menu = box_.shape_->sizeHint();
-        box_.shape_->setGeometry(
-            std::max(x, width - menu.width()), y + (row - menu.height()) / 2, menu.width(), menu.height());
+        box_.shape_->setGeometry(std::max(x, width - menu.width()), y + (row - menu.height()) / 2, menu.width(),
+            menu.height());
     }
 
 protected:
@@ -80,8 +79,7 @@ private:
     int controlsHeight() const
     {
         int height = box_.shape_->sizeHint().height();
-        for (QWidget* control :
-            {static_cast<QWidget*>(box_.choose_), static_cast<QWidget*>(box_.generate_)}) {
+        for (QWidget* control : {static_cast<QWidget*>(box_.choose_), static_cast<QWidget*>(box_.generate_)}) {
             if (!control->isHidden())
                 height = std::max(height, control->sizeHint().height());
         }
@@ -132,8 +130,7 @@ IllustrationBlock::IllustrationBlock(AppModel& model, BlockTextEdit* brief, QWid
     connect(brief_, &BlockTextEdit::heightChanged, this, relayout);
     connect(generate_, &GeneratePictureButton::offeredChanged, this, relayout);
     connect(picture_, &PictureView::doubleClicked, this, &IllustrationBlock::openPicture);
-    connect(picture_, &PictureView::menuRequested, this,
-        [this](const QPoint& at) { makePictureMenu()->popup(at); });
+    connect(picture_, &PictureView::menuRequested, this, [this](const QPoint& at) { makePictureMenu()->popup(at); });
     connect(choose_, &QAbstractButton::clicked, this, &IllustrationBlock::choosePicture);
 }
 
@@ -157,16 +154,15 @@ void IllustrationBlock::bind(const Block& block)
 
 int IllustrationBlock::heightForWidth(int width) const
 {
-    return padding + caption()->sizeHint().height() + spacing
-        + column_->heightForWidth(std::max(1, width - 2 * padding)) + padding;
+    return padding + caption()->sizeHint().height() + spacing + column_->heightForWidth(std::max(1, width - 2 * padding))
+        + padding;
 }
 
 void IllustrationBlock::resizeEvent(QResizeEvent* event)
 {
     LabeledBox::resizeEvent(event);
     const int top = padding + caption()->sizeHint().height() + spacing;
-    column_->setGeometry(
-        padding, top, std::max(1, width() - 2 * padding), std::max(1, height() - top - padding));
+    column_->setGeometry(padding, top, std::max(1, width() - 2 * padding), std::max(1, height() - top - padding));
 }
 
 void IllustrationBlock::paintEvent(QPaintEvent* event)
@@ -288,8 +284,7 @@ QMenu* IllustrationBlock::makePictureMenu()
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(
-        menu->addAction(QStringLiteral("Open")), &QAction::triggered, this, &IllustrationBlock::openPicture);
+    connect(menu->addAction(QStringLiteral("Open")), &QAction::triggered, this, &IllustrationBlock::openPicture);
     connect(menu->addAction(QStringLiteral("Show in File Manager")), &QAction::triggered, this,
         &IllustrationBlock::revealPicture);
     menu->addSeparator();

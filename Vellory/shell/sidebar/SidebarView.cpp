@@ -50,8 +50,7 @@ SidebarView::SidebarView(AppModel& model, QWidget* parent)
         rebuild_.schedule();
     });
     connect(&model_, &AppModel::selectionChanged, this, &SidebarView::selectionChanged);
-    storeSubscription_
-        = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
+    storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
     rebuildNow();
     rows_->setSelected(model_.selection());
 }

@@ -475,15 +475,16 @@ unsigned HTTPListener::networkThreadCount()
 HTTPListener::HTTPListener(
     MainQueue& mainQueue, std::uint16_t port, Handler handler, EventCallback onEvent, Timing timing)
     : HTTPListener(
-        mainQueue, port,
-        [handler = std::move(handler)](const HTTPRequest& request,
-            const HTTPReply&) -> std::optional<HTTPResponse> { return handler(request); },
-        std::move(onEvent), timing)
+          mainQueue, port,
+          [handler = std::move(handler)](const HTTPRequest& request, const HTTPReply&) -> std::optional<HTTPResponse> {
+              return handler(request);
+          },
+          std::move(onEvent), timing)
 {
 }
 
-HTTPListener::HTTPListener(
-    MainQueue& mainQueue, std::uint16_t port, DeferringHandler handler, EventCallback onEvent, Timing timing)
+HTTPListener::HTTPListener(MainQueue& mainQueue, std::uint16_t port, DeferringHandler handler,
+    EventCallback onEvent, Timing timing)
     : state_(std::make_shared<State>(mainQueue, port, std::move(handler), std::move(onEvent), timing))
 {
     const unsigned count = networkThreadCount();

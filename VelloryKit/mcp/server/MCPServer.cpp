@@ -111,8 +111,8 @@ void MCPServer::start()
                     (*self)->handleEvent(generation, event);
             });
     } catch (const std::system_error& error) {
-        setState(State::unavailable(
-            "Could not listen on port " + decimalText(port_) + ": " + error.code().message()));
+        setState(
+            State::unavailable("Could not listen on port " + decimalText(port_) + ": " + error.code().message()));
         return;
     }
     // The tool list needs nothing of the main thread: it never waits behind the author's work.

@@ -134,8 +134,7 @@ private:
     std::vector<Client> clients_;
     std::set<std::string, std::less<>> disabledTools_;
     std::optional<std::chrono::system_clock::time_point> lastRequestAt_;
-    std::function<std::chrono::system_clock::time_point()> clock_
-        = [] { return std::chrono::system_clock::now(); };
+    std::function<std::chrono::system_clock::time_point()> clock_ = [] { return std::chrono::system_clock::now(); };
     // Shared with the listener's request handler, which may run while the server is replacing it.
     std::shared_ptr<MCPRouter> router_;
     std::unique_ptr<HTTPListener> listener_;

@@ -317,8 +317,8 @@ ToolResult PictureTools::getImage(const ToolArguments& arguments, const ToolCont
                 std::vector<std::string> ids;
                 for (const EntryImage& image : images)
                     ids.push_back(image.id);
-                throw ToolError::invalidArguments("Entry " + entryID + " has no image " + *imageID
-                    + ". Its images: " + joined(ids, ", ") + ".");
+                throw ToolError::invalidArguments(
+                    "Entry " + entryID + " has no image " + *imageID + ". Its images: " + joined(ids, ", ") + ".");
             }
         }
         file = store().resolveAssetURL(*chosen, match.project.id);

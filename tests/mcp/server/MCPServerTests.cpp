@@ -275,8 +275,7 @@ TEST_F(MCPServerTest, theToolListIsAnsweredWhileTheMainQueueIsBusyWithEveryCheck
             "HTTP/1.1 200 OK"},
         {"per request, headers missing", running.post(perRequest), "HTTP/1.1 400 Bad Request"},
         {"foreign host", withHost(running.post(list, inSession), "example.com"), "HTTP/1.1 403 Forbidden"},
-        {"foreign origin", running.post(list, inSession + "Origin: https://example.com\r\n"),
-            "HTTP/1.1 403 Forbidden"},
+        {"foreign origin", running.post(list, inSession + "Origin: https://example.com\r\n"), "HTTP/1.1 403 Forbidden"},
         {"unknown session", running.post(list, "Mcp-Session-Id: 00000000-0000-0000-0000-000000000000\r\n"),
             "HTTP/1.1 404 Not Found"},
         {"another version", running.post(list, inSession + "MCP-Protocol-Version: 1999-01-01\r\n"),
@@ -287,10 +286,9 @@ TEST_F(MCPServerTest, theToolListIsAnsweredWhileTheMainQueueIsBusyWithEveryCheck
         const std::string answer = client.exchange(c.request);
         EXPECT_TRUE(answer.starts_with(c.answerStart)) << c.name << "\n" << answer.substr(0, 200);
     }
-    const std::string unauthorized = client.exchange("POST /mcp HTTP/1.1\r\nHost: " + running.host()
-        + "\r\nAuthorization: Bearer nope\r\nContent-Type: "
-          "application/json\r\n"
-        + inSession + "Content-Length: " + std::to_string(list.size()) + "\r\n\r\n" + list);
+    const std::string unauthorized = client.exchange(
+        "POST /mcp HTTP/1.1\r\nHost: " + running.host() + "\r\nAuthorization: Bearer nope\r\nContent-Type: "
+        "application/json\r\n" + inSession + "Content-Length: " + std::to_string(list.size()) + "\r\n\r\n" + list);
     EXPECT_TRUE(unauthorized.starts_with("HTTP/1.1 401 Unauthorized")) << unauthorized;
 
     const std::string answer = client.exchange(running.post(list, inSession));

@@ -457,8 +457,7 @@ TEST_F(RouterTest, theKeptToolListFollowsTheToolsSwitchedOff)
 {
     std::map<std::string, std::string> session {{"mcp-session-id", initialize()}};
     auto names = [&](std::string_view id) {
-        HTTPResponse response
-            = send(R"({"jsonrpc":"2.0","id":)" + std::string(id) + R"(,"method":"tools/list"})", session);
+        HTTPResponse response = send(R"({"jsonrpc":"2.0","id":)" + std::string(id) + R"(,"method":"tools/list"})", session);
         JSONValue answer = JSONValue::parse(response.body);
         EXPECT_EQ(response.body,
             JSONRPCResponse::result(*answer.find("id"), JSONValue(router.tools().toolList())).body);

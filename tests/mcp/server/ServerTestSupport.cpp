@@ -15,8 +15,8 @@ RunningServer::RunningServer(UserDefaults* defaults)
     : server(queue, registry, defaults, std::uint16_t(0), "1.2.3")
 {
     server.start();
-    queue.runUntil(
-        [this] { return server.state().kind != MCPServer::State::Kind::starting; }, std::chrono::seconds(5));
+    queue.runUntil([this] { return server.state().kind != MCPServer::State::Kind::starting; },
+        std::chrono::seconds(5));
     EXPECT_TRUE(server.isRunning());
     port = server.state().port;
 }

@@ -83,9 +83,8 @@ TEST(SlowClients, idleAndTricklingConnectionsNeitherLockANewClientOutNorStay)
     LoopbackClient client(running.port);
     auto start = std::chrono::steady_clock::now();
     std::string opening = client.exchange(running.queue,
-        running.post(
-            R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
-            R"("capabilities":{},"clientInfo":{"name":"newcomer","version":"1"}}})"));
+        running.post(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
+                     R"("capabilities":{},"clientInfo":{"name":"newcomer","version":"1"}}})"));
     const double initializeTime = millisecondsSince(start);
     ASSERT_TRUE(opening.starts_with("HTTP/1.1 200 OK")) << opening;
     auto at = opening.find("Mcp-Session-Id: ");

@@ -96,8 +96,7 @@ protected:
 
     void rename(const std::string& title)
     {
-        editProject(
-            store, store.projects().front().id, "Rename", [&](Project& project) { project.title = title; });
+        editProject(store, store.projects().front().id, "Rename", [&](Project& project) { project.title = title; });
     }
 
     ManualMainQueue queue;
@@ -193,9 +192,8 @@ TEST(SnapshotCalls, readingToolsAnswerOverHTTPAsTheyDoOnTheMainThread)
     MCPRouter direct(running.registry, running.server.token(), "1.2.3", {});
     LoopbackClient client(running.port);
     std::string opened = client.exchange(running.queue,
-        running.post(
-            R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
-            R"("capabilities":{},"clientInfo":{"name":"tester","version":"1"}}})"));
+        running.post(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
+                     R"("capabilities":{},"clientInfo":{"name":"tester","version":"1"}}})"));
     const std::string session = opened.substr(opened.find("Mcp-Session-Id: ") + 16, 36);
     HTTPRequest initialize {"POST", "/mcp", "HTTP/1.1",
         {{"host", "127.0.0.1"}, {"authorization", "Bearer " + running.server.token()}},
@@ -208,8 +206,7 @@ TEST(SnapshotCalls, readingToolsAnswerOverHTTPAsTheyDoOnTheMainThread)
             const std::string body = R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":")"
                 + std::string(tool) + R"(","arguments":)" + arguments + "}}";
             std::string answer = client.exchange(running.queue,
-                running.post(
-                    body, "Mcp-Session-Id: " + session + "\r\nMCP-Protocol-Version: 2025-06-18\r\n"));
+                running.post(body, "Mcp-Session-Id: " + session + "\r\nMCP-Protocol-Version: 2025-06-18\r\n"));
             request.body = body;
             auto responses = completeResponses(answer);
             ASSERT_EQ(responses.size(), 1u) << tool;
@@ -270,9 +267,8 @@ TEST(SnapshotCalls, getImageAnswersOverHTTPAsItDoesOnTheMainThread)
         EXPECT_EQ(responses[0].body, direct.handle(request).body) << arguments;
     }
     // The picture itself came back, not a failure.
-    request.body
-        = R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"get_image","arguments":)"
-          R"({"block_id":")"
+    request.body = R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"get_image","arguments":)"
+                   R"({"block_id":")"
         + shown.id + R"("}}})";
     EXPECT_NE(direct.handle(request).body.find(R"("type":"image")"), std::string::npos);
 }

@@ -150,8 +150,8 @@ TEST_F(EditingTools, EachEditIsUndoneUnderItsName)
 
 TEST_F(EditingTools, PicturesOffRefusesIllustrationsAndChangesNothing)
 {
-    editProject(*store, "prj_ferry222", std::nullopt,
-        [](Project& project) { project.artDirection.pictures = false; });
+    editProject(*store, 
+        "prj_ferry222", std::nullopt, [](Project& project) { project.artDirection.pictures = false; });
     const Project before = *store->findProject("prj_ferry222");
     const std::string refusal
         = "The author turned pictures off for The Night Ferry (Overview \u203A Art direction), "
@@ -221,8 +221,7 @@ TEST_F(EditingTools, UpdateBlockFindsItsBlockOnce)
 {
     const auto before = store->objectLookups();
     call("update_block", R"({"block_id": "blk_ferry333", "text": "The gulls followed."})");
-    EXPECT_EQ(store->objectLookups() - before, 1u)
-        << "the log's owner, the tool's checks and the edit share one look";
+    EXPECT_EQ(store->objectLookups() - before, 1u) << "the log's owner, the tool's checks and the edit share one look";
     EXPECT_EQ(store->findProject("prj_ferry222")->sections[0].blocks[1].text, "The gulls followed.");
 }
 

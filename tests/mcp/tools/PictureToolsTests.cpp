@@ -137,8 +137,8 @@ class PictureTools : public ToolsTest {
 protected:
     PictureTools()
     {
-        store = std::make_unique<LibraryStore>(queue, ProjectStorage(library.path()),
-            std::vector<Project> {lighthouseProject(), ferryProject()});
+        store = std::make_unique<LibraryStore>(
+            queue, ProjectStorage(library.path()), std::vector<Project> {lighthouseProject(), ferryProject()});
         store->setUndoManager(undo);
         registry = std::make_unique<ToolRegistry>(*store);
         pictures.makeSolid("wide.jpg", 3000, 2000, {200, 120, 40});

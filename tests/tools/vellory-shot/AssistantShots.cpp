@@ -33,8 +33,8 @@ std::unique_ptr<ModelShot> withAssistant(app::VelloryApp& app, bool signedIn)
     auto shot = withOwnModel(app, signedIn);
     auto& model = *shot->model;
     auto catalog = AssistantCatalog::builtIn();
-    catalog.pictures = AssistantCatalog::Pictures {
-        .credits = 4, .styles = {{"ink", "Ink and wash"}, {"linocut", "Linocut"}}};
+    catalog.pictures = AssistantCatalog::Pictures {.credits = 4,
+        .styles = {{"ink", "Ink and wash"}, {"linocut", "Linocut"}}};
     model.assistant().storeCatalog(catalog);
     if (signedIn) {
         model.assistant().storeAccount(AssistantAccount {.email = "mara@example.com",
@@ -64,22 +64,12 @@ Shot assistantPanel(app::VelloryApp& app)
 {
     auto shot = withAssistant(app, true);
     auto& assistant = shot->model->assistant();
-    assistant.addReceipt({.id = randomUUID(LetterCase::lower),
-        .title = "Review",
-        .blockID = std::string(lastCrossing),
-        .charged = 0,
-        .note = "Nothing to change",
-        .failed = false});
-    assistant.addReceipt({.id = randomUUID(LetterCase::lower),
-        .title = "Picture",
-        .charged = 0,
-        .note = "Out of credits: this picture needs 4 credits and 2 are left.",
-        .failed = true});
-    assistant.addReceipt({.id = randomUUID(LetterCase::lower),
-        .title = "Tighten",
-        .blockID = std::string(countedTwice),
-        .charged = 2,
-        .note = "Suggestion added"});
+    assistant.addReceipt({.id = randomUUID(LetterCase::lower), .title = "Review", .blockID = std::string(lastCrossing),
+        .charged = 0, .note = "Nothing to change", .failed = false});
+    assistant.addReceipt({.id = randomUUID(LetterCase::lower), .title = "Picture", .charged = 0,
+        .note = "Out of credits: this picture needs 4 credits and 2 are left.", .failed = true});
+    assistant.addReceipt({.id = randomUUID(LetterCase::lower), .title = "Tighten", .blockID = std::string(countedTwice),
+        .charged = 2, .note = "Suggestion added"});
     auto* panel = new app::AssistantPanel(*shot->model);
     return hosted(std::move(shot), panel);
 }
@@ -130,8 +120,7 @@ Shot sectionAssistantMenu(app::VelloryApp& app)
     auto* popup = menu->menu();
     popup->ensurePolished();
     popup->adjustSize();
-    return Shot {widget, std::move(shot), popup,
-        [menu, widget] { return menu->mapTo(widget, QPoint(0, menu->height() + 2)); }};
+    return Shot {widget, std::move(shot), popup, [menu, widget] { return menu->mapTo(widget, QPoint(0, menu->height() + 2)); }};
 }
 
 } // namespace vellory::shot

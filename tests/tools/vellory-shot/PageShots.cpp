@@ -122,14 +122,12 @@ Project pictureBook(const Project& nightFerry)
 {
     auto project = nightFerry;
     project.kind = ProjectKind::childrensBook;
-    project.sections.push_back(
-        Section {.id = "sec_zzzzzzza", .title = "The Harbour", .kind = SectionKind::spread});
+    project.sections.push_back(Section {.id = "sec_zzzzzzza", .title = "The Harbour", .kind = SectionKind::spread});
     project.sections.push_back(Section {.id = "sec_zzzzzzzb", .title = "Lamps", .kind = SectionKind::page});
     project.sections.push_back(Section {.id = "sec_zzzzzzzc",
         .title = "Night Crossing",
         .kind = SectionKind::page,
-        .layout
-        = SectionLayout {.kind = LayoutKind::textLeftPictureRight, .textPosition = TextPosition::third}});
+        .layout = SectionLayout {.kind = LayoutKind::textLeftPictureRight, .textPosition = TextPosition::third}});
     auto pictureLeft = SectionLayout::standard;
     pictureLeft.kind = LayoutKind::pictureLeftTextRight;
     project.page = PageSetup {.trim = TrimSize::a5,

@@ -49,8 +49,7 @@ std::vector<std::uint8_t> harbourPicture()
         painter.fillRect(x - 30, 640, 60, 4, QColor(255, 200, 110, 90));
     }
     painter.setBrush(QColor(230, 230, 225));
-    painter.drawPolygon(
-        QPolygonF({QPointF(880, 640), QPointF(1260, 640), QPointF(1210, 700), QPointF(920, 700)}));
+    painter.drawPolygon(QPolygonF({QPointF(880, 640), QPointF(1260, 640), QPointF(1210, 700), QPointF(920, 700)}));
     painter.fillRect(980, 590, 160, 50, QColor(200, 200, 195));
     painter.end();
     QByteArray encoded;
@@ -63,8 +62,7 @@ std::vector<std::uint8_t> harbourPicture()
 // A chapter with a paragraph and an illustration; the illustration's picture as `image` gives it.
 // On a page of its own over a model of its own, whose assistant is signed in with an account
 // loaded, so that the picture button shows.
-Shot illustrationShot(
-    app::VelloryApp& app, const std::function<void(LibraryStore&, const std::string&)>& image)
+Shot illustrationShot(app::VelloryApp& app, const std::function<void(LibraryStore&, const std::string&)>& image)
 {
     auto widget = withOwnModel(app, true);
     auto& model = *widget->model;
@@ -76,9 +74,8 @@ Shot illustrationShot(
         "Mara at the wheel at night, the harbour lights of Saltmere behind her, rain on the glass.");
     const auto section = store.sections().create(*model.projectID(), std::nullopt, std::nullopt,
         {.title = "Harbour Lights",
-            .blocks
-            = {Block::make(BlockKind::paragraph,
-                   "The ferry left Saltmere at nine, as it had every night since Mara took the wheel."),
+            .blocks = {Block::make(BlockKind::paragraph,
+                           "The ferry left Saltmere at nine, as it had every night since Mara took the wheel."),
                 illustration}});
     image(store, illustration.id);
 

@@ -215,9 +215,8 @@ const std::vector<ShotView>& shotViews()
                 auto* switcher = shot.sidebar->switcher();
                 auto* widget = shot.owned.get();
                 // Under the box, as a click on it opens the menu.
-                return Shot {widget, std::move(shot.owned), menu, [switcher, widget] {
-                                 return switcher->mapTo(widget, QPoint(8, switcher->height() + 3));
-                             }};
+                return Shot {widget, std::move(shot.owned), menu,
+                    [switcher, widget] { return switcher->mapTo(widget, QPoint(8, switcher->height() + 3)); }};
             }},
         {"stale-suggestion", {1200, 760},
             [](app::VelloryApp& app) {
