@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
 
 #include <benchmark/benchmark.h>
@@ -128,7 +129,7 @@ void keystrokeBesideAThousandItems(benchmark::State& state)
     for (auto _ : state) {
         typed = !typed;
         // The store's own part of the keystroke is not the panels'.
-        panels.model->store().setBlockText(blockID, SharedText(typed ? text + "s" : text));
+        panels.model->store().blocks().setText(blockID, SharedText(typed ? text + "s" : text));
         const auto start = benchkit::threadTime();
         panels.turn();
         state.SetIterationTime(std::chrono::duration<double>(benchkit::threadTime() - start).count());

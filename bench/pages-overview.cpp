@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
 #include "support/LargeProject.h"
 
@@ -164,7 +165,8 @@ void overviewClientBlockEdit(benchmark::State& state)
         // Every other edit adds a word, so the facts, the card and its ancestors' counts change.
         const auto text = "The tide turned at " + std::to_string(edits) + (edits % 2 ? " past midnight." : " midnight.");
         ++edits;
-        state.SetIterationTime(toRepaint(shown.view, [&] { shown.library.store().setBlockText(blockID, text); }));
+        state.SetIterationTime(
+            toRepaint(shown.view, [&] { shown.library.store().blocks().setText(blockID, text); }));
     }
     state.counters["thumbnailLoads"] = shown.loadsSince();
 }

@@ -18,6 +18,7 @@
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
+#include "store/TypingPath.h"
 #include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
@@ -111,7 +112,7 @@ void notesKeystroke(benchmark::State& state)
     view.resize(900, 1400);
     view.show();
     QCoreApplication::processEvents();
-    const auto field = entryTextField(project.id, entryID, EntryText::body);
+    const auto field = entryTextField(entryID, EntryText::body);
     auto& typing = bench.model->store().typing();
     std::string notes = project.entries[0].body;
     const auto scans = view.appearances()->unlinkedMentions()->cache().scans();
@@ -133,7 +134,7 @@ struct Strip {
     void keystroke()
     {
         text += 'x';
-        bench.model->store().typing().typeBlockText(blockID, text);
+        bench.model->store().typing().type({TypedField::Name::blockText, blockID}, text);
     }
 };
 

@@ -18,6 +18,7 @@
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
+#include "store/PictureOperations.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,7 +78,7 @@ struct Library : benchkit::OpenProject {
         int number = 0;
         for (const auto& block : chapter.blocks) {
             if (block.kind == BlockKind::illustration)
-                model->store().setBlockPicture(block.id, photo(number++));
+                model->store().pictures().set(block.id, photo(number++));
         }
     }
 };

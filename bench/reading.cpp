@@ -15,6 +15,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApplication.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
 #include "support/LargeProject.h"
 
@@ -158,7 +159,7 @@ void editOutsideThePart(benchmark::State& state)
     int typed = 0;
     for (auto _ : state) {
         const auto start = threadTime();
-        reading.model->store().setBlockText(elsewhereBlockID, "Typed " + std::to_string(++typed));
+        reading.model->store().blocks().setText(elsewhereBlockID, "Typed " + std::to_string(++typed));
         state.SetIterationTime(std::chrono::duration<double>(threadTime() - start).count());
     }
     state.counters["rebuilt"] = view.textView()->buildCount() - builds;

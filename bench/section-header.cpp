@@ -65,7 +65,7 @@ void headerPerKeystroke(benchmark::State& state)
     int key = 0;
     for (auto _ : state) {
         text += key++ % 2 == 0 ? " word" : "s";
-        model.store().typing().typeBlockText(blockID, text);
+        model.store().typing().type({TypedField::Name::blockText, blockID}, text);
         const auto start = threadTime();
         header->refreshNow();
         const auto read = threadTime();

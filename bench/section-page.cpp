@@ -73,7 +73,7 @@ void keystrokeInTheBigPart(benchmark::State& state)
     for (auto _ : state) {
         text += 'x';
         const auto start = threadTime();
-        fixture.model->store().typing().typeBlockText(block.id, text);
+        fixture.model->store().typing().type({TypedField::Name::blockText, block.id}, text);
         QCoreApplication::processEvents();
         const auto spent = threadTime() - start;
         best = std::min(best, spent);

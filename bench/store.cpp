@@ -4,12 +4,14 @@
 // the atomic write of the same bytes, the same call in a small library) is measured in the same
 // run and the ratio printed.
 
-#include "model/records/IDGen.h"
 #include "model/file/ProjectFile.h"
+#include "model/records/IDGen.h"
+#include "platform/UndoManager.h"
 #include "platform/tasks/ManualMainQueue.h"
 #include "platform/tasks/Parallel.h"
-#include "platform/UndoManager.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 #include "store/ProjectStorage.h"
 #include "store/TypingPath.h"
 #include "support/LargeProject.h"
@@ -428,13 +430,13 @@ void setBlockTextInLibraryOf100BesideOneSmallProject(benchmark::State& state)
     for (auto _ : state) {
         auto start = Clock::now();
         for (int i = 0; i < calls; ++i)
-            large.setBlockText(largeBlock, typed[++keystroke % 2]);
+            large.blocks().setText(largeBlock, typed[++keystroke % 2]);
         const double call = secondsSince(start) / calls;
         inLarge += call;
         state.SetIterationTime(call);
         start = Clock::now();
         for (int i = 0; i < calls; ++i)
-            smallLibrary.setBlockText(smallBlock, typed[++keystroke % 2]);
+            smallLibrary.blocks().setText(smallBlock, typed[++keystroke % 2]);
         inSmall += secondsSince(start) / calls;
     }
     state.counters["small_library_us"] = 1e6 * inSmall / static_cast<double>(state.iterations());
@@ -508,7 +510,8 @@ void keystrokeInLibraryOf100BesideA2000WordProject(benchmark::State& state)
         store.typing().endBurst();
         const auto start = Clock::now();
         for (int i = 0; i < calls; ++i)
-            store.typing().typeBlockText(blockID, "Typed " + std::to_string(++keystroke));
+            store.typing().type(
+                {TypedField::Name::blockText, blockID}, "Typed " + std::to_string(++keystroke));
         const double call = secondsSince(start) / calls;
         queue.runPending();
         return call;
@@ -558,7 +561,8 @@ double heapGrowthOfOneBlockEdits(bool undoable)
     const auto before = heapBytesInUse();
     for (std::size_t i = 0; i < 100; ++i) {
         const auto& id = blockIDs[i * 29 % blockIDs.size()];
-        queue.post([&] { store.updateBlock(id, "Edited in step " + std::to_string(i), std::nullopt, true); });
+        queue.post(
+            [&] { store.blocks().update(id, "Edited in step " + std::to_string(i), std::nullopt, true); });
         queue.runPending();
     }
     return static_cast<double>(heapBytesInUse()) - static_cast<double>(before);
@@ -582,7 +586,7 @@ void editLargeProjectInStore(benchmark::State& state)
     Scratch scratch;
     ManualMainQueue queue;
     LibraryStore store(queue, ProjectStorage(scratch.path()));
-    const auto id = store.addProject(largeProject()).id;
+    const auto id = store.library().add(largeProject()).id;
     int keystroke = 0;
     for (auto _ : state) {
         editProject(store, id, std::nullopt, [&](Project& project) {

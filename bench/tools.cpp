@@ -11,9 +11,13 @@
 #include "model/tree/ProjectTree.h"
 #include "platform/json/JSONValue.h"
 #include "platform/tasks/ManualMainQueue.h"
-#include "store/LibraryStore.h"
+#include "store/BlockOperations.h"
 #include "store/LibrarySession.h"
+#include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 #include "store/ProjectStorage.h"
+#include "store/ReviewOperations.h"
+#include "store/SectionOperations.h"
 #include "support/LargeProject.h"
 #include "support/PictureFixtures.h"
 
@@ -54,7 +58,7 @@ void dispatchNoOpCall(benchmark::State& state)
 {
     ManualMainQueue queue;
     LibraryStore store(queue, std::vector<Project> {});
-    const Project project = store.createProject("Bench", ProjectKind::novel, "", "en");
+    const Project project = store.library().create("Bench", ProjectKind::novel, "", "en");
     const ToolRegistry registry(ToolRegistry(store).kit(),
         {Tool {
             .name = "noop",
@@ -119,7 +123,7 @@ void storeAddSuggestionOnLargeProject(benchmark::State& state)
     std::size_t next = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            store.addSuggestion(ids[next++ % ids.size()], "Bench", "Rewritten.", "Shorter."));
+            store.review().addSuggestion(ids[next++ % ids.size()], "Bench", "Rewritten.", "Shorter."));
 }
 BENCHMARK(storeAddSuggestionOnLargeProject)->Unit(benchmark::kMicrosecond);
 
@@ -166,9 +170,9 @@ private:
 struct Gallery {
     Gallery()
         : store(queue, ProjectStorage(library.path()))
-        , section(
-              store.createSection(store.createProject("Pictures", ProjectKind::childrensBook, "", "en").id,
-                  std::nullopt, std::nullopt, {.title = "Gallery"}))
+        , section(store.sections().create(
+              store.library().create("Pictures", ProjectKind::childrensBook, "", "en").id, std::nullopt,
+              std::nullopt, {.title = "Gallery"}))
         , registry(store)
     {
     }
@@ -184,8 +188,8 @@ struct Gallery {
         fixtures.run({"vips", "cast", "colour.v", name, "uchar"});
         const std::vector<std::uint8_t> picture = fixtures.read(name);
         fileBytes = picture.size();
-        return store.insertIllustration("A photograph", std::span<const std::uint8_t>(picture), std::nullopt,
-            BlockPlacement::end(section.id));
+        return store.blocks().insertIllustration("A photograph", std::span<const std::uint8_t>(picture),
+            std::nullopt, BlockPlacement::end(section.id));
     }
 
     Scratch library;

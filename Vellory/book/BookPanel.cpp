@@ -20,6 +20,7 @@
 #include "shell/widgets/Rule.h"
 #include "shell/widgets/ViewModifiers.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -199,7 +200,7 @@ void BookPanel::writePage(const std::function<void(PageSetup&)>& change)
     auto page = effectivePage();
     change(page);
     const auto projectID = project_.id;
-    model_.perform([&] { model_.store().setPageSetup(projectID, page); });
+    model_.perform([&] { model_.store().library().setPageSetup(projectID, page); });
 }
 
 void BookPanel::chooseLayout(SectionKind kind, LayoutKind layoutKind)
@@ -209,7 +210,7 @@ void BookPanel::chooseLayout(SectionKind kind, LayoutKind layoutKind)
     layout.kind = layoutKind;
     const auto projectID = project_.id;
     const auto page = page_;
-    model_.perform([&] { model_.store().setDefaultLayout(projectID, kind, layout, false, page); });
+    model_.perform([&] { model_.store().library().setDefaultLayout(projectID, kind, layout, false, page); });
 }
 
 void BookPanel::setProject(const Project& project)

@@ -10,6 +10,7 @@
 #include "shell/app/AppModel.h"
 #include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -63,7 +64,7 @@ void ExportSheet::runExport()
     // The page setup goes back to the project first, as one undoable step, only when it differs.
     if (state_.page != effectivePageSetup(model_.defaults(), found)) {
         try {
-            store.setPageSetup(projectID, state_.page);
+            store.library().setPageSetup(projectID, state_.page);
         } catch (const Error& error) {
             state_.error = exportFailed(error.message());
             refreshFoot();

@@ -6,6 +6,8 @@
 #include "shell/widgets/CapsMenuButton.h"
 #include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
+#include "store/SectionOperations.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -102,7 +104,7 @@ void LayoutMenu::rebuild()
     layoutGroup->addAction(followDefault);
     connect(followDefault, &QAction::triggered, this, [this] {
         const auto sectionID = section_.id;
-        model_.perform([&] { model_.store().setSectionLayout(sectionID, std::nullopt); });
+        model_.perform([&] { model_.store().sections().setLayout(sectionID, std::nullopt); });
     });
     menu_->addSeparator();
     for (const auto kind : {LayoutKind::flow, LayoutKind::pictureLeftTextRight, LayoutKind::textLeftPictureRight}) {
@@ -157,7 +159,7 @@ void LayoutMenu::rebuild()
 void LayoutMenu::setOwnLayout(const SectionLayout& layout)
 {
     const auto sectionID = section_.id;
-    model_.perform([&] { model_.store().setSectionLayout(sectionID, layout); });
+    model_.perform([&] { model_.store().sections().setLayout(sectionID, layout); });
 }
 
 void LayoutMenu::useForAll()
@@ -166,7 +168,8 @@ void LayoutMenu::useForAll()
     const auto kind = section_.kind;
     const auto layout = effectiveLayout(section_, project_);
     model_.perform([&] {
-        model_.store().setDefaultLayout(projectID, kind, layout, true, effectivePageSetup(model_.defaults(), project_));
+        model_.store().library().setDefaultLayout(
+            projectID, kind, layout, true, effectivePageSetup(model_.defaults(), project_));
     });
 }
 

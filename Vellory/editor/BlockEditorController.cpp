@@ -7,7 +7,9 @@
 #include "platform/text/Text.h"
 #include "shell/app/AppModel.h"
 #include "shell/settings/EditorSettings.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
+#include "store/ReviewOperations.h"
 #include "store/TypingPath.h"
 
 #include <utility>
@@ -196,7 +198,7 @@ bool BlockEditorController::writeTypedText(const std::string& blockID, std::stri
 {
     if (focus_ && !focus_->isBlock(blockID))
         return false;
-    model_.store().typing().typeBlockText(blockID, std::move(text));
+    model_.store().typing().type({TypedField::Name::blockText, blockID}, std::move(text));
     return true;
 }
 
@@ -232,7 +234,7 @@ void BlockEditorController::focusFirstBlock()
 void BlockEditorController::addParagraph(std::int64_t index)
 {
     const auto paragraph = Block::make(BlockKind::paragraph);
-    if (perform([&] { model_.store().insertBlocks({paragraph}, sectionID_, index); }))
+    if (perform([&] { model_.store().blocks().insert({paragraph}, sectionID_, index); }))
         focusBlock(paragraph.id, Caret::start());
 }
 
@@ -247,7 +249,7 @@ void BlockEditorController::startWriting(const std::string& text)
     if (text.empty() || !blocks().empty())
         return;
     const auto paragraph = Block::make(BlockKind::paragraph, text);
-    if (perform([&] { model_.store().insertBlocks({paragraph}, sectionID_, std::nullopt); }))
+    if (perform([&] { model_.store().blocks().insert({paragraph}, sectionID_, std::nullopt); }))
         focusBlock(paragraph.id, Caret::end());
 }
 
@@ -263,8 +265,9 @@ bool BlockEditorController::insertIllustration(
     if (!picturesAllowed())
         return false;
     std::optional<Block> illustration;
-    if (!perform(
-            [&] { illustration = model_.store().insertIllustration("", picture, std::nullopt, placement); }))
+    if (!perform([&] {
+            illustration = model_.store().blocks().insertIllustration("", picture, std::nullopt, placement);
+        }))
         return false;
     focusBlock(illustration->id, Caret::start());
     return true;
@@ -283,7 +286,7 @@ void BlockEditorController::moveBlock(const std::string& blockID, int offset)
     const auto storeIndex = offset < 0 ? target : target + 1;
     if (storeIndex > static_cast<std::int64_t>(all.size()))
         return;
-    perform([&] { model_.store().moveBlock(blockID, std::nullopt, storeIndex); });
+    perform([&] { model_.store().blocks().move(blockID, std::nullopt, storeIndex); });
 }
 
 bool BlockEditorController::dropBlock(
@@ -299,7 +302,7 @@ bool BlockEditorController::dropBlock(
         if (const auto position = indexOf(blocks(), *targetBlockID))
             index = static_cast<std::int64_t>(*position);
     }
-    return perform([&] { model_.store().moveBlock(draggedBlockID, sectionID_, index); });
+    return perform([&] { model_.store().blocks().move(draggedBlockID, sectionID_, index); });
 }
 
 void BlockEditorController::deleteBlock(const std::string& blockID, std::optional<bool> refocus)
@@ -324,7 +327,7 @@ void BlockEditorController::deleteBlock(const std::string& blockID, std::optiona
     }
     // Decided before the row goes, which takes the keyboard focus with it.
     const bool moveFocus = refocus.value_or(focus_ && focus_->isBlock(blockID));
-    if (!perform([&] { model_.store().deleteBlock(blockID, false); }))
+    if (!perform([&] { model_.store().blocks().remove(blockID, false); }))
         return;
     if (!moveFocus)
         return;
@@ -346,7 +349,7 @@ void BlockEditorController::submitComment()
     if (!text.empty()) {
         const auto author = EditorSettings::commentAuthorName(model_.defaults());
         // A failure leaves the composer open with the author's words, to try again or copy.
-        if (!perform([&] { model_.store().addComment(blockID, author, text); }))
+        if (!perform([&] { model_.store().review().addComment(blockID, author, text); }))
             return;
     }
     setCommentingBlockID(std::nullopt);

@@ -11,7 +11,9 @@
 #include "model/records/ManuscriptKinds.h"
 #include "platform/text/Text.h"
 #include "shell/app/AppModel.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
+#include "store/PictureOperations.h"
 #include "store/TypingPath.h"
 
 #include <QMimeData>
@@ -85,7 +87,7 @@ void BlockEditorController::splitAtCaret(BlockTextEdit& field, const Block& bloc
         return;
     }
     if (text.isEmpty() && block.kind != BlockKind::paragraph) {
-        model_.perform([&] { store.updateBlock(block.id, std::nullopt, BlockKind::paragraph, true); });
+        model_.perform([&] { store.blocks().update(block.id, std::nullopt, BlockKind::paragraph, true); });
         focusBlock(block.id, Caret::start());
         return;
     }
@@ -105,8 +107,8 @@ void BlockEditorController::splitAtCaret(BlockTextEdit& field, const Block& bloc
     std::optional<Block> made;
     const bool split = model_.perform([&] {
         if (length > 0)
-            store.updateBlock(block.id, kept.toStdString(), std::nullopt, true);
-        made = store.splitBlock(block.id, start, kindAfterSplit(block.kind, atEnd));
+            store.blocks().update(block.id, kept.toStdString(), std::nullopt, true);
+        made = store.blocks().split(block.id, start, kindAfterSplit(block.kind, atEnd));
     });
     if (split)
         focusBlock(made->id, Caret::start());
@@ -118,8 +120,8 @@ void BlockEditorController::turnIntoSceneBreak(const std::string& blockID, const
 {
     auto& store = model_.store();
     model_.perform([&] {
-        store.updateBlock(blockID, std::nullopt, BlockKind::sceneBreak, true);
-        store.insertBlocksAfter({paragraph}, blockID);
+        store.blocks().update(blockID, std::nullopt, BlockKind::sceneBreak, true);
+        store.blocks().insertAfter({paragraph}, blockID);
     });
 }
 
@@ -136,7 +138,8 @@ bool BlockEditorController::backspaceAtStart(BlockTextEdit& field, const Block& 
             return false;
         resignField();
         std::optional<JoinPoint> joined;
-        if (!model_.perform([&] { joined = model_.store().joinWithPrevious(block.id); }) || !joined) {
+        if (!model_.perform([&] { joined = model_.store().blocks().joinWithPrevious(block.id); })
+            || !joined) {
             focusBlock(block.id, Caret::start());
             return false;
         }
@@ -202,8 +205,8 @@ bool BlockEditorController::paste(BlockTextEdit& field, const QMimeData& copied)
     auto& store = model_.store();
     const auto kept = text::utf16Length(plan->text);
     const bool pasted = model_.perform([&] {
-        store.updateBlock(block->id, plan->text, plan->kind, true);
-        store.insertBlocksAfter(plan->following, block->id);
+        store.blocks().update(block->id, plan->text, plan->kind, true);
+        store.blocks().insertAfter(plan->following, block->id);
     });
     if (!pasted)
         focusBlock(block->id, Caret::at(selection.start));
@@ -220,7 +223,7 @@ bool BlockEditorController::pastePicture(
     if (!picturesAllowed())
         return false;
     if (block.kind == BlockKind::illustration && !block.image) {
-        model_.perform([&] { model_.store().setBlockPicture(block.id, picture); });
+        model_.perform([&] { model_.store().pictures().set(block.id, picture); });
         return true;
     }
     const auto selection = selectionOf(field);

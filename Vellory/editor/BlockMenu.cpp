@@ -7,6 +7,7 @@
 #include "shell/widgets/MenuCheckMarks.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/Symbols.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
 
 #include <QActionGroup>
@@ -53,7 +54,7 @@ void addKindPicker(QMenu& menu, BlockEditorController& controller, const Block& 
             if (!alive)
                 return;
             auto& model = alive->model();
-            if (model.perform([&] { model.store().updateBlock(blockID, std::nullopt, kind, true); }))
+            if (model.perform([&] { model.store().blocks().update(blockID, std::nullopt, kind, true); }))
                 returnCaret(*alive, blockID);
         });
     }

@@ -9,6 +9,7 @@
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
+#include "store/ReviewOperations.h"
 
 #include <QLabel>
 
@@ -74,13 +75,13 @@ void CommentCard::showDate()
 void CommentCard::setResolved(bool resolved)
 {
     auto& store = model_.store();
-    model_.perform([&, id = comment_.id] { store.setCommentResolved(id, resolved); });
+    model_.perform([&, id = comment_.id] { store.review().setCommentResolved(id, resolved); });
 }
 
 void CommentCard::remove()
 {
     auto& store = model_.store();
-    model_.perform([&, id = comment_.id] { store.deleteComment(id); });
+    model_.perform([&, id = comment_.id] { store.review().deleteComment(id); });
 }
 
 } // namespace vellory::app

@@ -9,6 +9,7 @@
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
+#include "store/ReviewOperations.h"
 
 #include <QLabel>
 
@@ -83,7 +84,7 @@ void SuggestionCard::accept()
 void SuggestionCard::reject()
 {
     auto& store = model_.store();
-    model_.perform([&] { store.rejectSuggestion(suggestionID_); });
+    model_.perform([&] { store.review().reject(suggestionID_); });
 }
 
 } // namespace vellory::app

@@ -11,6 +11,7 @@
 #include "shell/widgets/QtText.h"
 #include "shell/widgets/Rule.h"
 #include "shell/widgets/ViewModifiers.h"
+#include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 
 #include <QEvent>
@@ -123,7 +124,7 @@ bool EntryAliasesBox::commit()
     const auto project = model_.store().findProject(projectID_);
     if (!project || !findEntry(*project, entry_.id))
         return false;
-    if (!model_.perform([&] { model_.store().updateEntry(entry_.id, {.aliases = aliases}, true); }))
+    if (!model_.perform([&] { model_.store().entries().update(entry_.id, {.aliases = aliases}, true); }))
         return false;
     entry_.aliases = std::move(aliases);
     return true;

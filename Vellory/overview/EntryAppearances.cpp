@@ -15,6 +15,7 @@
 #include "shell/widgets/StatusColor.h"
 #include "shell/widgets/Swatch.h"
 #include "shell/widgets/Symbols.h"
+#include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 
 #include <QHBoxLayout>
@@ -168,7 +169,7 @@ void EntryAppearances::fillLinkMenu(QMenu& menu)
 
 void EntryAppearances::setLinked(const std::string& sectionID, bool linked)
 {
-    model_.perform([&] { model_.store().setEntryLinked(entryID_, sectionID, linked); });
+    model_.perform([&] { model_.store().entries().setLinked(entryID_, sectionID, linked); });
 }
 
 } // namespace vellory::app

@@ -16,6 +16,7 @@
 #include "shell/widgets/QtText.h"
 #include "shell/widgets/Rule.h"
 #include "shell/widgets/Shown.h"
+#include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 
 #include <QAbstractButton>
@@ -120,12 +121,13 @@ QWidget* EntryAttributesBox::makeRow(const std::string& attributeID)
     key->setFrame(false);
     key->setFixedWidth(160);
     key->setTextMargins(12, 8, 12, 8);
-    key->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(Palette::muted().name()));
-    typeInto(*key, model_.store(), attributeField(projectID_, entryID_, attributeID, true));
+    key->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(Palette::muted().name()));
+    typeInto(*key, model_.store(), attributeField(entryID_, attributeID, true));
     line->addWidget(key, 0, Qt::AlignTop);
 
     auto* value = rowTextField(QStringLiteral("value"), QStringLiteral("Value"), *row);
-    typeInto(*value, model_.store(), attributeField(projectID_, entryID_, attributeID, false));
+    typeInto(*value, model_.store(), attributeField(entryID_, attributeID, false));
     line->addWidget(value, 1);
 
     auto* menu = new RowMenu(QStringLiteral("Remove attribute"), row);
@@ -137,9 +139,8 @@ QWidget* EntryAttributesBox::makeRow(const std::string& attributeID)
 
 void EntryAttributesBox::store(std::vector<EntryAttribute> attributes)
 {
-    model_.perform([&] {
-        model_.store().updateEntry(entryID_, {.attributes = std::move(attributes)}, true);
-    });
+    model_.perform(
+        [&] { model_.store().entries().update(entryID_, {.attributes = std::move(attributes)}, true); });
 }
 
 void EntryAttributesBox::add(const std::string& key)

@@ -18,8 +18,9 @@
 #include "shell/widgets/QtText.h"
 #include "shell/widgets/Rule.h"
 #include "shell/widgets/Shown.h"
-#include "store/LibraryStore.h"
+#include "store/EntryOperations.h"
 #include "store/LibrarySession.h"
+#include "store/LibraryStore.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -118,15 +119,15 @@ QWidget* EntryBeatsBox::makeRow(const std::string& beatID)
     line->addWidget(numberLabel, 0, Qt::AlignTop);
 
     auto* text = rowTextField(QStringLiteral("text"), QStringLiteral("What happens"), *row);
-    typeInto(*text, model_.store(), beatTextField(projectID_, entryID_, beatID));
+    typeInto(*text, model_.store(), {TypedField::Name::beatText, entryID_, beatID});
     row->setFocusProxy(text);
     line->addWidget(text, 1);
 
     auto* section = new QPushButton(row);
     section->setObjectName(QStringLiteral("section"));
     section->setFlat(true);
-    section->setStyleSheet(QStringLiteral(
-        "QPushButton { border: none; padding: 10px 12px; text-align: left; } QPushButton::menu-indicator { image: none; width: 0; }"));
+    section->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 10px 12px; text-align: left; "
+                                          "} QPushButton::menu-indicator { image: none; width: 0; }"));
     section->setFont(sansFont(12, QFont::Medium));
     section->setFixedWidth(sectionWidth);
     section->setToolTip(QStringLiteral("The section where this beat happens"));
@@ -180,7 +181,7 @@ std::vector<PlotBeat> EntryBeatsBox::currentBeats() const
 
 void EntryBeatsBox::store(std::vector<PlotBeat> beats)
 {
-    model_.perform([&] { model_.store().updateEntry(entryID_, {.beats = std::move(beats)}, true); });
+    model_.perform([&] { model_.store().entries().update(entryID_, {.beats = std::move(beats)}, true); });
 }
 
 void EntryBeatsBox::add()

@@ -18,6 +18,7 @@
 #include "shell/widgets/QtText.h"
 #include "shell/widgets/Shown.h"
 #include "shell/widgets/ViewModifiers.h"
+#include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 
 #include <QDragEnterEvent>
@@ -171,7 +172,7 @@ void EntryImagesBox::show(const Project& project, const CodexEntry& entry)
                     .move = [this, id](int places) { move(id, places); },
                     .remove = [this, id] { remove(id); }},
                 grid_);
-            typeInto(*cell->caption(), model_.store(), imageCaptionField(projectID_, entryID_, id));
+            typeInto(*cell->caption(), model_.store(), {TypedField::Name::imageCaption, entryID_, id});
             cell->QWidget::show();
         }
         cell->setPlace(index, entry.images.size());
@@ -206,7 +207,7 @@ void EntryImagesBox::importFiles(const QList<QUrl>& urls)
         model_.queue().post([&model = model_, entryID = entryID_, url] {
             model.perform([&] {
                 auto file = readImageFile(url);
-                model.store().addEntryImage(entryID, file.bytes, file.fileExtension, "");
+                model.store().entries().addImage(entryID, file.bytes, file.fileExtension, "");
             });
         });
     }
@@ -214,7 +215,7 @@ void EntryImagesBox::importFiles(const QList<QUrl>& urls)
 
 void EntryImagesBox::store(std::vector<EntryImage> images)
 {
-    model_.perform([&] { model_.store().updateEntry(entryID_, {.images = std::move(images)}, true); });
+    model_.perform([&] { model_.store().entries().update(entryID_, {.images = std::move(images)}, true); });
 }
 
 void EntryImagesBox::move(const std::string& imageID, int places)

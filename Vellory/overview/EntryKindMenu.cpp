@@ -3,6 +3,7 @@
 #include "model/file/RawValue.h"
 #include "shell/app/AppModel.h"
 #include "shell/widgets/QtText.h"
+#include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 
 #include <QActionGroup>
@@ -40,7 +41,7 @@ void EntryKindMenu::setKind(EntryKind kind)
 
 void EntryKindMenu::choose(EntryKind kind)
 {
-    if (!model_.perform([&] { model_.store().updateEntry(entryID_, {.kind = kind}, true); }))
+    if (!model_.perform([&] { model_.store().entries().update(entryID_, {.kind = kind}, true); }))
         setKind(kind_);
 }
 

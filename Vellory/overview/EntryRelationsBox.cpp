@@ -12,6 +12,7 @@
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
 #include "shell/widgets/Shown.h"
+#include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 
 #include <QHBoxLayout>
@@ -175,7 +176,7 @@ QWidget* EntryRelationsBox::makeRow(const std::string& relationID)
     field->setMaximumWidth(180);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 4px; padding: 3px 6px; }")
                              .arg(Palette::paper().name(), Palette::line().name()));
-    typeInto(*field, model_.store(), relationLabelField(projectID_, entryID_, relationID));
+    typeInto(*field, model_.store(), {TypedField::Name::relationLabel, entryID_, relationID});
     line->addWidget(field);
     line->addWidget(new EntryLink(model_, project_, {}, row));
     line->addStretch(1);
@@ -224,7 +225,7 @@ void EntryRelationsBox::fillTargetMenu(QMenu& menu)
 void EntryRelationsBox::relate(const std::string& targetID)
 {
     model_.perform([&] {
-        const auto relation = model_.store().relateEntries(entryID_, targetID, {});
+        const auto relation = model_.store().entries().relate(entryID_, targetID, {});
         // The store's notice may already have brought the row; else it takes the focus once there.
         if (auto* row = rows_->row(relation.id))
             row->findChild<QLineEdit*>(QStringLiteral("label"))->setFocus(Qt::OtherFocusReason);
@@ -238,7 +239,8 @@ void EntryRelationsBox::removeRelation(const std::string& relationID)
     const auto entry = currentEntry(model_.store(), projectID_, entryID_);
     auto relations = entry ? entry->relations : entry_.relations;
     std::erase_if(relations, [&](const EntryRelation& r) { return r.id == relationID; });
-    model_.perform([&] { model_.store().updateEntry(entryID_, {.relations = std::move(relations)}, true); });
+    model_.perform(
+        [&] { model_.store().entries().update(entryID_, {.relations = std::move(relations)}, true); });
 }
 
 } // namespace vellory::app

@@ -11,6 +11,7 @@
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
 #include "shell/widgets/Shown.h"
+#include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 
 #include <QHBoxLayout>
@@ -62,7 +63,7 @@ EntryUnlinkedMentions::EntryUnlinkedMentions(AppModel& model, const std::string&
         std::vector<std::string> sectionIDs;
         for (const auto& candidate : shown_)
             sectionIDs.push_back(candidate.mention.sectionID);
-        model_.perform([&] { model_.store().linkEntry(entryID_, sectionIDs); });
+        model_.perform([&] { model_.store().entries().link(entryID_, sectionIDs); });
     });
     column->addWidget(linkAll_, 0, Qt::AlignLeft);
 }
@@ -136,14 +137,16 @@ QWidget* EntryUnlinkedMentions::makeRow(const Candidate& candidate)
 
     const auto sectionID = mention.sectionID;
     auto* link = textButton(QStringLiteral("Link"), true, row);
-    connect(link, &QPushButton::clicked, this,
-        [this, sectionID] { model_.perform([&] { model_.store().setEntryLinked(entryID_, sectionID, true); }); });
+    connect(link, &QPushButton::clicked, this, [this, sectionID] {
+        model_.perform([&] { model_.store().entries().setLinked(entryID_, sectionID, true); });
+    });
     line->addWidget(link, 0, Qt::AlignVCenter);
 
     auto* notHere = textButton(QStringLiteral("Not here"), false, row);
     notHere->setToolTip(plainToolTip(QStringLiteral("Stop suggesting this link for ") + qtText(title)));
-    connect(notHere, &QPushButton::clicked, this,
-        [this, sectionID] { model_.perform([&] { model_.store().setLinkDismissed(entryID_, sectionID, true); }); });
+    connect(notHere, &QPushButton::clicked, this, [this, sectionID] {
+        model_.perform([&] { model_.store().entries().setLinkDismissed(entryID_, sectionID, true); });
+    });
     line->addWidget(notHere, 0, Qt::AlignVCenter);
     line->addStretch(1);
     return row;

@@ -22,6 +22,7 @@
 #include "shell/widgets/QtText.h"
 #include "shell/widgets/Shown.h"
 #include "store/LibraryStore.h"
+#include "store/TypingPath.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -86,7 +87,7 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
 {
     auto& store = model.store();
     page_ = new Page(qtText(entry.name), facts(project, entry), [this, &store](const QString& name) {
-        store.typing().type(entryTextField(projectID_, entryID_, EntryText::name), name.toStdString());
+        store.typing().type(entryTextField(entryID_, EntryText::name), name.toStdString());
     });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -103,7 +104,7 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
     boxes->addWidget(aliases_);
 
     summary_ = new BoxEditor(QStringLiteral("Who or what this is, in a sentence or two."));
-    typeInto(*summary_, store, entryTextField(projectID_, entryID_, EntryText::summary));
+    typeInto(*summary_, store, entryTextField(entryID_, EntryText::summary));
     boxes->addWidget(new LabeledBox(QStringLiteral("Summary"), Palette::panel(), summary_, column));
 
     attributes_ = new EntryAttributesBox(model, projectID_, entryID_, column);
@@ -117,7 +118,7 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
     boxes->addWidget(images_);
 
     notes_ = new BoxEditor(QStringLiteral("Anything longer: history, voice samples, open questions."));
-    typeInto(*notes_, store, entryTextField(projectID_, entryID_, EntryText::body));
+    typeInto(*notes_, store, entryTextField(entryID_, EntryText::body));
     boxes->addWidget(new LabeledBox(QStringLiteral("Notes"), Palette::panel(), notes_, column));
 
     appearances_ = new EntryAppearances(model, entryID_);

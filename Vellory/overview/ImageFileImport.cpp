@@ -21,7 +21,7 @@ void checkSizeOf(const std::string& path)
 {
     struct stat status { };
     if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
-        ProjectStorage::checkImageSize(std::uint64_t(status.st_size));
+        ProjectStorage::checkPictureSize(std::uint64_t(status.st_size));
 }
 
 } // namespace
@@ -45,7 +45,7 @@ ImportedImage readImageFile(const QUrl& url)
         case EFBIG:
             // It grew while it was read.
             checkSizeOf(local);
-            ProjectStorage::checkImageSize(ProjectStorage::maxImageBytes + 1);
+            ProjectStorage::checkPictureSize(ProjectStorage::maxImageBytes + 1);
             break;
         default:
             break;

@@ -13,6 +13,7 @@
 #include "shell/widgets/LabeledBox.h"
 #include "shell/widgets/Palette.h"
 #include "store/LibraryStore.h"
+#include "store/TypingPath.h"
 
 #include <QVBoxLayout>
 

@@ -10,7 +10,8 @@
 #include "shell/widgets/Rule.h"
 #include "shell/widgets/ViewModifiers.h"
 #include "store/LibraryStore.h"
-#include "store/TypingPath.h"
+#include "store/ProjectOperations.h"
+#include "store/TextFields.h"
 
 #include <QActionGroup>
 #include <QCalendarWidget>
@@ -67,20 +68,6 @@ QString targetText(const Project& project)
     return project.wordTarget ? QString::number(*project.wordTarget) : QString();
 }
 
-TypedField typedWordTarget(const std::string& projectID)
-{
-    return TypedField {
-        projectID,
-        "project-word-target:" + projectID,
-        [](const Project& project) -> std::optional<std::string> {
-            return project.wordTarget ? std::to_string(*project.wordTarget) : std::string();
-        },
-        [](Project& project, const std::string& text) {
-            project.wordTarget = wordTargetFromInput(QString::fromStdString(text));
-        },
-    };
-}
-
 QDate toDate(const CalendarDay& day)
 {
     return QDate(int(day.year), int(day.month), int(day.day));
@@ -97,19 +84,7 @@ std::optional<CalendarDay> fromDate(const QDate& date)
 
 std::optional<std::int64_t> wordTargetFromInput(const QString& text)
 {
-    std::int64_t value = 0;
-    int digits = 0;
-    for (const QChar character : text) {
-        const char16_t unit = character.unicode();
-        if (unit < u'0' || unit > u'9')
-            continue;
-        value = value * 10 + (unit - u'0');
-        if (++digits == 9)
-            break;
-    }
-    if (digits == 0 || value < 1)
-        return std::nullopt;
-    return value;
+    return TextFields::wordTargetOf(text.toStdString());
 }
 
 ProjectDetails::ProjectDetails(AppModel& model, const Project& project, QWidget* parent)
@@ -129,7 +104,7 @@ ProjectDetails::ProjectDetails(AppModel& model, const Project& project, QWidget*
     auto& store = model.store();
     typeInto(*author_, store, projectTextField(projectID_, ProjectText::author));
     typeInto(*language_, store, projectTextField(projectID_, ProjectText::language));
-    typeInto(*wordTarget_, store, typedWordTarget(projectID_));
+    typeInto(*wordTarget_, store, {TypedField::Name::projectWordTarget, projectID_});
 
     kind_->setFont(sansFont(13));
     auto* menu = new QMenu(kind_);
@@ -145,9 +120,8 @@ ProjectDetails::ProjectDetails(AppModel& model, const Project& project, QWidget*
             const auto current = model_.store().findProject(projectID_);
             if (current && current->kind == kind)
                 return;
-            model_.perform([&] {
-                model_.store().updateProject(projectID_, LibraryStore::ProjectUpdate {.kind = kind}, true);
-            });
+            model_.perform(
+                [&] { model_.store().library().update(projectID_, ProjectUpdate {.kind = kind}, true); });
         });
     }
     kind_->setMenu(menu);
@@ -257,7 +231,7 @@ void ProjectDetails::writePickedDate()
 
 void ProjectDetails::writeDeadline(std::optional<CalendarDay> day)
 {
-    model_.perform([&] { model_.store().setDeadline(projectID_, day); });
+    model_.perform([&] { model_.store().library().setDeadline(projectID_, day); });
 }
 
 void ProjectDetails::paintEvent(QPaintEvent*)

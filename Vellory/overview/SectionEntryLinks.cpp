@@ -13,6 +13,7 @@
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
 #include "shell/widgets/Symbols.h"
+#include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 
 #include <QHBoxLayout>
@@ -91,8 +92,8 @@ SectionEntryLinks::SectionEntryLinks(AppModel& model, const Project& project, co
     linkButton_->setFont(sansFont(12, QFont::Medium));
     linkButton_->setAutoRaise(true);
     linkButton_->setPopupMode(QToolButton::InstantPopup);
-    linkButton_->setStyleSheet(QStringLiteral(
-        "QToolButton { padding-top: 4px; padding-bottom: 4px; } QToolButton::menu-indicator { image: none; width: 0; }"));
+    linkButton_->setStyleSheet(QStringLiteral("QToolButton { padding-top: 4px; padding-bottom: 4px; } "
+                                              "QToolButton::menu-indicator { image: none; width: 0; }"));
     setButtonTextColor(*linkButton_, Palette::muted());
     auto* menu = new QMenu(linkButton_);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillLinkMenu(*menu); });
@@ -311,12 +312,12 @@ void SectionEntryLinks::fillLinkMenu(QMenu& menu)
 
 void SectionEntryLinks::setLinked(const std::string& entryID, bool linked)
 {
-    model_.perform([&] { model_.store().setEntryLinked(entryID, section_.id, linked); });
+    model_.perform([&] { model_.store().entries().setLinked(entryID, section_.id, linked); });
 }
 
 void SectionEntryLinks::dismiss(const std::string& entryID)
 {
-    model_.perform([&] { model_.store().setLinkDismissed(entryID, section_.id, true); });
+    model_.perform([&] { model_.store().entries().setLinkDismissed(entryID, section_.id, true); });
 }
 
 } // namespace vellory::app

@@ -3,6 +3,7 @@
 #include "shell/widgets/GrowingTextEdit.h"
 #include "shell/widgets/WindowUndoKeys.h"
 #include "store/LibraryStore.h"
+#include "store/TypingPath.h"
 
 #include <QLineEdit>
 
@@ -10,53 +11,21 @@
 
 namespace vellory::app {
 
-namespace {
-
-std::string Project::*member(ProjectText text)
-{
-    switch (text) {
-    case ProjectText::title:
-        return &Project::title;
-    case ProjectText::author:
-        return &Project::author;
-    case ProjectText::language:
-        return &Project::language;
-    case ProjectText::synopsis:
-        return &Project::synopsis;
-    case ProjectText::styleGuide:
-        break;
-    }
-    return &Project::styleGuide;
-}
-
-const char* keyOf(ProjectText text)
-{
-    switch (text) {
-    case ProjectText::title:
-        return "project-title:";
-    case ProjectText::author:
-        return "project-author:";
-    case ProjectText::language:
-        return "project-language:";
-    case ProjectText::synopsis:
-        return "project-synopsis:";
-    case ProjectText::styleGuide:
-        break;
-    }
-    return "project-style-guide:";
-}
-
-} // namespace
-
 TypedField projectTextField(const std::string& projectID, ProjectText text)
 {
-    const auto field = member(text);
-    return TypedField {
-        projectID,
-        keyOf(text) + projectID,
-        [field](const Project& project) -> std::optional<std::string> { return project.*field; },
-        [field](Project& project, const std::string& value) { project.*field = value; },
-    };
+    switch (text) {
+    case ProjectText::title:
+        return {TypedField::Name::projectTitle, projectID};
+    case ProjectText::author:
+        return {TypedField::Name::projectAuthor, projectID};
+    case ProjectText::language:
+        return {TypedField::Name::projectLanguage, projectID};
+    case ProjectText::synopsis:
+        return {TypedField::Name::projectSynopsis, projectID};
+    case ProjectText::styleGuide:
+        break;
+    }
+    return {TypedField::Name::projectStyleGuide, projectID};
 }
 
 void typeInto(GrowingTextEdit& edit, LibraryStore& store, TypedField field)

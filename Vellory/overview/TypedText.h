@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/TypingPath.h"
+#include "store/TypedField.h"
 
 #include <string>
 

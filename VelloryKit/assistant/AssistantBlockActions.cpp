@@ -9,6 +9,7 @@
 #include "platform/text/Text.h"
 #include "platform/UUID.h"
 #include "store/LibraryStore.h"
+#include "store/ReviewOperations.h"
 
 namespace vellory {
 
@@ -62,8 +63,8 @@ Task<AssistantBlockActions::Outcome> AssistantBlockActions::apply(
             co_return Outcome::nothing("Nothing to change");
         // Against the text that was sent: when the author has changed the block since, the
         // suggestion shows as stale instead of silently undoing the change.
-        const auto suggestion = place_.store().addSuggestion(
-            blockID, AssistantWorkplace::authorName, std::move(*result.text), result.rationale.value_or(""), std::move(sentText));
+        const auto suggestion = place_.store().review().addSuggestion(blockID, AssistantWorkplace::authorName,
+            std::move(*result.text), result.rationale.value_or(""), std::move(sentText));
         co_return Outcome::suggestion(suggestion.id);
     }
     if (result.type == "comments") {
@@ -79,7 +80,8 @@ Task<AssistantBlockActions::Outcome> AssistantBlockActions::apply(
         for (const auto& text : texts) {
             if (!ids.empty())
                 co_await nextTurn();
-            ids.push_back(place_.store().addComment(blockID, AssistantWorkplace::authorName, text).id);
+            ids.push_back(
+                place_.store().review().addComment(blockID, AssistantWorkplace::authorName, text).id);
         }
         co_return Outcome::comments(std::move(ids));
     }

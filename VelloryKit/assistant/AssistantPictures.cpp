@@ -12,6 +12,7 @@
 #include "platform/text/Joined.h"
 #include "platform/UUID.h"
 #include "store/LibraryStore.h"
+#include "store/PictureOperations.h"
 #include "store/StoreError.h"
 
 #include <span>
@@ -90,7 +91,7 @@ Task<void> AssistantPictures::draw(std::string blockID, bool replacing)
         if (!bytes || bytes->empty())
             throw AssistantError::badResponse();
         try {
-            place_.store().setBlockPicture(blockID,
+            place_.store().pictures().set(blockID,
                 std::span<const std::uint8_t>(
                     reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
         } catch (const StoreError& error) {

@@ -11,6 +11,7 @@
 #include "platform/text/Text.h"
 #include "platform/UUID.h"
 #include "store/LibraryStore.h"
+#include "store/ReviewOperations.h"
 #include "store/StoreError.h"
 
 #include <algorithm>
@@ -120,7 +121,7 @@ std::optional<std::string> AssistantSectionActions::addCommentIfBlockExists(
     const std::string& blockID, const std::string& text)
 {
     try {
-        return place_.store().addComment(blockID, AssistantWorkplace::authorName, text).id;
+        return place_.store().review().addComment(blockID, AssistantWorkplace::authorName, text).id;
     } catch (const StoreError& error) {
         if (error.kind() != StoreError::Kind::notFound)
             throw;

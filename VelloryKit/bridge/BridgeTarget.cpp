@@ -1,11 +1,8 @@
-// Where the bridge sends each message, and the sentences it turns every failure into.
+#include "bridge/BridgeTarget.h"
 
-#include "bridge/StdioBridge.h"
 #include "mcp/server/MCPServer.h"
-#include "platform/text/DecimalText.h"
-#include "platform/http/HTTPFailure.h"
-#include "platform/text/Text.h"
 #include "platform/UserDefaults.h"
+#include "platform/text/DecimalText.h"
 
 #include <sys/stat.h>
 
@@ -17,12 +14,6 @@
 namespace vellory {
 
 namespace {
-
-// Text as UTF-8, with each invalid sequence replaced by U+FFFD.
-std::string repairedUTF8(std::string_view bytes)
-{
-    return text::isValidUTF8(bytes) ? std::string(bytes) : text::toUTF8(text::toUTF16(bytes));
-}
 
 // What the bridge takes from the application's settings.
 struct StoredSettings {
@@ -97,7 +88,7 @@ private:
 
 } // namespace
 
-StdioBridge::Target StdioBridge::Target::current(
+BridgeTarget BridgeTarget::current(
     const std::optional<URL>& urlOverride, const std::optional<std::string>& tokenOverride)
 {
     // With both given, nothing in the file could change where the request goes.
@@ -107,7 +98,7 @@ StdioBridge::Target StdioBridge::Target::current(
     if (stored.port && *stored.port >= 1 && *stored.port <= 65535)
         port = *stored.port;
 
-    Target target;
+    BridgeTarget target;
     target.url = urlOverride ? urlOverride->text() : "http://127.0.0.1:" + decimalText(port) + "/mcp";
     if (tokenOverride)
         target.token = *tokenOverride;
@@ -115,53 +106,6 @@ StdioBridge::Target StdioBridge::Target::current(
         target.token = stored.token.value_or("");
     target.enabled = urlOverride || stored.enabled.value_or(true);
     return target;
-}
-
-std::optional<JSONValue> StdioBridge::parseBody(std::string_view body)
-{
-    try {
-        JSONValue value = JSONValue::parse(repairedUTF8(body));
-        if (value.objectValue())
-            return value;
-    } catch (const JSONValue::ParseError&) {
-    }
-    return std::nullopt;
-}
-
-std::string StdioBridge::httpFailureMessage(int status, std::string_view body)
-{
-    if (status == 401)
-        return "Vellory refused the token. If this helper was given --token, update it to the one in Vellory "
-               "> "
-               "Settings.";
-    if (status == 403 || status == 404 || status == 405)
-        return "Something other than Vellory answered on its port (HTTP " + decimalText(status)
-            + "). Check the port in Vellory > Settings.";
-    std::string start = repairedUTF8(body.substr(0, 200));
-    std::string_view shown = text::trimWhitespaceAndNewlines(start);
-    return "Vellory answered with HTTP " + decimalText(status)
-        + (shown.empty() ? "." : ": " + std::string(shown));
-}
-
-std::string StdioBridge::failureMessage(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Unreachable& unreachable) {
-        return unreachable.reason();
-    } catch (const HTTPFailure& error) {
-        switch (error.kind()) {
-        case HTTPFailure::Kind::cannotConnect:
-        case HTTPFailure::Kind::connectionLost:
-            return "Vellory is not running, or its MCP server is off. Open the Vellory app and try again.";
-        case HTTPFailure::Kind::timedOut:
-            return "Vellory did not answer in time. Check that the app is responding and try again.";
-        default:
-            return "Could not reach Vellory: " + error.description();
-        }
-    } catch (const std::exception& error) {
-        return "Could not reach Vellory: " + std::string(error.what());
-    }
 }
 
 } // namespace vellory

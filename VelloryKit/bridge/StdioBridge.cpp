@@ -1,16 +1,15 @@
-// The relay: each line of the client becomes one POST to the application, in a session the
-// bridge keeps, in the per-request form, or as a notification.
-
 #include "bridge/StdioBridge.h"
 
+#include "bridge/AnswerKind.h"
+#include "mcp/server/MCPServerInfo.h"
 #include "platform/Base64.h"
-#include "platform/json/JSONDocument.h"
+#include "platform/http/HTTPFailure.h"
+#include "platform/text/DecimalText.h"
 #include "platform/text/Text.h"
-
-#include <simdjson.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -20,117 +19,24 @@ namespace {
 
 constexpr std::chrono::seconds postTimeout {60};
 
-enum class AnswerKind { result, toolList, error };
+constexpr std::string_view closingSentence = " The Vellory tools appear once the app can be reached.";
+
+bool isSessionVersion(const std::string& version)
+{
+    return std::find(MCPServerInfo::sessionVersions.begin(), MCPServerInfo::sessionVersions.end(), version)
+        != MCPServerInfo::sessionVersions.end();
+}
+
+// Text as UTF-8, with each invalid sequence replaced by U+FFFD.
+std::string repairedUTF8(std::string_view bytes)
+{
+    return text::isValidUTF8(bytes) ? std::string(bytes) : text::toUTF8(text::toUTF16(bytes));
+}
 
 const JSONValue* member(const JSONValue::Object& object, std::string_view key)
 {
     auto found = object.find(key);
     return found == object.end() ? nullptr : &found->second;
-}
-
-// No line feed, carriage return, U+0085, U+2028 or U+2029, which some readers take for line
-// ends. Answers hold much prose, so the rare bytes that can start one are looked for, not every
-// byte judged.
-bool isOneLine(std::string_view text)
-{
-    const char* begin = text.data();
-    const std::size_t size = text.size();
-    if (std::memchr(begin, '\n', size) || std::memchr(begin, '\r', size))
-        return false;
-    auto escapes = [&](char lead, auto follows) {
-        for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, lead, size - (at - begin))));
-             ++at) {
-            if (follows(std::string_view(at + 1, static_cast<std::size_t>(begin + size - at - 1))))
-                return true;
-        }
-        return false;
-    };
-    return !escapes('\xC2', [](std::string_view rest) { return rest.starts_with('\x85'); })
-        && !escapes('\xE2', [](std::string_view rest) {
-               return rest.starts_with("\x80\xA8") || rest.starts_with("\x80\xA9");
-           });
-}
-
-// Where the string that opens at `open` closes; none when it does not.
-const char* stringEnd(const char* open, const char* end)
-{
-    for (const char* at = open + 1;; ++at) {
-        at = static_cast<const char*>(std::memchr(at, '"', static_cast<std::size_t>(end - at)));
-        if (!at)
-            return nullptr;
-        const char* escape = at;
-        while (escape[-1] == '\\')
-            --escape;
-        if ((at - escape) % 2 == 0)
-            return at;
-    }
-}
-
-// What the compact answer is: a JSON-RPC result (a tool list among them) or error; none when that
-// cannot be told at a glance (the full reading then decides) or when the text is not UTF-8. Only
-// the nesting and the names of the outer object's members and the result's are looked at: the
-// text is read once, strings skipped whole, and nothing is unescaped, copied or built.
-std::optional<AnswerKind> answerKind(std::string_view line)
-{
-    if (line.empty() || line.front() != '{' || line.back() != '}'
-        || !simdjson::validate_utf8(line.data(), line.size()))
-        return std::nullopt;
-    const char* end = line.data() + line.size();
-    // The open containers, '{' or '['; whether the next string names a member; the outer
-    // object's member being read; whether the result object is open.
-    std::string open;
-    bool name = false;
-    std::string_view member;
-    bool inResult = false;
-    std::optional<AnswerKind> kind;
-    for (const char* at = line.data(); at < end; ++at) {
-        switch (*at) {
-        case '"': {
-            const char* close = stringEnd(at, end);
-            if (!close)
-                return std::nullopt;
-            if (name) {
-                const std::string_view text(at + 1, static_cast<std::size_t>(close - at - 1));
-                if (open.size() == 1)
-                    member = text;
-                if (open.size() == 1 && !kind && (text == "result" || text == "error"))
-                    kind = text == "error" ? AnswerKind::error : AnswerKind::result;
-                else if (open.size() == 2 && inResult && text == "tools")
-                    kind = AnswerKind::toolList;
-                name = false;
-            }
-            at = close;
-            break;
-        }
-        case '{':
-            if (open.size() == 1 && member == "result" && kind == AnswerKind::result)
-                inResult = true;
-            open += '{';
-            name = true;
-            break;
-        case '[':
-            open += '[';
-            name = false;
-            break;
-        case '}':
-        case ']':
-            if (open.empty() || open.back() != (*at == '}' ? '{' : '['))
-                return std::nullopt;
-            open.pop_back();
-            if (open.size() == 1)
-                inResult = false;
-            // The outer object ends the text.
-            if (open.empty() && at + 1 != end)
-                return std::nullopt;
-            break;
-        case ',':
-            name = !open.empty() && open.back() == '{';
-            break;
-        default:
-            break;
-        }
-    }
-    return open.empty() ? kind : std::nullopt;
 }
 
 // The name as a client may send it in a header: plain printable ASCII as it stands, anything else
@@ -150,9 +56,11 @@ StdioBridge::StdioBridge(TargetProvider target, std::shared_ptr<BridgeTransport>
     : target_(std::move(target))
     , transport_(std::move(transport))
     , version_(std::move(version))
-    , retryInterval_(retryInterval)
     , log_(std::move(log))
     , write_(std::move(write))
+    , watcher_(
+          retryInterval, [this](std::stop_token stop) { return probe(std::move(stop)); },
+          [this] { cameBack(); })
 {
 }
 
@@ -435,6 +343,181 @@ std::string StdioBridge::oneLine(std::string text)
 void StdioBridge::writeJSON(const JSONValue& value)
 {
     write_(oneLine(value.compactText()));
+}
+
+std::optional<JSONValue> StdioBridge::parseBody(std::string_view body)
+{
+    try {
+        JSONValue value = JSONValue::parse(repairedUTF8(body));
+        if (value.objectValue())
+            return value;
+    } catch (const JSONValue::ParseError&) {
+    }
+    return std::nullopt;
+}
+
+std::string StdioBridge::httpFailureMessage(int status, std::string_view body)
+{
+    if (status == 401)
+        return "Vellory refused the token. If this helper was given --token, update it to the one in Vellory "
+               "> "
+               "Settings.";
+    if (status == 403 || status == 404 || status == 405)
+        return "Something other than Vellory answered on its port (HTTP " + decimalText(status)
+            + "). Check the port in Vellory > Settings.";
+    std::string start = repairedUTF8(body.substr(0, 200));
+    std::string_view shown = text::trimWhitespaceAndNewlines(start);
+    return "Vellory answered with HTTP " + decimalText(status)
+        + (shown.empty() ? "." : ": " + std::string(shown));
+}
+
+std::string StdioBridge::failureMessage(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Unreachable& unreachable) {
+        return unreachable.reason();
+    } catch (const HTTPFailure& error) {
+        switch (error.kind()) {
+        case HTTPFailure::Kind::cannotConnect:
+        case HTTPFailure::Kind::connectionLost:
+            return "Vellory is not running, or its MCP server is off. Open the Vellory app and try again.";
+        case HTTPFailure::Kind::timedOut:
+            return "Vellory did not answer in time. Check that the app is responding and try again.";
+        default:
+            return "Could not reach Vellory: " + error.description();
+        }
+    } catch (const std::exception& error) {
+        return "Could not reach Vellory: " + std::string(error.what());
+    }
+}
+
+JSONValue StdioBridge::serverInfo() const
+{
+    return MCPServerInfo::serverInfo(version_);
+}
+
+void StdioBridge::handleInitialize(
+    const JSONValue& message, const JSONValue& id, const JSONValue::Object& params)
+{
+    {
+        std::lock_guard lock(mutex_);
+        handshake_ = message;
+        sessionID_.reset();
+    }
+    try {
+        JSONValue::Object result = openSession();
+        // The bridge tells the client when the tools come back, whatever the application says.
+        JSONValue capabilities = JSONValue::Object {};
+        if (auto found = result.find("capabilities"); found != result.end() && found->second.objectValue())
+            capabilities = found->second;
+        JSONValue tools = JSONValue::Object {};
+        if (const JSONValue* given = capabilities.find("tools"); given && given->objectValue())
+            tools = *given;
+        tools.objectValue()->insert_or_assign("listChanged", true);
+        capabilities.objectValue()->insert_or_assign("tools", std::move(tools));
+        result.insert_or_assign("capabilities", std::move(capabilities));
+        writeJSON(JSONValue::Object {{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+    } catch (const std::exception&) {
+        const std::string reason = failureMessage(std::current_exception());
+        log_("initialize answered by the bridge: " + reason);
+        std::string version(MCPServerInfo::sessionVersions.front());
+        if (auto asked = params.find("protocolVersion"); asked != params.end() && asked->second.stringValue()
+            && isSessionVersion(*asked->second.stringValue()))
+            version = *asked->second.stringValue();
+        {
+            std::lock_guard lock(mutex_);
+            sessionVersion_ = version;
+        }
+        writeJSON(JSONValue::Object {{"jsonrpc", "2.0"}, {"id", id},
+            {"result",
+                JSONValue::Object {{"protocolVersion", version},
+                    {"capabilities",
+                        JSONValue::Object {{"tools", JSONValue::Object {{"listChanged", true}}}}},
+                    {"serverInfo", serverInfo()}, {"instructions", reason + std::string(closingSentence)}}}});
+        startWatcher();
+    }
+}
+
+void StdioBridge::answerOffline(
+    const JSONValue& id, const std::string& method, const std::string& reason, Form form)
+{
+    log_(method + " answered by the bridge: " + reason);
+    const bool perRequest = form == Form::perRequest;
+    JSONValue::Object result;
+    if (method == "tools/list") {
+        std::shared_ptr<const std::string> known;
+        {
+            std::lock_guard lock(mutex_);
+            known = knownToolsAnswer_;
+        }
+        result["tools"] = JSONValue::Array {};
+        if (auto answer = !known || known->empty() ? std::nullopt : parseBody(*known)) {
+            if (const JSONValue* listed = answer->find("result"); listed && listed->find("tools"))
+                result["tools"] = *listed->find("tools");
+        }
+        if (perRequest) {
+            result["ttlMs"] = 0;
+            result["cacheScope"] = "public";
+        }
+    } else if (method == "tools/call") {
+        result["content"] = JSONValue::Array {JSONValue::Object {{"type", "text"}, {"text", reason}}};
+        result["isError"] = true;
+    } else if (method == "server/discover") {
+        result["supportedVersions"] = JSONValue::Array(
+            MCPServerInfo::supportedVersions.begin(), MCPServerInfo::supportedVersions.end());
+        result["capabilities"] = JSONValue::Object {{"tools", JSONValue::Object {}}};
+        result["instructions"] = reason + std::string(closingSentence);
+        result["ttlMs"] = 0;
+        result["cacheScope"] = "public";
+    } else {
+        writeJSON(JSONValue::Object {{"jsonrpc", "2.0"}, {"id", id},
+            {"error", JSONValue::Object {{"code", -32603}, {"message", reason}}}});
+        return;
+    }
+    if (perRequest) {
+        result["resultType"] = "complete";
+        result["_meta"] = JSONValue::Object {{"io.modelcontextprotocol/serverInfo", serverInfo()}};
+    }
+    writeJSON(JSONValue::Object {{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+}
+
+void StdioBridge::startWatcher()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!handshake_)
+            return;
+    }
+    watcher_.start();
+}
+
+void StdioBridge::stopWatcher()
+{
+    watcher_.stop();
+}
+
+bool StdioBridge::probe(std::stop_token stop)
+{
+    bool hasSession = false;
+    {
+        std::lock_guard lock(mutex_);
+        hasSession = sessionID_.has_value();
+    }
+    if (hasSession)
+        return true;
+    try {
+        openSession(std::move(stop));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void StdioBridge::cameBack()
+{
+    log_("Vellory is reachable again.");
+    writeJSON(JSONValue::Object {{"jsonrpc", "2.0"}, {"method", "notifications/tools/list_changed"}});
 }
 
 } // namespace vellory

@@ -1,20 +1,22 @@
 #pragma once
 
+#include "bridge/BridgeTarget.h"
 #include "bridge/BridgeTransport.h"
-#include "platform/json/JSONValue.h"
+#include "bridge/BridgeWatcher.h"
+#include "platform/Error.h"
 #include "platform/http/URL.h"
+#include "platform/json/JSONValue.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace vellory {
 
@@ -28,34 +30,17 @@ namespace vellory {
 // thread probes the application meanwhile. The fields are shared between the two under a lock.
 class StdioBridge {
 public:
-    // Where one POST goes.
-    struct Target {
-        std::string url;
-        // Possibly empty.
-        std::string token;
-        // The application's MCP server is switched on.
-        bool enabled = true;
-
-        // From the application's settings file as it is now (parsed again whenever it changed); an
-        // override URL or token wins. The stored token goes only to a loopback endpoint.
-        static Target current(
-            const std::optional<URL>& urlOverride, const std::optional<std::string>& tokenOverride);
-
-        friend bool operator==(const Target&, const Target&) = default;
-    };
+    // Where one POST goes (BridgeTarget.h).
+    using Target = BridgeTarget;
 
     // The application cannot be reached, for a reason the client is told.
-    class Unreachable : public std::exception {
+    class Unreachable : public Error {
     public:
         explicit Unreachable(std::string reason)
-            : reason_(std::move(reason))
+            : Error(std::move(reason))
         {
         }
-        const std::string& reason() const { return reason_; }
-        const char* what() const noexcept override { return reason_.c_str(); }
-
-    private:
-        std::string reason_;
+        const std::string& reason() const { return message(); }
     };
 
     using TargetProvider = std::function<Target()>;
@@ -104,27 +89,27 @@ private:
     // Answers with the application's answer when it is a JSON-RPC answer; else throws Unreachable.
     void deliver(const std::string& method, HTTPClientResponse response);
     void answerOffline(const JSONValue& id, const std::string& method, const std::string& reason, Form form);
+    // Asks after the application while it cannot be reached (BridgeWatcher.h).
     void startWatcher();
-    void watch(std::stop_token stop);
+    bool probe(std::stop_token stop);
+    void cameBack();
     void writeJSON(const JSONValue& value);
 
     const TargetProvider target_;
     const std::shared_ptr<BridgeTransport> transport_;
     const std::string version_;
-    const std::chrono::milliseconds retryInterval_;
     const Sink log_;
     const Sink write_;
 
     std::mutex mutex_;
-    std::condition_variable_any wake_;
     std::optional<JSONValue> handshake_;
     std::optional<std::string> sessionID_;
     std::optional<std::string> sessionVersion_;
     // The last answer to tools/list that held a tool list, as its text: read only when the
     // application is away. Shared, so that keeping it costs no copy of a long list per answer.
     std::shared_ptr<const std::string> knownToolsAnswer_;
-    bool watching_ = false;
-    std::jthread watcher_;
+    // Last, so that its thread ends before anything it uses goes.
+    BridgeWatcher watcher_;
 };
 
 } // namespace vellory

@@ -1,13 +1,16 @@
 #include "store/LibraryStore.h"
 
-#include "model/file/JSONRecordError.h"
-#include "model/records/IDGen.h"
 #include "model/time/CalendarDayArithmetic.h"
-#include "model/time/ProgressRecording.h"
-#include "model/tree/ProjectTree.h"
-#include "platform/files/FileError.h"
+#include "platform/Error.h"
 #include "platform/text/Joined.h"
-#include "store/StoreError.h"
+#include "store/BlockOperations.h"
+#include "store/EntryOperations.h"
+#include "store/PictureOperations.h"
+#include "store/ProjectOperations.h"
+#include "store/ReviewOperations.h"
+#include "store/SectionOperations.h"
+#include "store/TextFields.h"
+#include "store/TypingPath.h"
 #include "store/internal/LibrarySaving.h"
 #include "store/internal/ObjectIndex.h"
 #include "store/internal/ProjectEdit.h"
@@ -132,12 +135,9 @@ void LibraryStore::open(std::vector<Project> initialProjects)
         }
         projects_ = initialProjects;
         for (; written < initialProjects.size(); ++written)
-            saving_->keepFile(initialProjects[written].id, storage.save(initialProjects[written], std::nullopt));
-    } catch (const FileError& error) {
-        setLoadError("Could not open the library at " + storage.root().string() + ": " + error.message());
-    } catch (const JSONRecordError& error) {
-        setLoadError("Could not open the library at " + storage.root().string() + ": " + error.message());
-    } catch (const StoreError& error) {
+            saving_->keepFile(
+                initialProjects[written].id, storage.save(initialProjects[written], std::nullopt));
+    } catch (const Error& error) {
         setLoadError("Could not open the library at " + storage.root().string() + ": " + error.message());
     }
     if (projects_.empty())
@@ -146,6 +146,48 @@ void LibraryStore::open(std::vector<Project> initialProjects)
     for (std::size_t i = written; i < projects_.size(); ++i)
         saving_->scheduler().markUnsaved(projects_[i].id);
     reindex();
+}
+
+ProjectOperations LibraryStore::library()
+{
+    return ProjectOperations(*this);
+}
+
+SectionOperations LibraryStore::sections()
+{
+    return SectionOperations(*this);
+}
+
+BlockOperations LibraryStore::blocks()
+{
+    return BlockOperations(*this);
+}
+
+EntryOperations LibraryStore::entries()
+{
+    return EntryOperations(*this);
+}
+
+PictureOperations LibraryStore::pictures()
+{
+    return PictureOperations(*this);
+}
+
+ReviewOperations LibraryStore::review()
+{
+    return ReviewOperations(*this);
+}
+
+TextFields LibraryStore::textFields()
+{
+    return TextFields(*this);
+}
+
+TypingPath& LibraryStore::typing()
+{
+    if (!typing_)
+        typing_ = std::make_shared<TypingPath>(*this);
+    return *typing_;
 }
 
 CalendarDay LibraryStore::today() const
@@ -165,38 +207,10 @@ void LibraryStore::backUpProject(std::string_view projectID)
         setStorageError(*backup.pruningProblem);
 }
 
-Project LibraryStore::addProject(Project project)
+void LibraryStore::editRaw(std::string_view projectID, std::optional<std::string> actionName,
+    const std::function<void(Project&)>& edit, ChangeScope scope)
 {
-    if (!ProjectStorage::isProjectID(project.id))
-        throw StoreError::invalidArgument(
-            "A project needs an ID made by Vellory, not \"" + project.id + "\".");
-    if (indexOf(project.id))
-        throw StoreError::invalidArgument(
-            "A project with the ID " + project.id + " is already in the library.");
-    if (project.progress.empty())
-        recordProgress(project, project.wordCount(), today());
-    projects_.push_back(project);
-    index_->added(projects_, projects_.size() - 1);
-    notifyProject(project.id);
-    ProjectHistory::registerRestore(*this, project.id, std::nullopt, "New Project");
-    scheduleSave(project.id);
-    return project;
-}
-
-Project LibraryStore::createProject(
-    std::string title, ProjectKind kind, std::string author, std::string language)
-{
-    Project project;
-    project.formatVersion = Project::currentFormatVersion;
-    project.id = IDGen::make("prj");
-    project.title = std::move(title);
-    project.kind = kind;
-    project.author = std::move(author);
-    project.language = std::move(language);
-    project.artDirection = ArtDirection {};
-    project.createdAt = systemNow();
-    project.updatedAt = project.createdAt;
-    return addProject(std::move(project));
+    ProjectEdit::run(*this, projectID, std::move(actionName), edit, std::move(scope));
 }
 
 void LibraryStore::scheduleSave(const std::string& projectID)

@@ -181,7 +181,7 @@ bool ProjectStorage::isAssetName(std::string_view name)
     return isPictureAssetName(name);
 }
 
-bool ProjectStorage::isImageExtension(std::string_view lowercaseExtension)
+bool ProjectStorage::isPictureExtension(std::string_view lowercaseExtension)
 {
     return isPictureAssetExtension(lowercaseExtension);
 }
@@ -475,10 +475,10 @@ ProjectStorage::StoredFile ProjectStorage::moveBack(const fs::path& deleted, con
     return {original, *fileIdentity(original)};
 }
 
-std::string ProjectStorage::checkedImageExtension(std::string_view fileExtension)
+std::string ProjectStorage::checkedPictureExtension(std::string_view fileExtension)
 {
     auto extension = text::asciiLowercased(fileExtension);
-    if (!isImageExtension(extension)) {
+    if (!isPictureExtension(extension)) {
         std::string accepted;
         for (auto name : pictureAssetExtensions)
             accepted += (accepted.empty() ? "" : ", ") + std::string(name);
@@ -488,7 +488,7 @@ std::string ProjectStorage::checkedImageExtension(std::string_view fileExtension
     return extension;
 }
 
-void ProjectStorage::checkImageSize(std::uint64_t byteCount)
+void ProjectStorage::checkPictureSize(std::uint64_t byteCount)
 {
     if (byteCount > maxImageBytes) {
         throw StoreError::invalidArgument("The image is " + std::to_string(byteCount / (1024 * 1024))
@@ -499,8 +499,8 @@ void ProjectStorage::checkImageSize(std::uint64_t byteCount)
 std::string ProjectStorage::importImage(
     std::string_view bytes, std::string_view fileExtension, std::string_view projectID) const
 {
-    const auto extension = checkedImageExtension(fileExtension);
-    checkImageSize(bytes.size());
+    const auto extension = checkedPictureExtension(fileExtension);
+    checkPictureSize(bytes.size());
     auto name = contentHash(bytes) + "." + (extension == "jpeg" ? std::string("jpg") : extension);
     auto file = assetURL(projectID, name);
     if (pathExists(file))

@@ -128,12 +128,12 @@ public:
         std::string_view bytes, std::string_view fileExtension, std::string_view projectID) const;
 
     // Lowercase, no dot: png, jpg, jpeg, gif, heic, webp, tif, tiff.
-    static bool isImageExtension(std::string_view lowercaseExtension);
+    static bool isPictureExtension(std::string_view lowercaseExtension);
     // The extension in lowercase; StoreError naming the accepted ones when it is no picture's.
-    static std::string checkedImageExtension(std::string_view fileExtension);
+    static std::string checkedPictureExtension(std::string_view fileExtension);
     // StoreError with the size in whole megabytes when a picture of that many bytes is too large:
     // the one check for bytes in hand and for a file judged by its size before it is read.
-    static void checkImageSize(std::uint64_t byteCount);
+    static void checkPictureSize(std::uint64_t byteCount);
     // YYYYMMDD-HHMMSS-mmm in UTC, milliseconds rounded down.
     static std::string backupStamp(Instant date);
     // The first 16 bytes of the SHA-256 digest in lowercase hexadecimal.

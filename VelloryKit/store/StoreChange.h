@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/TypedField.h"
+
 #include <optional>
 #include <string>
 
@@ -9,6 +11,11 @@ namespace vellory {
 struct ChangeScope {
     std::optional<std::string> sectionID {};
     std::optional<std::string> blockID {};
+    // A story-bible entry whose own fields changed.
+    std::optional<std::string> entryID {};
+    // Set when the change was typing into one text field of the object named above (of the project
+    // itself when none is): nothing else changed, so a view that shows the field updates that text.
+    std::optional<TypedField::Name> typedField {};
 
     friend bool operator==(const ChangeScope&, const ChangeScope&) = default;
 };

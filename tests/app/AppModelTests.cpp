@@ -3,8 +3,9 @@
 #include "mcp/server/MCPServer.h"
 #include "mcp/tools/ToolRegistry.h"
 #include "model/tree/ProjectTree.h"
-#include "store/LibraryStore.h"
+#include "store/BlockOperations.h"
 #include "store/LibrarySession.h"
+#include "store/LibraryStore.h"
 #include "store/SampleData.h"
 
 #include <gtest/gtest.h>
@@ -302,7 +303,7 @@ TEST(AppModel, staleSuggestionWaitsForConfirmationAndOtherFailuresReport)
     Opened opened;
     auto& model = *opened.model;
     const auto& library = opened.library;
-    model.store().updateBlock(
+    model.store().blocks().update(
         library.countBlock().id, std::string("Changed meanwhile."), std::nullopt, false);
 
     model.acceptSuggestion(library.suggestion());

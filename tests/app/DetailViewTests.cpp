@@ -7,6 +7,9 @@
 #include "shell/app/RootView.h"
 #include "shell/app/StorageBanner.h"
 #include "shell/app/WelcomeView.h"
+#include "store/BlockOperations.h"
+#include "store/ProjectOperations.h"
+#include "store/SectionOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -43,14 +46,14 @@ TEST(DetailView, showsWhatTheSelectionNamesAndRebuildsOnlyWhenThatChanges)
     EXPECT_EQ(editor->sectionID(), opened.crossing().id);
 
     opened.model->setSelection(SidebarItem::section(opened.crossing().id));
-    opened.store().updateSection(opened.part().children[1].id, {.title = std::string("Elsewhere")}, true);
-    opened.store().setBlockText(opened.crossing().blocks[0].id, "Typed in the section itself.");
-    opened.store().addSampleProject();
+    opened.store().sections().update(opened.part().children[1].id, {.title = std::string("Elsewhere")}, true);
+    opened.store().blocks().setText(opened.crossing().blocks[0].id, "Typed in the section itself.");
+    opened.store().library().addSample();
     EXPECT_EQ(view.content(), editor) << "the same section keeps its editor";
 
     // An MCP client deletes the selected section: the selection moves to its neighbour.
     const auto neighbour = opened.part().children[1].id;
-    opened.store().deleteSection(opened.crossing().id);
+    opened.store().sections().remove(opened.crossing().id);
     EXPECT_EQ(opened.model->selection(), SidebarItem::section(neighbour));
     ASSERT_EQ(view.route().kind, Kind::section);
     EXPECT_EQ(view.route().id, neighbour);
@@ -82,7 +85,7 @@ TEST(StorageBanner, aSaveFailureShowsUntilARetrySucceeds)
     const auto projects = opened.home.library() / "Projects";
     std::filesystem::rename(projects, opened.home.library() / "Projects aside");
     std::ofstream(projects) << "in the way";
-    opened.store().updateProject(opened.ferry.id, {.title = std::string("Renamed")}, false);
+    opened.store().library().update(opened.ferry.id, {.title = std::string("Renamed")}, false);
     opened.store().flushDirty();
     EXPECT_TRUE(banner.isVisible());
     EXPECT_TRUE(banner.saveMessage().startsWith(QStringLiteral("Changes are not saved. Renamed: ")))

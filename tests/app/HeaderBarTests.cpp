@@ -3,8 +3,9 @@
 #include "shell/app/HeaderBar.h"
 #include "shell/sidebar/NavLabel.h"
 #include "shell/app/RootView.h"
-#include "shell/settings/SettingsWindow.h"
 #include "shell/app/VelloryApp.h"
+#include "shell/settings/SettingsWindow.h"
+#include "store/ProjectOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(HeaderBar, showsTheOpenProjectsTitleAsPlainText)
     EXPECT_TRUE(title->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the buttons under it still work";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        opened.store().updateProject(opened.ferry.id, {.title = std::string(c.title)}, false);
+        opened.store().library().update(opened.ferry.id, {.title = std::string(c.title)}, false);
         EXPECT_EQ(header(opened).shownTitle(), c.shown);
         EXPECT_EQ(title->text(), c.shown);
         EXPECT_TRUE(title->isVisible());

@@ -3,6 +3,7 @@
 #include "shell/app/Alert.h"
 #include "shell/sidebar/OutlineRowActions.h"
 #include "shell/sidebar/RenameDialog.h"
+#include "store/SectionOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -185,7 +186,7 @@ TEST(OutlineRowActions, aSectionGoneSinceTheMenuWasBuiltGivesTheStoresMessage)
 {
     SidebarWindow opened;
     auto menu = menuOf(opened, 2);
-    opened.store().deleteSection(sec(2));
+    opened.store().sections().remove(sec(2));
     item(*menu, QStringLiteral("Move Down"))->trigger();
     settle();
     ASSERT_TRUE(opened.model->actionError());

@@ -1,6 +1,8 @@
 #include "app/AppTestSupport.h"
+#include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 #include "store/SampleData.h"
+#include "store/SectionOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +26,8 @@ TEST(QtMainQueue, oneClickIsOneUndoStepAndTheNextClickAnother)
 
     QPushButton button(QStringLiteral("Add"));
     QObject::connect(&button, &QPushButton::clicked, [&] {
-        store.createSection(projectID, std::nullopt, std::nullopt, {});
-        store.createEntry(projectID, {.kind = EntryKind::theme});
+        store.sections().create(projectID, std::nullopt, std::nullopt, {});
+        store.entries().create(projectID, {.kind = EntryKind::theme});
     });
     button.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));

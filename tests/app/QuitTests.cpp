@@ -5,6 +5,7 @@
 #include "shell/settings/SettingsWindow.h"
 #include "shell/app/VelloryApp.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 #include "store/SampleData.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +118,7 @@ TEST(Quit, aQuitSignalWritesTheUnsavedChangesThroughTheEventLoop)
         store.setSaveDelay(std::chrono::hours(1));
         store.setMaxSaveLatency(std::chrono::hours(1));
         const auto projectID = *model->projectID();
-        store.updateProject(projectID, {.title = std::string("Renamed before the signal")}, true);
+        store.library().update(projectID, {.title = std::string("Renamed before the signal")}, true);
 
         QuitSignals quitSignals;
         EXPECT_TRUE(runUntilQuit([signal] { ::raise(signal); }));

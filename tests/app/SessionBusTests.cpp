@@ -5,10 +5,11 @@
 #include "shell/app/ColumnDivider.h"
 #include "shell/app/DetailView.h"
 #include "shell/app/HeaderBar.h"
-#include "shell/sidebar/NavLabel.h"
-#include "shell/widgets/PillButton.h"
 #include "shell/app/RootView.h"
 #include "shell/app/StorageBanner.h"
+#include "shell/sidebar/NavLabel.h"
+#include "shell/widgets/PillButton.h"
+#include "store/ProjectOperations.h"
 #include "support/FakeAssistantService.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ TEST(OnSessionBus, showFilesAsksTheFileManagerToSelectTheLibrary)
         QStringLiteral("/org/freedesktop/FileManager1"), &fileManager, QDBusConnection::ExportAllSlots));
 
     OpenWindow opened;
-    opened.store().updateProject(opened.ferry.id, {.title = std::string("Changed")}, false);
+    opened.store().library().update(opened.ferry.id, {.title = std::string("Changed")}, false);
     const auto projects = opened.home.library() / "Projects";
     std::filesystem::rename(projects, opened.home.library() / "aside");
     std::ofstream(projects) << "in the way";

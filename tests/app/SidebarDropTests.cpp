@@ -1,6 +1,7 @@
 #include "app/SidebarTestSupport.h"
 #include "platform/UndoManager.h"
 #include "shell/DragPayloads.h"
+#include "store/SectionOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -197,11 +198,11 @@ TEST(SidebarDrop, aChangeByAnMCPClientDuringADragIsHarmless)
     auto drag = sectionDrag(opened, 4, intoRow(opened, 2, 20));
     ASSERT_TRUE(drag.enter());
     drag.move(drag.at);
-    opened.store().deleteSection(sec(2));
+    opened.store().sections().remove(sec(2));
     settle();
     drag.move(drag.at);
     drag.drop();
-    opened.store().deleteSection(sec(4));
+    opened.store().sections().remove(sec(4));
     settle();
     EXPECT_EQ(opened.topLevel(), (std::vector<std::string> {sec(1), sec(3)}));
 }

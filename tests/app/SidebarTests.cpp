@@ -3,6 +3,8 @@
 #include "shell/sidebar/SidebarDelegate.h"
 #include "shell/sidebar/SidebarRows.h"
 #include "shell/widgets/Palette.h"
+#include "store/BlockOperations.h"
+#include "store/SectionOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -205,7 +207,7 @@ TEST(SidebarOutline, followsTheStoreOneRebuildPerPassKeepingSelectionAndScroll)
     // An MCP client renames one section: that row alone repaints.
     QSignalSpy changed(&sidebar.rows(), &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&sidebar.rows(), &QAbstractItemModel::modelReset);
-    opened.store().updateSection(sec(2), {.title = std::string("Second")}, false);
+    opened.store().sections().update(sec(2), {.title = std::string("Second")}, false);
     settle();
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), sidebar.rows().rowOf(SidebarItem::section(sec(2))));
@@ -213,8 +215,8 @@ TEST(SidebarOutline, followsTheStoreOneRebuildPerPassKeepingSelectionAndScroll)
 
     const int before = sidebar.rebuildCount();
     for (int n = 0; n < 100; ++n)
-        opened.store().setBlockText("blk_one22222", "Typed " + std::to_string(n));
-    opened.store().createSection(opened.project().id, std::nullopt, 0, {.title = "Zero"});
+        opened.store().blocks().setText("blk_one22222", "Typed " + std::to_string(n));
+    opened.store().sections().create(opened.project().id, std::nullopt, 0, {.title = "Zero"});
     EXPECT_EQ(sidebar.rebuildCount(), before) << "nothing before the next pass";
     settle();
     EXPECT_EQ(sidebar.rebuildCount(), before + 1);

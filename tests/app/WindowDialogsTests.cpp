@@ -5,6 +5,7 @@
 #include "shell/sidebar/OutlineRowActions.h"
 #include "shell/sidebar/ProjectSwitcher.h"
 #include "shell/sidebar/RenameDialog.h"
+#include "store/BlockOperations.h"
 #include "store/StoreError.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST(WindowDialogs, aStaleSuggestionIsAcceptedAnywayOnlyWhenConfirmed)
         OpenWindow opened;
         const auto& block = opened.crossing().blocks[1];
         const auto& suggestion = block.suggestions[0];
-        opened.store().setBlockText(block.id, "She counted them again.");
+        opened.store().blocks().setText(block.id, "She counted them again.");
         settle();
 
         opened.model->acceptSuggestion(suggestion.id);
@@ -94,7 +95,7 @@ TEST(WindowDialogs, aStaleSuggestionIsAcceptedAnywayOnlyWhenConfirmed)
             QStringLiteral("The block changed after this suggestion was written. Accepting replaces the "
                            "block's current text, including those changes."));
         if (c.deleteMeanwhile)
-            opened.store().deleteBlock(block.id, false);
+            opened.store().blocks().remove(block.id, false);
 
         button(*confirmation, QString::fromUtf8(c.answer))->click();
         settle();

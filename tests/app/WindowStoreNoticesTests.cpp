@@ -6,6 +6,7 @@
 #include "shell/sidebar/OutlineView.h"
 #include "shell/sidebar/SidebarRows.h"
 #include "shell/sidebar/SidebarView.h"
+#include "store/ReviewOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -104,11 +105,13 @@ TEST_F(WindowStoreNoticesTest, theHeaderAndTheSidebarKeepTheirCountsRightAfterAn
         std::function<void()> edit;
     } cases[] = {
         {"the author types two words", [&] { typeAtEnd(counted.id, " two more"); }},
-        {"a client comments on the block", [&] { store.addComment(counted.id, "Claude", "Too quick?"); }},
-        {"the block's first comment is resolved", [&] { store.setCommentResolved(commentID, true); }},
-        {"its suggestion is rejected", [&] { store.rejectSuggestion(suggestionID); }},
+        {"a client comments on the block",
+            [&] { store.review().addComment(counted.id, "Claude", "Too quick?"); }},
+        {"the block's first comment is resolved",
+            [&] { store.review().setCommentResolved(commentID, true); }},
+        {"its suggestion is rejected", [&] { store.review().reject(suggestionID); }},
         {"a client rewrites the block, shorter", [&] { updateBlock(counted.id, "Five words and no more."); }},
-        {"the comment is opened again", [&] { store.setCommentResolved(commentID, false); }},
+        {"the comment is opened again", [&] { store.review().setCommentResolved(commentID, false); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include "shell/app/DetailView.h"
 #include "shell/app/EditMenu.h"
 #include "shell/app/RootView.h"
+#include "store/SectionOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ std::string firstChapter(const OpenWindow& opened)
 
 void swapChapters(OpenWindow& opened)
 {
-    opened.store().moveSection(
+    opened.store().sections().move(
         firstChapter(opened) == opened.crossing().id ? opened.part().children[1].id : opened.crossing().id,
         opened.part().id, 0);
     settle();
@@ -119,18 +120,18 @@ TEST(WindowUndo, theSelectionMovesToASurvivingNeighbourWhenItsSectionGoes)
         {"a client deletes the open chapter: the next one, when none is before it",
             [&](OpenWindow& opened) {
                 opened.model->setSelection(SidebarItem::section(opened.crossing().id));
-                opened.store().deleteSection(opened.crossing().id);
+                opened.store().sections().remove(opened.crossing().id);
                 settle();
                 return SidebarItem::section(opened.part().children[1].id);
             }},
         {"a client deletes the open part's chapters, then the part: the overview",
             [&](OpenWindow& opened) {
                 opened.model->setSelection(SidebarItem::section(opened.part().children[1].id));
-                opened.store().deleteSection(opened.crossing().id);
-                opened.store().deleteSection(opened.part().children[1].id);
+                opened.store().sections().remove(opened.crossing().id);
+                opened.store().sections().remove(opened.part().children[1].id);
                 settle();
                 EXPECT_EQ(opened.model->selection(), SidebarItem::section(opened.part().id)) << "its parent";
-                opened.store().deleteSection(opened.part().id);
+                opened.store().sections().remove(opened.part().id);
                 settle();
                 return SidebarItem::overview();
             }},

@@ -1,5 +1,6 @@
 #include "assistant/WorkFixture.h"
 #include "platform/json/JSONValue.h"
+#include "store/BlockOperations.h"
 
 #include <regex>
 
@@ -72,7 +73,7 @@ TEST_F(BlockActions, anAnswerToTextEditedMeanwhileBecomesAStaleSuggestionOfTheSe
     const auto result = start(service->blockActions().perform("proofread", "blk_p1"));
     ASSERT_TRUE(fake.waitForRequests(1, patience));
     EXPECT_EQ(service->running().at("blk_p1"), "Proofread");
-    store.setBlockText("blk_p1", "Teh dog sat.");
+    store.blocks().setText("blk_p1", "Teh dog sat.");
     fake.release();
 
     const auto outcome = std::move(finish(result)).get();
@@ -277,7 +278,7 @@ TEST_F(BlockActions, aBlockDeletedDuringTheRequestFailsOnceWithTheStoresSentence
             R"({"result":{"type":"suggestion","text":"Better."},"credits":{"charged":2,"balance":98}})"})});
     service->runAction("proofread", "blk_p2");
     ASSERT_TRUE(fake.waitForRequests(1, patience));
-    store.deleteBlock("blk_p2", false);
+    store.blocks().remove("blk_p2", false);
     fake.release();
     ASSERT_TRUE(settle());
 

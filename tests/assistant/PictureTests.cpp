@@ -3,6 +3,10 @@
 #include "pictures/ImageSupport.h"
 #include "platform/Base64.h"
 #include "platform/json/JSONValue.h"
+#include "store/BlockOperations.h"
+#include "store/EntryOperations.h"
+#include "store/PictureOperations.h"
+#include "store/ProjectOperations.h"
 #include "support/PictureFixtures.h"
 
 #include <filesystem>
@@ -98,7 +102,7 @@ struct PictureWork : WorkFixture {
                         illustration("blk_b3", "Three"), withPictureIn("blk_bhad")})},
             {character("ent_ada", "Ada"), character("ent_bram", "Bram"), character("ent_cleo", "Cleo"),
                 character("ent_dev", "Dev"), character("ent_eli", "Eli"), character("ent_finn", "Finn")});
-        store.updateArtDirection(projectID, {.notes = " Soft light. \n", .style = "watercolour"});
+        store.library().updateArtDirection(projectID, {.notes = " Soft light. \n", .style = "watercolour"});
         queue.runPending();
         undo->removeAllActions();
     }
@@ -134,7 +138,7 @@ struct PictureWork : WorkFixture {
     EntryImage addImage(const std::string& entryID, const std::string& file, const std::string& caption)
     {
         const auto bytes = Pictures::shared().read(file);
-        return store.addEntryImage(
+        return store.entries().addImage(
             entryID, bytes, std::filesystem::path(file).extension().string().substr(1), caption);
     }
 
@@ -187,7 +191,7 @@ TEST_F(PictureWork, aPictureIsDrawnFromTheBriefAndTheArtDirectionAndStoredAsOneU
 
 TEST_F(PictureWork, aStyleTheCatalogLacksIsNotSentNorNamed)
 {
-    store.updateArtDirection(projectID, {.style = "oil"});
+    store.library().updateArtDirection(projectID, {.style = "oil"});
     fake.script("/v1/pictures", {drawn(95)});
     ASSERT_TRUE(run(service->pictures().draw("blk_i2", false)).succeeded());
     EXPECT_EQ(sentPicture(0).direction,
@@ -210,7 +214,7 @@ TEST_F(PictureWork, aFailedCheckDrawsNothingAndLeavesNoTrace)
     for (const auto& c : cases)
         EXPECT_EQ(failureOf(run(service->pictures().draw(c.block, false))), c.message) << c.block;
 
-    store.updateArtDirection(projectID, {.pictures = false});
+    store.library().updateArtDirection(projectID, {.pictures = false});
     const std::string turnedOff
         = "Pictures are turned off for this book. Turn them on in Art direction, on the Overview page.";
     EXPECT_EQ(failureOf(run(service->pictures().draw("blk_i2", false))), turnedOff);
@@ -318,7 +322,7 @@ TEST_F(PictureWork, aBlockDeletedWhileItsPictureIsDrawnGetsNothingAndChargesNoth
     service->generatePicture("blk_i2", false);
     ASSERT_TRUE(fake.waitForRequests(1, patience));
     EXPECT_EQ(service->running().at("blk_i2"), "Drawing");
-    store.deleteBlock("blk_i2", false);
+    store.blocks().remove("blk_i2", false);
     fake.release();
     ASSERT_TRUE(settle());
 
@@ -399,8 +403,8 @@ TEST_F(PictureWork, cancellingTheSectionEndsTheBatchAndTheBlockSkipsOnePicture)
     EXPECT_TRUE(failures.empty());
 
     // The section this time, while its second picture is drawn.
-    store.removeBlockPicture("blk_b1");
-    store.removeBlockPicture("blk_b3");
+    store.pictures().remove("blk_b1");
+    store.pictures().remove("blk_b3");
     fake.script("/v1/pictures", {drawn(80), heldDrawn(75), drawn(70)});
     service->generateMissingPictures("sec_b");
     ASSERT_TRUE(queue.runUntil([&] { return service->pictures().batchPictures().contains("blk_b2"); }, patience));

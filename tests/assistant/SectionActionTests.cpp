@@ -1,5 +1,6 @@
 #include "assistant/WorkFixture.h"
 #include "platform/json/JSONValue.h"
+#include "store/BlockOperations.h"
 #include "support/EnvironmentOverride.h"
 
 using namespace vellory;
@@ -77,7 +78,7 @@ TEST_F(SectionActions, aSectionAtTheWordLimitIsSentAndOneWordMoreIsRefusedInTheA
     EXPECT_EQ(outcome, AssistantService::Outcome::nothing("Fine."));
     EXPECT_EQ(sentSection(0).blocks.size(), 3u);
 
-    store.setBlockText("blk_l3", words(5001));
+    store.blocks().setText("blk_l3", words(5001));
     struct Case {
         const char* locale;
         const char* count;
@@ -145,7 +146,7 @@ TEST_F(SectionActions, theRemarkOnTheWholeSectionGoesFirstOnTheFirstSentBlockSti
     fake.script("/v1/sections", {Answer::hold(held)});
     const auto result = start(service->sectionActions().perform("review_section", "sec_a"));
     ASSERT_TRUE(fake.waitForRequests(1, patience));
-    store.deleteBlock("blk_h", false);
+    store.blocks().remove("blk_h", false);
     fake.release();
     const auto outcome = std::move(finish(result)).get();
 
@@ -163,7 +164,7 @@ TEST_F(SectionActions, deletedBlocksLoseTheirRemarksAndWhenAllAreGoneTheReviewFa
     fake.script("/v1/sections", {Answer::hold(held)});
     auto result = start(service->sectionActions().perform("review_section", "sec_a"));
     ASSERT_TRUE(fake.waitForRequests(1, patience));
-    store.deleteBlock("blk_p1", false);
+    store.blocks().remove("blk_p1", false);
     fake.release();
     EXPECT_EQ(std::move(finish(result)).get().ids.size(), 1u);
     EXPECT_EQ(commentTexts("blk_p2"), std::vector<std::string> {"Two."});
@@ -172,7 +173,7 @@ TEST_F(SectionActions, deletedBlocksLoseTheirRemarksAndWhenAllAreGoneTheReviewFa
     fake.script("/v1/sections", {Answer::hold(held)});
     result = start(service->sectionActions().perform("review_section", "sec_a"));
     ASSERT_TRUE(fake.waitForRequests(2, patience));
-    store.deleteBlock("blk_p2", false);
+    store.blocks().remove("blk_p2", false);
     fake.release();
     EXPECT_EQ(failureOf(finish(result)), "The blocks were deleted before the review arrived.");
     const auto& receipt = service->receipts()[0];

@@ -10,6 +10,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 #include "support/FakeAssistantService.h"
 #include "support/TemporaryFolder.h"
 
@@ -48,7 +49,7 @@ struct WorkFixture : ::testing::Test {
     {
         auto added = project(std::move(sections));
         added.entries = std::move(entries);
-        store.addProject(std::move(added));
+        store.library().add(std::move(added));
         // Adding a project is an undo step of its own, which the tests do not look at.
         queue.runPending();
         undo->removeAllActions();

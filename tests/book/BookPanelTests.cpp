@@ -6,6 +6,7 @@
 #include "export/EffectivePageSetup.h"
 #include "export/ExportOptions.h"
 #include "overview/PagesTestSupport.h"
+#include "store/ProjectOperations.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -146,7 +147,7 @@ TEST_F(BookPanelTest, aLayoutUsedForAllChaptersBringsARowThatFlowingRemoves)
     openPanel(novel());
     EXPECT_TRUE(panel->layoutsRow()->isHidden());
     act([this] {
-        store().setDefaultLayout("prj_aaaaaaaa", SectionKind::chapter,
+        store().library().setDefaultLayout("prj_aaaaaaaa", SectionKind::chapter,
             SectionLayout {.kind = LayoutKind::textLeftPictureRight}, true,
             effectivePageSetup(home.defaults(), *project()));
     });

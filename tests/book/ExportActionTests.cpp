@@ -9,6 +9,7 @@
 #include "export/ExportError.h"
 #include "export/ExportOptions.h"
 #include "overview/PagesTestSupport.h"
+#include "store/PictureOperations.h"
 #include "support/FileContents.h"
 #include "support/LargeProject.h"
 #include "support/TemporaryFolder.h"
@@ -219,10 +220,11 @@ TEST_F(ExportActionTest, cutTextIsReportedAndExportAgainAsksForTheFileAgain)
     });
     answer = folder / "mine.pdf";
     exportNow();
-    const QString report = QStringLiteral(
-        "Saved. Some text is too long for its page even set smaller, and the end was cut: Chapter 2 (3 lines over), "
-        "Chapter 1 (1 line over), A section (2 lines over). Shorten it, or set those sections to flowing text, "
-        "and export again.");
+    const QString report = QStringLiteral("Saved. Some text is too long for its page even set smaller, and "
+                                          "the end was cut: Chapter 2 (3 lines over), "
+                                          "Chapter 1 (1 line over), A section (2 lines over). Shorten it, or "
+                                          "set those sections to flowing text, "
+                                          "and export again.");
     EXPECT_EQ(sheet->state().overflowNote, report);
     EXPECT_EQ(sheet->overflowLabel()->text(), report);
     EXPECT_TRUE(sheet->overflowLabel()->isVisibleTo(sheet.get()));
@@ -353,8 +355,9 @@ TEST_F(ExportEndToEndTest, markdownPutsItsPicturesInAFolderBesideIt)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    store().setBlockPicture("blk_picture0",
-        std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())));
+    store().pictures().set("blk_picture0",
+        std::span(
+            reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())));
     openSheet(project, {}, [](ExportOptions& options) { options.format = ExportFormat::markdown; });
     answer = folder / "Harbour Lights.md";
     exportNow();

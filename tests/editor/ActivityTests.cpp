@@ -11,6 +11,8 @@
 #include "editor/kit/Projects.h"
 #include "mcp/tools/ToolRegistry.h"
 #include "shell/widgets/Palette.h"
+#include "store/BlockOperations.h"
+#include "store/SectionOperations.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -296,10 +298,10 @@ TEST_F(ActivityTest, aFullLogTakesOneMoreCallWithoutWorkingOutTheOthersAgain)
     EXPECT_NE(panel.rows().row(499).entry.id, oldest);
 
     // Typing into a block touches no row; renaming the section names it anew in every row.
-    store().setBlockText(paragraph, SharedText("The ferry left at ten."));
+    store().blocks().setText(paragraph, SharedText("The ferry left at ten."));
     settle();
     EXPECT_EQ(panel.rows().factsComputed(), before + 1);
-    store().updateSection(chapter, SectionUpdate {.title = std::string("Crossing")}, false);
+    store().sections().update(chapter, SectionUpdate {.title = std::string("Crossing")}, false);
     settle();
     EXPECT_EQ(panel.rows().index(1).data().toString(), "Claude edited Crossing");
 }

@@ -10,6 +10,7 @@
 #include "shell/widgets/SegmentedTabs.h"
 #include "shell/widgets/Toggle.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -100,7 +101,8 @@ TEST_F(ArtDirectionTest, thePicturesOffTextNamesIllustrationsAnywhereInTheBook)
     chapter.children = {scene};
     openBox(ArtDirection {.pictures = false}, {chapter});
     EXPECT_EQ(box->offText()->text(),
-        "This book has no pictures. Models working on it through MCP are told none are wanted. Illustration blocks "
+        "This book has no pictures. Models working on it through MCP are told none are wanted. Illustration "
+        "blocks "
         "already in it stay where they are.");
 }
 
@@ -117,7 +119,7 @@ TEST_F(ArtDirectionTest, theStylePickerKeepsADroppedStyleAndNoneStoresNoStyle)
 
     catalog.pictures = AssistantCatalog::Pictures {.styles = {{"water", "Watercolour & ink"}, {"line", "Line"}}};
     model->assistant().storeCatalog(catalog);
-    act([&] { store().updateArtDirection(projectID, {.style = std::string("etching")}); });
+    act([&] { store().library().updateArtDirection(projectID, {.style = std::string("etching")}); });
     settle();
     EXPECT_TRUE(box->stylePicker()->isVisibleTo(box.get()));
     EXPECT_EQ(styleChoices(), (QStringList {"None", "Watercolour & ink", "Line", "etching (not offered now) ✓"}));

@@ -9,7 +9,9 @@
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
 #include "shell/widgets/PlainText.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 
 #include <QLocale>
 #include <QMenu>
@@ -88,7 +90,7 @@ TEST_F(SectionMenuTest, isOfferedOnlyWhenReadyWithSomethingToOffer)
     EXPECT_EQ(menu->text(), "ASSISTANT");
     EXPECT_EQ(menu->toolTip(), "The assistant on this whole chapter");
 
-    act([&] { store().updateArtDirection(projectID, {.pictures = false}); });
+    act([&] { store().library().updateArtDirection(projectID, {.pictures = false}); });
     settle();
     EXPECT_FALSE(menu->isOffered()) << "pictures off, no section action";
     EXPECT_TRUE(menu->isHidden());
@@ -139,7 +141,7 @@ TEST_F(SectionMenuTest, aSectionOverTheActionsLimitCannotBeChosenAndSaysWhy)
     openSection({makeBlock("blk_aaaaaaaa", "")});
     for (const auto& each : cases) {
         SCOPED_TRACE(each.words);
-        act([&] { store().setBlockText("blk_aaaaaaaa", words(each.words)); });
+        act([&] { store().blocks().setText("blk_aaaaaaaa", words(each.words)); });
         settle();
         EXPECT_EQ(rows(), each.rows);
     }
@@ -163,7 +165,8 @@ TEST_F(SectionMenuTest, theBatchAsksForTheTotalBeforeItStarts)
     EXPECT_FALSE(model->assistant().isRunning(sectionID)) << "Cancel starts nothing";
 
     act([&] {
-        store().insertBlocks({brief("blk_cccccccc", "The pier"), brief("blk_dddddddd", "Night")}, sectionID, std::nullopt);
+        store().blocks().insert(
+            {brief("blk_cccccccc", "The pier"), brief("blk_dddddddd", "Night")}, sectionID, std::nullopt);
     });
     settle();
     rows();
@@ -172,7 +175,8 @@ TEST_F(SectionMenuTest, theBatchAsksForTheTotalBeforeItStarts)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "Generate 3 Missing Pictures?");
     EXPECT_EQ(box->informativeText(),
-        "They are drawn one after another from the illustration briefs that have no picture yet, for 12 credits in "
+        "They are drawn one after another from the illustration briefs that have no picture yet, for 12 "
+        "credits in "
         "all. Running out of credits stops the rest; a brief the service will not draw is skipped.");
     fakeAssistant->script("/v1/pictures", {vellory::testing::FakeAssistantService::Answer::hold(HTTPResponse {200, {}, "{}"})});
     for (auto* button : box->buttons()) {

@@ -9,6 +9,7 @@
 #include "editor/kit/EditorTest.h"
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
 
 #include <QMenu>
@@ -177,7 +178,7 @@ TEST_F(BlockMenuTest, aKindChangeThatFailsEndsInTheAlert)
     open(makeProject("prj_aaaaaaaa", {makeChapter("sec_aaaaaaaa", "One", {makeBlock("blk_aaaaaaaa", "Words.")})}));
     const auto menu = menuFor("sec_aaaaaaaa", "blk_aaaaaaaa");
     // An MCP client deletes the block while the menu is open.
-    store().deleteBlock("blk_aaaaaaaa", false);
+    store().blocks().remove("blk_aaaaaaaa", false);
     item(*menu, "Heading")->trigger();
     ASSERT_TRUE(model->actionError());
     EXPECT_NE(model->actionError()->find("blk_aaaaaaaa"), std::string::npos);

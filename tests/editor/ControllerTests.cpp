@@ -2,6 +2,9 @@
 #include "editor/kit/Projects.h"
 #include "editor/kit/TestColumn.h"
 #include "model/tree/ProjectTree.h"
+#include "store/BlockOperations.h"
+#include "store/ProjectOperations.h"
+#include "store/SectionOperations.h"
 
 #include <QSignalSpy>
 
@@ -184,7 +187,7 @@ TEST_F(ControllerTest, startingToWriteAndAddingParagraphs)
 {
     std::string newID;
     act([&] {
-        newID = store().createSection("prj_aaaaaaaa", std::nullopt, std::nullopt, {.title = "Empty"}).id;
+        newID = store().sections().create("prj_aaaaaaaa", std::nullopt, std::nullopt, {.title = "Empty"}).id;
     });
     BlockEditorController fresh(newID, *model);
 
@@ -217,7 +220,7 @@ TEST_F(ControllerTest, picturesAllowedAndIllustrations)
     EXPECT_EQ(block(inserted[3])->kind, BlockKind::illustration);
     EXPECT_EQ(controller.pendingCaret()->first, inserted[3]);
 
-    act([&] { store().updateArtDirection("prj_aaaaaaaa", {.pictures = false}); });
+    act([&] { store().library().updateArtDirection("prj_aaaaaaaa", {.pictures = false}); });
     EXPECT_FALSE(controller.picturesAllowed());
     EXPECT_EQ(undoNameOf([&] {
         EXPECT_FALSE(controller.insertIllustration(BlockPlacement::after("blk_aaaaaaaa")));
@@ -226,7 +229,7 @@ TEST_F(ControllerTest, picturesAllowedAndIllustrations)
     EXPECT_EQ(order("sec_aaaaaaaa").size(), 4u);
     EXPECT_EQ(model->actionError(), std::nullopt) << "a refusal is no failure";
 
-    act([&] { store().updateArtDirection("prj_aaaaaaaa", {.pictures = true}); });
+    act([&] { store().library().updateArtDirection("prj_aaaaaaaa", {.pictures = true}); });
     EXPECT_FALSE(controller.insertIllustration(BlockPlacement::inside("blk_ddddbrk2", 0)));
     EXPECT_EQ(model->actionError(),
         "A scene_break block cannot be split around a picture; put it before or after the block.");
@@ -256,7 +259,7 @@ TEST_F(ControllerTest, commentsAndTheirFailures)
     // The block went while the author wrote: the add fails, and composer and draft stay.
     controller.startComment("blk_cccccccc");
     controller.setCommentDraft(QStringLiteral("Keep this."));
-    act([&] { store().deleteBlock("blk_cccccccc", false); });
+    act([&] { store().blocks().remove("blk_cccccccc", false); });
     EXPECT_EQ(undoNameOf([&] { controller.submitComment(); }), "");
     EXPECT_EQ(model->actionError(), "Not found: blk_cccccccc");
     EXPECT_EQ(controller.commentingBlockID(), "blk_cccccccc");
@@ -312,7 +315,7 @@ TEST_F(ControllerTest, aWaitingCaretEndsWithItsBlockOrItsController)
     controller.focusBlock("blk_bbbbbbbb", Caret::end());
     queue.advance(BlockEditorController::caretRetryInterval * 2);
     ASSERT_TRUE(controller.pendingCaret());
-    act([&] { store().deleteBlock("blk_bbbbbbbb", false); });
+    act([&] { store().blocks().remove("blk_bbbbbbbb", false); });
     queue.advance(BlockEditorController::caretRetryInterval);
     EXPECT_EQ(controller.pendingCaret(), std::nullopt);
 

@@ -11,6 +11,7 @@
 #include "shell/DragPayloads.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/Symbols.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
 
 #include <QCursor>
@@ -121,7 +122,7 @@ TEST_F(GutterTest, aRowDeletedWhileItsMenuIsOpenTakesTheMenuAlong)
     EXPECT_TRUE(gutter.isShown());
 
     // An MCP client deletes the block while the author looks at its menu.
-    store().deleteBlock("blk_aaaaaaac", false);
+    store().blocks().remove("blk_aaaaaaac", false);
     settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(menu);
@@ -143,7 +144,7 @@ TEST_F(GutterTest, aRowDeletedWhileItsGripIsHeldStartsNoDragAndLeavesNoHandCurso
     ASSERT_TRUE(grip->isVisible());
     QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
 
-    store().deleteBlock("blk_aaaaaaac", false);
+    store().blocks().remove("blk_aaaaaaac", false);
     settle();
     EXPECT_EQ(page->row("blk_aaaaaaac"), nullptr);
     EXPECT_FALSE(grip->isVisible());

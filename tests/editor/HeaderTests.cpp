@@ -14,6 +14,9 @@
 #include "shell/widgets/SegmentedTabs.h"
 #include "shell/widgets/StatusColor.h"
 #include "shell/widgets/Swatch.h"
+#include "store/BlockOperations.h"
+#include "store/ReviewOperations.h"
+#include "store/SectionOperations.h"
 #include "store/TypingPath.h"
 
 #include <QLabel>
@@ -122,8 +125,8 @@ TEST_F(HeaderTest, WordLabelShowsTheCountTheTargetAndWhetherItIsOver)
     for (const auto& test : cases) {
         SCOPED_TRACE(test.label.toStdString());
         act([&] {
-            store().setSectionWordTarget(chapterID, test.target);
-            store().updateBlock("blk_aaaaaaaa", test.text, std::nullopt, true);
+            store().sections().setWordTarget(chapterID, test.target);
+            store().blocks().update("blk_aaaaaaaa", test.text, std::nullopt, true);
         });
         settle();
         EXPECT_EQ(header->wordMenu()->caption(), test.label);
@@ -159,7 +162,7 @@ TEST_F(HeaderTest, SetReadsOnlyWholeNumbersAndKeepsTheAlertOpenOtherwise)
     showHeader(chapterID);
     for (const auto& test : cases) {
         SCOPED_TRACE(test.text.toStdString());
-        act([&] { store().setSectionWordTarget(chapterID, 500); });
+        act([&] { store().sections().setWordTarget(chapterID, 500); });
         setWordTarget(test.text);
         EXPECT_EQ(section(chapterID).wordTarget, test.stored);
         auto* alert = header->wordTargetAlert();
@@ -178,7 +181,7 @@ TEST_F(HeaderTest, ChangingTheTargetOpensTheAlertWithItsPlainDigits)
 {
     open(project());
     showHeader(chapterID);
-    act([&] { store().setSectionWordTarget(chapterID, 12'000); });
+    act([&] { store().sections().setWordTarget(chapterID, 12'000); });
     settle();
     action(header->wordMenu(), "Change Word Target…")->trigger();
     auto* alert = header->wordTargetAlert();
@@ -261,7 +264,7 @@ TEST_F(HeaderTest, AChoiceOnAGoneSectionEndsInTheAlertAndTheHeaderGoesQuiet)
 {
     open(project());
     showHeader(sceneID);
-    act([&] { store().deleteSection(sceneID); });
+    act([&] { store().sections().remove(sceneID); });
     settle();
     EXPECT_EQ(header->title().text(), "Night");
 
@@ -378,12 +381,12 @@ TEST_F(HeaderTest, CountsFollowTheStoreOncePerTurn)
     EXPECT_FALSE(header->resolvedButton()->isVisible());
 
     for (const char* text : {"One more", "One more word", "One more word now"})
-        store().typing().typeBlockText("blk_aaaaaaaa", text);
+        store().typing().type({TypedField::Name::blockText, "blk_aaaaaaaa"}, text);
     EXPECT_EQ(header->wordMenu()->caption(), "3 words");
     QCoreApplication::processEvents();
     EXPECT_EQ(header->wordMenu()->caption(), "6 words");
 
-    act([&] { store().setCommentResolved("cmt_aaaaaaaa", true); });
+    act([&] { store().review().setCommentResolved("cmt_aaaaaaaa", true); });
     settle();
     EXPECT_EQ(header->reviewLabel()->accessibleName(), "1 to review");
     ASSERT_TRUE(header->resolvedButton()->isVisible());
@@ -392,7 +395,7 @@ TEST_F(HeaderTest, CountsFollowTheStoreOncePerTurn)
     EXPECT_TRUE(model->showResolvedComments());
     EXPECT_EQ(header->resolvedButton()->text(), "Hide resolved");
 
-    act([&] { store().setCommentResolved("cmt_bbbbbbbb", true); });
+    act([&] { store().review().setCommentResolved("cmt_bbbbbbbb", true); });
     settle();
     EXPECT_FALSE(header->reviewLabel()->isVisible());
 }

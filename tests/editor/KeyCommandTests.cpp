@@ -2,6 +2,8 @@
 #include "editor/ReviewCardList.h"
 #include "editor/kit/KeyTest.h"
 #include "model/file/RawValue.h"
+#include "store/BlockOperations.h"
+#include "store/ProjectOperations.h"
 #include "support/PictureBytes.h"
 
 #include <QDropEvent>
@@ -40,7 +42,7 @@ TEST_F(KeyTest, returnSplitsIntoTheKindThatFollowsFromTheCaret)
     for (const auto& c : cases) {
         for (const bool atEnd : {false, true}) {
             SCOPED_TRACE(std::string(rawValue(c.kind)) + (atEnd ? " at the end" : " inside"));
-            act([&] { store().updateBlock("blk_aaaaaaaa", std::nullopt, c.kind, false); });
+            act([&] { store().blocks().update("blk_aaaaaaaa", std::nullopt, c.kind, false); });
             settle();
             undo->removeAllActions();
             place("blk_aaaaaaaa", atEnd ? 11 : 5);
@@ -99,7 +101,7 @@ TEST_F(KeyTest, returnInEmptyBlocksAndOnSceneBreakLines)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        act([&] { store().updateBlock("blk_aaaaaaaa", c.typed, K::paragraph, false); });
+        act([&] { store().blocks().update("blk_aaaaaaaa", c.typed, K::paragraph, false); });
         place("blk_aaaaaaaa", static_cast<int>(std::string(c.typed).size()));
         const auto before = controller->blocks().size();
         press(Qt::Key_Return);
@@ -134,12 +136,12 @@ TEST_F(KeyTest, modifiedReturnsPutALineFeedOrAreLeftToTheField)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.modifiers.toInt());
-        act([&] { store().updateBlock("blk_aaaaaaaa", "abcd", std::nullopt, false); });
+        act([&] { store().blocks().update("blk_aaaaaaaa", "abcd", std::nullopt, false); });
         place("blk_aaaaaaaa", 2);
         press(Qt::Key_Return, c.modifiers);
         EXPECT_EQ(texts(), std::vector<std::string> {c.text});
     }
-    act([&] { store().updateBlock("blk_aaaaaaaa", "abcd", std::nullopt, false); });
+    act([&] { store().blocks().update("blk_aaaaaaaa", "abcd", std::nullopt, false); });
     place("blk_aaaaaaaa", 2);
     press(Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(texts(), (std::vector<std::string> {"ab", "cd"})) << "the keypad's Enter is Return";
@@ -411,7 +413,7 @@ TEST_F(KeyTest, illustrationAndCommentKeys)
         << "the focus is in the composer";
     EXPECT_EQ(controller->focus(), EditorFocus::comment(idAt(1)));
 
-    act([&] { store().updateArtDirection("prj_aaaaaaaa", {.pictures = false}); });
+    act([&] { store().library().updateArtDirection("prj_aaaaaaaa", {.pictures = false}); });
     undo->removeAllActions();
     place("blk_aaaaaaaa", 2);
     press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);

@@ -5,6 +5,7 @@
 #include "editor/kit/Typing.h"
 #include "editor/page/EndZone.h"
 #include "shell/DragPayloads.h"
+#include "store/BlockOperations.h"
 #include "support/LargeProject.h"
 
 #include <QApplication>
@@ -58,26 +59,27 @@ TEST_F(LongSectionTest, changesFromAnywhereKeepTheFieldFocusCaretAndSelection)
     const Case cases[] = {
         {"its own text",
             [&] {
-                store().updateBlock(target, "Rewritten by a client, longer than before.", std::nullopt, true);
+                store().blocks().update(
+                    target, "Rewritten by a client, longer than before.", std::nullopt, true);
             },
             {target}, {5, 12}},
         {"another block's text",
-            [&] { store().updateBlock(ids[1001], "Also rewritten.", std::nullopt, true); }, {ids[1001]},
+            [&] { store().blocks().update(ids[1001], "Also rewritten.", std::nullopt, true); }, {ids[1001]},
             {5, 12}},
         {"an insert",
             [&] {
-                store().insertBlocks({Block::make(BlockKind::paragraph, "New.")}, made.longSectionID, 999);
+                store().blocks().insert({Block::make(BlockKind::paragraph, "New.")}, made.longSectionID, 999);
             },
             {}, {5, 12}},
-        {"a delete", [&] { store().deleteBlock(ids[998], false); }, {}, {5, 12}},
-        {"a move", [&] { store().moveBlock(ids[997], std::nullopt, 1005); }, {}, {5, 12}},
+        {"a delete", [&] { store().blocks().remove(ids[998], false); }, {}, {5, 12}},
+        {"a move", [&] { store().blocks().move(ids[997], std::nullopt, 1005); }, {}, {5, 12}},
         {"an undo", [&] { undo->undo(); }, {}, {5, 12}},
-        {"another section", [&] { store().updateBlock("blk_zzzzzzzz", "Near.", std::nullopt, true); }, {},
+        {"another section", [&] { store().blocks().update("blk_zzzzzzzz", "Near.", std::nullopt, true); }, {},
             {5, 12}},
-        {"another project", [&] { store().updateBlock("blk_yyyyyyyy", "Changed.", std::nullopt, true); }, {},
-            {5, 12}},
-        {"its text shrinking", [&] { store().updateBlock(target, "Short.", std::nullopt, true); }, {target},
-            {5, 6}},
+        {"another project", [&] { store().blocks().update("blk_yyyyyyyy", "Changed.", std::nullopt, true); },
+            {}, {5, 12}},
+        {"its text shrinking", [&] { store().blocks().update(target, "Short.", std::nullopt, true); },
+            {target}, {5, 6}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,7 +150,7 @@ TEST_F(LongSectionTest, theFocusedRowStaysAndLeavesTheFocusWithThePageWhenItsBlo
     ASSERT_NE(page->row(ids[3]), nullptr) << "the focused row stays";
     EXPECT_TRUE(field(ids[3])->hasFocus());
 
-    act([&] { store().deleteBlock(ids[3], false); });
+    act([&] { store().blocks().remove(ids[3], false); });
     settle();
     EXPECT_EQ(page->row(ids[3]), nullptr);
     EXPECT_EQ(controller->focus(), std::nullopt);

@@ -9,6 +9,8 @@
 #include "overview/SectionGrid.h"
 #include "shell/DragPayloads.h"
 #include "shell/widgets/Rule.h"
+#include "store/ProjectOperations.h"
+#include "store/SectionOperations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -112,7 +114,7 @@ TEST_F(PageLayoutTest, itemsFollowTheStoreWithoutARebuild)
     showPage(farShore);
     auto* header = page->header();
     auto* grid = page->grid();
-    store().createSection(model->projectID().value(), farShore, std::nullopt, {.title = "Cove"});
+    store().sections().create(model->projectID().value(), farShore, std::nullopt, {.title = "Cove"});
     settle();
     EXPECT_EQ(page->header(), header);
     EXPECT_EQ(page->grid(), grid);
@@ -177,7 +179,7 @@ TEST_F(PageLayoutTest, theEndZoneAddsAndReceivesBlocks)
     EXPECT_FALSE(page->endDropTargeted());
     EXPECT_EQ(controller->blocks().back().id, "blk_aaaaaaaa");
 
-    store().updateProject(project()->id, {.artDirection = {.pictures = false}}, false);
+    store().library().update(project()->id, {.artDirection = {.pictures = false}}, false);
     settle();
     EXPECT_FALSE(shown(zone->addIllustrationButton()));
     EXPECT_TRUE(shown(zone->addParagraphButton()));

@@ -8,6 +8,8 @@
 #include "shell/settings/EditorSettings.h"
 #include "shell/widgets/CapsLabel.h"
 #include "shell/widgets/Palette.h"
+#include "store/BlockOperations.h"
+#include "store/EntryOperations.h"
 
 using namespace editortest;
 
@@ -178,11 +180,11 @@ TEST_F(PageLookTest, tintsLeaveTheFocusedRowAndFollowTheSettingAndTheDismissals)
     // Unchanged inputs do not look for the names again: a change of another block, say.
     const int before = highlighter->runs();
     EXPECT_GT(before, runs);
-    act([&] { store().updateBlock("blk_aaaaaaab", "Changed.", std::nullopt, true); });
+    act([&] { store().blocks().update("blk_aaaaaaab", "Changed.", std::nullopt, true); });
     EXPECT_EQ(highlighter->runs(), before);
 
     // Dismissed in this section: untinted here, still tinted in another section's rows.
-    act([&] { store().setLinkDismissed("ent_aaaaaaaa", "sec_aaaaaaaa", true); });
+    act([&] { store().entries().setLinkDismissed("ent_aaaaaaaa", "sec_aaaaaaaa", true); });
     settle();
     EXPECT_EQ(pixelsOf(grabPage(), mara, yellow), 0);
     showPage("sec_kkkkkkkk");
@@ -193,7 +195,7 @@ TEST_F(PageLookTest, tintsLeaveTheFocusedRowAndFollowTheSettingAndTheDismissals)
 TEST_F(PageLookTest, theTintCoversTheGlyphsNotTheSpaceBetweenLines)
 {
     act([&] {
-        store().updateBlock("blk_aaaaaaaa",
+        store().blocks().update("blk_aaaaaaaa",
             "Mara Mara Mara Mara Mara Mara Mara Mara Mara Mara Mara Mara Mara Mara Mara Mara Mara Mara Mara "
             "Mara",
             std::nullopt, false);

@@ -7,6 +7,9 @@
 #include "editor/pictures/GeneratePictureButton.h"
 #include "editor/pictures/IllustrationBlock.h"
 #include "editor/pictures/PictureShapeMenu.h"
+#include "store/BlockOperations.h"
+#include "store/PictureOperations.h"
+#include "store/ProjectOperations.h"
 
 #include <QAction>
 #include <QMenu>
@@ -56,7 +59,7 @@ protected:
     // A picture on the block through the store, as a chosen file would put it there.
     void givePicture()
     {
-        act([&] { store().setBlockPicture(briefID, pictureBytes({64, 48})); });
+        act([&] { store().pictures().set(briefID, pictureBytes({64, 48})); });
         settle();
     }
 };
@@ -90,7 +93,7 @@ TEST_F(PictureControlsTest, theShapeMenuFollowsTheProjectUntilThePictureHasAShap
     EXPECT_EQ(shapes().text(), "Shape · Square");
 
     // The project's shape as it is when the menu opens.
-    act([&] { store().updateArtDirection(projectID, {.shape = PictureShape::landscape}); });
+    act([&] { store().library().updateArtDirection(projectID, {.shape = PictureShape::landscape}); });
     Q_EMIT shapes().shapeMenu()->aboutToShow();
     EXPECT_EQ(shapeItems().front(), "As the Project (Landscape)");
 }
@@ -109,7 +112,6 @@ protected:
         model->assistant().storeCatalog(catalog);
         settle();
     }
-
 };
 
 TEST_F(PictureButtonTest, isThereOnlyWhileTheAssistantIsReadyOffersPicturesAndTheProjectHasThemOn)
@@ -123,11 +125,11 @@ TEST_F(PictureButtonTest, isThereOnlyWhileTheAssistantIsReadyOffersPicturesAndTh
     EXPECT_FALSE(button().isProminent());
     EXPECT_TRUE(button().symbol().isEmpty());
 
-    act([&] { store().updateArtDirection(projectID, {.pictures = false}); });
+    act([&] { store().library().updateArtDirection(projectID, {.pictures = false}); });
     settle();
     EXPECT_FALSE(button().isOffered()) << "pictures off";
     EXPECT_TRUE(button().isHidden());
-    act([&] { store().updateArtDirection(projectID, {.pictures = true}); });
+    act([&] { store().library().updateArtDirection(projectID, {.pictures = true}); });
     settle();
     EXPECT_TRUE(button().isOffered()) << "pictures on";
 
@@ -150,11 +152,12 @@ TEST_F(PictureButtonTest, aBlankBriefDisablesItAndTheHelpTextNamesTheCost)
     EXPECT_FALSE(button().isEnabled());
     EXPECT_EQ(button().toolTip(), "Write a brief first: what the picture shows, and its mood.");
 
-    act([&] { store().setBlockText(briefID, "Gulls over the quay"); });
+    act([&] { store().blocks().setText(briefID, "Gulls over the quay"); });
     settle();
     EXPECT_TRUE(button().isEnabled());
     EXPECT_EQ(button().toolTip(),
-        "Draw a picture of what this brief describes for 5 credits. How it looks comes from the project’s art "
+        "Draw a picture of what this brief describes for 5 credits. How it looks comes from the project’s "
+        "art "
         "direction, on the Overview page.");
 
     setPictureCredits(1);

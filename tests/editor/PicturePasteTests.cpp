@@ -1,10 +1,11 @@
 #include "editor/kit/KeyTest.h"
+#include "store/ProjectOperations.h"
 #include "support/PictureFixtures.h"
+
+#include <sys/stat.h>
 
 #include <QMimeData>
 #include <QUrl>
-
-#include <sys/stat.h>
 
 using namespace editortest;
 
@@ -88,7 +89,7 @@ TEST_F(PicturePasteTest, copiedPictureDataWhenNoTextWasCopied)
 
 TEST_F(PicturePasteTest, withPicturesOffOrAFifoTheKeyIsTheFields)
 {
-    act([&] { store().updateArtDirection("prj_aaaaaaaa", {.pictures = false}); });
+    act([&] { store().library().updateArtDirection("prj_aaaaaaaa", {.pictures = false}); });
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(QString::fromStdString(pictures.path("sky.png").string()))});
     QApplication::clipboard()->setMimeData(data);
@@ -97,7 +98,7 @@ TEST_F(PicturePasteTest, withPicturesOffOrAFifoTheKeyIsTheFields)
     EXPECT_FALSE(block("blk_bbbbbbbb")->image.has_value());
     EXPECT_EQ(controller->blocks().size(), 2U);
 
-    act([&] { store().updateArtDirection("prj_aaaaaaaa", {.pictures = true}); });
+    act([&] { store().library().updateArtDirection("prj_aaaaaaaa", {.pictures = true}); });
     const auto fifo = pictures.path("pipe.png");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     copyFiles({fifo});

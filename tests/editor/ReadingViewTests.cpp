@@ -5,6 +5,10 @@
 #include "editor/reading/ReadingTextView.h"
 #include "editor/reading/ReadingView.h"
 #include "shell/settings/EditorSettings.h"
+#include "store/BlockOperations.h"
+#include "store/EntryOperations.h"
+#include "store/ReviewOperations.h"
+#include "store/SectionOperations.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -75,7 +79,7 @@ protected:
 
     void setText(const std::string& blockID, std::string value)
     {
-        store().setBlockText(blockID, std::move(value));
+        store().blocks().setText(blockID, std::move(value));
         settle();
     }
 
@@ -92,8 +96,8 @@ TEST_F(ReadingViewTest, rebuildsOnlyWhenWhatTheTextShowsChanged)
 
     // Nothing the text shows: another section, a comment, the read section's synopsis.
     setText("blk_other000", "Changed elsewhere.");
-    store().addComment("blk_coats000", "Ann", "Too abrupt?");
-    store().updateSection(readID, {.synopsis = std::string("A new synopsis.")}, false);
+    store().review().addComment("blk_coats000", "Ann", "Too abrupt?");
+    store().sections().update(readID, {.synopsis = std::string("A new synopsis.")}, false);
     view->refresh();
     settle();
     EXPECT_EQ(text().buildCount(), 1);
@@ -103,14 +107,14 @@ TEST_F(ReadingViewTest, rebuildsOnlyWhenWhatTheTextShowsChanged)
     // A block of the subtree, the title of a subsection, a setting.
     setText("blk_inside00", "Salt on the window.");
     EXPECT_EQ(text().buildCount(), 2);
-    store().updateSection("sec_scenein0", {.title = std::string("Within")}, false);
+    store().sections().update("sec_scenein0", {.title = std::string("Within")}, false);
     settle();
     EXPECT_EQ(text().buildCount(), 3);
     model->preferences().set(EditorSettings::highlightNamesKey, false);
     settle();
     EXPECT_EQ(text().buildCount(), 4);
     // With highlighting off the story bible does not show.
-    store().updateEntry("ent_mara0000", {.name = std::string("Mira")}, false);
+    store().entries().update("ent_mara0000", {.name = std::string("Mira")}, false);
     settle();
     EXPECT_EQ(text().buildCount(), 4);
     EXPECT_TRUE(text().document()->toPlainText().contains("Salt on the window."));
@@ -146,7 +150,7 @@ TEST_F(ReadingViewTest, aSelectionIsCopiedWithTheUsualKeys)
 TEST_F(ReadingViewTest, aSectionThatGoesAwayLeavesAnEmptyText)
 {
     showReading(readingProject());
-    store().deleteSection(readID);
+    store().sections().remove(readID);
     settle();
     EXPECT_TRUE(text().document()->isEmpty());
 }

@@ -15,7 +15,9 @@
 #include "shell/widgets/CapsLabel.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PillButton.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
+#include "store/ReviewOperations.h"
 
 #include <QLocale>
 #include <QTextBlock>
@@ -158,7 +160,7 @@ TEST_F(CardsTest, theStaleBadgeAndNoteFollowTheBlocksTextAtEveryKeystroke)
     EXPECT_EQ(card->titleLabel()->textFormat(), Qt::PlainText);
 
     // One character typed: stale, and the diff is of the text as it is now.
-    store().setBlockText("blk_aaaaaaaa", "She counted twice!");
+    store().blocks().setText("blk_aaaaaaaa", "She counted twice!");
     settle();
     EXPECT_TRUE(card->isStale());
     EXPECT_FALSE(card->badge()->isHidden());
@@ -172,7 +174,7 @@ TEST_F(CardsTest, theStaleBadgeAndNoteFollowTheBlocksTextAtEveryKeystroke)
     EXPECT_EQ(block("blk_aaaaaaaa")->isStale(block("blk_aaaaaaaa")->suggestions[0]), card->isStale());
 
     // And deleted again: not stale.
-    store().setBlockText("blk_aaaaaaaa", "She counted twice.");
+    store().blocks().setText("blk_aaaaaaaa", "She counted twice.");
     settle();
     EXPECT_FALSE(card->isStale());
     EXPECT_TRUE(card->badge()->isHidden());
@@ -188,7 +190,7 @@ TEST_F(CardsTest, theStaleBadgeAndNoteFollowTheBlocksTextAtEveryKeystroke)
 
 TEST_F(CardsTest, aStaleAcceptAsksFirst)
 {
-    store().setBlockText("blk_aaaaaaaa", "Changed.");
+    store().blocks().setText("blk_aaaaaaaa", "Changed.");
     settle();
     suggestionCard()->acceptButton()->click();
     EXPECT_EQ(model->staleSuggestionToConfirm(), "sug_aaaaaaaa");
@@ -200,7 +202,7 @@ TEST_F(CardsTest, rejectingASuggestionDecidedElsewhereSaysSo)
     // A card drawn before an MCP client decided the suggestion.
     SuggestionCard card(*model);
     card.setSuggestion(*block("blk_aaaaaaaa"), block("blk_aaaaaaaa")->suggestions[0]);
-    store().acceptSuggestion("sug_aaaaaaaa", false);
+    store().review().accept("sug_aaaaaaaa", false);
     card.rejectButton()->click();
     EXPECT_EQ(model->actionError(), "Suggestion sug_aaaaaaaa has already been accepted or rejected.");
     settle();

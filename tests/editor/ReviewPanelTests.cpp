@@ -11,6 +11,8 @@
 #include "shell/widgets/ElidedLabel.h"
 #include "shell/widgets/PillButton.h"
 #include "shell/widgets/PlainText.h"
+#include "store/BlockOperations.h"
+#include "store/ReviewOperations.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -193,7 +195,7 @@ TEST_F(ReviewPanelTest, acceptAllTakesTheSectionsOwnSuggestionsInOneStepAndRepor
 
     // Nothing skipped: nothing said.
     model->setActionError(std::nullopt);
-    store().rejectSuggestion("sug_aaaaaaab");
+    store().review().reject("sug_aaaaaaab");
     act([&] { panel->confirmAcceptAll("sec_aaaaaaab"); });
     for (auto* candidate : panel->acceptAllConfirmation()->buttons())
         if (candidate->text() == "Accept All")
@@ -238,8 +240,8 @@ TEST_F(ReviewPanelTest, typingBesideThreeHundredItemsRebuildsOnlyThatBlocksRows)
     ASSERT_EQ(binds.size(), 300u);
     const auto full = panel->fullUpdates();
 
-    store().setBlockText(typed, SharedText("Line 50 and more."));
-    store().setBlockText(typed, SharedText("Line 50 and more!"));
+    store().blocks().setText(typed, SharedText("Line 50 and more."));
+    store().blocks().setText(typed, SharedText("Line 50 and more!"));
     settle();
 
     EXPECT_EQ(panel->fullUpdates(), full);

@@ -2,6 +2,7 @@
 #include "editor/kit/Projects.h"
 #include "editor/kit/TestColumn.h"
 #include "editor/kit/Typing.h"
+#include "store/BlockOperations.h"
 
 #include <QAction>
 #include <QTest>
@@ -76,12 +77,12 @@ TEST_F(TypingTest, textSurvivesTypingAndARoundTripExactly)
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(text.toStdString());
-        act([&] { store().updateBlock("blk_cccccccc", "", std::nullopt, false); });
+        act([&] { store().blocks().update("blk_cccccccc", "", std::nullopt, false); });
         focusField("blk_cccccccc");
         type("blk_cccccccc", text);
         EXPECT_EQ(textOf("blk_cccccccc"), text.toStdString()) << "typed, byte for byte";
 
-        act([&] { store().updateBlock("blk_bbbbbbbb", text.toStdString(), std::nullopt, false); });
+        act([&] { store().blocks().update("blk_bbbbbbbb", text.toStdString(), std::nullopt, false); });
         EXPECT_EQ(field("blk_bbbbbbbb")->text(), text) << "shown as stored";
         EXPECT_EQ(field("blk_bbbbbbbb")->textLength(), text.size());
     }
@@ -94,7 +95,7 @@ TEST_F(TypingTest, caretOffsetsAreUTF16AsTheStoreCountsThem)
     field("blk_cccccccc")->placeCaret(7);
     const auto offset = field("blk_cccccccc")->textCursor().position();
     EXPECT_EQ(offset, 7);
-    act([&] { store().splitBlock("blk_cccccccc", offset, std::nullopt); });
+    act([&] { store().blocks().split("blk_cccccccc", offset, std::nullopt); });
     EXPECT_EQ(textOf("blk_cccccccc"), "café 😀");
 }
 
@@ -114,7 +115,7 @@ TEST_F(TypingTest, undoFromTheKeyboardTakesBackOneThingAtATimeThroughTheStore)
 {
     focusField("blk_aaaaaaaa");
     type("blk_aaaaaaaa", QStringLiteral(" One"));
-    act([&] { store().splitBlock("blk_bbbbbbbb", 3, std::nullopt); });
+    act([&] { store().blocks().split("blk_bbbbbbbb", 3, std::nullopt); });
     EXPECT_EQ(undo->undoActionName(), "New Paragraph");
     focusField("blk_aaaaaaaa");
     type("blk_aaaaaaaa", QStringLiteral(" two"));
@@ -146,7 +147,7 @@ TEST_F(TypingTest, aChangeFromElsewhereShowsAtOnceAndTheNextKeyAddsToIt)
     cursor.setPosition(4, QTextCursor::KeepAnchor);
     typing->setTextCursor(cursor);
 
-    act([&] { store().updateBlock("blk_aaaaaaaa", "Fixed by a client.", std::nullopt, true); });
+    act([&] { store().blocks().update("blk_aaaaaaaa", "Fixed by a client.", std::nullopt, true); });
     EXPECT_EQ(field("blk_aaaaaaaa"), typing) << "the same field";
     EXPECT_TRUE(typing->hasFocus());
     EXPECT_EQ(typing->text(), QStringLiteral("Fixed by a client."));
@@ -157,7 +158,7 @@ TEST_F(TypingTest, aChangeFromElsewhereShowsAtOnceAndTheNextKeyAddsToIt)
     type("blk_aaaaaaaa", QStringLiteral("!"));
     EXPECT_EQ(textOf("blk_aaaaaaaa"), "Fixed! by a client.");
 
-    act([&] { store().updateBlock("blk_aaaaaaaa", "Hi", std::nullopt, true); });
+    act([&] { store().blocks().update("blk_aaaaaaaa", "Hi", std::nullopt, true); });
     EXPECT_EQ(typing->textCursor().position(), 2) << "clamped to the shorter text";
     type("blk_aaaaaaaa", QStringLiteral("?"));
     EXPECT_EQ(textOf("blk_aaaaaaaa"), "Hi?");

@@ -3,6 +3,7 @@
 #include "editor/kit/Typing.h"
 #include "overview/BoxEditor.h"
 #include "overview/TypedText.h"
+#include "store/ProjectOperations.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -76,7 +77,7 @@ TEST_F(BoxTypingTest, twentyTypedCharactersAreOneTypingStep)
 
 TEST_F(BoxTypingTest, undoAndRedoAcrossANamedStepLoseNoLetter)
 {
-    act([this] { store().updateProject(projectID, {.title = std::string("Ebb Tide")}, true); });
+    act([this] { store().library().update(projectID, {.title = std::string("Ebb Tide")}, true); });
     type(QStringLiteral("Night"));
     EXPECT_EQ(undo->undoActionName(), "Typing");
     pressUndo();
@@ -104,7 +105,7 @@ TEST_F(BoxTypingTest, theSameFieldKeepsFocusAndCaretThroughTheNotices)
     EXPECT_EQ(box->textCursor().position(), 4);
     // A change from elsewhere (an MCP client) while the field has the focus: the field takes the
     // text and keeps its caret.
-    act([this] { store().updateProject(projectID, {.synopsis = std::string("Harbour lights")}, true); });
+    act([this] { store().library().update(projectID, {.synopsis = std::string("Harbour lights")}, true); });
     EXPECT_EQ(box->text(), QStringLiteral("Harbour lights"));
     EXPECT_TRUE(box->hasFocus());
     EXPECT_EQ(box->textCursor().position(), 4);

@@ -2,6 +2,7 @@
 #include "overview/EntryAliasesBox.h"
 #include "overview/StoryBibleTest.h"
 #include "shell/app/DetailView.h"
+#include "store/EntryOperations.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -106,7 +107,9 @@ TEST_F(EntryAliasesTest, aChangeElsewhereWhileFocusedStaysOutAndIsOverwrittenOnL
     showEntry("ent_aaaaaaaa");
     field().setFocus();
     field().setText(QStringLiteral("Ada, Captain"));
-    act([this] { store().updateEntry("ent_aaaaaaaa", {.aliases = std::vector<std::string> {"Skipper"}}, true); });
+    act([this] {
+        store().entries().update("ent_aaaaaaaa", {.aliases = std::vector<std::string> {"Skipper"}}, true);
+    });
     EXPECT_EQ(field().text(), QStringLiteral("Ada, Captain"));
     // The variants line follows what is stored, not the field.
     EXPECT_TRUE(variants().contains(QStringLiteral("“Skipper”")));

@@ -7,6 +7,7 @@
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/Swatch.h"
+#include "store/EntryOperations.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -85,7 +86,10 @@ TEST_F(EntryAppearancesTest, anUnlinkedEntryAndAFullyLinkedOneShowOnlyWhatApplie
     EXPECT_TRUE(box().linkButton()->isVisible());
     EXPECT_TRUE(box().linkButton()->styleSheet().contains(QStringLiteral("padding-top: 0px")));
 
-    act([this] { store().linkEntry("ent_aaaaaaaa", {"sec_aaaaaaaa", "sec_bbbbbbbb", "sec_cccccccc", "sec_dddddddd"}); });
+    act([this] {
+        store().entries().link(
+            "ent_aaaaaaaa", {"sec_aaaaaaaa", "sec_bbbbbbbb", "sec_cccccccc", "sec_dddddddd"});
+    });
     EXPECT_FALSE(box().linkButton()->isVisible());
     EXPECT_EQ(chipSections().size(), 4u);
 

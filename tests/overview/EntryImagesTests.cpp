@@ -11,9 +11,14 @@
 #include "shell/app/FileReveal.h"
 #include "shell/widgets/GrowingTextEdit.h"
 #include "shell/widgets/PillButton.h"
+#include "store/EntryOperations.h"
 #include "store/ProjectStorage.h"
 #include "store/StoreError.h"
 #include "support/TemporaryFolder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QDBusConnection>
@@ -22,10 +27,7 @@
 #include <QMimeData>
 #include <QTest>
 
-#include <fcntl.h>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace editortest;
 namespace fs = std::filesystem;
@@ -94,7 +96,9 @@ protected:
     std::vector<EntryImage> addThree()
     {
         for (const auto color : {Qt::red, Qt::green, Qt::blue})
-            act([&] { store().addEntryImage("ent_aaaaaaaa", pagestest::solidPNG(color, 40, 30), "png", ""); });
+            act([&] {
+                store().entries().addImage("ent_aaaaaaaa", pagestest::solidPNG(color, 40, 30), "png", "");
+            });
         undo->removeAllActions();
         return images();
     }
@@ -202,7 +206,7 @@ TEST_F(EntryImagesTest, movesStopAtTheEndsAndUndoBringsARemovedImageBackInItsPla
 {
     openWith(ann());
     const auto three = addThree();
-    act([&] { store().updateEntry("ent_aaaaaaaa", {.images = std::vector {three[0]}}, true); });
+    act([&] { store().entries().update("ent_aaaaaaaa", {.images = std::vector {three[0]}}, true); });
     undo->removeAllActions();
     auto& box = show();
     EXPECT_EQ(menuItems(*box.cell(three[0].id)),
@@ -210,7 +214,7 @@ TEST_F(EntryImagesTest, movesStopAtTheEndsAndUndoBringsARemovedImageBackInItsPla
 
     auto withCaption = three;
     withCaption[1].caption = "The quay at dusk";
-    act([&] { store().updateEntry("ent_aaaaaaaa", {.images = withCaption}, true); });
+    act([&] { store().entries().update("ent_aaaaaaaa", {.images = withCaption}, true); });
     undo->removeAllActions();
     EXPECT_TRUE(menuItems(*box.cell(three[0].id)).contains("Move Earlier (off)"));
     EXPECT_TRUE(menuItems(*box.cell(three[0].id)).contains("Move Later"));

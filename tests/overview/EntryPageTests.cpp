@@ -6,6 +6,7 @@
 #include "overview/EntryRelationsBox.h"
 #include "overview/EntryUnlinkedMentions.h"
 #include "overview/EntryView.h"
+#include "overview/Page.h"
 #include "overview/PagesTestSupport.h"
 #include "overview/RowMenu.h"
 #include "overview/StoryBibleTest.h"
@@ -14,7 +15,9 @@
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PillButton.h"
 #include "shell/widgets/PlainText.h"
-#include "overview/Page.h"
+#include "store/BlockOperations.h"
+#include "store/EntryOperations.h"
+#include "store/SectionOperations.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -125,16 +128,15 @@ TEST_F(EntryPageTest, theNoticesOfATurnShowOnTheNextAndOnlyWhereTheyReach)
     } cases[] = {
         {"a burst of edits naming the entry",
             [&] {
-                store().setBlockText("blk_aaaaaaaa", "Mara waits");
-                store().setBlockText("blk_aaaaaaaa", "Mara waits for Mara");
-                store().setBlockText("blk_bbbbbbbb", "Mara sleeps");
+                store().blocks().setText("blk_aaaaaaaa", "Mara waits");
+                store().blocks().setText("blk_aaaaaaaa", "Mara waits for Mara");
+                store().blocks().setText("blk_bbbbbbbb", "Mara sleeps");
             },
             {"One 2", "Two 1"}, QStringLiteral("Character  ·  In 0 sections"), QStringLiteral("Mar")},
         {"a section renamed",
-            [&] { store().updateSection("sec_bbbbbbbb", {.title = std::string("Dawn")}, false); },
+            [&] { store().sections().update("sec_bbbbbbbb", {.title = std::string("Dawn")}, false); },
             {"One 2", "Dawn 1"}, QStringLiteral("Character  ·  In 0 sections"), QStringLiteral("Mar")},
-        {"a section linked by a client",
-            [&] { store().linkEntry("ent_aaaaaaaa", {"sec_aaaaaaaa"}); },
+        {"a section linked by a client", [&] { store().entries().link("ent_aaaaaaaa", {"sec_aaaaaaaa"}); },
             {"Dawn 1"}, QStringLiteral("Character  ·  In 1 section"), QStringLiteral("Mara")},
     };
     for (const auto& c : cases) {
@@ -199,7 +201,7 @@ TEST_F(EntryPageTest, anAttributeAppendedElsewhereSurvivesTheAuthorsMove)
     auto changed = ann.attributes;
     changed.push_back({"atr_c", "Wants", "home"});
     // A client appends an attribute; the box still holds the list from before.
-    store().updateEntry("ent_aaaaaaaa", {.attributes = changed}, true);
+    store().entries().update("ent_aaaaaaaa", {.attributes = changed}, true);
     view->attributesBox()->show(ann);
     act([this] { view->attributesBox()->move("atr_b", -1); });
     const auto stored = entry("ent_aaaaaaaa").attributes;
@@ -221,7 +223,9 @@ TEST_F(EntryPageTest, typingIntoAnAttributeTheStoreRemovedChangesNothing)
     auto* value = view->attributesBox()->row("atr_a")->findChild<QWidget*>(QStringLiteral("value"));
     value->setFocus();
     QTest::keyClicks(value, QStringLiteral("x"));
-    act([this] { store().updateEntry("ent_aaaaaaaa", {.attributes = std::vector<EntryAttribute> {}}, true); });
+    act([this] {
+        store().entries().update("ent_aaaaaaaa", {.attributes = std::vector<EntryAttribute> {}}, true);
+    });
     const auto before = *project();
     QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : view.get(), QStringLiteral("yz"));
     settle();
@@ -249,7 +253,8 @@ TEST_F(EntryPageTest, deleteAsksThenDeletesAndUndoBringsTheLinksBack)
     box = view->confirmDelete();
     EXPECT_EQ(box->text(), QStringLiteral("Delete “Untitled character”?"));
     EXPECT_EQ(box->informativeText(),
-        QStringLiteral("This removes the entry and its links to sections. A backup is taken first, and Undo brings it back."));
+        QStringLiteral("This removes the entry and its links to sections. A backup is taken first, and Undo "
+                       "brings it back."));
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
     QAbstractButton* remove = nullptr;
     for (auto* button : box->buttons()) {
@@ -335,7 +340,7 @@ TEST_F(EntryPageTest, relationsShowIncomingRowsAndOfferOnlyUnrelatedEntries)
     // A relation to an entry that is not in the project (a hand-edited file): a disabled
     // "Missing entry" without a tooltip, still removable.
     act([this] {
-        store().updateEntry("ent_bbbbbbbb", {.relations = std::vector<EntryRelation> {}}, true);
+        store().entries().update("ent_bbbbbbbb", {.relations = std::vector<EntryRelation> {}}, true);
     });
     auto stale = entry("ent_bbbbbbbb");
     stale.relations = {{"rel_x", "ent_missing", "ghost"}};

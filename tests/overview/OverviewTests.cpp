@@ -13,6 +13,11 @@
 #include "shell/widgets/EditableTitle.h"
 #include "shell/widgets/GrowingTextEdit.h"
 #include "shell/widgets/Palette.h"
+#include "store/BlockOperations.h"
+#include "store/PictureOperations.h"
+#include "store/ProjectOperations.h"
+#include "store/ReviewOperations.h"
+#include "store/SectionOperations.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -20,9 +25,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QToolButton>
-
 #include <QThread>
+#include <QToolButton>
 
 #include <atomic>
 #include <functional>
@@ -81,7 +85,7 @@ TEST_F(OverviewTest, theFactsCountWordsCommentsAndSuggestionsAgainstTheTarget)
     view.reset();
     show(novel({makeChapter("sec_aaaaaaaa", "One", {makeBlock("blk_aaaaaaaa", "Night")})}));
     EXPECT_TRUE(factsLine().contains(QStringLiteral("\u00B7  1 WORD  \u00B7")));
-    act([this] { store().setWordTarget(projectID, 80000); });
+    act([this] { store().library().setWordTarget(projectID, 80000); });
     EXPECT_TRUE(factsLine().contains(QStringLiteral("1 / 80,000 WORDS")));
     EXPECT_EQ(details().wordTargetField()->text(), QStringLiteral("80000"));
     EXPECT_TRUE(details().wordsSuffix()->isVisible());
@@ -157,10 +161,11 @@ TEST_F(OverviewTest, theSameKindIsNoStepAndAnotherChangesThePrompt)
 
 TEST_F(OverviewTest, typingTheSynopsisWhileAClientEditsKeepsFocusCaretAndCards)
 {
-    show(novel({makeChapter("sec_aaaaaaaa", "One",
-                    {makeBlock("blk_aaaaaaaa", "Night"), makeBlock("blk_pppppppp", "", BlockKind::illustration)}),
-        makeChapter("sec_bbbbbbbb", "Two", {})}));
-    act([this] { store().setBlockPicture("blk_pppppppp", pagestest::solidPNG(Qt::red, 80, 60)); });
+    show(novel(
+        {makeChapter("sec_aaaaaaaa", "One",
+             {makeBlock("blk_aaaaaaaa", "Night"), makeBlock("blk_pppppppp", "", BlockKind::illustration)}),
+            makeChapter("sec_bbbbbbbb", "Two", {})}));
+    act([this] { store().pictures().set("blk_pppppppp", pagestest::solidPNG(Qt::red, 80, 60)); });
     auto* pictured = view->grid()->card("sec_aaaaaaaa");
     view->page()->ensureWidgetVisible(pictured);
     ASSERT_TRUE(waitUntil([&] { return !pictured->thumbnail().isNull(); }));
@@ -173,7 +178,7 @@ TEST_F(OverviewTest, typingTheSynopsisWhileAClientEditsKeepsFocusCaretAndCards)
     for (int index = 0; index < typed.size(); ++index) {
         act([&] { QTest::keyClicks(editor, typed.mid(index, 1)); });
         if (index % 5 == 0)
-            act([&] { store().setBlockText("blk_aaaaaaaa", "Night falls " + std::to_string(index)); });
+            act([&] { store().blocks().setText("blk_aaaaaaaa", "Night falls " + std::to_string(index)); });
     }
     EXPECT_EQ(project()->synopsis, typed.toStdString());
     EXPECT_EQ(view->synopsisEditor(), editor);
@@ -204,20 +209,20 @@ TEST_F(OverviewTest, theNoticesOfATurnShowOnTheNextAndOnlyWhereTheyReach)
         {"a burst of block edits in two sections",
             [&] {
                 for (const char* text : {"Night falls", "Night falls on the", "Night falls on the water"})
-                    store().setBlockText("blk_aaaaaaaa", text);
-                store().setBlockText("blk_bbbbbbbb", "Day breaks");
+                    store().blocks().setText("blk_aaaaaaaa", text);
+                store().blocks().setText("blk_bbbbbbbb", "Day breaks");
             },
             QStringLiteral("NOVEL  \u00B7  7 WORDS  \u00B7  0 OPEN COMMENTS  \u00B7  0 PENDING SUGGESTIONS"),
             QStringLiteral("5 words"), QStringLiteral("2 words"), QStringLiteral("Half typed")},
         {"a comment and a section renamed",
             [&] {
-                store().addComment("blk_bbbbbbbb", "Claude", "Dawn?");
-                store().updateSection("sec_bbbbbbbb", {.title = std::string("Morning")}, false);
+                store().review().addComment("blk_bbbbbbbb", "Claude", "Dawn?");
+                store().sections().update("sec_bbbbbbbb", {.title = std::string("Morning")}, false);
             },
             QStringLiteral("NOVEL  \u00B7  7 WORDS  \u00B7  1 OPEN COMMENT  \u00B7  0 PENDING SUGGESTIONS"),
             QStringLiteral("5 words"), QStringLiteral("2 words"), QStringLiteral("Half typed")},
         {"the project's author set by a client",
-            [&] { store().updateProject(projectID, {.author = std::string("Ann Lee")}, false); },
+            [&] { store().library().update(projectID, {.author = std::string("Ann Lee")}, false); },
             QStringLiteral("NOVEL  \u00B7  7 WORDS  \u00B7  1 OPEN COMMENT  \u00B7  0 PENDING SUGGESTIONS"),
             QStringLiteral("5 words"), QStringLiteral("2 words"), QStringLiteral("Ann Lee")},
     };
@@ -267,7 +272,7 @@ TEST_F(OverviewTest, aCardLoadsItsPictureWhenFirstShownAndAgainOnlyForAnotherPic
     auto& loader = ThumbnailLoader::shared();
     show(picturedNovel());
     const auto started = loader.loadsStarted();
-    act([this] { store().setBlockPicture("blk_pppppppp", pagestest::solidPNG(Qt::red, 1600, 800)); });
+    act([this] { store().pictures().set("blk_pppppppp", pagestest::solidPNG(Qt::red, 1600, 800)); });
     settle();
     auto* card = view->grid()->card("sec_aaaaaaaa");
     EXPECT_EQ(loader.loadsStarted(), started) << "a card not yet on screen reads no file";
@@ -281,11 +286,11 @@ TEST_F(OverviewTest, aCardLoadsItsPictureWhenFirstShownAndAgainOnlyForAnotherPic
     EXPECT_TRUE(view->grid()->card("sec_bbbbbbbb")->thumbnail().isNull());
 
     // Snapshots that leave the picture alone read nothing; another picture is read once.
-    act([this] { store().setBlockText("blk_pppppppp", "The harbour at night"); });
-    act([this] { store().setBlockText("blk_aaaaaaaa", "Night falls"); });
+    act([this] { store().blocks().setText("blk_pppppppp", "The harbour at night"); });
+    act([this] { store().blocks().setText("blk_aaaaaaaa", "Night falls"); });
     settle();
     EXPECT_EQ(loader.loadsStarted(), started + 1);
-    act([this] { store().setBlockPicture("blk_pppppppp", pagestest::solidPNG(Qt::blue, 100, 100)); });
+    act([this] { store().pictures().set("blk_pppppppp", pagestest::solidPNG(Qt::blue, 100, 100)); });
     ASSERT_TRUE(waitUntil([&] { return card->thumbnail().size() == QSize(100, 100); }));
     EXPECT_EQ(loader.loadsStarted(), started + 2);
 }
@@ -294,7 +299,7 @@ TEST_F(OverviewTest, aMissingPictureFileFallsBackToTheArt)
 {
     show(picturedNovel());
     ThumbnailLoader::shared().clearCache();
-    act([this] { store().setBlockPicture("blk_pppppppp", pagestest::solidPNG(Qt::red, 64, 64)); });
+    act([this] { store().pictures().set("blk_pppppppp", pagestest::solidPNG(Qt::red, 64, 64)); });
     const auto file = store().resolvePictureURL(*block("blk_pppppppp"), projectID);
     ASSERT_TRUE(file);
     std::filesystem::remove(*file);
@@ -316,9 +321,9 @@ TEST_F(OverviewTest, aPictureReplacedWhileItLoadsNeverShowsTheOldOne)
     show(picturedNovel());
     auto* card = view->grid()->card("sec_aaaaaaaa");
     view->page()->ensureWidgetVisible(card);
-    act([this] { store().setBlockPicture("blk_pppppppp", pagestest::solidPNG(Qt::red, 64, 64)); });
+    act([this] { store().pictures().set("blk_pppppppp", pagestest::solidPNG(Qt::red, 64, 64)); });
     ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
-    act([this] { store().setBlockPicture("blk_pppppppp", pagestest::solidPNG(Qt::blue, 64, 64)); });
+    act([this] { store().pictures().set("blk_pppppppp", pagestest::solidPNG(Qt::blue, 64, 64)); });
     ASSERT_TRUE(waitUntil([&] { return !card->thumbnail().isNull(); }));
     holdFirst.release();
     ThumbnailLoader::shared().waitForWorkers();

@@ -5,6 +5,7 @@
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/Symbols.h"
+#include "store/EntryOperations.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -171,7 +172,7 @@ TEST_F(SectionEntryLinksTest, typingInTheSectionWaitsForAPauseAndOtherChangesSho
     EXPECT_EQ(texts(strip->suggestionChips()), QStringList {"+ Ada"});
     const auto scans = strip->cache().scans();
 
-    act([this] { store().typing().typeBlockText("blk_aaaaaaaa", "Ada. Bo"); });
+    act([this] { store().typing().type({TypedField::Name::blockText, "blk_aaaaaaaa"}, "Ada. Bo"); });
     EXPECT_TRUE(strip->searchPending());
     EXPECT_EQ(strip->cache().scans(), scans);
     EXPECT_EQ(texts(strip->suggestionChips()), QStringList {"+ Ada"});
@@ -184,7 +185,9 @@ TEST_F(SectionEntryLinksTest, typingInTheSectionWaitsForAPauseAndOtherChangesSho
     EXPECT_EQ(texts(strip->suggestionChips()), (QStringList {"+ Ada", "+ Bo"}));
 
     // A new alias is no typing here: it shows at once.
-    act([this] { store().updateEntry("ent_bbbbbbbb", {.aliases = std::vector<std::string> {"Ada"}}, true); });
+    act([this] {
+        store().entries().update("ent_bbbbbbbb", {.aliases = std::vector<std::string> {"Ada"}}, true);
+    });
     EXPECT_FALSE(strip->searchPending());
     EXPECT_EQ(suggestion(1)->toolTip(), QStringLiteral("Named 2 times here. Click to link."));
 }

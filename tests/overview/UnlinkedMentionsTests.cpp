@@ -3,6 +3,7 @@
 #include "overview/EntryAppearances.h"
 #include "overview/EntryUnlinkedMentions.h"
 #include "overview/StoryBibleTest.h"
+#include "store/EntryOperations.h"
 
 #include <QPushButton>
 
@@ -97,7 +98,9 @@ TEST_F(UnlinkedMentionsTest, aThemeIsFoundOnlyThroughItsAliases)
     showEntry("ent_aaaaaaaa");
     EXPECT_TRUE(mentions().shown().empty());
     EXPECT_FALSE(mentions().isVisible());
-    act([this] { store().updateEntry("ent_aaaaaaaa", {.aliases = std::vector<std::string> {"grief"}}, true); });
+    act([this] {
+        store().entries().update("ent_aaaaaaaa", {.aliases = std::vector<std::string> {"grief"}}, true);
+    });
     // The alias is found as written and capitalised.
     EXPECT_EQ(chips(), QStringList {"One (2×)"});
     EXPECT_TRUE(mentions().isVisible());
@@ -114,12 +117,14 @@ TEST_F(UnlinkedMentionsTest, aNotesKeystrokeSearchesNothingAndATextChangeOnlyIts
     EXPECT_EQ(entry("ent_aaaaaaaa").body, "Tall.");
     EXPECT_EQ(mentions().cache().scans(), scans);
 
-    act([this] { store().typing().typeBlockText("blk_eeeeeeee", "Nobody here."); });
+    act([this] { store().typing().type({TypedField::Name::blockText, "blk_eeeeeeee"}, "Nobody here."); });
     EXPECT_EQ(mentions().cache().scans(), scans + 1);
     EXPECT_EQ(chips(), (QStringList {"The Harbour (3×)", "Untitled scene (1×)"}));
 
     // A new alias is a new search of every section.
-    act([this] { store().updateEntry("ent_aaaaaaaa", {.aliases = std::vector<std::string> {"the pilot"}}, true); });
+    act([this] {
+        store().entries().update("ent_aaaaaaaa", {.aliases = std::vector<std::string> {"the pilot"}}, true);
+    });
     EXPECT_EQ(mentions().cache().scans(), scans + 6);
 }
 

@@ -1,8 +1,10 @@
 #include "model/file/ProjectFile.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/files/FileError.h"
+#include "store/EntryOperations.h"
 #include "store/LibrarySession.h"
 #include "store/OperationsFixture.h"
+#include "store/ProjectOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -24,24 +26,27 @@ protected:
 TEST_F(EntryOperationsTest, refusalsNameWhatIsMissing)
 {
     const auto relations = [](std::vector<EntryRelation> relations) {
-        return [relations](LibraryStore& s) { s.updateEntry("ent_mara", {.relations = relations}, true); };
+        return
+            [relations](LibraryStore& s) { s.entries().update("ent_mara", {.relations = relations}, true); };
     };
     expectRefusals({
-        {"create in a project that is not there", [](LibraryStore& s) { s.createEntry("prj_cccccccc", {}); },
+        {"create in a project that is not there",
+            [](LibraryStore& s) { s.entries().create("prj_cccccccc", {}); },
             "Not found: project prj_cccccccc"},
         {"create with a beat in another project's section",
             [](LibraryStore& s) {
-                s.createEntry("prj_aaaaaaaa", {.beats = {PlotBeat {"bt_x", "x", "sec_other"}}});
+                s.entries().create("prj_aaaaaaaa", {.beats = {PlotBeat {"bt_x", "x", "sec_other"}}});
             },
             "Not found: section sec_other in the entry's project"},
         {"edit an entry no project holds",
-            [](LibraryStore& s) { s.updateEntry("ent_missing", {.name = "x"}, true); },
+            [](LibraryStore& s) { s.entries().update("ent_missing", {.name = "x"}, true); },
             "Not found: ent_missing"},
-        {"edit by a project ID", [](LibraryStore& s) { s.updateEntry("prj_aaaaaaaa", {.name = "x"}, true); },
+        {"edit by a project ID",
+            [](LibraryStore& s) { s.entries().update("prj_aaaaaaaa", {.name = "x"}, true); },
             "Not found: entry prj_aaaaaaaa"},
         {"a bad beat is reported before a bad relation",
             [](LibraryStore& s) {
-                s.updateEntry("ent_mara",
+                s.entries().update("ent_mara",
                     {.beats = std::vector {PlotBeat {"bt_x", "x", "sec_missing"}},
                         .relations = std::vector {EntryRelation {"rel_x", "ent_mara", ""}}},
                     true);
@@ -54,54 +59,56 @@ TEST_F(EntryOperationsTest, refusalsNameWhatIsMissing)
             "Not found: entry ent_other in the same project"},
         {"image with a name that is not ours",
             [](LibraryStore& s) {
-                s.updateEntry(
+                s.entries().update(
                     "ent_mara", {.images = std::vector {EntryImage {"img_x", "../../etc/passwd", ""}}}, true);
             },
             "The image file \"../../etc/passwd\" is not a picture stored in this library; add the picture to "
             "the "
             "entry instead."},
-        {"delete", [](LibraryStore& s) { s.deleteEntry("ent_missing"); }, "Not found: ent_missing"},
-        {"delete by a project ID", [](LibraryStore& s) { s.deleteEntry("prj_aaaaaaaa"); },
+        {"delete", [](LibraryStore& s) { s.entries().remove("ent_missing"); }, "Not found: ent_missing"},
+        {"delete by a project ID", [](LibraryStore& s) { s.entries().remove("prj_aaaaaaaa"); },
             "Not found: entry prj_aaaaaaaa"},
         {"link to a section of another project",
-            [](LibraryStore& s) { s.setEntryLinked("ent_mara", "sec_other", true); },
+            [](LibraryStore& s) { s.entries().setLinked("ent_mara", "sec_other", true); },
             "Not found: section sec_other in the entry's project"},
         {"link a whole list, one missing",
             [](LibraryStore& s) {
-                s.linkEntry("ent_harbour", {"sec_one", "sec_missing"});
+                s.entries().link("ent_harbour", {"sec_one", "sec_missing"});
             },
             "Not found: section sec_missing in the entry's project"},
         {"dismiss in a section that is not there",
-            [](LibraryStore& s) { s.setLinkDismissed("ent_mara", "sec_missing", true); },
+            [](LibraryStore& s) { s.entries().setLinkDismissed("ent_mara", "sec_missing", true); },
             "Not found: section sec_missing in the entry's project"},
-        {"relate to itself", [](LibraryStore& s) { s.relateEntries("ent_mara", "ent_mara", "self"); },
+        {"relate to itself", [](LibraryStore& s) { s.entries().relate("ent_mara", "ent_mara", "self"); },
             "An entry cannot be related to itself."},
         {"relate to another project's entry",
-            [](LibraryStore& s) { s.relateEntries("ent_mara", "ent_other", "x"); },
+            [](LibraryStore& s) { s.entries().relate("ent_mara", "ent_other", "x"); },
             "Not found: entry ent_other in the same project"},
         {"relate an entry no project holds",
-            [](LibraryStore& s) { s.relateEntries("ent_missing", "ent_mara", "x"); },
+            [](LibraryStore& s) { s.entries().relate("ent_missing", "ent_mara", "x"); },
             "Not found: ent_missing"},
-        {"relate by a project ID", [](LibraryStore& s) { s.relateEntries("prj_aaaaaaaa", "ent_mara", "x"); },
+        {"relate by a project ID",
+            [](LibraryStore& s) { s.entries().relate("prj_aaaaaaaa", "ent_mara", "x"); },
             "Not found: entry prj_aaaaaaaa"},
         {"image for an entry no project holds",
-            [](LibraryStore& s) { s.addEntryImage("ent_missing", onePixelPNG, "png", ""); },
+            [](LibraryStore& s) { s.entries().addImage("ent_missing", onePixelPNG, "png", ""); },
             "Not found: ent_missing"},
         {"image by a project ID",
-            [](LibraryStore& s) { s.addEntryImage("prj_aaaaaaaa", onePixelPNG, "png", ""); },
+            [](LibraryStore& s) { s.entries().addImage("prj_aaaaaaaa", onePixelPNG, "png", ""); },
             "Not found: entry prj_aaaaaaaa"},
         {"image with an extension that is no picture's",
-            [](LibraryStore& s) { s.addEntryImage("ent_mara", onePixelPNG, "bmp", ""); },
+            [](LibraryStore& s) { s.entries().addImage("ent_mara", onePixelPNG, "bmp", ""); },
             "Only images can be added (gif, heic, jpeg, jpg, png, tif, tiff, webp), not .bmp."},
         {"text named as a picture",
             [](LibraryStore& s) {
                 const std::string text = "Not a picture at all.";
-                s.addEntryImage("ent_mara", std::vector<std::uint8_t>(text.begin(), text.end()), "png", "");
+                s.entries().addImage(
+                    "ent_mara", std::vector<std::uint8_t>(text.begin(), text.end()), "png", "");
             },
             "The file is not a picture Vellory can read."},
         {"a picture over the limit, judged by its size before its bytes",
             [](LibraryStore& s) {
-                s.addEntryImage("ent_mara", std::vector<std::uint8_t>(26 * 1024 * 1024), "png", "");
+                s.entries().addImage("ent_mara", std::vector<std::uint8_t>(26 * 1024 * 1024), "png", "");
             },
             "The image is 26 MB; the limit is 25 MB."},
     });
@@ -112,7 +119,7 @@ TEST_F(EntryOperationsTest, refusalsNameWhatIsMissing)
              {"ent_mara", "Images need a library folder; this library is in memory."},
              {"ent_missing", "Not found: ent_missing"}}) {
         try {
-            memory.addEntryImage(entryID, onePixelPNG, "png", "");
+            memory.entries().addImage(entryID, onePixelPNG, "png", "");
             ADD_FAILURE() << "an image was stored in memory";
         } catch (const StoreError& error) {
             EXPECT_EQ(error.message(), message);
@@ -133,7 +140,7 @@ TEST_F(EntryOperationsTest, onlyNewOrChangedBeatsMustNameASectionThatExists)
     const PlotBeat gone {"bt_gone", "Lost.", "sec_gone"};
     const PlotBeat landed {"bt_land", "Landed.", "sec_scene"};
     const auto beats = [](std::vector<PlotBeat> beats) {
-        return [beats](LibraryStore& s) { s.updateEntry("ent_mara", {.beats = beats}, true); };
+        return [beats](LibraryStore& s) { s.entries().update("ent_mara", {.beats = beats}, true); };
     };
     const struct {
         const char* what;
@@ -171,7 +178,7 @@ TEST_F(EntryOperationsTest, newEntriesGoLastAsGiven)
 {
     CodexEntry made;
     step([&](LibraryStore& s) {
-        made = s.createEntry("prj_aaaaaaaa",
+        made = s.entries().create("prj_aaaaaaaa",
             {.kind = EntryKind::item,
                 .name = " Lantern ",
                 .aliases = {"lamp"},
@@ -188,17 +195,19 @@ TEST_F(EntryOperationsTest, editsChangeOnlyWhatIsGiven)
 {
     store->flushDirty();
     const auto before = store->projects();
-    step([](LibraryStore& s) { s.updateEntry("ent_mara", {}, true); });
-    step([](LibraryStore& s) { s.updateEntry("ent_mara", {.name = "Mara Venn"}, true); });
+    step([](LibraryStore& s) { s.entries().update("ent_mara", {}, true); });
+    step([](LibraryStore& s) { s.entries().update("ent_mara", {.name = "Mara Venn"}, true); });
     expectUntouched(before);
 
-    step([](LibraryStore& s) { s.updateEntry("ent_mara", {.summary = "Pilot.", .body = "Long."}, true); });
+    step([](LibraryStore& s) {
+        s.entries().update("ent_mara", {.summary = "Pilot.", .body = "Long."}, true);
+    });
     EXPECT_EQ(undo->undoActionName(), "Edit Entry");
     EXPECT_EQ(entryNamed("ent_mara").summary, "Pilot.");
     EXPECT_EQ(entryNamed("ent_mara").name, "Mara Venn");
 
     undo->removeAllActions();
-    step([](LibraryStore& s) { s.updateEntry("ent_mara", {.name = "Mara"}, false); });
+    step([](LibraryStore& s) { s.entries().update("ent_mara", {.name = "Mara"}, false); });
     EXPECT_FALSE(undo->canUndo());
     EXPECT_TRUE(store->hasUnsavedChanges());
 }
@@ -213,31 +222,31 @@ TEST_F(EntryOperationsTest, aDanglingRelationLocksNothing)
         entry.id += "_c";
     damaged.entries.mutableItems()[0].relations = {EntryRelation {"rel_gone", "ent_gone", "owes"}};
     damaged.sections = {};
-    store->addProject(damaged);
+    store->library().add(damaged);
 
-    const auto added = store->relateEntries("ent_mara_c", "ent_harbour_c", "works at");
+    const auto added = store->entries().relate("ent_mara_c", "ent_harbour_c", "works at");
     EXPECT_EQ(entryNamed2(damaged.id, "ent_mara_c").relations.size(), 2u);
 
     // Relabelling the dangling one is a change, and is checked.
-    EXPECT_THROW(store->relateEntries("ent_mara_c", "ent_gone", "forgave"), StoreError);
+    EXPECT_THROW(store->entries().relate("ent_mara_c", "ent_gone", "forgave"), StoreError);
 
-    store->updateEntry("ent_mara_c", {.relations = std::vector {added}}, true);
+    store->entries().update("ent_mara_c", {.relations = std::vector {added}}, true);
     EXPECT_EQ(entryNamed2(damaged.id, "ent_mara_c").relations, std::vector {added});
 }
 
 TEST_F(EntryOperationsTest, relatingAgainRelabelsTheSameRelation)
 {
-    const auto first = store->relateEntries("ent_mara", "ent_plot", "drives");
+    const auto first = store->entries().relate("ent_mara", "ent_plot", "drives");
     EXPECT_TRUE(first.id.starts_with("rel_"));
     store->flushDirty();
     undo->removeAllActions();
     const auto before = store->projects();
     EntryRelation again;
-    step([&](LibraryStore& s) { again = s.relateEntries("ent_mara", "ent_plot", "drives"); });
+    step([&](LibraryStore& s) { again = s.entries().relate("ent_mara", "ent_plot", "drives"); });
     EXPECT_EQ(again, first);
     expectUntouched(before);
 
-    step([&](LibraryStore& s) { again = s.relateEntries("ent_mara", "ent_harbour", "left"); });
+    step([&](LibraryStore& s) { again = s.entries().relate("ent_mara", "ent_harbour", "left"); });
     EXPECT_EQ(undo->undoActionName(), "Edit Entry");
     EXPECT_EQ(again.id, "rel_harbour");
     EXPECT_EQ(entryNamed("ent_mara").relations.front().label, "left");
@@ -245,45 +254,45 @@ TEST_F(EntryOperationsTest, relatingAgainRelabelsTheSameRelation)
 
 TEST_F(EntryOperationsTest, linksAndDismissalsKeepTheirOwnLists)
 {
-    store->setLinkDismissed("ent_harbour", "sec_two", true);
-    step([](LibraryStore& s) { s.setEntryLinked("ent_harbour", "sec_two", true); });
+    store->entries().setLinkDismissed("ent_harbour", "sec_two", true);
+    step([](LibraryStore& s) { s.entries().setLinked("ent_harbour", "sec_two", true); });
     EXPECT_EQ(undo->undoActionName(), "Link Entry");
     EXPECT_EQ(sectionNamed("sec_two").entryIDs, std::vector<std::string> {"ent_harbour"});
     EXPECT_TRUE(sectionNamed("sec_two").dismissedEntryIDs.empty());
 
-    store->setLinkDismissed("ent_harbour", "sec_two", true);
-    step([](LibraryStore& s) { s.setEntryLinked("ent_harbour", "sec_two", false); });
+    store->entries().setLinkDismissed("ent_harbour", "sec_two", true);
+    step([](LibraryStore& s) { s.entries().setLinked("ent_harbour", "sec_two", false); });
     EXPECT_EQ(undo->undoActionName(), "Unlink Entry");
     EXPECT_TRUE(sectionNamed("sec_two").entryIDs.empty());
     EXPECT_EQ(sectionNamed("sec_two").dismissedEntryIDs, std::vector<std::string> {"ent_harbour"});
 
-    step([](LibraryStore& s) { s.setLinkDismissed("ent_mara", "sec_one", true); });
+    step([](LibraryStore& s) { s.entries().setLinkDismissed("ent_mara", "sec_one", true); });
     EXPECT_EQ(undo->undoActionName(), "Dismiss Suggested Link");
     EXPECT_EQ(sectionNamed("sec_one").entryIDs, std::vector<std::string> {"ent_mara"});
-    step([](LibraryStore& s) { s.setLinkDismissed("ent_mara", "sec_one", false); });
+    step([](LibraryStore& s) { s.entries().setLinkDismissed("ent_mara", "sec_one", false); });
     EXPECT_EQ(undo->undoActionName(), "Restore Suggested Link");
 
-    step([](LibraryStore& s) { s.linkEntry("ent_plot", {"sec_one", "sec_scene"}); });
+    step([](LibraryStore& s) { s.entries().link("ent_plot", {"sec_one", "sec_scene"}); });
     EXPECT_EQ(sectionNamed("sec_scene").entryIDs, std::vector<std::string> {"ent_plot"});
     store->flushDirty();
     undo->removeAllActions();
     const auto before = store->projects();
-    step([](LibraryStore& s) { s.linkEntry("ent_plot", {}); });
+    step([](LibraryStore& s) { s.entries().link("ent_plot", {}); });
     expectUntouched(before);
 }
 
 TEST_F(EntryOperationsTest, deletingAnEntryTakesItsLinksAndTheRelationsToIt)
 {
     LibrarySession session(*store);
-    store->relateEntries("ent_plot", "ent_harbour", "ends at");
-    store->relateEntries("ent_plot", "ent_mara", "follows");
-    store->setLinkDismissed("ent_harbour", "sec_scene", true);
-    store->setEntryLinked("ent_harbour", "sec_one", true);
+    store->entries().relate("ent_plot", "ent_harbour", "ends at");
+    store->entries().relate("ent_plot", "ent_mara", "follows");
+    store->entries().setLinkDismissed("ent_harbour", "sec_scene", true);
+    store->entries().setLinked("ent_harbour", "sec_one", true);
     session.setFocusedEntryID("ent_harbour");
     undo->removeAllActions();
     const auto before = project();
 
-    step([](LibraryStore& s) { s.deleteEntry("ent_harbour"); });
+    step([](LibraryStore& s) { s.entries().remove("ent_harbour"); });
     EXPECT_EQ(undo->undoActionName(), "Delete Entry");
     EXPECT_FALSE(findEntry(project(), "ent_harbour"));
     EXPECT_EQ(sectionNamed("sec_one").entryIDs, std::vector<std::string> {"ent_mara"});
@@ -313,7 +322,7 @@ TEST_F(EntryOperationsTest, withoutABackupNothingIsDeleted)
     store->flushDirty();
     const auto before = store->projects();
 
-    inTask([&] { EXPECT_THROW(store->deleteEntry("ent_mara"), FileError); });
+    inTask([&] { EXPECT_THROW(store->entries().remove("ent_mara"), FileError); });
 
     expectUntouched(before);
 }
@@ -321,7 +330,9 @@ TEST_F(EntryOperationsTest, withoutABackupNothingIsDeleted)
 TEST_F(EntryOperationsTest, imagesAreStoredAsAssetsAndStayWhenUndone)
 {
     EntryImage image;
-    step([&](LibraryStore& s) { image = s.addEntryImage("ent_mara", onePixelGIF, "GIF", "At the wheel"); });
+    step([&](LibraryStore& s) {
+        image = s.entries().addImage("ent_mara", onePixelGIF, "GIF", "At the wheel");
+    });
     EXPECT_EQ(undo->undoActionName(), "Add Image");
     EXPECT_TRUE(image.id.starts_with("img_"));
     EXPECT_TRUE(image.file.ends_with(".gif"));
@@ -335,7 +346,7 @@ TEST_F(EntryOperationsTest, imagesAreStoredAsAssetsAndStayWhenUndone)
     EXPECT_TRUE(fs::exists(*file));
 
     // Images of ours can be written back; the caption is the author's.
-    store->updateEntry(
+    store->entries().update(
         "ent_mara", {.images = std::vector {EntryImage {"img_again", image.file, "Again"}}}, true);
     EXPECT_EQ(entryNamed("ent_mara").images.size(), 1u);
 }
@@ -347,9 +358,9 @@ TEST_F(EntryOperationsTest, everyAssetNameTheStoreMakesCanBeWrittenBack)
     for (const auto* extension : {"tif", "tiff", "JPEG", "png"}) {
         SCOPED_TRACE(extension);
         EntryImage image;
-        step([&](LibraryStore& s) { image = s.addEntryImage("ent_mara", onePixelPNG, extension, ""); });
+        step([&](LibraryStore& s) { image = s.entries().addImage("ent_mara", onePixelPNG, extension, ""); });
         const auto failure = step([&](LibraryStore& s) {
-            s.updateEntry(
+            s.entries().update(
                 "ent_harbour", {.images = std::vector {EntryImage {"img_copy", image.file, ""}}}, true);
         });
         EXPECT_FALSE(failure) << failure->message();

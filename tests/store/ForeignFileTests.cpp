@@ -1,5 +1,9 @@
 #include "platform/Crypto.h"
+#include "store/BlockOperations.h"
+#include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
+#include "store/SectionOperations.h"
 #include "store/StoreError.h"
 #include "store/StoreTestSupport.h"
 #include "support/ProjectEdits.h"
@@ -120,7 +124,7 @@ TEST_F(ForeignFileTest, undoingTheDeletionOfANewerProjectBringsItsFileBack)
     const auto before = checksums();
     auto store = open();
 
-    inTask([&] { store->deleteProject("prj_cccccccc"); });
+    inTask([&] { store->library().remove("prj_cccccccc"); });
     EXPECT_FALSE(fs::exists(folder.path() / "Projects" / "prj_cccccccc.json"));
     EXPECT_EQ(fs::directory_iterator(folder.path() / "Backups")->path().filename().string().find("-deleted"),
         std::string("prj_cccccccc-20000101-000000-000").size())
@@ -157,10 +161,10 @@ TEST_F(ForeignFileTest, refusedDeletionsWriteNoBackups)
     auto store = open();
 
     const std::vector<std::pair<std::string, std::function<void()>>> refused = {
-        {"block", [&] { store->deleteBlock("blk_aaaaaaaa", true); }},
-        {"section", [&] { store->deleteSection("sec_aaaaaaaa"); }},
-        {"entry", [&] { store->deleteEntry("ent_aaaaaaaa"); }},
-        {"no entry", [&] { store->deleteEntry("sec_dddddddd"); }},
+        {"block", [&] { store->blocks().remove("blk_aaaaaaaa", true); }},
+        {"section", [&] { store->sections().remove("sec_aaaaaaaa"); }},
+        {"entry", [&] { store->entries().remove("ent_aaaaaaaa"); }},
+        {"no entry", [&] { store->entries().remove("sec_dddddddd"); }},
     };
     for (int round = 0; round < 6; ++round) {
         for (const auto& [what, deletion] : refused)

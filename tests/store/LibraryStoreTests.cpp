@@ -1,7 +1,8 @@
-#include "model/time/CalendarDayArithmetic.h"
 #include "model/file/ProjectFile.h"
-#include "store/LibraryStore.h"
+#include "model/time/CalendarDayArithmetic.h"
 #include "store/LibrarySession.h"
+#include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 #include "store/StoreError.h"
 #include "store/StoreTestSupport.h"
 #include "support/ProjectEdits.h"
@@ -293,7 +294,7 @@ TEST_F(LibraryStoreTest, theFirstChangeOfADayRecordsProgressThatUndoKeeps)
 TEST_F(LibraryStoreTest, undoingANewProjectMovesItsFileAsideAndRedoBringsItBack)
 {
     auto store = openWith({});
-    inTask([&] { store->addProject(ferry); });
+    inTask([&] { store->library().add(ferry); });
     EXPECT_EQ(undo->undoActionName(), "New Project");
     store->flushDirty();
     auto saved = readFile(projectFile(ferry.id));
@@ -320,7 +321,7 @@ TEST_F(LibraryStoreTest, undoingANewProjectMovesItsFileAsideAndRedoBringsItBack)
 TEST_F(LibraryStoreTest, aDeletionLeavesABackupAndTheDeletedFile)
 {
     auto store = openWith({});
-    inTask([&] { store->addProject(ferry); });
+    inTask([&] { store->library().add(ferry); });
     store->flushDirty();
 
     // What deleting a project does: a backup first, then the removal that moves the file aside.
@@ -339,7 +340,7 @@ TEST_F(LibraryStoreTest, aWriteStillOnItsWayCannotBringAnUndoneProjectBack)
 {
     auto store = openWith({});
     store->setMaxSaveLatency(SaveScheduler::Duration::zero());
-    inTask([&] { store->addProject(ferry); });
+    inTask([&] { store->library().add(ferry); });
     queue.advance(1ms);
     inTask([&] { retitle(*store, ferry.id, "Written in the background"); });
 
@@ -354,9 +355,9 @@ TEST_F(LibraryStoreTest, aWriteStillOnItsWayCannotBringAnUndoneProjectBack)
 TEST_F(LibraryStoreTest, addingRefusesAnIDAlreadyThereOrNotOurs)
 {
     LibraryStore store(queue, {ferry});
-    EXPECT_EQ(storeErrorOf([&] { store.addProject(ferry); }).message(),
+    EXPECT_EQ(storeErrorOf([&] { store.library().add(ferry); }).message(),
         "A project with the ID " + ferry.id + " is already in the library.");
-    EXPECT_EQ(storeErrorOf([&] { store.addProject(makeProject("Odd", "prj_../../x")); }).message(),
+    EXPECT_EQ(storeErrorOf([&] { store.library().add(makeProject("Odd", "prj_../../x")); }).message(),
         "A project needs an ID made by Vellory, not \"prj_../../x\".");
     EXPECT_EQ(store.projects().size(), 1u);
 }
@@ -366,7 +367,7 @@ TEST_F(LibraryStoreTest, aCreatedProjectStartsEmptyWithTodaysProgress)
     auto store = openWith({});
     ChangeRecorder recorder(*store);
     Project created;
-    inTask([&] { created = store->createProject("Tides", ProjectKind::novel, "Ann Author", "en-GB"); });
+    inTask([&] { created = store->library().create("Tides", ProjectKind::novel, "Ann Author", "en-GB"); });
 
     EXPECT_TRUE(ProjectStorage::isProjectID(created.id));
     EXPECT_EQ(created.title, "Tides");

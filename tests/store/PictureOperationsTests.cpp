@@ -1,5 +1,6 @@
 #include "model/tree/ProjectTree.h"
 #include "store/OperationsFixture.h"
+#include "store/PictureOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -19,27 +20,27 @@ TEST_F(PictureOperationsTest, refusalsNameWhatIsWrongAndWriteNothing)
     const auto text = bytesOf("just some words, not a picture");
     expectRefusals({
         {"picture for a block no project holds",
-            [](LibraryStore& s) { s.setBlockPicture("blk_missing", onePixelPNG); }, "Not found: blk_missing"},
-        {"picture by a project ID", [](LibraryStore& s) { s.setBlockPicture("prj_aaaaaaaa", onePixelPNG); },
+            [](LibraryStore& s) { s.pictures().set("blk_missing", onePixelPNG); }, "Not found: blk_missing"},
+        {"picture by a project ID", [](LibraryStore& s) { s.pictures().set("prj_aaaaaaaa", onePixelPNG); },
             "Not found: block prj_aaaaaaaa"},
-        {"picture for a paragraph", [](LibraryStore& s) { s.setBlockPicture("blk_hello", onePixelPNG); },
+        {"picture for a paragraph", [](LibraryStore& s) { s.pictures().set("blk_hello", onePixelPNG); },
             "Only illustration blocks hold a picture; this block is a paragraph."},
-        {"picture for a scene break", [](LibraryStore& s) { s.setBlockPicture("blk_break", onePixelPNG); },
+        {"picture for a scene break", [](LibraryStore& s) { s.pictures().set("blk_break", onePixelPNG); },
             "Only illustration blocks hold a picture; this block is a scene_break."},
-        {"bytes of a text file", [text](LibraryStore& s) { s.setBlockPicture("blk_brief", text); },
+        {"bytes of a text file", [text](LibraryStore& s) { s.pictures().set("blk_brief", text); },
             "That is not a picture the library can store (PNG, JPEG, GIF, HEIC, WebP or TIFF)."},
-        {"remove from a block no project holds", [](LibraryStore& s) { s.removeBlockPicture("blk_missing"); },
+        {"remove from a block no project holds", [](LibraryStore& s) { s.pictures().remove("blk_missing"); },
             "Not found: blk_missing"},
-        {"remove by a project ID", [](LibraryStore& s) { s.removeBlockPicture("prj_aaaaaaaa"); },
+        {"remove by a project ID", [](LibraryStore& s) { s.pictures().remove("prj_aaaaaaaa"); },
             "Not found: block prj_aaaaaaaa"},
         {"shape for a block no project holds",
-            [](LibraryStore& s) { s.setPictureShape("blk_missing", PictureShape::square); },
+            [](LibraryStore& s) { s.pictures().setShape("blk_missing", PictureShape::square); },
             "Not found: blk_missing"},
         {"shape by a project ID",
-            [](LibraryStore& s) { s.setPictureShape("prj_aaaaaaaa", PictureShape::square); },
+            [](LibraryStore& s) { s.pictures().setShape("prj_aaaaaaaa", PictureShape::square); },
             "Not found: block prj_aaaaaaaa"},
         {"shape for a scene break",
-            [](LibraryStore& s) { s.setPictureShape("blk_break", PictureShape::square); },
+            [](LibraryStore& s) { s.pictures().setShape("blk_break", PictureShape::square); },
             "Only illustration blocks have a picture shape; this block is a scene_break."},
     });
     EXPECT_FALSE(fs::exists(folder.path() / "Assets"));
@@ -49,7 +50,7 @@ TEST_F(PictureOperationsTest, refusalsNameWhatIsWrongAndWriteNothing)
              {"blk_brief", "Pictures need a library folder; this library is in memory."},
              {"blk_missing", "Not found: blk_missing"}}) {
         try {
-            memory.setBlockPicture(blockID, onePixelPNG);
+            memory.pictures().set(blockID, onePixelPNG);
             ADD_FAILURE() << "a picture was stored in memory";
         } catch (const StoreError& error) {
             EXPECT_EQ(error.message(), message);
@@ -60,13 +61,13 @@ TEST_F(PictureOperationsTest, refusalsNameWhatIsWrongAndWriteNothing)
 TEST_F(PictureOperationsTest, addingAndReplacingKeepEveryAssetFile)
 {
     std::string first;
-    step([&](LibraryStore& s) { first = s.setBlockPicture("blk_brief", onePixelPNG); });
+    step([&](LibraryStore& s) { first = s.pictures().set("blk_brief", onePixelPNG); });
     EXPECT_EQ(undo->undoActionName(), "Add Picture");
     EXPECT_TRUE(first.ends_with(".png"));
     EXPECT_EQ(blockNamed("blk_brief").image, first);
 
     std::string second;
-    step([&](LibraryStore& s) { second = s.setBlockPicture("blk_brief", onePixelGIF); });
+    step([&](LibraryStore& s) { second = s.pictures().set("blk_brief", onePixelGIF); });
     EXPECT_EQ(undo->undoActionName(), "Replace Picture");
     undo->undo();
     EXPECT_EQ(blockNamed("blk_brief").image, first);
@@ -76,15 +77,15 @@ TEST_F(PictureOperationsTest, addingAndReplacingKeepEveryAssetFile)
     store->flushDirty();
     undo->removeAllActions();
     const auto before = store->projects();
-    step([&](LibraryStore& s) { EXPECT_EQ(s.setBlockPicture("blk_brief", onePixelPNG), first); });
+    step([&](LibraryStore& s) { EXPECT_EQ(s.pictures().set("blk_brief", onePixelPNG), first); });
     expectUntouched(before);
 }
 
 TEST_F(PictureOperationsTest, removingKeepsTheShapeAndShapesChangeOnlyWhenDifferent)
 {
-    store->setBlockPicture("blk_brief", onePixelPNG);
-    store->setPictureShape("blk_brief", PictureShape::portrait);
-    step([](LibraryStore& s) { s.removeBlockPicture("blk_brief"); });
+    store->pictures().set("blk_brief", onePixelPNG);
+    store->pictures().setShape("blk_brief", PictureShape::portrait);
+    step([](LibraryStore& s) { s.pictures().remove("blk_brief"); });
     EXPECT_EQ(undo->undoActionName(), "Remove Picture");
     EXPECT_EQ(blockNamed("blk_brief").image, std::nullopt);
     EXPECT_EQ(blockNamed("blk_brief").shape, PictureShape::portrait);
@@ -93,12 +94,12 @@ TEST_F(PictureOperationsTest, removingKeepsTheShapeAndShapesChangeOnlyWhenDiffer
     undo->removeAllActions();
     const auto before = store->projects();
     step([](LibraryStore& s) {
-        s.removeBlockPicture("blk_brief");
-        s.setPictureShape("blk_brief", PictureShape::portrait);
+        s.pictures().remove("blk_brief");
+        s.pictures().setShape("blk_brief", PictureShape::portrait);
     });
     expectUntouched(before);
 
-    step([](LibraryStore& s) { s.setPictureShape("blk_brief", std::nullopt); });
+    step([](LibraryStore& s) { s.pictures().setShape("blk_brief", std::nullopt); });
     EXPECT_EQ(undo->undoActionName(), "Change Picture Shape");
     EXPECT_EQ(blockNamed("blk_brief").shape, std::nullopt);
 }
@@ -106,7 +107,7 @@ TEST_F(PictureOperationsTest, removingKeepsTheShapeAndShapesChangeOnlyWhenDiffer
 // Picture names come from project files and clients: only a name of ours becomes a path.
 TEST_F(PictureOperationsTest, onlyAssetNamesOfOursResolve)
 {
-    const auto file = store->setBlockPicture("blk_brief", onePixelPNG);
+    const auto file = store->pictures().set("blk_brief", onePixelPNG);
     auto brief = blockNamed("blk_brief");
     EXPECT_EQ(store->resolvePictureURL(brief, "prj_aaaaaaaa"), assets() / file);
 
@@ -136,7 +137,7 @@ TEST_F(PictureOperationsTest, onlyAssetNamesOfOursResolve)
 
 TEST_F(PictureOperationsTest, theLoaderReadsOnlyTheProjectsOwnAssets)
 {
-    const auto file = store->setBlockPicture("blk_brief", onePixelPNG);
+    const auto file = store->pictures().set("blk_brief", onePixelPNG);
     writeFile(folder.path() / "secret.txt", "secret");
     const auto loader = store->makeImageLoader("prj_aaaaaaaa");
     ASSERT_TRUE(loader);

@@ -1,11 +1,14 @@
 #include "export/EffectivePageSetup.h"
 #include "model/file/ProjectFile.h"
 #include "model/records/PageSetupRules.h"
+#include "model/records/ProjectTemplate.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/UserDefaults.h"
 #include "platform/files/FileError.h"
 #include "store/LibrarySession.h"
 #include "store/OperationsFixture.h"
+#include "store/ProjectOperations.h"
+#include "store/SectionOperations.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -45,26 +48,29 @@ TEST_F(ProjectOperationsTest, refusalsNameWhatIsMissing)
 {
     const std::string missing = "Not found: project prj_cccccccc";
     expectRefusals({
-        {"edit", [](LibraryStore& s) { s.updateProject("prj_cccccccc", {.title = "x"}, true); }, missing},
-        {"art direction", [](LibraryStore& s) { s.updateArtDirection("prj_cccccccc", {.notes = "x"}); },
+        {"edit", [](LibraryStore& s) { s.library().update("prj_cccccccc", {.title = "x"}, true); }, missing},
+        {"art direction",
+            [](LibraryStore& s) { s.library().updateArtDirection("prj_cccccccc", {.notes = "x"}); }, missing},
+        {"page setup", [](LibraryStore& s) { s.library().setPageSetup("prj_cccccccc", PageSetup {}); },
             missing},
-        {"page setup", [](LibraryStore& s) { s.setPageSetup("prj_cccccccc", PageSetup {}); }, missing},
         {"default layout",
             [](LibraryStore& s) {
-                s.setDefaultLayout("prj_cccccccc", SectionKind::page, pictureLeft, false, PageSetup {});
+                s.library().setDefaultLayout(
+                    "prj_cccccccc", SectionKind::page, pictureLeft, false, PageSetup {});
             },
             missing},
-        {"word target", [](LibraryStore& s) { s.setWordTarget("prj_cccccccc", 100); }, missing},
+        {"word target", [](LibraryStore& s) { s.library().setWordTarget("prj_cccccccc", 100); }, missing},
         {"deadline",
             [](LibraryStore& s) {
-                s.setDeadline("prj_cccccccc", CalendarDay {2025, 1, 1});
+                s.library().setDeadline("prj_cccccccc", CalendarDay {2025, 1, 1});
             },
             missing},
-        {"delete", [](LibraryStore& s) { s.deleteProject("prj_cccccccc"); }, missing},
+        {"delete", [](LibraryStore& s) { s.library().remove("prj_cccccccc"); }, missing},
         {"layout of a section no project holds",
-            [](LibraryStore& s) { s.setSectionLayout("sec_missing", pictureLeft); },
+            [](LibraryStore& s) { s.sections().setLayout("sec_missing", pictureLeft); },
             "Not found: sec_missing"},
-        {"layout by a project ID", [](LibraryStore& s) { s.setSectionLayout("prj_aaaaaaaa", pictureLeft); },
+        {"layout by a project ID",
+            [](LibraryStore& s) { s.sections().setLayout("prj_aaaaaaaa", pictureLeft); },
             "Not found: section prj_aaaaaaaa"},
     });
 }
@@ -73,12 +79,12 @@ TEST_F(ProjectOperationsTest, editsStoreWhatIsGivenAsGiven)
 {
     store->flushDirty();
     const auto before = store->projects();
-    step([](LibraryStore& s) { s.updateProject("prj_aaaaaaaa", {}, true); });
-    step([](LibraryStore& s) { s.setWordTarget("prj_aaaaaaaa", 0); });
+    step([](LibraryStore& s) { s.library().update("prj_aaaaaaaa", {}, true); });
+    step([](LibraryStore& s) { s.library().setWordTarget("prj_aaaaaaaa", 0); });
     expectUntouched(before);
 
     step([](LibraryStore& s) {
-        s.updateProject(
+        s.library().update(
             "prj_aaaaaaaa", {.title = "", .kind = ProjectKind::shortStories, .synopsis = " Sea. "}, true);
     });
     EXPECT_EQ(undo->undoActionName(), "Edit Project");
@@ -87,33 +93,33 @@ TEST_F(ProjectOperationsTest, editsStoreWhatIsGivenAsGiven)
     EXPECT_EQ(project().synopsis, " Sea. ");
 
     undo->removeAllActions();
-    step([](LibraryStore& s) { s.updateProject("prj_aaaaaaaa", {.author = "M. V."}, false); });
+    step([](LibraryStore& s) { s.library().update("prj_aaaaaaaa", {.author = "M. V."}, false); });
     EXPECT_FALSE(undo->canUndo());
     EXPECT_TRUE(store->hasUnsavedChanges());
 }
 
 TEST_F(ProjectOperationsTest, wordTargetsBelowOneAndDeadlinesOfNoneRemoveThem)
 {
-    step([](LibraryStore& s) { s.setWordTarget("prj_aaaaaaaa", 1); });
+    step([](LibraryStore& s) { s.library().setWordTarget("prj_aaaaaaaa", 1); });
     EXPECT_EQ(undo->undoActionName(), "Set Word Target");
     EXPECT_EQ(project().wordTarget, 1);
     for (auto target :
         {std::optional<std::int64_t>(0), std::optional<std::int64_t>(-3), std::optional<std::int64_t>()}) {
-        store->setWordTarget("prj_aaaaaaaa", 80'000);
-        store->setWordTarget("prj_aaaaaaaa", target);
+        store->library().setWordTarget("prj_aaaaaaaa", 80'000);
+        store->library().setWordTarget("prj_aaaaaaaa", target);
         EXPECT_EQ(project().wordTarget, std::nullopt);
     }
-    step([](LibraryStore& s) { s.setDeadline("prj_aaaaaaaa", CalendarDay {2025, 3, 1}); });
+    step([](LibraryStore& s) { s.library().setDeadline("prj_aaaaaaaa", CalendarDay {2025, 3, 1}); });
     EXPECT_EQ(undo->undoActionName(), "Set Deadline");
     EXPECT_EQ(project().deadline, (CalendarDay {2025, 3, 1}));
-    store->setDeadline("prj_aaaaaaaa", std::nullopt);
+    store->library().setDeadline("prj_aaaaaaaa", std::nullopt);
     EXPECT_EQ(project().deadline, std::nullopt);
 }
 
 TEST_F(ProjectOperationsTest, artDirectionIsNamedByThePictureSwitch)
 {
     struct Case {
-        LibraryStore::ArtDirectionUpdate update;
+        ArtDirectionUpdate update;
         std::string actionName;
     };
     const std::vector<Case> cases {
@@ -124,7 +130,7 @@ TEST_F(ProjectOperationsTest, artDirectionIsNamedByThePictureSwitch)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.actionName);
-        step([&](LibraryStore& s) { s.updateArtDirection("prj_aaaaaaaa", c.update); });
+        step([&](LibraryStore& s) { s.library().updateArtDirection("prj_aaaaaaaa", c.update); });
         EXPECT_EQ(undo->undoActionName(), c.actionName);
     }
     const auto& art = project().artDirection;
@@ -139,23 +145,23 @@ TEST_F(ProjectOperationsTest, pageSetupsAreStoredNormalised)
     PageSetup wild;
     wild.bleedMM = 500;
     wild.margins.top = -3;
-    step([&](LibraryStore& s) { s.setPageSetup("prj_aaaaaaaa", wild); });
+    step([&](LibraryStore& s) { s.library().setPageSetup("prj_aaaaaaaa", wild); });
     EXPECT_EQ(undo->undoActionName(), "Change Page Setup");
     EXPECT_EQ(project().page, normalized(wild));
 
     store->flushDirty();
     undo->removeAllActions();
     const auto before = store->projects();
-    step([&](LibraryStore& s) { s.setPageSetup("prj_aaaaaaaa", wild); });
+    step([&](LibraryStore& s) { s.library().setPageSetup("prj_aaaaaaaa", wild); });
     expectUntouched(before);
 }
 
 TEST_F(ProjectOperationsTest, sectionLayoutsAreStoredAsGivenFlowIncluded)
 {
-    step([](LibraryStore& s) { s.setSectionLayout("sec_one", SectionLayout::standard); });
+    step([](LibraryStore& s) { s.sections().setLayout("sec_one", SectionLayout::standard); });
     EXPECT_EQ(undo->undoActionName(), "Change Layout");
     EXPECT_EQ(findSection(project(), "sec_one")->layout, SectionLayout::standard);
-    store->setSectionLayout("sec_one", std::nullopt);
+    store->sections().setLayout("sec_one", std::nullopt);
     EXPECT_EQ(findSection(project(), "sec_one")->layout, std::nullopt);
 }
 
@@ -163,17 +169,17 @@ TEST_F(ProjectOperationsTest, defaultLayoutsStartFromTheEffectivePageSetup)
 {
     ASSERT_FALSE(project().page);
     step([&](LibraryStore& s) {
-        s.setDefaultLayout("prj_aaaaaaaa", SectionKind::scene, std::nullopt, false,
+        s.library().setDefaultLayout("prj_aaaaaaaa", SectionKind::scene, std::nullopt, false,
             effectivePageSetup(userDefaults, project()));
     });
     EXPECT_EQ(undo->undoActionName(), "Change Default Layout");
     ASSERT_TRUE(project().page);
     EXPECT_TRUE(project().page->layouts.empty());
 
-    store->setDefaultLayout(
+    store->library().setDefaultLayout(
         "prj_aaaaaaaa", SectionKind::scene, pictureLeft, false, effectivePageSetup(userDefaults, project()));
     EXPECT_EQ(project().page->layouts.at(SectionKind::scene), pictureLeft);
-    store->setDefaultLayout("prj_aaaaaaaa", SectionKind::scene, SectionLayout::standard, false,
+    store->library().setDefaultLayout("prj_aaaaaaaa", SectionKind::scene, SectionLayout::standard, false,
         effectivePageSetup(userDefaults, project()));
     EXPECT_FALSE(project().page->layouts.contains(SectionKind::scene));
 }
@@ -182,13 +188,13 @@ TEST_F(ProjectOperationsTest, useForAllClearsOwnLayoutsOfThatKindAtAnyDepth)
 {
     // A scene three levels down, under a chapter that has a layout of its own.
     const auto deepScene
-        = store->createSection("prj_aaaaaaaa", "sec_scene", std::nullopt, {.kind = SectionKind::scene});
+        = store->sections().create("prj_aaaaaaaa", "sec_scene", std::nullopt, {.kind = SectionKind::scene});
     for (const auto& id : {std::string("sec_scene"), deepScene.id, std::string("sec_two")})
-        store->setSectionLayout(id, pictureLeft);
+        store->sections().setLayout(id, pictureLeft);
     undo->removeAllActions();
 
     step([&](LibraryStore& s) {
-        s.setDefaultLayout("prj_aaaaaaaa", SectionKind::scene, pictureLeft, true,
+        s.library().setDefaultLayout("prj_aaaaaaaa", SectionKind::scene, pictureLeft, true,
             effectivePageSetup(userDefaults, project()));
     });
     EXPECT_EQ(undo->undoActionName(), "Use Layout for All");
@@ -205,7 +211,7 @@ TEST_F(ProjectOperationsTest, templatesAndTheSampleAreAddedWithTodaysProgress)
     magazine.kind = ProjectKind::magazine;
     magazine.articleCount = 3;
     Project made;
-    step([&](LibraryStore& s) { made = s.createProject("Tides", magazine, "M", "de"); });
+    step([&](LibraryStore& s) { made = s.library().create("Tides", magazine, "M", "de"); });
     EXPECT_EQ(undo->undoActionName(), "New Project");
     EXPECT_TRUE(made.id.starts_with("prj_"));
     EXPECT_EQ(made.sections.size(), 3u);
@@ -216,8 +222,8 @@ TEST_F(ProjectOperationsTest, templatesAndTheSampleAreAddedWithTodaysProgress)
     EXPECT_EQ(made.progress[0].startWords, made.wordCount());
     EXPECT_EQ(projectIDs().back(), made.id);
 
-    const auto first = store->addSampleProject();
-    const auto second = store->addSampleProject();
+    const auto first = store->library().addSample();
+    const auto second = store->library().addSample();
     EXPECT_NE(first.id, second.id);
     ASSERT_EQ(first.progress.size(), 1u);
     EXPECT_EQ(first.progress[0].startWords, first.wordCount());
@@ -228,7 +234,7 @@ TEST_F(ProjectOperationsTest, deletingMovesTheFileAsideAndTheFocusOn)
 {
     LibrarySession session(*store);
     session.setFocusedProjectID("prj_bbbbbbbb");
-    step([](LibraryStore& s) { s.deleteProject("prj_bbbbbbbb"); });
+    step([](LibraryStore& s) { s.library().remove("prj_bbbbbbbb"); });
     EXPECT_EQ(undo->undoActionName(), "Delete Project");
     EXPECT_EQ(projectIDs(), std::vector<std::string> {"prj_aaaaaaaa"});
     EXPECT_EQ(session.focusedProjectID(), "prj_aaaaaaaa");
@@ -245,15 +251,15 @@ TEST_F(ProjectOperationsTest, deletingMovesTheFileAsideAndTheFocusOn)
     store->flushDirty();
     EXPECT_TRUE(fs::exists(projectFile("prj_bbbbbbbb")));
 
-    store->deleteProject("prj_aaaaaaaa");
-    store->deleteProject("prj_bbbbbbbb");
+    store->library().remove("prj_aaaaaaaa");
+    store->library().remove("prj_bbbbbbbb");
     EXPECT_EQ(session.focusedProjectID(), std::nullopt);
 }
 
 TEST_F(ProjectOperationsTest, aProjectNeverSavedLeavesOnlyItsBackup)
 {
-    const auto sample = store->addSampleProject();
-    store->deleteProject(sample.id);
+    const auto sample = store->library().addSample();
+    store->library().remove(sample.id);
     EXPECT_FALSE(store->findProject(sample.id));
     std::size_t own = 0;
     for (const auto& name : backupNames())
@@ -281,11 +287,11 @@ TEST_F(ProjectOperationsTest, aFileThatCannotBeMovedAsideKeepsTheProject)
     fs::create_directory_symlink(away, folder.path() / "Backups");
 
     session.setFocusedProjectID("prj_bbbbbbbb");
-    store->updateProject("prj_bbbbbbbb", {.title = "Unsaved"}, true);
+    store->library().update("prj_bbbbbbbb", {.title = "Unsaved"}, true);
     undo->removeAllActions();
     const auto before = store->projects();
 
-    inTask([&] { EXPECT_THROW(store->deleteProject("prj_bbbbbbbb"), FileError); });
+    inTask([&] { EXPECT_THROW(store->library().remove("prj_bbbbbbbb"), FileError); });
 
     EXPECT_EQ(store->projects(), before);
     EXPECT_EQ(store->dirtyProjectIDs(), std::set<std::string> {"prj_bbbbbbbb"});
@@ -303,7 +309,7 @@ TEST_F(ProjectOperationsTest, withoutABackupNothingIsDeleted)
     writeFile(folder.path() / "Backups", "not a folder");
     const auto before = store->projects();
 
-    inTask([&] { EXPECT_THROW(store->deleteProject("prj_aaaaaaaa"), FileError); });
+    inTask([&] { EXPECT_THROW(store->library().remove("prj_aaaaaaaa"), FileError); });
 
     expectUntouched(before);
     EXPECT_TRUE(fs::exists(projectFile("prj_aaaaaaaa")));

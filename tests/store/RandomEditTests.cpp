@@ -2,7 +2,12 @@
 #include "model/file/ProjectFile.h"
 #include "model/tree/TreePath.h"
 #include "platform/UndoManager.h"
+#include "store/BlockOperations.h"
+#include "store/EntryOperations.h"
+#include "store/ProjectOperations.h"
 #include "store/ProjectStorage.h"
+#include "store/ReviewOperations.h"
+#include "store/SectionOperations.h"
 #include "store/StoreError.h"
 #include "store/internal/StoreLookups.h"
 
@@ -136,91 +141,91 @@ public:
     const std::vector<Operation> operations {
         [&](const Objects& o) {
             if (auto id = pick(o.blocks))
-                store.updateBlock(*id, "Edited " + std::to_string(random()), BlockKind::heading, true);
+                store.blocks().update(*id, "Edited " + std::to_string(random()), BlockKind::heading, true);
         },
         [&](const Objects& o) {
             if (auto id = pick(o.sections))
-                store.insertBlocks({Block::make(BlockKind::paragraph, "New")}, *id, index());
+                store.blocks().insert({Block::make(BlockKind::paragraph, "New")}, *id, index());
         },
         [&](const Objects& o) {
             // A block with an identifier another project may hold too.
             const auto id = pick(o.blocks);
             const auto section = pick(o.sections);
             if (id && section)
-                store.insertBlocks({Block {.id = *id, .text = "Twin"}}, *section, index());
+                store.blocks().insert({Block {.id = *id, .text = "Twin"}}, *section, index());
         },
         [&](const Objects& o) {
             if (auto id = pick(o.blocks))
-                store.splitBlock(*id, 2, std::nullopt);
+                store.blocks().split(*id, 2, std::nullopt);
         },
         [&](const Objects& o) {
             if (auto id = pick(o.blocks))
-                store.deleteBlock(*id, false);
+                store.blocks().remove(*id, false);
         },
         [&](const Objects& o) {
             if (auto id = pick(o.blocks))
-                store.moveBlock(*id, pick(o.sections), index());
+                store.blocks().move(*id, pick(o.sections), index());
         },
         [&](const Objects& o) {
-            store.createSection(projectID(), chance(2) ? pick(o.sections) : std::nullopt, index(),
+            store.sections().create(projectID(), chance(2) ? pick(o.sections) : std::nullopt, index(),
                 {.title = "Scene", .blocks = {Block::make(BlockKind::paragraph, "Opening")}});
         },
         [&](const Objects& o) {
             if (auto id = pick(o.sections))
-                store.moveSection(*id, chance(2) ? pick(o.sections) : std::nullopt, index());
+                store.sections().move(*id, chance(2) ? pick(o.sections) : std::nullopt, index());
         },
         [&](const Objects& o) {
             if (auto id = pick(o.sections); id && o.sections.size() > 4)
-                store.deleteSection(*id);
+                store.sections().remove(*id);
         },
         [&](const Objects& o) {
             if (auto id = pick(o.sections))
-                store.updateSection(*id, {.title = "Renamed " + std::to_string(random())}, true);
+                store.sections().update(*id, {.title = "Renamed " + std::to_string(random())}, true);
         },
         [&](const Objects& o) {
             if (auto id = pick(o.blocks))
-                store.addComment(*id, "Ann", "A note");
+                store.review().addComment(*id, "Ann", "A note");
         },
         [&](const Objects& o) {
             if (auto id = pick(o.comments))
-                store.deleteComment(*id);
+                store.review().deleteComment(*id);
         },
         [&](const Objects& o) {
             if (auto id = pick(o.comments))
-                store.setCommentResolved(*id, true);
+                store.review().setCommentResolved(*id, true);
         },
         [&](const Objects& o) {
             if (auto id = pick(o.blocks))
-                store.addSuggestion(*id, "Ann", "Proposed", "Shorter");
+                store.review().addSuggestion(*id, "Ann", "Proposed", "Shorter");
         },
         [&](const Objects& o) {
             if (auto id = pick(o.suggestions))
-                store.rejectSuggestion(*id);
+                store.review().reject(*id);
         },
-        [&](const Objects&) { store.createEntry(projectID(), {.name = "Harbour"}); },
+        [&](const Objects&) { store.entries().create(projectID(), {.name = "Harbour"}); },
         [&](const Objects& o) {
             if (auto id = pick(o.entries))
-                store.deleteEntry(*id);
+                store.entries().remove(*id);
         },
         [&](const Objects&) {
-            store.updateProject(projectID(), {.title = "Retitled " + std::to_string(random())}, true);
+            store.library().update(projectID(), {.title = "Retitled " + std::to_string(random())}, true);
         },
         [&](const Objects&) {
             // A copy of a project under a new identifier: every object in it is held twice.
             if (store.projects().size() < 5) {
                 auto copy = *store.findProject(projectID());
                 copy.id = IDGen::make("prj");
-                store.addProject(std::move(copy));
+                store.library().add(std::move(copy));
             }
         },
         [&](const Objects&) {
             if (store.projects().size() > 2)
-                store.deleteProject(projectID());
+                store.library().remove(projectID());
         },
         // Not undoable, and undo and redo themselves.
         [&](const Objects& o) {
             if (auto id = pick(o.blocks))
-                store.setBlockText(*id, "Typed " + std::to_string(random()));
+                store.blocks().setText(*id, "Typed " + std::to_string(random()));
         },
         [&](const Objects&) {
             if (undo->canUndo())

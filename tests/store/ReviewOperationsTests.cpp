@@ -1,6 +1,8 @@
 #include "model/tree/ProjectTree.h"
+#include "store/BlockOperations.h"
 #include "store/OperationsFixture.h"
 #include "store/ReviewAuthor.h"
+#include "store/ReviewOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -24,44 +26,49 @@ protected:
 
 TEST_F(ReviewOperationsTest, refusalsNameWhatIsMissingOrSettled)
 {
-    store->rejectSuggestion("sug_first");
+    store->review().reject("sug_first");
     store->flushDirty();
     undo->removeAllActions();
     expectRefusals({
         {"suggest on a block no project holds",
-            [](LibraryStore& s) { s.addSuggestion("blk_missing", "Claude", "x", ""); },
+            [](LibraryStore& s) { s.review().addSuggestion("blk_missing", "Claude", "x", ""); },
             "Not found: blk_missing"},
         {"suggest by a project ID",
-            [](LibraryStore& s) { s.addSuggestion("prj_aaaaaaaa", "Claude", "x", ""); },
+            [](LibraryStore& s) { s.review().addSuggestion("prj_aaaaaaaa", "Claude", "x", ""); },
             "Not found: block prj_aaaaaaaa"},
-        {"suggest on a scene break", [](LibraryStore& s) { s.addSuggestion("blk_break", "Claude", "x", ""); },
+        {"suggest on a scene break",
+            [](LibraryStore& s) { s.review().addSuggestion("blk_break", "Claude", "x", ""); },
             "A scene break block has no text to change."},
         {"comment on a block no project holds",
-            [](LibraryStore& s) { s.addComment("blk_missing", "You", "Hm."); }, "Not found: blk_missing"},
-        {"comment by a project ID", [](LibraryStore& s) { s.addComment("prj_aaaaaaaa", "You", "Hm."); },
+            [](LibraryStore& s) { s.review().addComment("blk_missing", "You", "Hm."); },
+            "Not found: blk_missing"},
+        {"comment by a project ID",
+            [](LibraryStore& s) { s.review().addComment("prj_aaaaaaaa", "You", "Hm."); },
             "Not found: block prj_aaaaaaaa"},
         {"empty comment, checked before the lookup",
-            [](LibraryStore& s) { s.addComment("blk_missing", "You", " \n\t "); }, "A comment needs text."},
+            [](LibraryStore& s) { s.review().addComment("blk_missing", "You", " \n\t "); },
+            "A comment needs text."},
         {"resolve a comment no project holds",
-            [](LibraryStore& s) { s.setCommentResolved("cmt_missing", true); }, "Not found: cmt_missing"},
-        {"delete a comment by a suggestion's ID", [](LibraryStore& s) { s.deleteComment("sug_first"); },
-            "Not found: comment sug_first"},
+            [](LibraryStore& s) { s.review().setCommentResolved("cmt_missing", true); },
+            "Not found: cmt_missing"},
+        {"delete a comment by a suggestion's ID",
+            [](LibraryStore& s) { s.review().deleteComment("sug_first"); }, "Not found: comment sug_first"},
         {"accept a suggestion no project holds",
-            [](LibraryStore& s) { s.acceptSuggestion("sug_missing", false); }, "Not found: sug_missing"},
-        {"accept by a comment's ID", [](LibraryStore& s) { s.acceptSuggestion("cmt_first", false); },
+            [](LibraryStore& s) { s.review().accept("sug_missing", false); }, "Not found: sug_missing"},
+        {"accept by a comment's ID", [](LibraryStore& s) { s.review().accept("cmt_first", false); },
             "Not found: suggestion cmt_first"},
-        {"reject by a comment's ID", [](LibraryStore& s) { s.rejectSuggestion("cmt_first"); },
+        {"reject by a comment's ID", [](LibraryStore& s) { s.review().reject("cmt_first"); },
             "Not found: suggestion cmt_first"},
-        {"accept a settled suggestion", [](LibraryStore& s) { s.acceptSuggestion("sug_first", true); },
+        {"accept a settled suggestion", [](LibraryStore& s) { s.review().accept("sug_first", true); },
             "Suggestion sug_first has already been accepted or rejected."},
-        {"reject a settled suggestion", [](LibraryStore& s) { s.rejectSuggestion("sug_first"); },
+        {"reject a settled suggestion", [](LibraryStore& s) { s.review().reject("sug_first"); },
             "Suggestion sug_first has already been accepted or rejected."},
-        {"accept all in a block", [](LibraryStore& s) { s.acceptAllSuggestions("blk_hello", true); },
+        {"accept all in a block", [](LibraryStore& s) { s.review().acceptAll("blk_hello", true); },
             "Not found: section blk_hello"},
-        {"accept all in a project", [](LibraryStore& s) { s.acceptAllSuggestions("prj_aaaaaaaa", true); },
+        {"accept all in a project", [](LibraryStore& s) { s.review().acceptAll("prj_aaaaaaaa", true); },
             "Not found: section prj_aaaaaaaa"},
         {"accept all in a section no project holds",
-            [](LibraryStore& s) { s.acceptAllSuggestions("sec_missing", true); }, "Not found: sec_missing"},
+            [](LibraryStore& s) { s.review().acceptAll("sec_missing", true); }, "Not found: sec_missing"},
     });
 }
 
@@ -69,7 +76,7 @@ TEST_F(ReviewOperationsTest, suggestionsAreKeptBesideTheTextUntilAccepted)
 {
     Suggestion made;
     step([&](LibraryStore& s) {
-        made = s.addSuggestion("blk_brief", "Claude", "A ferry at dawn", "Lighter.");
+        made = s.review().addSuggestion("blk_brief", "Claude", "A ferry at dawn", "Lighter.");
     });
     EXPECT_EQ(undo->undoActionName(), "Add Suggestion");
     EXPECT_TRUE(made.id.starts_with("sug_"));
@@ -79,10 +86,10 @@ TEST_F(ReviewOperationsTest, suggestionsAreKeptBesideTheTextUntilAccepted)
     EXPECT_EQ(blockNamed("blk_brief").suggestions.back(), made);
 
     // An unchanged or empty proposal is kept; refusing it is the tool's business.
-    EXPECT_NO_THROW(store->addSuggestion("blk_hello", "Claude", "Hello world", ""));
-    EXPECT_NO_THROW(store->addSuggestion("blk_hello", "Claude", "", ""));
+    EXPECT_NO_THROW(store->review().addSuggestion("blk_hello", "Claude", "Hello world", ""));
+    EXPECT_NO_THROW(store->review().addSuggestion("blk_hello", "Claude", "", ""));
 
-    step([&](LibraryStore& s) { s.acceptSuggestion(made.id, false); });
+    step([&](LibraryStore& s) { s.review().accept(made.id, false); });
     EXPECT_EQ(undo->undoActionName(), "Accept Suggestion");
     EXPECT_EQ(blockNamed("blk_brief").text.str(), "A ferry at dawn");
     EXPECT_EQ(suggestion(made.id).status, SuggestionStatus::accepted);
@@ -90,35 +97,35 @@ TEST_F(ReviewOperationsTest, suggestionsAreKeptBesideTheTextUntilAccepted)
 
 TEST_F(ReviewOperationsTest, aGivenOriginalIsWhatAcceptanceComparesWith)
 {
-    const auto made = store->addSuggestion("blk_emoji", "Claude", "ab", "", "a😀b!");
+    const auto made = store->review().addSuggestion("blk_emoji", "Claude", "ab", "", "a😀b!");
     EXPECT_EQ(made.originalText.str(), "a😀b!");
-    EXPECT_THROW(store->acceptSuggestion(made.id, false), StoreError);
-    store->updateBlock("blk_emoji", "a😀b!", std::nullopt, true);
-    store->acceptSuggestion(made.id, false);
+    EXPECT_THROW(store->review().accept(made.id, false), StoreError);
+    store->blocks().update("blk_emoji", "a😀b!", std::nullopt, true);
+    store->review().accept(made.id, false);
     EXPECT_EQ(blockNamed("blk_emoji").text.str(), "ab");
 }
 
 TEST_F(ReviewOperationsTest, staleSuggestionsNeedForce)
 {
-    store->updateBlock("blk_hello", "Hello there", std::nullopt, true);
+    store->blocks().update("blk_hello", "Hello there", std::nullopt, true);
     store->flushDirty();
     undo->removeAllActions();
     const auto before = store->projects();
 
-    const auto failure = step([](LibraryStore& s) { s.acceptSuggestion("sug_first", false); });
+    const auto failure = step([](LibraryStore& s) { s.review().accept("sug_first", false); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->message(), "Suggestion sug_first was written against text that has since changed.");
     expectUntouched(before);
 
-    step([](LibraryStore& s) { s.acceptSuggestion("sug_first", true); });
+    step([](LibraryStore& s) { s.review().accept("sug_first", true); });
     EXPECT_EQ(blockNamed("blk_hello").text.str(), "Hello, wide world");
     EXPECT_EQ(suggestion("sug_first").status, SuggestionStatus::accepted);
 }
 
 TEST_F(ReviewOperationsTest, rejectingNeverTouchesTheText)
 {
-    store->updateBlock("blk_hello", "Changed", std::nullopt, true);
-    step([](LibraryStore& s) { s.rejectSuggestion("sug_first"); });
+    store->blocks().update("blk_hello", "Changed", std::nullopt, true);
+    step([](LibraryStore& s) { s.review().reject("sug_first"); });
     EXPECT_EQ(undo->undoActionName(), "Reject Suggestion");
     EXPECT_EQ(suggestion("sug_first").status, SuggestionStatus::rejected);
     EXPECT_EQ(blockNamed("blk_hello").text.str(), "Changed");
@@ -126,16 +133,16 @@ TEST_F(ReviewOperationsTest, rejectingNeverTouchesTheText)
 
 TEST_F(ReviewOperationsTest, acceptAllTakesTheFirstOfTwoRivalsAndSkipsTheOther)
 {
-    const auto rival = store->addSuggestion("blk_hello", "Gemini", "Goodbye world", "");
-    store->addSuggestion("blk_land", "Claude", "They landed at last.", "");
+    const auto rival = store->review().addSuggestion("blk_hello", "Gemini", "Goodbye world", "");
+    store->review().addSuggestion("blk_land", "Claude", "They landed at last.", "");
     undo->removeAllActions();
-    LibraryStore::AcceptAllResult result;
-    step([&](LibraryStore& s) { result = s.acceptAllSuggestions("sec_part", false); });
-    EXPECT_EQ(result, (LibraryStore::AcceptAllResult {0, 0}));
+    AcceptAllResult result;
+    step([&](LibraryStore& s) { result = s.review().acceptAll("sec_part", false); });
+    EXPECT_EQ(result, (AcceptAllResult {0, 0}));
     EXPECT_FALSE(undo->canUndo());
 
-    step([&](LibraryStore& s) { result = s.acceptAllSuggestions("sec_one", false); });
-    EXPECT_EQ(result, (LibraryStore::AcceptAllResult {1, 1}));
+    step([&](LibraryStore& s) { result = s.review().acceptAll("sec_one", false); });
+    EXPECT_EQ(result, (AcceptAllResult {1, 1}));
     EXPECT_EQ(undo->undoActionName(), "Accept All Suggestions");
     EXPECT_EQ(blockNamed("blk_hello").text.str(), "Hello, wide world");
     EXPECT_EQ(suggestion("sug_first").status, SuggestionStatus::accepted);
@@ -144,11 +151,11 @@ TEST_F(ReviewOperationsTest, acceptAllTakesTheFirstOfTwoRivalsAndSkipsTheOther)
     EXPECT_EQ(blockNamed("blk_land").text.str(), "They landed.");
 
     // The one left behind is stale now; forcing it applies it.
-    const auto failure = step([&](LibraryStore& s) { s.acceptSuggestion(rival.id, false); });
+    const auto failure = step([&](LibraryStore& s) { s.review().accept(rival.id, false); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(
         failure->message(), "Suggestion " + rival.id + " was written against text that has since changed.");
-    store->acceptSuggestion(rival.id, true);
+    store->review().accept(rival.id, true);
     EXPECT_EQ(blockNamed("blk_hello").text.str(), "Goodbye world");
 
     undo->undo();
@@ -159,31 +166,33 @@ TEST_F(ReviewOperationsTest, acceptAllTakesTheFirstOfTwoRivalsAndSkipsTheOther)
 
 TEST_F(ReviewOperationsTest, acceptAllWithSubsectionsGoesInReadingOrder)
 {
-    store->addSuggestion("blk_land", "Claude", "They landed at last.", "");
-    EXPECT_EQ(store->acceptAllSuggestions("sec_part", true), (LibraryStore::AcceptAllResult {2, 0}));
+    store->review().addSuggestion("blk_land", "Claude", "They landed at last.", "");
+    EXPECT_EQ(store->review().acceptAll("sec_part", true), (AcceptAllResult {2, 0}));
     EXPECT_EQ(blockNamed("blk_land").text.str(), "They landed at last.");
 }
 
 TEST_F(ReviewOperationsTest, commentsAreTrimmedAndResolvedBothWays)
 {
     Comment made;
-    step([&](LibraryStore& s) { made = s.addComment("blk_break", "You", "\n  Keep the  break.  \n"); });
+    step([&](LibraryStore& s) {
+        made = s.review().addComment("blk_break", "You", "\n  Keep the  break.  \n");
+    });
     EXPECT_EQ(undo->undoActionName(), "Add Comment");
     EXPECT_EQ(made.text, "Keep the  break.");
     EXPECT_FALSE(made.resolved);
     EXPECT_EQ(blockNamed("blk_break").comments.back(), made);
 
-    step([&](LibraryStore& s) { s.setCommentResolved(made.id, true); });
+    step([&](LibraryStore& s) { s.review().setCommentResolved(made.id, true); });
     EXPECT_EQ(undo->undoActionName(), "Resolve Comment");
     store->flushDirty();
     undo->removeAllActions();
     const auto before = store->projects();
-    step([&](LibraryStore& s) { s.setCommentResolved(made.id, true); });
+    step([&](LibraryStore& s) { s.review().setCommentResolved(made.id, true); });
     expectUntouched(before);
 
-    step([&](LibraryStore& s) { s.setCommentResolved(made.id, false); });
+    step([&](LibraryStore& s) { s.review().setCommentResolved(made.id, false); });
     EXPECT_EQ(undo->undoActionName(), "Reopen Comment");
-    step([&](LibraryStore& s) { s.deleteComment("cmt_first"); });
+    step([&](LibraryStore& s) { s.review().deleteComment("cmt_first"); });
     EXPECT_EQ(undo->undoActionName(), "Delete Comment");
     EXPECT_TRUE(blockNamed("blk_hello").comments.empty());
 }
@@ -209,9 +218,9 @@ TEST_F(ReviewOperationsTest, authorsNamedByClientsAreCleanedAndCut)
         SCOPED_TRACE(c.given);
         EXPECT_EQ(reviewAuthor(c.given), c.stored);
     }
-    EXPECT_EQ(store->addSuggestion("blk_hello", "Bot\u202E", "x", "").author, "Bot");
-    EXPECT_EQ(store
-                  ->addComment("blk_hello",
+    EXPECT_EQ(store->review().addSuggestion("blk_hello", "Bot\u202E", "x", "").author, "Bot");
+    EXPECT_EQ(store->review()
+                  .addComment("blk_hello",
                       "\x1b"
                       "Bot",
                       "Hm.")

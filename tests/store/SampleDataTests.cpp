@@ -1,5 +1,7 @@
 #include "model/file/ProjectFile.h"
 #include "model/tree/ProjectTree.h"
+#include "store/ProjectOperations.h"
+#include "store/ReviewOperations.h"
 #include "store/SampleData.h"
 #include "store/StoreTestSupport.h"
 
@@ -180,11 +182,11 @@ TEST(SampleData, itsSuggestionAcceptsIntoTheBlock)
 {
     ManualMainQueue queue;
     LibraryStore store(queue, std::vector<Project> {});
-    const auto sample = store.addSampleProject();
+    const auto sample = store.library().addSample();
     ASSERT_EQ(sample.progress.size(), 1u);
     EXPECT_EQ(sample.progress[0].startWords, sample.wordCount());
     const auto& counted = sample.sections[0].children[0].blocks[1];
-    store.acceptSuggestion(counted.suggestions[0].id, false);
+    store.review().accept(counted.suggestions[0].id, false);
     EXPECT_EQ(
         store.projects()[0].sections[0].children[0].blocks[1].text, counted.suggestions[0].proposedText);
 }

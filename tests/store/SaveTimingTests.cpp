@@ -1,5 +1,6 @@
 #include "model/file/ProjectFile.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 #include "store/StoreTestSupport.h"
 #include "support/ProjectEdits.h"
 
@@ -24,7 +25,7 @@ protected:
         ProjectStorage(folder.path()).createFolders();
         store = std::make_unique<LibraryStore>(queue, ProjectStorage(folder.path()));
         store->setUndoManager(undo);
-        inTask([&] { store->addProject(ferry); });
+        inTask([&] { store->library().add(ferry); });
         store->flushDirty();
     }
 
@@ -108,7 +109,7 @@ TEST_F(SaveTimingTest, aChangeExactlyAtTheLatencyStillWaits)
 TEST_F(SaveTimingTest, projectsChangedTogetherAreWrittenByOneSave)
 {
     auto second = makeProject("Second 0");
-    inTask([&] { store->addProject(second); });
+    inTask([&] { store->library().add(second); });
     store->flushDirty();
 
     retitle("Version 1");
@@ -151,7 +152,7 @@ TEST_F(SaveTimingTest, flushingWritesAtOnceAndCancelsTheWait)
 TEST_F(SaveTimingTest, aProjectGoneWhileDirtyIsDroppedWithoutAWrite)
 {
     auto fresh = makeProject("Never saved");
-    inTask([&] { store->addProject(fresh); });
+    inTask([&] { store->library().add(fresh); });
     inTask([&] { undo->undo(); });
     queue.advance(1s);
     waitForWrites(*store);
@@ -162,7 +163,7 @@ TEST_F(SaveTimingTest, aProjectGoneWhileDirtyIsDroppedWithoutAWrite)
 TEST_F(SaveTimingTest, aFailedWriteNamesTheProjectAndStaysUnsavedUntilItSucceeds)
 {
     auto untitled = makeProject("");
-    inTask([&] { store->addProject(untitled); });
+    inTask([&] { store->library().add(untitled); });
     store->flushDirty();
     // A folder with something in it where each file should go, made before the file goes so that
     // it cannot take the file's inode: it is not the project's file, and the save refuses it.

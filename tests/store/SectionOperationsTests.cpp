@@ -3,6 +3,7 @@
 #include "platform/files/FileError.h"
 #include "store/LibrarySession.h"
 #include "store/OperationsFixture.h"
+#include "store/SectionOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,8 @@ protected:
     void addFourSiblings()
     {
         for (auto title : {"A", "B", "C", "D"})
-            store->createSection("prj_aaaaaaaa", std::nullopt, std::nullopt, {.title = title});
-        store->deleteSection("sec_part");
+            store->sections().create("prj_aaaaaaaa", std::nullopt, std::nullopt, {.title = title});
+        store->sections().remove("sec_part");
         undo->removeAllActions();
     }
 
@@ -41,7 +42,7 @@ protected:
     {
         std::optional<std::string> parent;
         for (int i = 0; i < levels; ++i)
-            parent = store->createSection("prj_aaaaaaaa", parent, std::nullopt, {.title = "Level"}).id;
+            parent = store->sections().create("prj_aaaaaaaa", parent, std::nullopt, {.title = "Level"}).id;
         return *parent;
     }
 };
@@ -50,36 +51,38 @@ TEST_F(SectionOperationsTest, refusalsNameWhatIsMissing)
 {
     expectRefusals({
         {"edit, no project holds the section",
-            [](LibraryStore& s) { s.updateSection("sec_missing", {.title = "x"}, true); },
+            [](LibraryStore& s) { s.sections().update("sec_missing", {.title = "x"}, true); },
             "Not found: sec_missing"},
         {"word target, no project holds the section",
-            [](LibraryStore& s) { s.setSectionWordTarget("sec_missing", 5); }, "Not found: sec_missing"},
+            [](LibraryStore& s) { s.sections().setWordTarget("sec_missing", 5); }, "Not found: sec_missing"},
         {"title switch, no project holds the section",
-            [](LibraryStore& s) { s.setShowTitle("sec_missing", false); }, "Not found: sec_missing"},
+            [](LibraryStore& s) { s.sections().setShowTitle("sec_missing", false); },
+            "Not found: sec_missing"},
         {"move, no project holds the section",
-            [](LibraryStore& s) { s.moveSection("sec_missing", std::nullopt, 0); }, "Not found: sec_missing"},
-        {"delete, no project holds the section", [](LibraryStore& s) { s.deleteSection("sec_missing"); },
+            [](LibraryStore& s) { s.sections().move("sec_missing", std::nullopt, 0); },
+            "Not found: sec_missing"},
+        {"delete, no project holds the section", [](LibraryStore& s) { s.sections().remove("sec_missing"); },
             "Not found: sec_missing"},
         {"create in a project that is not there",
-            [](LibraryStore& s) { s.createSection("prj_cccccccc", std::nullopt, std::nullopt, {}); },
+            [](LibraryStore& s) { s.sections().create("prj_cccccccc", std::nullopt, std::nullopt, {}); },
             "Not found: project prj_cccccccc"},
         {"create under a parent that is not there",
-            [](LibraryStore& s) { s.createSection("prj_aaaaaaaa", "sec_missing", std::nullopt, {}); },
+            [](LibraryStore& s) { s.sections().create("prj_aaaaaaaa", "sec_missing", std::nullopt, {}); },
             "Not found: section sec_missing"},
         {"move under a parent that is not there",
-            [](LibraryStore& s) { s.moveSection("sec_one", "sec_missing", 0); },
+            [](LibraryStore& s) { s.sections().move("sec_one", "sec_missing", 0); },
             "Not found: section sec_missing"},
         {"move under a parent of another project",
-            [](LibraryStore& s) { s.moveSection("sec_one", "sec_other", 0); },
+            [](LibraryStore& s) { s.sections().move("sec_one", "sec_other", 0); },
             "Not found: section sec_other"},
         {"the project's own ID holds no section",
-            [](LibraryStore& s) { s.updateSection("prj_aaaaaaaa", {.title = "x"}, true); },
+            [](LibraryStore& s) { s.sections().update("prj_aaaaaaaa", {.title = "x"}, true); },
             "Not found: section prj_aaaaaaaa"},
-        {"delete by the project's own ID", [](LibraryStore& s) { s.deleteSection("prj_aaaaaaaa"); },
+        {"delete by the project's own ID", [](LibraryStore& s) { s.sections().remove("prj_aaaaaaaa"); },
             "Not found: section prj_aaaaaaaa"},
-        {"move into itself", [](LibraryStore& s) { s.moveSection("sec_part", "sec_part", 0); },
+        {"move into itself", [](LibraryStore& s) { s.sections().move("sec_part", "sec_part", 0); },
             "Cannot move: a section cannot go inside itself"},
-        {"move below itself", [](LibraryStore& s) { s.moveSection("sec_part", "sec_scene", 0); },
+        {"move below itself", [](LibraryStore& s) { s.sections().move("sec_part", "sec_scene", 0); },
             "Cannot move: a section cannot go inside itself"},
     });
 }
@@ -118,25 +121,25 @@ TEST_F(SectionOperationsTest, newSectionKindFollowsTheLastSiblingThenTheParentTh
             project.sections = {section("sec_parent", {}, {}, *c.parentKind, "Parent")};
             parentID = "sec_parent";
         }
-        EXPECT_EQ(LibraryStore::chooseNewSectionKind(project, parentID), c.expected);
+        EXPECT_EQ(SectionOperations::chooseNewKind(project, parentID), c.expected);
     }
 
     // The last sibling decides, at any position of the new section.
     const auto& sample = project();
-    EXPECT_EQ(LibraryStore::chooseNewSectionKind(sample, std::nullopt), SectionKind::part);
-    EXPECT_EQ(LibraryStore::chooseNewSectionKind(sample, "sec_two"), SectionKind::scene);
-    EXPECT_EQ(LibraryStore::chooseNewSectionKind(sample, "sec_part"), SectionKind::chapter);
+    EXPECT_EQ(SectionOperations::chooseNewKind(sample, std::nullopt), SectionKind::part);
+    EXPECT_EQ(SectionOperations::chooseNewKind(sample, "sec_two"), SectionKind::scene);
+    EXPECT_EQ(SectionOperations::chooseNewKind(sample, "sec_part"), SectionKind::chapter);
     // A parent that is no section falls back to the top level; creating under it then fails.
-    EXPECT_EQ(LibraryStore::chooseNewSectionKind(sample, "sec_missing"), SectionKind::part);
+    EXPECT_EQ(SectionOperations::chooseNewKind(sample, "sec_missing"), SectionKind::part);
 }
 
 TEST_F(SectionOperationsTest, createdSectionsGoWhereTheIndexSays)
 {
-    const auto first = store->createSection("prj_aaaaaaaa", "sec_two", 0, {.title = "First"});
+    const auto first = store->sections().create("prj_aaaaaaaa", "sec_two", 0, {.title = "First"});
     EXPECT_EQ(first.kind, SectionKind::scene);
     for (auto index : {std::optional<std::int64_t>(-1), std::optional<std::int64_t>(3),
              std::optional<std::int64_t>(99), std::optional<std::int64_t>()})
-        store->createSection("prj_aaaaaaaa", "sec_two", index, {.title = "Last"});
+        store->sections().create("prj_aaaaaaaa", "sec_two", index, {.title = "Last"});
     EXPECT_EQ(titlesUnder("sec_two"),
         (std::vector<std::string> {"First", "Landing", "Last", "Last", "Last", "Last"}));
 
@@ -150,12 +153,13 @@ TEST_F(SectionOperationsTest, newSectionIsOneUndoStep)
     const auto before = project();
     std::string id;
     step([&](LibraryStore& s) {
-        id = s.createSection("prj_aaaaaaaa", std::nullopt, 0,
-                  {.title = "Prologue",
-                      .kind = SectionKind::chapter,
-                      .status = SectionStatus::idea,
-                      .synopsis = "Before.",
-                      .blocks = {block("blk_pro", "It began.")}})
+        id = s.sections()
+                 .create("prj_aaaaaaaa", std::nullopt, 0,
+                     {.title = "Prologue",
+                         .kind = SectionKind::chapter,
+                         .status = SectionStatus::idea,
+                         .synopsis = "Before.",
+                         .blocks = {block("blk_pro", "It began.")}})
                  .id;
     });
     EXPECT_EQ(undo->undoActionName(), "New Section");
@@ -174,12 +178,12 @@ TEST_F(SectionOperationsTest, movesCountIndexesBeforeTheMove)
     addFourSiblings();
     ASSERT_EQ(titlesUnder(std::nullopt), (std::vector<std::string> {"A", "B", "C", "D"}));
 
-    step([&](LibraryStore& s) { s.moveSection(idOf("B"), std::nullopt, 3); });
+    step([&](LibraryStore& s) { s.sections().move(idOf("B"), std::nullopt, 3); });
     EXPECT_EQ(titlesUnder(std::nullopt), (std::vector<std::string> {"A", "C", "B", "D"}));
     EXPECT_EQ(undo->undoActionName(), "Move Section");
     undo->undo();
 
-    store->moveSection(idOf("D"), std::nullopt, 1);
+    store->sections().move(idOf("D"), std::nullopt, 1);
     EXPECT_EQ(titlesUnder(std::nullopt), (std::vector<std::string> {"A", "D", "B", "C"}));
     undo->removeAllActions();
     queue.runPending();
@@ -188,16 +192,16 @@ TEST_F(SectionOperationsTest, movesCountIndexesBeforeTheMove)
     store->flushDirty();
     const auto before = store->projects();
     for (auto index : {1, 2})
-        step([&](LibraryStore& s) { s.moveSection(idOf("D"), std::nullopt, index); });
+        step([&](LibraryStore& s) { s.sections().move(idOf("D"), std::nullopt, index); });
     expectUntouched(before);
 }
 
 TEST_F(SectionOperationsTest, moveUnderAnotherSectionAndBackRestoresTheOutline)
 {
     const auto before = project().sections;
-    store->moveSection("sec_two", "sec_one", 0);
+    store->sections().move("sec_two", "sec_one", 0);
     EXPECT_EQ(*parentID(project(), "sec_two"), "sec_one");
-    store->moveSection("sec_two", "sec_part", 1);
+    store->sections().move("sec_two", "sec_part", 1);
     EXPECT_EQ(project().sections, before);
 }
 
@@ -209,45 +213,46 @@ TEST_F(SectionOperationsTest, movesAndNewSectionsStopAtTheDeepestNestingAFileHol
 
     // Refused where the project file could no longer be read back.
     auto before = store->projects();
-    auto failure = step([&](LibraryStore& s) { s.createSection("prj_aaaaaaaa", deepest, std::nullopt, {}); });
+    auto failure
+        = step([&](LibraryStore& s) { s.sections().create("prj_aaaaaaaa", deepest, std::nullopt, {}); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(
         failure->message(), "Sections cannot be nested more than 64 levels deep; add this one higher up.");
     expectUntouched(before);
 
-    failure = step([&](LibraryStore& s) { s.moveSection("sec_scene", deepest, 0); });
+    failure = step([&](LibraryStore& s) { s.sections().move("sec_scene", deepest, 0); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->message(), "Cannot move: sections cannot be nested more than 64 levels deep");
     expectUntouched(before);
 
     // A subtree two levels high fits one level higher up.
     const auto sixtyTwo = *parentID(project(), *parentID(project(), deepest));
-    EXPECT_FALSE(step([&](LibraryStore& s) { s.moveSection("sec_two", sixtyTwo, 0); }));
+    EXPECT_FALSE(step([&](LibraryStore& s) { s.sections().move("sec_two", sixtyTwo, 0); }));
     EXPECT_NO_THROW(ProjectFile::read(ProjectFile::write(project())));
 }
 
 TEST_F(SectionOperationsTest, wordTargetBelowOneRemovesIt)
 {
-    store->setSectionWordTarget("sec_one", 1);
+    store->sections().setWordTarget("sec_one", 1);
     EXPECT_EQ(findSection(project(), "sec_one")->wordTarget, 1);
-    store->setSectionWordTarget("sec_one", 0);
+    store->sections().setWordTarget("sec_one", 0);
     EXPECT_EQ(findSection(project(), "sec_one")->wordTarget, std::nullopt);
-    store->setSectionWordTarget("sec_one", 2000);
-    store->setSectionWordTarget("sec_one", -5);
+    store->sections().setWordTarget("sec_one", 2000);
+    store->sections().setWordTarget("sec_one", -5);
     EXPECT_EQ(findSection(project(), "sec_one")->wordTarget, std::nullopt);
 }
 
 TEST_F(SectionOperationsTest, titleSwitchIsStoredOnlyAgainstTheKindsDefault)
 {
     const auto before = store->projects();
-    step([](LibraryStore& s) { s.setShowTitle("sec_one", true); });
+    step([](LibraryStore& s) { s.sections().setShowTitle("sec_one", true); });
     expectUntouched(before);
 
-    step([](LibraryStore& s) { s.setShowTitle("sec_one", false); });
+    step([](LibraryStore& s) { s.sections().setShowTitle("sec_one", false); });
     EXPECT_EQ(undo->undoActionName(), "Hide Title in Export");
     EXPECT_EQ(findSection(project(), "sec_one")->showTitle, false);
 
-    step([](LibraryStore& s) { s.setShowTitle("sec_one", std::nullopt); });
+    step([](LibraryStore& s) { s.sections().setShowTitle("sec_one", std::nullopt); });
     EXPECT_EQ(undo->undoActionName(), "Print Title in Export");
     EXPECT_EQ(findSection(project(), "sec_one")->showTitle, std::nullopt);
 }
@@ -255,12 +260,12 @@ TEST_F(SectionOperationsTest, titleSwitchIsStoredOnlyAgainstTheKindsDefault)
 TEST_F(SectionOperationsTest, editChangesOnlyWhatIsGiven)
 {
     const auto before = store->projects();
-    step([](LibraryStore& s) { s.updateSection("sec_one", {}, true); });
-    step([](LibraryStore& s) { s.updateSection("sec_one", {.title = "Crossing"}, true); });
+    step([](LibraryStore& s) { s.sections().update("sec_one", {}, true); });
+    step([](LibraryStore& s) { s.sections().update("sec_one", {.title = "Crossing"}, true); });
     expectUntouched(before);
 
     step([](LibraryStore& s) {
-        s.updateSection("sec_one", {.kind = SectionKind::scene, .notes = "Check tides."}, true);
+        s.sections().update("sec_one", {.kind = SectionKind::scene, .notes = "Check tides."}, true);
     });
     EXPECT_EQ(undo->undoActionName(), "Edit Section");
     const auto edited = *findSection(project(), "sec_one");
@@ -269,7 +274,7 @@ TEST_F(SectionOperationsTest, editChangesOnlyWhatIsGiven)
     EXPECT_EQ(edited.notes, "Check tides.");
 
     undo->removeAllActions();
-    step([](LibraryStore& s) { s.updateSection("sec_one", {.title = "Quiet"}, false); });
+    step([](LibraryStore& s) { s.sections().update("sec_one", {.title = "Quiet"}, false); });
     EXPECT_FALSE(undo->canUndo());
     EXPECT_TRUE(store->hasUnsavedChanges());
 }
@@ -279,7 +284,7 @@ TEST_F(SectionOperationsTest, deletingAPartTakesItsSubtreeAndUnpinsBeats)
     LibrarySession session(*store);
     session.setFocusedSectionID("sec_scene");
     std::optional<Section> removed;
-    step([&](LibraryStore& s) { removed = s.deleteSection("sec_part"); });
+    step([&](LibraryStore& s) { removed = s.sections().remove("sec_part"); });
 
     EXPECT_EQ(undo->undoActionName(), "Delete Section");
     ASSERT_TRUE(removed);
@@ -300,16 +305,16 @@ TEST_F(SectionOperationsTest, deletingAChildLeavesTheFocusOnItsParent)
 {
     LibrarySession session(*store);
     session.setFocusedSectionID("sec_two");
-    store->deleteSection("sec_scene");
+    store->sections().remove("sec_scene");
     EXPECT_EQ(session.focusedSectionID(), "sec_two");
-    store->deleteSection("sec_two");
+    store->sections().remove("sec_two");
     EXPECT_EQ(session.focusedSectionID(), std::nullopt);
 }
 
 TEST_F(SectionOperationsTest, deletingWritesABackupOfTheProjectAsItWasFirst)
 {
-    store->updateSection("sec_one", {.title = "Unsaved title"}, true);
-    store->deleteSection("sec_one");
+    store->sections().update("sec_one", {.title = "Unsaved title"}, true);
+    store->sections().remove("sec_one");
 
     const auto backups = store->storage()->listBackups("prj_aaaaaaaa");
     ASSERT_EQ(backups.size(), 1u);
@@ -326,7 +331,7 @@ TEST_F(SectionOperationsTest, withoutABackupNothingIsDeleted)
     store->flushDirty();
     const auto before = store->projects();
 
-    inTask([&] { EXPECT_THROW(store->deleteSection("sec_one"), FileError); });
+    inTask([&] { EXPECT_THROW(store->sections().remove("sec_one"), FileError); });
 
     expectUntouched(before);
 }
@@ -334,7 +339,7 @@ TEST_F(SectionOperationsTest, withoutABackupNothingIsDeleted)
 TEST_F(SectionOperationsTest, deletingInMemoryNeedsNoBackup)
 {
     LibraryStore memory(queue, std::vector<Project> {operationsProject()});
-    const auto removed = memory.deleteSection("sec_one");
+    const auto removed = memory.sections().remove("sec_one");
     EXPECT_EQ(removed.id, "sec_one");
     EXPECT_FALSE(findSection(memory.projects()[0], "sec_one"));
 }

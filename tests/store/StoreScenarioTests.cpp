@@ -1,5 +1,9 @@
 #include "model/file/ProjectFile.h"
 #include "model/tree/ProjectTree.h"
+#include "store/BlockOperations.h"
+#include "store/ProjectOperations.h"
+#include "store/ReviewOperations.h"
+#include "store/SectionOperations.h"
 #include "store/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,27 +31,27 @@ TEST_F(StoreScenarioTest, aSessionSurvivesReopeningTheLibrary)
 {
     store->setUndoManager(undo);
     const auto project = command([](LibraryStore& s) {
-        return s.createProject("Harbour Lights", ProjectKind::novel, "M. Venn", "en");
+        return s.library().create("Harbour Lights", ProjectKind::novel, "M. Venn", "en");
     });
     const auto chapter = command([&](LibraryStore& s) {
-        return s.createSection(project.id, std::nullopt, std::nullopt, {.title = "Arrival"});
+        return s.sections().create(project.id, std::nullopt, std::nullopt, {.title = "Arrival"});
     });
     EXPECT_EQ(chapter.kind, SectionKind::chapter);
     const auto scene = command([&](LibraryStore& s) {
-        return s.createSection(project.id, chapter.id, std::nullopt, {.title = "On deck"});
+        return s.sections().create(project.id, chapter.id, std::nullopt, {.title = "On deck"});
     });
     EXPECT_EQ(scene.kind, SectionKind::scene);
     Block first {.id = IDGen::make("blk"), .text = "The lights came on one by one."};
     Block second {.id = IDGen::make("blk"), .text = "Nobody waited on the quay."};
-    command([&](LibraryStore& s) { return s.insertBlocks({first, second}, scene.id, std::nullopt); });
+    command([&](LibraryStore& s) { return s.blocks().insert({first, second}, scene.id, std::nullopt); });
 
     const auto suggestion = command([&](LibraryStore& s) {
-        return s.addSuggestion(second.id, "Claude", "Nobody was waiting on the quay.", "Smoother.");
+        return s.review().addSuggestion(second.id, "Claude", "Nobody was waiting on the quay.", "Smoother.");
     });
     const auto comment
-        = command([&](LibraryStore& s) { return s.addComment(first.id, "You", "Which lights?"); });
+        = command([&](LibraryStore& s) { return s.review().addComment(first.id, "You", "Which lights?"); });
     command([&](LibraryStore& s) {
-        s.acceptSuggestion(suggestion.id, false);
+        s.review().accept(suggestion.id, false);
         return 0;
     });
     EXPECT_EQ(undo->undoActionName(), "Accept Suggestion");

@@ -1,4 +1,5 @@
 #include "model/tree/ProjectTree.h"
+#include "store/BlockOperations.h"
 #include "store/OperationsFixture.h"
 #include "store/TypingPath.h"
 
@@ -21,7 +22,7 @@ protected:
     void key(const std::string& blockID, const std::string& newText)
     {
         queue.advance(100ms);
-        inTask([&] { store.typing().typeBlockText(blockID, newText); });
+        inTask([&] { store.typing().type({TypedField::Name::blockText, blockID}, newText); });
     }
 
     // Types the letters one by one after what the block holds.
@@ -49,7 +50,7 @@ protected:
 
 TEST_F(TypingPathTest, aPauseOfTwoSecondsEndsABurst)
 {
-    store.updateBlock(a, "", std::nullopt, false);
+    store.blocks().update(a, "", std::nullopt, false);
     typeLetters(a, "abc");
     queue.advance(TypingPath::pause);
     typeLetters(a, "def");
@@ -79,7 +80,7 @@ TEST_F(TypingPathTest, aShorterPauseKeepsOneStep)
 TEST_F(TypingPathTest, everyOtherStepEndsTheBurstSoUndoTakesBackOneThingAtATime)
 {
     typeLetters(a, " One");
-    inTask([&] { store.splitBlock(b, 6, std::nullopt); });
+    inTask([&] { store.blocks().split(b, 6, std::nullopt); });
     typeLetters(a, " two");
     EXPECT_EQ(text(a), "The ferry left at dawn. One two");
 
@@ -111,13 +112,13 @@ TEST_F(TypingPathTest, whatEndsABurst)
         {"a caret move", [&] { store.typing().endBurst(); }, 2},
         {"another field", [&] { typeLetters(b, "!"); }, 3},
         {"a client's step elsewhere",
-            [&] { inTask([&] { store.updateBlock(b, "Changed.", std::nullopt, true); }); }, 3},
+            [&] { inTask([&] { store.blocks().update(b, "Changed.", std::nullopt, true); }); }, 3},
         {"an undo", [&] { undo->undo(); }, 1},
-        {"a client's typing elsewhere, which is no step", [&] { store.setBlockText(b, "Quiet."); }, 1},
+        {"a client's typing elsewhere, which is no step", [&] { store.blocks().setText(b, "Quiet."); }, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        store.updateBlock(a, "", std::nullopt, false);
+        store.blocks().update(a, "", std::nullopt, false);
         undo->removeAllActions();
         store.typing().endBurst();
         typeLetters(a, "ab");
@@ -130,7 +131,7 @@ TEST_F(TypingPathTest, whatEndsABurst)
 TEST_F(TypingPathTest, undoPutsBackTheFieldAloneAndRedoItsText)
 {
     typeLetters(a, "!");
-    store.setBlockText(b, "A client wrote this.");
+    store.blocks().setText(b, "A client wrote this.");
     undo->undo();
     EXPECT_EQ(text(a), "The ferry left at dawn.");
     EXPECT_EQ(text(b), "A client wrote this.");
@@ -141,8 +142,8 @@ TEST_F(TypingPathTest, undoPutsBackTheFieldAloneAndRedoItsText)
 
 TEST_F(TypingPathTest, typingNeverFailsAndWithoutAnUndoManagerIsOnlySaved)
 {
-    store.typing().typeBlockText("blk_zzzzzzzz", "Nowhere.");
-    inTask([&] { store.deleteBlock(b, false); });
+    store.typing().type({TypedField::Name::blockText, "blk_zzzzzzzz"}, "Nowhere.");
+    inTask([&] { store.blocks().remove(b, false); });
     const auto steps = undoNames().size();
     EXPECT_EQ(steps, 1u);
     store.setUndoManager({});
@@ -168,7 +169,7 @@ TEST_F(TypingPathTest, anUndoneBurstOfABlockDeletedMeanwhileDoesNothingAndStaysP
 {
     typeLetters(a, "x");
     store.setUndoManager({});
-    store.deleteBlock(a, false);
+    store.blocks().remove(a, false);
     store.setUndoManager(undo);
     undo->undo();
     EXPECT_FALSE(findBlock(*store.findProject(projectID), a));

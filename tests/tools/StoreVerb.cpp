@@ -16,8 +16,14 @@
 #include "platform/files/FileError.h"
 #include "platform/json/JSONValue.h"
 #include "platform/tasks/ManualMainQueue.h"
+#include "store/BlockOperations.h"
+#include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
+#include "store/PictureOperations.h"
+#include "store/ProjectOperations.h"
 #include "store/ProjectStorage.h"
+#include "store/ReviewOperations.h"
+#include "store/SectionOperations.h"
 #include "store/StoreError.h"
 #include "tools/Devtool.h"
 
@@ -136,11 +142,12 @@ const std::map<std::string, Operation, std::less<>>& operations()
         // Projects
         {"createProject",
             [](LibraryStore& s, const Arguments& a) {
-                return toJSON(s.createProject(a.stringOr("title", ""),
+                return toJSON(s.library().create(a.stringOr("title", ""),
                     a.has("kind") ? a.enumeration<ProjectKind>("kind") : ProjectKind::novel,
                     a.stringOr("author", ""), a.stringOr("language", "en")));
             }},
-        {"addSampleProject", [](LibraryStore& s, const Arguments&) { return toJSON(s.addSampleProject()); }},
+        {"addSampleProject",
+            [](LibraryStore& s, const Arguments&) { return toJSON(s.library().addSample()); }},
         {"project",
             [](LibraryStore& s, const Arguments& a) {
                 const auto project = s.findProject(a.string("project"));
@@ -150,7 +157,7 @@ const std::map<std::string, Operation, std::less<>>& operations()
             }},
         {"updateProject",
             [](LibraryStore& s, const Arguments& a) {
-                s.updateProject(a.string("project"),
+                s.library().update(a.string("project"),
                     {a.optionalString("title"), a.optionalString("author"),
                         a.optionalEnumeration<ProjectKind>("kind"), a.optionalString("language"),
                         a.optionalString("synopsis"), a.optionalString("styleGuide")},
@@ -159,49 +166,49 @@ const std::map<std::string, Operation, std::less<>>& operations()
             }},
         {"updateArtDirection",
             [](LibraryStore& s, const Arguments& a) {
-                s.updateArtDirection(a.string("project"),
+                s.library().updateArtDirection(a.string("project"),
                     {a.optionalString("notes"), a.optionalString("style"),
                         a.optionalEnumeration<PictureShape>("shape"), a.optionalFlag("pictures")});
                 return JSONValue();
             }},
         {"setPageSetup",
             [](LibraryStore& s, const Arguments& a) {
-                s.setPageSetup(a.string("project"), a.record<PageSetup>("page"));
+                s.library().setPageSetup(a.string("project"), a.record<PageSetup>("page"));
                 return JSONValue();
             }},
         {"setSectionLayout",
             [](LibraryStore& s, const Arguments& a) {
-                s.setSectionLayout(a.string("section"), a.optionalRecord<SectionLayout>("layout"));
+                s.sections().setLayout(a.string("section"), a.optionalRecord<SectionLayout>("layout"));
                 return JSONValue();
             }},
         {"setDefaultLayout",
             [](LibraryStore& s, const Arguments& a) {
                 const std::string projectID = a.string("project");
                 const auto project = s.findProject(projectID);
-                s.setDefaultLayout(projectID, a.enumeration<SectionKind>("kind"),
+                s.library().setDefaultLayout(projectID, a.enumeration<SectionKind>("kind"),
                     a.optionalRecord<SectionLayout>("layout"), a.flag("applyToAll", false),
                     project ? effectivePageSetup(userDefaults, *project) : PageSetup {});
                 return JSONValue();
             }},
         {"setWordTarget",
             [](LibraryStore& s, const Arguments& a) {
-                s.setWordTarget(a.string("project"), a.optionalInteger("target"));
+                s.library().setWordTarget(a.string("project"), a.optionalInteger("target"));
                 return JSONValue();
             }},
         {"setDeadline",
             [](LibraryStore& s, const Arguments& a) {
-                s.setDeadline(a.string("project"), a.optionalRecord<CalendarDay>("deadline"));
+                s.library().setDeadline(a.string("project"), a.optionalRecord<CalendarDay>("deadline"));
                 return JSONValue();
             }},
         {"deleteProject",
             [](LibraryStore& s, const Arguments& a) {
-                s.deleteProject(a.string("project"));
+                s.library().remove(a.string("project"));
                 return JSONValue();
             }},
         // Sections
         {"createSection",
             [](LibraryStore& s, const Arguments& a) {
-                return toJSON(s.createSection(a.string("project"), a.optionalString("parent"),
+                return toJSON(s.sections().create(a.string("project"), a.optionalString("parent"),
                     a.optionalInteger("index"),
                     {a.stringOr("title", ""), a.optionalEnumeration<SectionKind>("kind"),
                         a.has("status") ? a.enumeration<SectionStatus>("status") : SectionStatus::draft,
@@ -210,7 +217,7 @@ const std::map<std::string, Operation, std::less<>>& operations()
             }},
         {"updateSection",
             [](LibraryStore& s, const Arguments& a) {
-                s.updateSection(a.string("section"),
+                s.sections().update(a.string("section"),
                     {a.optionalString("title"), a.optionalEnumeration<SectionKind>("kind"),
                         a.optionalEnumeration<SectionStatus>("status"), a.optionalString("synopsis"),
                         a.optionalString("notes")},
@@ -219,55 +226,58 @@ const std::map<std::string, Operation, std::less<>>& operations()
             }},
         {"setSectionWordTarget",
             [](LibraryStore& s, const Arguments& a) {
-                s.setSectionWordTarget(a.string("section"), a.optionalInteger("target"));
+                s.sections().setWordTarget(a.string("section"), a.optionalInteger("target"));
                 return JSONValue();
             }},
         {"setShowTitle",
             [](LibraryStore& s, const Arguments& a) {
-                s.setShowTitle(a.string("section"), a.optionalFlag("show"));
+                s.sections().setShowTitle(a.string("section"), a.optionalFlag("show"));
                 return JSONValue();
             }},
         {"moveSection",
             [](LibraryStore& s, const Arguments& a) {
-                s.moveSection(a.string("section"), a.optionalString("parent"), a.optionalInteger("index"));
+                s.sections().move(
+                    a.string("section"), a.optionalString("parent"), a.optionalInteger("index"));
                 return JSONValue();
             }},
         {"deleteSection",
-            [](LibraryStore& s, const Arguments& a) { return toJSON(s.deleteSection(a.string("section"))); }},
+            [](LibraryStore& s, const Arguments& a) {
+                return toJSON(s.sections().remove(a.string("section")));
+            }},
         // Blocks
         {"insertBlocks",
             [](LibraryStore& s, const Arguments& a) {
                 return listJSON(
-                    s.insertBlocks(a.blocks("blocks"), a.string("section"), a.optionalInteger("index")));
+                    s.blocks().insert(a.blocks("blocks"), a.string("section"), a.optionalInteger("index")));
             }},
         {"insertBlocksAfter",
             [](LibraryStore& s, const Arguments& a) {
-                return listJSON(s.insertBlocksAfter(a.blocks("blocks"), a.string("block")));
+                return listJSON(s.blocks().insertAfter(a.blocks("blocks"), a.string("block")));
             }},
         {"updateBlock",
             [](LibraryStore& s, const Arguments& a) {
-                s.updateBlock(a.string("block"), a.optionalString("text"),
+                s.blocks().update(a.string("block"), a.optionalString("text"),
                     a.optionalEnumeration<BlockKind>("kind"), a.flag("undoable", true));
                 return JSONValue();
             }},
         {"setBlockText",
             [](LibraryStore& s, const Arguments& a) {
-                s.setBlockText(a.string("block"), a.string("text"));
+                s.blocks().setText(a.string("block"), a.string("text"));
                 return JSONValue();
             }},
         {"splitBlock",
             [](LibraryStore& s, const Arguments& a) {
-                return toJSON(s.splitBlock(
+                return toJSON(s.blocks().split(
                     a.string("block"), a.integer("offset"), a.optionalEnumeration<BlockKind>("kind")));
             }},
         {"moveBlock",
             [](LibraryStore& s, const Arguments& a) {
-                s.moveBlock(a.string("block"), a.optionalString("section"), a.optionalInteger("index"));
+                s.blocks().move(a.string("block"), a.optionalString("section"), a.optionalInteger("index"));
                 return JSONValue();
             }},
         {"deleteBlock",
             [](LibraryStore& s, const Arguments& a) {
-                s.deleteBlock(a.string("block"), a.flag("backup", false));
+                s.blocks().remove(a.string("block"), a.flag("backup", false));
                 return JSONValue();
             }},
         {"insertIllustration",
@@ -278,12 +288,12 @@ const std::map<std::string, Operation, std::less<>>& operations()
                 std::optional<std::span<const std::uint8_t>> view;
                 if (bytes)
                     view = std::span<const std::uint8_t>(*bytes);
-                return toJSON(s.insertIllustration(a.stringOr("brief", ""), view,
+                return toJSON(s.blocks().insertIllustration(a.stringOr("brief", ""), view,
                     a.optionalEnumeration<PictureShape>("shape"), placement(a)));
             }},
         {"joinWithPrevious",
             [](LibraryStore& s, const Arguments& a) {
-                const auto point = s.joinWithPrevious(a.string("block"));
+                const auto point = s.blocks().joinWithPrevious(a.string("block"));
                 if (!point)
                     return JSONValue();
                 return JSONValue(Object {{"blockID", point->blockID}, {"offset", point->offset}});
@@ -292,14 +302,14 @@ const std::map<std::string, Operation, std::less<>>& operations()
         {"createEntry",
             [](LibraryStore& s, const Arguments& a) {
                 auto fields = a.entryFields();
-                return toJSON(s.createEntry(a.string("project"),
+                return toJSON(s.entries().create(a.string("project"),
                     {fields.kind, fields.name, fields.aliases, fields.summary, fields.attributes, fields.body,
                         fields.beats}));
             }},
         {"updateEntry",
             [](LibraryStore& s, const Arguments& a) {
                 auto fields = a.entryFields();
-                LibraryStore::EntryUpdate update;
+                EntryUpdate update;
                 if (a.has("kind"))
                     update.kind = fields.kind;
                 if (a.has("name"))
@@ -318,33 +328,34 @@ const std::map<std::string, Operation, std::less<>>& operations()
                     update.relations = fields.relations;
                 if (a.has("images"))
                     update.images = fields.images;
-                s.updateEntry(a.string("entry"), std::move(update), a.flag("undoable", true));
+                s.entries().update(a.string("entry"), std::move(update), a.flag("undoable", true));
                 return JSONValue();
             }},
         {"deleteEntry",
             [](LibraryStore& s, const Arguments& a) {
-                s.deleteEntry(a.string("entry"));
+                s.entries().remove(a.string("entry"));
                 return JSONValue();
             }},
         {"setEntryLinked",
             [](LibraryStore& s, const Arguments& a) {
-                s.setEntryLinked(a.string("entry"), a.string("section"), a.flag("linked", true));
+                s.entries().setLinked(a.string("entry"), a.string("section"), a.flag("linked", true));
                 return JSONValue();
             }},
         {"linkEntry",
             [](LibraryStore& s, const Arguments& a) {
-                s.linkEntry(a.string("entry"), a.strings("sections"));
+                s.entries().link(a.string("entry"), a.strings("sections"));
                 return JSONValue();
             }},
         {"setLinkDismissed",
             [](LibraryStore& s, const Arguments& a) {
-                s.setLinkDismissed(a.string("entry"), a.string("section"), a.flag("dismissed", true));
+                s.entries().setLinkDismissed(
+                    a.string("entry"), a.string("section"), a.flag("dismissed", true));
                 return JSONValue();
             }},
         {"relateEntries",
             [](LibraryStore& s, const Arguments& a) {
                 return toJSON(
-                    s.relateEntries(a.string("entry"), a.string("target"), a.stringOr("label", "")));
+                    s.entries().relate(a.string("entry"), a.string("target"), a.stringOr("label", "")));
             }},
         {"addEntryImage",
             [](LibraryStore& s, const Arguments& a) {
@@ -352,58 +363,59 @@ const std::map<std::string, Operation, std::less<>>& operations()
                 const auto dot = path.rfind('.');
                 const auto extension
                     = a.stringOr("extension", dot == std::string::npos ? "" : path.substr(dot + 1));
-                return toJSON(s.addEntryImage(
+                return toJSON(s.entries().addImage(
                     a.string("entry"), a.pictureBytes("picture"), extension, a.stringOr("caption", "")));
             }},
         // Pictures
         {"setBlockPicture",
             [](LibraryStore& s, const Arguments& a) {
-                return JSONValue(s.setBlockPicture(a.string("block"), a.pictureBytes("picture")));
+                return JSONValue(s.pictures().set(a.string("block"), a.pictureBytes("picture")));
             }},
         {"removeBlockPicture",
             [](LibraryStore& s, const Arguments& a) {
-                s.removeBlockPicture(a.string("block"));
+                s.pictures().remove(a.string("block"));
                 return JSONValue();
             }},
         {"setPictureShape",
             [](LibraryStore& s, const Arguments& a) {
-                s.setPictureShape(a.string("block"), a.optionalEnumeration<PictureShape>("shape"));
+                s.pictures().setShape(a.string("block"), a.optionalEnumeration<PictureShape>("shape"));
                 return JSONValue();
             }},
         // Review
         {"addSuggestion",
             [](LibraryStore& s, const Arguments& a) {
-                return toJSON(s.addSuggestion(a.string("block"), a.stringOr("author", "You"),
+                return toJSON(s.review().addSuggestion(a.string("block"), a.stringOr("author", "You"),
                     a.string("proposedText"), a.stringOr("rationale", ""), a.optionalString("originalText")));
             }},
         {"addComment",
             [](LibraryStore& s, const Arguments& a) {
-                return toJSON(s.addComment(a.string("block"), a.stringOr("author", "You"), a.string("text")));
+                return toJSON(
+                    s.review().addComment(a.string("block"), a.stringOr("author", "You"), a.string("text")));
             }},
         {"setCommentResolved",
             [](LibraryStore& s, const Arguments& a) {
-                s.setCommentResolved(a.string("comment"), a.flag("resolved", true));
+                s.review().setCommentResolved(a.string("comment"), a.flag("resolved", true));
                 return JSONValue();
             }},
         {"deleteComment",
             [](LibraryStore& s, const Arguments& a) {
-                s.deleteComment(a.string("comment"));
+                s.review().deleteComment(a.string("comment"));
                 return JSONValue();
             }},
         {"acceptSuggestion",
             [](LibraryStore& s, const Arguments& a) {
-                s.acceptSuggestion(a.string("suggestion"), a.flag("force", false));
+                s.review().accept(a.string("suggestion"), a.flag("force", false));
                 return JSONValue();
             }},
         {"rejectSuggestion",
             [](LibraryStore& s, const Arguments& a) {
-                s.rejectSuggestion(a.string("suggestion"));
+                s.review().reject(a.string("suggestion"));
                 return JSONValue();
             }},
         {"acceptAllSuggestions",
             [](LibraryStore& s, const Arguments& a) {
                 const auto counts
-                    = s.acceptAllSuggestions(a.string("section"), a.flag("includeSubsections", false));
+                    = s.review().acceptAll(a.string("section"), a.flag("includeSubsections", false));
                 return JSONValue(Object {{"accepted", counts.accepted}, {"skipped", counts.skipped}});
             }},
     };

@@ -19,6 +19,7 @@
 #include "platform/Crypto.h"
 #include "platform/tasks/ManualMainQueue.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 #include "store/ProjectStorage.h"
 #include "support/LargeProject.h"
 #include "support/ProjectEdits.h"
@@ -275,7 +276,7 @@ void run(const fs::path& library, int rounds, std::chrono::seconds limit)
         seed.setClock([] { return fixedDay; });
         auto project = testdata::makeLargeProject();
         project.title = title(0);
-        seed.addProject(project);
+        seed.library().add(project);
         seed.flushDirty();
         if (seed.loadError() || seed.storageError())
             throw Problem {"cannot set the library up"};

@@ -14,6 +14,7 @@
 #include "shell/widgets/Toggle.h"
 #include "shell/widgets/ViewModifiers.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -39,17 +40,6 @@ bool holdsIllustration(const Project& project)
         }
     }
     return false;
-}
-
-// The notes of the art direction, for the store's typing path.
-TypedField notesField(const std::string& projectID)
-{
-    return TypedField {
-        projectID,
-        "art-direction-notes:" + projectID,
-        [](const Project& project) -> std::optional<std::string> { return project.artDirection.notes; },
-        [](Project& project, const std::string& text) { project.artDirection.notes = text; },
-    };
 }
 
 QLabel* controlLabel(const QString& text)
@@ -130,7 +120,7 @@ ArtDirectionBox::ArtDirectionBox(AppModel& model, const Project& project, QWidge
     layout->addWidget(controls_);
     layout->addWidget(offText_);
 
-    typeInto(*notes_, model_.store(), notesField(project_.id));
+    typeInto(*notes_, model_.store(), {TypedField::Name::artDirectionNotes, project_.id});
     connect(switch_, &QAbstractButton::clicked, this, [this](bool on) { write({.pictures = on}); });
     connect(shape_, &SegmentedTabs::selectionChanged, this, [this](int index) {
         if (!syncing_ && index >= 0 && index < static_cast<int>(shapes.size()))
@@ -153,7 +143,8 @@ void ArtDirectionBox::setProject(const Project& project)
 
 void ArtDirectionBox::write(const ArtDirectionUpdate& update)
 {
-    const bool written = model_.perform([&] { model_.store().updateArtDirection(project_.id, update); });
+    const bool written
+        = model_.perform([&] { model_.store().library().updateArtDirection(project_.id, update); });
     // A refused change leaves the controls showing what the project holds.
     if (!written)
         showProject(project_);

@@ -6,7 +6,6 @@
 #include "editor/BlockEditorController.h"
 #include "editor/CurrentObjects.h"
 #include "editor/header/MenuLabel.h"
-#include "editor/header/SectionTextFields.h"
 #include "editor/header/WordTargetAlert.h"
 #include "model/records/Project.h"
 #include "model/tree/ProjectTree.h"
@@ -24,6 +23,8 @@
 #include "shell/widgets/StatusColor.h"
 #include "shell/widgets/Swatch.h"
 #include "store/LibraryStore.h"
+#include "store/SectionOperations.h"
+#include "store/TypingPath.h"
 
 #include <QActionGroup>
 #include <QEvent>
@@ -235,16 +236,17 @@ void SectionHeader::buildMenus()
 {
     auto* kinds = kindMenu_->menu();
     addPicker<SectionKind>(*kinds, QStringLiteral("Kind"), [this](SectionKind kind) {
-        perform([&] { model_.store().updateSection(sectionID_, SectionUpdate {.kind = kind}, true); });
+        perform([&] { model_.store().sections().update(sectionID_, SectionUpdate {.kind = kind}, true); });
     });
     kinds->addSeparator();
     printTitle_ = kinds->addAction(QStringLiteral("Print Title in Export"));
     printTitle_->setCheckable(true);
     connect(printTitle_, &QAction::triggered, this,
-        [this](bool print) { perform([&] { model_.store().setShowTitle(sectionID_, print); }); });
+        [this](bool print) { perform([&] { model_.store().sections().setShowTitle(sectionID_, print); }); });
 
     addPicker<SectionStatus>(*statusMenu_->menu(), QStringLiteral("Status"), [this](SectionStatus status) {
-        perform([&] { model_.store().updateSection(sectionID_, SectionUpdate {.status = status}, true); });
+        perform(
+            [&] { model_.store().sections().update(sectionID_, SectionUpdate {.status = status}, true); });
     });
 
     auto* words = wordMenu_->menu();
@@ -254,7 +256,7 @@ void SectionHeader::buildMenus()
     connect(setTarget_, &QAction::triggered, this, &SectionHeader::editWordTarget);
     connect(changeTarget_, &QAction::triggered, this, &SectionHeader::editWordTarget);
     connect(removeTarget_, &QAction::triggered, this,
-        [this] { perform([&] { model_.store().setSectionWordTarget(sectionID_, std::nullopt); }); });
+        [this] { perform([&] { model_.store().sections().setWordTarget(sectionID_, std::nullopt); }); });
 }
 
 template<class Operation> void SectionHeader::perform(Operation&& operation)
@@ -509,14 +511,12 @@ bool SectionHeader::eventFilter(QObject* watched, QEvent* event)
 
 void SectionHeader::typeTitle(const QString& text)
 {
-    if (const auto& projectID = model_.projectID())
-        model_.store().typing().type(sectionTitleField(*projectID, sectionID_), text.toStdString());
+    model_.store().typing().type({TypedField::Name::sectionTitle, sectionID_}, text.toStdString());
 }
 
 void SectionHeader::typeSynopsis(const QString& text)
 {
-    if (const auto& projectID = model_.projectID())
-        model_.store().typing().type(sectionSynopsisField(*projectID, sectionID_), text.toStdString());
+    model_.store().typing().type({TypedField::Name::sectionSynopsis, sectionID_}, text.toStdString());
 }
 
 WordTargetAlert* SectionHeader::wordTargetAlert() const
@@ -530,7 +530,7 @@ void SectionHeader::editWordTarget()
         return;
     alert_ = new WordTargetAlert(lowerLabel(facts_->kind), facts_->wordTarget, window());
     connect(alert_, &WordTargetAlert::chosen, this, [this](std::optional<std::int64_t> target) {
-        perform([&] { model_.store().setSectionWordTarget(sectionID_, target); });
+        perform([&] { model_.store().sections().setWordTarget(sectionID_, target); });
     });
     alert_->open();
 }

@@ -9,6 +9,7 @@
 #include "shell/widgets/QtText.h"
 #include "shell/widgets/ViewModifiers.h"
 #include "store/LibraryStore.h"
+#include "store/ReviewOperations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -187,7 +188,7 @@ void ReviewItemRow::resolve()
 {
     if (const auto* comment = item_.comment()) {
         const std::string id = comment->id;
-        model_.perform([&] { model_.store().setCommentResolved(id, true); });
+        model_.perform([&] { model_.store().review().setCommentResolved(id, true); });
     }
 }
 
@@ -201,7 +202,7 @@ void ReviewItemRow::reject()
 {
     if (const auto* suggestion = item_.suggestion()) {
         const std::string id = suggestion->id;
-        model_.perform([&] { model_.store().rejectSuggestion(id); });
+        model_.perform([&] { model_.store().review().reject(id); });
     }
 }
 

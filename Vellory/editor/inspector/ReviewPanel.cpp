@@ -12,6 +12,7 @@
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
+#include "store/ReviewOperations.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -359,7 +360,7 @@ void ReviewPanel::acceptAll()
     const std::string sectionID = *sectionToAcceptAll_;
     sectionToAcceptAll_.reset();
     AcceptAllResult result;
-    if (!model_.perform([&] { result = model_.store().acceptAllSuggestions(sectionID, false); }))
+    if (!model_.perform([&] { result = model_.store().review().acceptAll(sectionID, false); }))
         return;
     if (const auto message = acceptAllMessage(result))
         model_.setActionError(*message);

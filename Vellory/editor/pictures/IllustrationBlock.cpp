@@ -13,6 +13,7 @@
 #include "shell/widgets/PillButton.h"
 #include "shell/widgets/ViewModifiers.h"
 #include "store/LibraryStore.h"
+#include "store/PictureOperations.h"
 
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -199,7 +200,7 @@ void IllustrationBlock::importPicture(const QUrl& url)
         if (!read.bytes)
             report(read.error);
         else
-            model_.perform([&] { model_.store().setBlockPicture(blockID, *read.bytes); });
+            model_.perform([&] { model_.store().pictures().set(blockID, *read.bytes); });
         Q_EMIT importFinished();
     });
 }
@@ -313,7 +314,7 @@ void IllustrationBlock::revealPicture()
 void IllustrationBlock::removePicture()
 {
     const auto blockID = block_.id;
-    model_.perform([&] { model_.store().removeBlockPicture(blockID); });
+    model_.perform([&] { model_.store().pictures().remove(blockID); });
 }
 
 void IllustrationBlock::report(const QString& message)

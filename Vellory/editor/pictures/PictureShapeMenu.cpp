@@ -4,6 +4,7 @@
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/Palette.h"
 #include "store/LibraryStore.h"
+#include "store/PictureOperations.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -89,7 +90,8 @@ void PictureShapeMenu::rebuild()
     setText(QStringLiteral("Shape · ") + nameOf(block_.shape.value_or(fallback)));
     setToolTip(block_.shape
             ? QStringLiteral("This picture has its own shape. The rest follow the project’s art direction.")
-            : QStringLiteral("Drawn in the project’s shape, set in its art direction. Choose a shape for this picture alone."));
+            : QStringLiteral("Drawn in the project’s shape, set in its art direction. Choose a shape for "
+                             "this picture alone."));
     for (const auto& [item, shape] : items_) {
         if (!shape)
             item->setText(QStringLiteral("As the Project (") + nameOf(fallback) + QStringLiteral(")"));
@@ -101,7 +103,7 @@ void PictureShapeMenu::choose(std::optional<PictureShape> shape)
 {
     if (block_.id.empty())
         return;
-    model_.perform([&] { model_.store().setPictureShape(block_.id, shape); });
+    model_.perform([&] { model_.store().pictures().setShape(block_.id, shape); });
 }
 
 QAction* PictureShapeMenu::action(const QString& text) const

@@ -1,7 +1,11 @@
 #include "model/tree/ProjectTree.h"
 #include "platform/UndoManager.h"
 #include "shell/app/AppModel.h"
+#include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
+#include "store/ReviewOperations.h"
+#include "store/SectionOperations.h"
 #include "store/StoreError.h"
 
 namespace vellory::app {
@@ -9,7 +13,7 @@ namespace vellory::app {
 void AppModel::acceptSuggestion(const std::string& suggestionID)
 {
     try {
-        store_->acceptSuggestion(suggestionID, false);
+        store_->review().accept(suggestionID, false);
     } catch (const StoreError& error) {
         if (error.kind() == StoreError::Kind::staleSuggestion)
             setStaleSuggestionToConfirm(suggestionID);
@@ -57,7 +61,7 @@ void AppModel::reveal(const std::string& objectID)
 
 void AppModel::deleteProject(const std::string& projectID)
 {
-    perform([&] { store_->deleteProject(projectID); });
+    perform([&] { store_->library().remove(projectID); });
     if (projectID_ == projectID)
         setProjectID(firstProjectID());
 }
@@ -74,7 +78,7 @@ void AppModel::addSection(
             position = *index + 1;
     }
     std::optional<Section> created;
-    perform([&] { created = store_->createSection(project->id, parentID, position, {}); });
+    perform([&] { created = store_->sections().create(project->id, parentID, position, {}); });
     if (created)
         setSelection(SidebarItem::section(created->id));
 }
@@ -85,20 +89,20 @@ void AppModel::createEntry(EntryKind kind, const std::optional<std::string>& sec
     if (!project)
         return;
     std::optional<CodexEntry> entry;
-    if (!perform([&] { entry = store_->createEntry(project->id, {.kind = kind}); }))
+    if (!perform([&] { entry = store_->entries().create(project->id, {.kind = kind}); }))
         return;
     if (sectionID) {
         // Two steps: undoing the link leaves the new entry.
         if (auto undo = store_->undoManager())
             undo->closeStep();
-        perform([&] { store_->setEntryLinked(entry->id, *sectionID, true); });
+        perform([&] { store_->entries().setLinked(entry->id, *sectionID, true); });
     }
     setSelection(SidebarItem::entry(entry->id));
 }
 
 void AppModel::deleteEntry(const std::string& entryID)
 {
-    perform([&] { store_->deleteEntry(entryID); });
+    perform([&] { store_->entries().remove(entryID); });
     if (selection_ == SidebarItem::entry(entryID))
         setSelection(SidebarItem::overview());
 }
@@ -111,7 +115,7 @@ void AppModel::deleteSection(const std::string& sectionID)
     const auto parent = parentID(*project, sectionID);
     // Asked before the store deletes: the selection follows the deletion to a neighbour at once.
     const bool wasSelected = selection_ == SidebarItem::section(sectionID);
-    perform([&] { store_->deleteSection(sectionID); });
+    perform([&] { store_->sections().remove(sectionID); });
     if (wasSelected)
         setSelection(parent ? SidebarItem::section(*parent) : SidebarItem::overview());
 }

@@ -16,6 +16,7 @@
 #include "shell/app/VelloryApplication.h"
 #include "shell/app/WindowFrame.h"
 #include "store/LibraryStore.h"
+#include "store/ReviewOperations.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -157,7 +158,7 @@ void MainWindow::showStaleConfirmation()
         staleConfirmation_.clear();
         // Whatever the confirmation named when it was answered.
         if (const auto id = model_.staleSuggestionToConfirm(); accepted && id)
-            model_.perform([&] { model_.store().acceptSuggestion(*id, true); });
+            model_.perform([&] { model_.store().review().accept(*id, true); });
         model_.setStaleSuggestionToConfirm(std::nullopt);
     });
     staleConfirmation_->open();

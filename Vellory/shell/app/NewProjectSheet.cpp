@@ -11,6 +11,7 @@
 #include "shell/widgets/Rule.h"
 #include "shell/widgets/Symbols.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -401,12 +402,11 @@ void NewProjectSheet::createProject()
     }
 
     auto& store = model_.store();
-    const auto project = store.createProject(trimmedSpacesAndTabs(title_->text()), chosen,
+    const auto project = store.library().create(trimmedSpacesAndTabs(title_->text()), chosen,
         trimmedSpacesAndTabs(author_->text()), language().toStdString());
     if (target || deadline) {
-        model_.perform([&] {
-            store.updateProject(project.id, {.wordTarget = target, .deadline = deadline}, false);
-        });
+        model_.perform(
+            [&] { store.library().update(project.id, {.wordTarget = target, .deadline = deadline}, false); });
     }
     model_.setProjectID(project.id);
     model_.setShowingNewProject(false);

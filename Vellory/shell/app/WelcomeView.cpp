@@ -7,6 +7,7 @@
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PillButton.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -102,7 +103,7 @@ WelcomeView::WelcomeView(AppModel& model, QWidget* parent)
 
     connect(newProject_, &QAbstractButton::clicked, this, [&model] { model.setShowingNewProject(true); });
     connect(openSample_, &QAbstractButton::clicked, this, [&model] {
-        const auto sample = model.store().addSampleProject();
+        const auto sample = model.store().library().addSample();
         model.setProjectID(sample.id);
     });
 }

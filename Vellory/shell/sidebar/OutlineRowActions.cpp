@@ -6,6 +6,7 @@
 #include "shell/widgets/QtText.h"
 #include "shell/sidebar/RenameDialog.h"
 #include "store/LibraryStore.h"
+#include "store/SectionOperations.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -76,7 +77,7 @@ QMenu* OutlineRowActions::makeMenu(const Project& project, const Section& sectio
         action->setChecked(choice == section.status);
         statuses->addAction(action);
         connect(action, &QAction::triggered, this, [this, &store, id, choice] {
-            queue_([&store, id, choice] { store.updateSection(id, {.status = choice}, true); });
+            queue_([&store, id, choice] { store.sections().update(id, {.status = choice}, true); });
         });
     }
     menu->addSeparator();
@@ -87,14 +88,14 @@ QMenu* OutlineRowActions::makeMenu(const Project& project, const Section& sectio
         connect(action, &QAction::triggered, this, [this, change = std::move(change)] { queue_(change); });
     };
     move(QStringLiteral("Move Up"), index > 0,
-        [&store, id, parentID, index] { store.moveSection(id, parentID, index - 1); });
+        [&store, id, parentID, index] { store.sections().move(id, parentID, index - 1); });
     move(QStringLiteral("Move Down"), index < count - 1,
-        [&store, id, parentID, index] { store.moveSection(id, parentID, index + 2); });
+        [&store, id, parentID, index] { store.sections().move(id, parentID, index + 2); });
     const auto previous
         = index > 0 ? std::optional(siblings[static_cast<std::size_t>(index - 1)].id) : std::nullopt;
     move(QStringLiteral("Indent"), previous.has_value(), [this, &store, id, previous] {
         expand_(*previous);
-        store.moveSection(id, previous, std::nullopt);
+        store.sections().move(id, previous, std::nullopt);
     });
     std::optional<std::string> grandparent;
     std::int64_t after = 1;
@@ -103,7 +104,7 @@ QMenu* OutlineRowActions::makeMenu(const Project& project, const Section& sectio
         after = siblingIndex(project, *parentID).value_or(0) + 1;
     }
     move(QStringLiteral("Outdent"), parentID.has_value(),
-        [&store, id, grandparent, after] { store.moveSection(id, grandparent, after); });
+        [&store, id, grandparent, after] { store.sections().move(id, grandparent, after); });
     menu->addSeparator();
     connect(menu->addAction(QStringLiteral("Delete\u2026")), &QAction::triggered, this,
         [this, project, section] { confirmDelete(project, section); });
@@ -117,7 +118,7 @@ RenameDialog* OutlineRowActions::rename(const Section& section)
     connect(dialog, &QDialog::accepted, this, [this, dialog, id = section.id] {
         // The title exactly as typed: an empty one shows as untitled.
         const auto title = dialog->title().toStdString();
-        queue_([this, id, title] { model_.store().updateSection(id, {.title = title}, true); });
+        queue_([this, id, title] { model_.store().sections().update(id, {.title = title}, true); });
     });
     dialog->open();
     return dialog;

@@ -8,6 +8,7 @@
 #include "shell/widgets/Symbols.h"
 #include "shell/widgets/ViewModifiers.h"
 #include "store/LibraryStore.h"
+#include "store/SectionOperations.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -103,7 +104,7 @@ void SidebarAddBar::refresh()
     const auto project = model_.store().findProject(model_.projectID());
     setEnabled(project.has_value());
     const QString kind = project
-        ? qtText(label(LibraryStore::chooseNewSectionKind(*project, std::nullopt))).toLower()
+        ? qtText(label(SectionOperations::chooseNewKind(*project, std::nullopt))).toLower()
         : QStringLiteral("section");
     section_->setTitle(QStringLiteral("Add ") + kind);
 

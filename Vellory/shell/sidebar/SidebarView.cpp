@@ -12,7 +12,9 @@
 #include "shell/widgets/CoalescedCall.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/QtText.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
+#include "store/SectionOperations.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -280,21 +282,22 @@ void SidebarView::dropSection(
             return;
         if (zone == SidebarModel::Zone::into) {
             expand(targetID);
-            model_.store().moveSection(droppedID, targetID, std::nullopt);
+            model_.store().sections().move(droppedID, targetID, std::nullopt);
             return;
         }
-        model_.store().moveSection(droppedID, parentID(*project, targetID), siblingIndex(*project, targetID));
+        model_.store().sections().move(
+            droppedID, parentID(*project, targetID), siblingIndex(*project, targetID));
     });
 }
 
 void SidebarView::dropBlock(const std::string& targetID, const std::string& blockID)
 {
-    queueAfterDrag([this, targetID, blockID] { model_.store().moveBlock(blockID, targetID, std::nullopt); });
+    queueAfterDrag([this, targetID, blockID] { model_.store().blocks().move(blockID, targetID, std::nullopt); });
 }
 
 void SidebarView::dropOnManuscript(const std::string& droppedID)
 {
-    queueAfterDrag([this, droppedID] { model_.store().moveSection(droppedID, std::nullopt, std::nullopt); });
+    queueAfterDrag([this, droppedID] { model_.store().sections().move(droppedID, std::nullopt, std::nullopt); });
 }
 
 } // namespace vellory::app

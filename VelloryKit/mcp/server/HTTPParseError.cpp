@@ -3,9 +3,9 @@
 namespace vellory {
 
 HTTPParseError::HTTPParseError(Kind kind, std::string detail, std::string message)
-    : kind_(kind)
+    : Error(std::move(message))
+    , kind_(kind)
     , detail_(std::move(detail))
-    , message_(std::move(message))
 {
 }
 
@@ -48,7 +48,7 @@ int HTTPParseError::status() const
 
 HTTPResponse HTTPParseError::response() const
 {
-    return HTTPResponse::text(status(), message_);
+    return HTTPResponse::text(status(), message());
 }
 
 } // namespace vellory

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "mcp/server/HTTPResponse.h"
+#include "platform/Error.h"
 
-#include <exception>
 #include <string>
 
 namespace vellory {
 
 // Why a request could not be read. Each kind maps to one status and one plain-text answer.
-class HTTPParseError : public std::exception {
+class HTTPParseError : public Error {
 public:
     enum class Kind { malformed, unsupported, headersTooLarge, bodyTooLarge };
 
@@ -20,12 +20,9 @@ public:
     Kind kind() const { return kind_; }
     // What was wrong, for malformed and unsupported requests; empty for the two limits.
     const std::string& detail() const { return detail_; }
-    const std::string& message() const { return message_; }
     int status() const;
     // The answer the connection sends before it closes.
     HTTPResponse response() const;
-
-    const char* what() const noexcept override { return message_.c_str(); }
 
     bool operator==(const HTTPParseError& other) const
     {
@@ -37,7 +34,6 @@ private:
 
     Kind kind_;
     std::string detail_;
-    std::string message_;
 };
 
 } // namespace vellory

@@ -1,10 +1,14 @@
 #include "mcp/server/MCPRouter.h"
 
+#include "mcp/server/JSONRPCResponse.h"
+#include "mcp/server/MCPServerInfo.h"
 #include "mcp/server/internal/RouterHelpers.h"
+#include "platform/Base64.h"
+#include "platform/tasks/MainQueue.h"
 #include "platform/text/Text.h"
-#include "platform/http/URL.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vellory {
 
@@ -12,35 +16,50 @@ using namespace router;
 
 namespace {
 
-bool isLoopbackName(std::string_view host)
+template<std::size_t N> bool contains(const std::array<std::string_view, N>& list, std::string_view value)
 {
-    return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
+    return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-std::string_view trimSpacesAndTabs(std::string_view text)
+// The Mcp-Name header as a client means it: either the name itself or "=?base64?…?=" around the
+// name's UTF-8 bytes. None when the encoded form does not decode.
+std::optional<std::string> decodedNameHeader(const std::string& value)
 {
-    auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
-HTTPResponse plainRefusal(
-    int status, std::string_view message, std::map<std::string, std::string> headers = {})
-{
-    return HTTPResponse::text(status, message, std::move(headers));
+    constexpr std::string_view prefix = "=?base64?", suffix = "?=";
+    if (value.size() < prefix.size() + suffix.size() || !value.starts_with(prefix)
+        || !value.ends_with(suffix))
+        return value;
+    std::string_view encoded
+        = std::string_view(value).substr(prefix.size(), value.size() - prefix.size() - suffix.size());
+    // Strict, padding included: the header is compared with the body, so nothing in it may be
+    // skipped or guessed.
+    auto padding = encoded.find('=');
+    bool padded = padding == std::string_view::npos
+        || (padding + 2 >= encoded.size()
+            && encoded.find_first_not_of('=', padding) == std::string_view::npos);
+    if (encoded.size() % 4 != 0 || !padded
+        || encoded.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=")
+            != std::string_view::npos)
+        return std::nullopt;
+    auto decoded = base64Decoded(encoded);
+    if (!decoded || !text::isValidUTF8(*decoded))
+        return std::nullopt;
+    return decoded;
 }
 
 } // namespace
 
 MCPRouter::MCPRouter(ToolRegistry registry, std::string token, std::string serverVersion,
     std::set<std::string, std::less<>> disabledTools)
-    : registry_(std::move(registry))
-    , serverVersion_(std::move(serverVersion))
-    , token_(std::move(token))
-    , disabledTools_(std::move(disabledTools))
+    : gate_(std::move(token))
+    , tools_(std::move(registry), std::move(serverVersion), std::move(disabledTools))
 {
+}
+
+void MCPRouter::setWorkers(WorkerPool* workers, MainQueue* mainQueue)
+{
+    tools_.setWorkers(workers, mainQueue);
+    mainQueue_ = mainQueue;
 }
 
 std::optional<HTTPResponse> MCPRouter::handle(const HTTPRequest& request, const HTTPReply& reply)
@@ -60,89 +79,15 @@ std::optional<HTTPResponse> MCPRouter::handle(const HTTPRequest& request, const 
 
 HTTPResponse MCPRouter::handle(const HTTPRequest& request)
 {
-    const std::string* host = header(request, "host");
-    if (!host || !isLoopbackHost(*host))
-        return plainRefusal(403, "This server only answers on localhost.");
-    if (const std::string* origin = header(request, "origin"); origin && !isLoopbackOrigin(*origin))
-        return plainRefusal(403, "Requests from this origin are not allowed.");
-    if (request.path() != "/mcp")
-        return plainRefusal(404, "Not found. The MCP endpoint is /mcp.");
-    if (!isAuthorized(request))
-        return plainRefusal(401,
-            "Missing or wrong bearer token. Copy the current one from Vellory > Settings.",
-            {{"WWW-Authenticate", "Bearer realm=\"Vellory\""}});
-
+    if (auto refused = gate_.refusal(request))
+        return std::move(*refused);
     if (request.method == "POST")
         return handlePost(request);
     if (request.method == "DELETE") {
-        std::lock_guard lock(sharedMutex_);
-        if (const std::string* id = header(request, "mcp-session-id"); id && sessions_.erase(*id) > 0)
+        if (const std::string* id = header(request, "mcp-session-id"); id && sessions_.end(*id))
             return HTTPResponse {200, {}, {}};
     }
     return HTTPResponse {405, {{"Allow", "POST"}}, {}};
-}
-
-bool MCPRouter::isLoopbackHost(std::string_view hostHeader)
-{
-    if (hostHeader.empty())
-        return false;
-    std::string host = text::asciiLowercased(hostHeader);
-    if (host.starts_with('[')) {
-        auto close = host.find(']');
-        if (close == std::string::npos)
-            return false;
-        host.resize(close + 1);
-    } else if (auto colon = host.rfind(':'); colon != std::string::npos) {
-        host.resize(colon);
-    }
-    return isLoopbackName(host);
-}
-
-bool MCPRouter::isLoopbackOrigin(std::string_view originHeader)
-{
-    auto url = URL::parse(originHeader);
-    if (!url || (url->scheme() != "http" && url->scheme() != "https"))
-        return false;
-    auto host = url->host();
-    return host && isLoopbackName(text::asciiLowercased(*host));
-}
-
-bool MCPRouter::isAuthorized(const HTTPRequest& request) const
-{
-    const std::string* authorization = header(request, "authorization");
-    if (!authorization)
-        return false;
-    std::string_view value = *authorization;
-    auto space = value.find(' ');
-    if (space == std::string_view::npos || space == 0)
-        return false;
-    std::string_view scheme = value.substr(0, space);
-    std::string_view credentials = value.substr(space + 1);
-    // A scheme followed by nothing but spaces is one part, not two.
-    if (credentials.find_first_not_of(' ') == std::string_view::npos)
-        return false;
-    if (text::asciiLowercased(scheme) != "bearer")
-        return false;
-    std::lock_guard lock(sharedMutex_);
-    return constantTimeEquals(trimSpacesAndTabs(credentials), token_);
-}
-
-void MCPRouter::setToken(std::string token)
-{
-    std::lock_guard lock(sharedMutex_);
-    token_ = std::move(token);
-}
-
-void MCPRouter::clearSessions()
-{
-    std::lock_guard lock(sharedMutex_);
-    sessions_.clear();
-}
-
-std::map<std::string, MCPRouter::Session, std::less<>> MCPRouter::sessions() const
-{
-    std::lock_guard lock(sharedMutex_);
-    return sessions_;
 }
 
 std::optional<HTTPResponse> MCPRouter::handleToolListAnywhere(const HTTPRequest& request)
@@ -163,29 +108,17 @@ std::optional<HTTPResponse> MCPRouter::handleToolListAnywhere(const HTTPRequest&
     return handle(request);
 }
 
-bool MCPRouter::constantTimeEquals(std::string_view given, std::string_view expected)
-{
-    if (expected.empty())
-        return false;
-    unsigned difference = given.size() == expected.size() ? 0 : 1;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        unsigned char givenByte = i < given.size() ? static_cast<unsigned char>(given[i]) : 0;
-        difference |= givenByte ^ static_cast<unsigned char>(expected[i]);
-    }
-    return difference == 0;
-}
-
 HTTPResponse MCPRouter::handlePost(const HTTPRequest& request)
 {
     if (const std::string* type = header(request, "content-type");
         type && !text::asciiLowercased(*type).starts_with("application/json"))
-        return plainRefusal(415, "Send JSON-RPC as application/json.");
+        return HTTPResponse::text(415, "Send JSON-RPC as application/json.");
     if (const std::string* accept = header(request, "accept")) {
         std::string accepted = text::asciiLowercased(*accept);
         if (accepted.find("application/json") == std::string::npos
             && accepted.find("application/*") == std::string::npos
             && accepted.find("*/*") == std::string::npos)
-            return plainRefusal(406, "This server answers with application/json.");
+            return HTTPResponse::text(406, "This server answers with application/json.");
     }
 
     JSONValue body;
@@ -195,36 +128,36 @@ HTTPResponse MCPRouter::handlePost(const HTTPRequest& request)
             throw JSONValue::ParseError("empty");
         body = JSONValue::parse(text);
     } catch (const JSONValue::ParseError&) {
-        return errorResponse(400, parseError, "The request body is not valid JSON.");
+        return JSONRPCResponse::error(400, parseError, "The request body is not valid JSON.");
     }
     if (body.arrayValue())
-        return errorResponse(
+        return JSONRPCResponse::error(
             400, invalidRequest, "JSON-RPC batches are not supported; send one message per POST.");
     const JSONValue::Object* object = body.objectValue();
     if (!object)
-        return errorResponse(400, invalidRequest, "The request body must be a JSON object.");
+        return JSONRPCResponse::error(400, invalidRequest, "The request body must be a JSON object.");
     const JSONValue* version = body.find("jsonrpc");
     if (!version || !version->stringValue() || *version->stringValue() != "2.0")
-        return errorResponse(400, invalidRequest, "Not a JSON-RPC 2.0 message.");
+        return JSONRPCResponse::error(400, invalidRequest, "Not a JSON-RPC 2.0 message.");
 
     const JSONValue* method = body.find("method");
     if (!method || !method->stringValue()) {
         if (body.find("result") || body.find("error"))
             return HTTPResponse {202, {}, {}};
-        return errorResponse(400, invalidRequest, "The message has no method.");
+        return JSONRPCResponse::error(400, invalidRequest, "The message has no method.");
     }
     const JSONValue* id = body.find("id");
     if (!id)
         return HTTPResponse {202, {}, {}};
     if (!id->stringValue() && !id->intValue())
-        return errorResponse(400, invalidRequest, "The request ID must be a string or an integer.");
+        return JSONRPCResponse::error(400, invalidRequest, "The request ID must be a string or an integer.");
 
     Message message {*id, *method->stringValue(), {}};
     if (auto params = body.objectValue()->find("params");
         params != body.objectValue()->end() && !params->second.isNull()) {
         JSONValue::Object* given = params->second.objectValue();
         if (!given)
-            return errorResponse(400, invalidParams, "params must be an object.", std::nullopt, id);
+            return JSONRPCResponse::error(400, invalidParams, "params must be an object.", std::nullopt, id);
         // Taken rather than copied: the arguments of a tool can be large.
         message.params = std::move(*given);
     }
@@ -247,53 +180,194 @@ HTTPResponse MCPRouter::route(const HTTPRequest& request, const Message& message
         return handleSessionRequest(request, message);
 
     const std::string* version = header(request, "mcp-protocol-version");
-    if (version
-        && std::find(perRequestVersions.begin(), perRequestVersions.end(), *version)
-            != perRequestVersions.end())
+    if (version && contains(MCPServerInfo::perRequestVersions, *version))
         return handlePerRequest(request, message, *meta);
 
-    JSONValue::Array supported(supportedVersions.begin(), supportedVersions.end());
-    return errorResponse(400, invalidRequest,
+    JSONValue::Array supported(
+        MCPServerInfo::supportedVersions.begin(), MCPServerInfo::supportedVersions.end());
+    return JSONRPCResponse::error(400, invalidRequest,
         "No protocol version. Send io.modelcontextprotocol/protocolVersion in params._meta (2026-07-28), or "
         "call initialize first (2025-11-25, 2025-06-18, 2025-03-26, 2024-11-05).",
         JSONValue::Object {{"supported", std::move(supported)}}, &message.id);
 }
 
-HTTPResponse MCPRouter::resultResponse(const JSONValue& id, JSONValue result)
+HTTPResponse MCPRouter::handleInitialize(const Message& message)
 {
-    // Built member by member: an initializer list would copy the result, which can be large.
-    JSONValue::Object body;
-    body.emplace("jsonrpc", "2.0");
-    body.emplace("id", id);
-    body.emplace("result", std::move(result));
-    return HTTPResponse {
-        200, {{"Content-Type", "application/json"}}, JSONValue(std::move(body)).compactText()};
+    std::string version(MCPServerInfo::sessionVersions.front());
+    if (const JSONValue* asked = member(message.params, "protocolVersion");
+        asked && asked->stringValue() && contains(MCPServerInfo::sessionVersions, *asked->stringValue()))
+        version = *asked->stringValue();
+    std::string client = MCPSessions::clientName(member(message.params, "clientInfo"));
+    std::string id = sessions_.open(client, version);
+    served(client);
+
+    JSONValue result = JSONValue::Object {
+        {"protocolVersion", version},
+        {"capabilities", JSONValue::Object {{"tools", JSONValue::Object {}}}},
+        {"serverInfo", MCPServerInfo::serverInfo(tools_.serverVersion())},
+        {"instructions", MCPServerInfo::instructions()},
+    };
+    HTTPResponse response = JSONRPCResponse::result(message.id, std::move(result));
+    response.headers["Mcp-Session-Id"] = std::move(id);
+    return response;
 }
 
-HTTPResponse MCPRouter::resultTextResponse(const JSONValue& id, std::string_view resultText)
+HTTPResponse MCPRouter::handleSessionRequest(const HTTPRequest& request, const Message& message)
 {
-    // The members in the order compactText writes them: sorted by name.
-    std::string body = R"({"id":)";
-    std::string idText = id.compactText();
-    body.reserve(body.size() + idText.size() + resultText.size() + 32);
-    body += idText;
-    body += R"(,"jsonrpc":"2.0","result":)";
-    body += resultText;
-    body += '}';
-    return HTTPResponse {200, {{"Content-Type", "application/json"}}, std::move(body)};
+    // A copy: the method may end sessions (a tool never does today, but the table is not its),
+    // and tools/list may be answered on another thread meanwhile.
+    const std::string& id = *header(request, "mcp-session-id");
+    const auto unknown = [&] {
+        return JSONRPCResponse::error(404, invalidRequest,
+            "Unknown or expired session. Send initialize again.", std::nullopt, &message.id);
+    };
+    const auto known = sessions_.find(id);
+    if (!known)
+        return unknown();
+    if (const std::string* version = header(request, "mcp-protocol-version");
+        version && !contains(MCPServerInfo::sessionVersions, *version))
+        return JSONRPCResponse::error(400, invalidRequest,
+            "MCP-Protocol-Version " + *version + " does not belong to this session (" + known->protocolVersion
+                + ").",
+            std::nullopt, &message.id);
+    const auto current = sessions_.use(id);
+    if (!current)
+        return unknown();
+    return handleInSession(message, *current);
 }
 
-HTTPResponse MCPRouter::errorResponse(
-    int status, int code, std::string message, std::optional<JSONValue> data, const JSONValue* id)
+HTTPResponse MCPRouter::handlePerRequest(
+    const HTTPRequest& request, const Message& message, const JSONValue::Object& meta)
 {
-    JSONValue::Object error {{"code", code}, {"message", std::move(message)}};
-    if (data)
-        error.emplace("data", std::move(*data));
-    JSONValue::Object body {{"jsonrpc", "2.0"}, {"error", std::move(error)}};
-    if (id)
-        body.emplace("id", *id);
-    return HTTPResponse {
-        status, {{"Content-Type", "application/json"}}, JSONValue(std::move(body)).compactText()};
+    const JSONValue* id = &message.id;
+    const JSONValue* bodyVersion = member(meta, "io.modelcontextprotocol/protocolVersion");
+    if (!bodyVersion || !bodyVersion->stringValue())
+        return JSONRPCResponse::error(400, invalidParams,
+            "params._meta is missing io.modelcontextprotocol/protocolVersion.", std::nullopt, id);
+    const std::string& version = *bodyVersion->stringValue();
+
+    const std::string* versionHeader = header(request, "mcp-protocol-version");
+    if (!versionHeader)
+        return JSONRPCResponse::error(400, headerMismatch,
+            "Header mismatch: the MCP-Protocol-Version header is missing.", std::nullopt, id);
+    if (*versionHeader != version)
+        return JSONRPCResponse::error(400, headerMismatch,
+            "Header mismatch: MCP-Protocol-Version header value '" + *versionHeader
+                + "' does not match body value '" + version + "'.",
+            std::nullopt, id);
+    if (!contains(MCPServerInfo::perRequestVersions, version)) {
+        JSONValue::Array supported(
+            MCPServerInfo::supportedVersions.begin(), MCPServerInfo::supportedVersions.end());
+        return JSONRPCResponse::error(400, unsupportedVersion, "Unsupported protocol version",
+            JSONValue::Object {{"supported", std::move(supported)}, {"requested", version}}, id);
+    }
+    const JSONValue* capabilities = member(meta, "io.modelcontextprotocol/clientCapabilities");
+    if (!capabilities || !capabilities->objectValue())
+        return JSONRPCResponse::error(400, invalidParams,
+            "params._meta is missing io.modelcontextprotocol/clientCapabilities.", std::nullopt, id);
+
+    const std::string* methodHeader = header(request, "mcp-method");
+    if (!methodHeader)
+        return JSONRPCResponse::error(
+            400, headerMismatch, "Header mismatch: the Mcp-Method header is missing.", std::nullopt, id);
+    if (*methodHeader != message.method)
+        return JSONRPCResponse::error(400, headerMismatch,
+            "Header mismatch: Mcp-Method header value '" + *methodHeader + "' does not match body value '"
+                + message.method + "'.",
+            std::nullopt, id);
+
+    return runPerRequest(
+        request, message, MCPSessions::clientName(member(meta, "io.modelcontextprotocol/clientInfo")));
+}
+
+void MCPRouter::served(const std::string& client) const
+{
+    if (!onRequest)
+        return;
+    if (!AwayFromMain::active()) {
+        onRequest(client);
+        return;
+    }
+    mainQueue_->post([this, client, lifetime = std::weak_ptr<int>(lifetime_)] {
+        if (!lifetime.expired())
+            served(client);
+    });
+}
+
+HTTPResponse MCPRouter::handleInSession(const Message& message, const Session& session)
+{
+    served(session.clientName);
+    if (message.method == "ping")
+        return JSONRPCResponse::result(message.id, JSONValue::Object {});
+    if (message.method == "tools/list") {
+        if (auto refused = checkCursor(message, 200))
+            return *refused;
+        return JSONRPCResponse::resultText(message.id, *tools_.toolListText(false));
+    }
+    if (message.method == "tools/call")
+        return callTool(message, session.clientName, false);
+    return JSONRPCResponse::error(
+        200, methodNotFound, "Method not found: " + message.method, std::nullopt, &message.id);
+}
+
+HTTPResponse MCPRouter::runPerRequest(
+    const HTTPRequest& request, const Message& message, const std::string& client)
+{
+    if (message.method == "server/discover") {
+        served(client);
+        return JSONRPCResponse::result(message.id,
+            MCPServerInfo::completed(
+                {
+                    {"supportedVersions",
+                        JSONValue::Array(MCPServerInfo::supportedVersions.begin(),
+                            MCPServerInfo::supportedVersions.end())},
+                    {"capabilities", JSONValue::Object {{"tools", JSONValue::Object {}}}},
+                    {"instructions", MCPServerInfo::instructions()},
+                    {"ttlMs", cacheMilliseconds},
+                    {"cacheScope", "public"},
+                },
+                tools_.serverVersion()));
+    }
+    if (message.method == "tools/list") {
+        if (auto refused = checkCursor(message, 400))
+            return *refused;
+        served(client);
+        return JSONRPCResponse::resultText(message.id, *tools_.toolListText(true));
+    }
+    if (message.method == "tools/call") {
+        if (const JSONValue* name = member(message.params, "name"); name && name->stringValue()) {
+            auto found = request.headers.find("mcp-name");
+            if (found == request.headers.end())
+                return JSONRPCResponse::error(400, headerMismatch,
+                    "Header mismatch: the Mcp-Name header is missing.", std::nullopt, &message.id);
+            if (decodedNameHeader(found->second) != *name->stringValue())
+                return JSONRPCResponse::error(400, headerMismatch,
+                    "Header mismatch: Mcp-Name header value '" + found->second
+                        + "' does not match body value '" + *name->stringValue() + "'.",
+                    std::nullopt, &message.id);
+        }
+        served(client);
+        return callTool(message, client, true);
+    }
+    return JSONRPCResponse::error(
+        404, methodNotFound, "Method not found: " + message.method, std::nullopt, &message.id);
+}
+
+std::optional<HTTPResponse> MCPRouter::checkCursor(const Message& message, int status) const
+{
+    if (const JSONValue* cursor = member(message.params, "cursor"); cursor && !cursor->isNull())
+        return JSONRPCResponse::error(status, invalidParams, "Invalid cursor.", std::nullopt, &message.id);
+    return std::nullopt;
+}
+
+HTTPResponse MCPRouter::callTool(const Message& message, const std::string& client, bool perRequest)
+{
+    auto answer = tools_.call(
+        message.id, message.params, client, perRequest, deferral_ ? &deferral_->reply : nullptr);
+    if (answer)
+        return std::move(*answer);
+    deferral_->deferred = true;
+    return HTTPResponse {};
 }
 
 } // namespace vellory

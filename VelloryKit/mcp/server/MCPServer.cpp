@@ -120,7 +120,7 @@ void MCPServer::start()
         [router = router_](const HTTPRequest& request) { return router->handleToolListAnywhere(request); });
     // Connections that have shown the bearer token are the last to give way when the listener is full.
     listener_->authenticateBy(
-        [router = router_](const HTTPRequest& request) { return router->isAuthorized(request); });
+        [router = router_](const HTTPRequest& request) { return router->gate().isAuthorized(request); });
     listener_->start();
 }
 

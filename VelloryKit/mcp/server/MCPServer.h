@@ -2,8 +2,9 @@
 
 #include "mcp/server/HTTPListener.h"
 #include "mcp/server/MCPRouter.h"
-#include "platform/tasks/MainQueue.h"
+#include "mcp/server/MCPServerInfo.h"
 #include "platform/Observers.h"
+#include "platform/tasks/MainQueue.h"
 
 #include <array>
 #include <chrono>
@@ -57,10 +58,10 @@ public:
     enum class Property { state, isEnabled, port, token, clients, disabledTools, lastRequestAt };
 
     static constexpr std::uint16_t defaultPort = 8417;
-    static constexpr std::string_view serverName = MCPRouter::serverName;
+    static constexpr std::string_view serverName = MCPServerInfo::serverName;
     static constexpr std::size_t maxClients = 20;
     // Every protocol version the server speaks, newest first.
-    static constexpr const auto& protocolVersions = MCPRouter::supportedVersions;
+    static constexpr const auto& protocolVersions = MCPServerInfo::supportedVersions;
 
     // Reads the settings from the defaults (none: defaults that are never saved, and a token that
     // lives only as long as this object). An explicit port wins over the stored one and is not

@@ -3,6 +3,7 @@
 #include "mcp/tools/ToolError.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/text/Text.h"
+#include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 
 #include <unicode/uchar.h>
@@ -85,8 +86,8 @@ ToolResult StoryBibleTools::createEntry(const ToolArguments& arguments, const To
     const EntryKind kind = arguments.choice<EntryKind>("kind").value_or(EntryKind::note);
     std::string name = arguments.nonEmptyString("name");
 
-    const CodexEntry made = store().createEntry(project.id,
-        LibraryStore::NewEntry {
+    const CodexEntry made = store().entries().create(project.id,
+        NewEntry {
             .kind = kind,
             .name = std::move(name),
             .aliases = ArgumentRules::cleanNames(
@@ -97,7 +98,7 @@ ToolResult StoryBibleTools::createEntry(const ToolArguments& arguments, const To
             .beats = std::move(beats),
         });
     for (const std::string& sectionID : sectionIDs)
-        store().setEntryLinked(made.id, sectionID, true);
+        store().entries().setLinked(made.id, sectionID, true);
 
     Object result {{"entry_id", made.id}};
     if (!made.beats.empty())
@@ -123,7 +124,7 @@ ToolResult StoryBibleTools::updateEntry(const ToolArguments& arguments, const To
     if (arguments.has("beats") && arguments.has("add_beats"))
         throw ToolError::invalidArguments("Pass beats or add_beats, not both.");
 
-    LibraryStore::EntryUpdate update;
+    EntryUpdate update;
     if (arguments.has("attributes"))
         update.attributes = ArgumentRules::attributesFromItems(arrayArgument(arguments, "attributes"));
     else if (arguments.has("set_attributes"))
@@ -151,7 +152,7 @@ ToolResult StoryBibleTools::updateEntry(const ToolArguments& arguments, const To
         update.aliases = ArgumentRules::cleanNames(*aliases);
 
     const std::optional<std::vector<PlotBeat>> beats = update.beats;
-    store().updateEntry(entryID, std::move(update), true);
+    store().entries().update(entryID, std::move(update), true);
     Object result {{"entry_id", entryID}, {"updated", std::move(updated)}};
     if (beats)
         result.emplace("beat_ids", beatIDs(*beats));
@@ -162,7 +163,7 @@ ToolResult StoryBibleTools::deleteEntry(const ToolArguments& arguments, const To
 {
     const std::string entryID = arguments.requiredString("entry_id");
     const std::string name = entry(entryID).entry.displayName();
-    store().deleteEntry(entryID);
+    store().entries().remove(entryID);
     return ToolResult::json(Object {{"deleted_entry_id", entryID}, {"name", name}});
 }
 
@@ -175,7 +176,7 @@ ToolResult StoryBibleTools::linkEntry(const ToolArguments& arguments, const Tool
         throw ToolError::invalidArguments(
             "Section " + sectionID + " is not in the entry's project (" + project.id + ").");
     const bool linked = arguments.boolean("linked").value_or(true);
-    store().setEntryLinked(entryID, sectionID, linked);
+    store().entries().setLinked(entryID, sectionID, linked);
     return ToolResult::json(Object {{"entry_id", entryID}, {"section_id", sectionID}, {"linked", linked}});
 }
 
@@ -199,11 +200,11 @@ ToolResult StoryBibleTools::relateEntries(const ToolArguments& arguments, const 
                 match.entry.displayName() + " has no relationship to " + targetID + ".");
         std::vector<EntryRelation> kept = relations;
         std::erase_if(kept, pointsAtTarget);
-        store().updateEntry(entryID, LibraryStore::EntryUpdate {.relations = std::move(kept)}, true);
+        store().entries().update(entryID, EntryUpdate {.relations = std::move(kept)}, true);
         return ToolResult::json(Object {{"entry_id", entryID}, {"target_id", targetID}, {"related", false}});
     }
     const EntryRelation relation
-        = store().relateEntries(entryID, targetID, arguments.nonEmptyString("label"));
+        = store().entries().relate(entryID, targetID, arguments.nonEmptyString("label"));
     return ToolResult::json(Object {
         {"relation_id", relation.id},
         {"entry_id", entryID},

@@ -1,3 +1,5 @@
+#include "mcp/tools/ExportOptionArguments.h"
+
 #include "export/ExportPageSetup.h"
 #include "mcp/tools/ArgumentRules.h"
 #include "mcp/tools/PageArguments.h"
@@ -117,18 +119,18 @@ std::vector<Param> ExportOptionArguments::exportOptionParams()
     };
 }
 
-ExportOptionArguments::ExportRequest ToolKit::parseExportOptions(
-    const ToolArguments& arguments, ExportFormat format) const
+ExportOptionArguments::ExportRequest ExportOptionArguments::parse(
+    const ToolKit& kit, const ToolArguments& arguments, ExportFormat format)
 {
     ExportOptions options;
     options.format = format;
 
     Project project;
     if (const std::string* sectionID = arguments.string("section_id")) {
-        project = section(*sectionID).project;
+        project = kit.section(*sectionID).project;
         options.sectionID = *sectionID;
     } else {
-        project = this->project(arguments);
+        project = kit.project(arguments);
     }
 
     options.titlePage = !options.sectionID;

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "export/ExportFormat.h"
 #include "export/ExportOptions.h"
 #include "mcp/tools/Param.h"
+#include "mcp/tools/ToolArguments.h"
 #include "model/records/Project.h"
 
 #include <vector>
 
 namespace vellory {
+
+class ToolKit;
 
 // The export options a tool call passes, shared by export_project and get_page_plan.
 class ExportOptionArguments {
@@ -18,6 +22,10 @@ public:
     };
     // The 27 parameters export_project and get_page_plan share.
     static std::vector<Param> exportOptionParams();
+    // The options of a call, over the project it names. Every call starts from fixed defaults; the
+    // options saved in the app reach it only through the project's effective page setup. Nothing a
+    // call passes is stored.
+    static ExportRequest parse(const ToolKit& kit, const ToolArguments& arguments, ExportFormat format);
 };
 
 } // namespace vellory

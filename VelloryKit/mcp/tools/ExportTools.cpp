@@ -59,7 +59,8 @@ std::vector<Tool> ExportTools::tools() const
 ToolResult ExportTools::exportProject(const ToolArguments& arguments, const ToolContext&) const
 {
     const ExportFormat format = arguments.choice<ExportFormat>("format").value_or(ExportFormat::markdown);
-    const ExportOptionArguments::ExportRequest request = parseExportOptions(arguments, format);
+    const ExportOptionArguments::ExportRequest request
+        = ExportOptionArguments::parse(*this, arguments, format);
     const std::filesystem::path folder = madeExportsDirectory();
     // The name is cleaned of separators and dots, so the file can only land in the exports folder.
     const std::filesystem::path file = folder / Exporter::defaultFileName(request.project, request.options);

@@ -6,7 +6,9 @@
 #include "mcp/tools/ToolError.h"
 #include "model/records/SectionLayouts.h"
 #include "model/tree/ProjectTree.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
+#include "store/SectionOperations.h"
 
 #include <algorithm>
 
@@ -241,8 +243,8 @@ ToolResult ManuscriptEditingTools::createSection(const ToolArguments& arguments,
     ArgumentRules::ensurePicturesAllowed(project, blocks);
     const std::string* title = arguments.string("title");
     const std::string* synopsis = arguments.string("synopsis");
-    const Section made = store().createSection(project.id, place.parentID, place.index,
-        LibraryStore::NewSection {
+    const Section made = store().sections().create(project.id, place.parentID, place.index,
+        NewSection {
             .title = title ? *title : std::string(),
             .kind = arguments.choice<SectionKind>("kind"),
             .status = arguments.choice<SectionStatus>("status").value_or(SectionStatus::draft),
@@ -277,7 +279,7 @@ ToolResult ManuscriptEditingTools::updateSection(const ToolArguments& arguments,
     const std::string* synopsis = arguments.string("synopsis");
     const std::string* notes = arguments.string("notes");
     if (title || kind || status || synopsis || notes) {
-        store().updateSection(sectionID,
+        store().sections().update(sectionID,
             SectionUpdate {
                 .title = title ? std::optional(*title) : std::nullopt,
                 .kind = kind,
@@ -291,12 +293,12 @@ ToolResult ManuscriptEditingTools::updateSection(const ToolArguments& arguments,
         const std::optional<std::int64_t> words = target->intValue();
         if (!words || *words < 0)
             throw ToolError::invalidArguments(std::string(wordTargetRefusal));
-        store().setSectionWordTarget(sectionID, *words == 0 ? std::nullopt : words);
+        store().sections().setWordTarget(sectionID, *words == 0 ? std::nullopt : words);
     }
     if (const JSONValue* show = arguments.value("show_title")) {
         if (!show->boolValue())
             throw ToolError::invalidArguments("show_title must be true or false.");
-        store().setShowTitle(sectionID, *show->boolValue());
+        store().sections().setShowTitle(sectionID, *show->boolValue());
     }
 
     const bool layoutOptions = PageArguments::givesLayoutOptions(arguments);
@@ -308,14 +310,14 @@ ToolResult ManuscriptEditingTools::updateSection(const ToolArguments& arguments,
             if (layoutOptions)
                 throw ToolError::invalidArguments(
                     "layout default takes no options: the section follows the book's default as it is.");
-            store().setSectionLayout(sectionID, std::nullopt);
+            store().sections().setLayout(sectionID, std::nullopt);
         } else {
             SectionLayout base;
             if (const auto kind = arguments.choice<LayoutKind>("layout"))
                 base.kind = *kind;
             else
                 base = effectiveLayout(current.section, current.project);
-            store().setSectionLayout(sectionID, PageArguments::applyLayoutOptions(arguments, base));
+            store().sections().setLayout(sectionID, PageArguments::applyLayoutOptions(arguments, base));
         }
     }
     return ToolResult::json(Object {{"section_id", sectionID}, {"updated", std::move(updated)}});
@@ -339,7 +341,7 @@ ToolResult ManuscriptEditingTools::moveSection(const ToolArguments& arguments, c
     }
     if (place.parentID)
         requireSameProject(*place.parentID, section(*place.parentID).project, project.id);
-    store().moveSection(sectionID, place.parentID, place.index);
+    store().sections().move(sectionID, place.parentID, place.index);
 
     const Project moved = section(sectionID).project;
     return ToolResult::json(Object {
@@ -365,7 +367,7 @@ ToolResult ManuscriptEditingTools::deleteSection(const ToolArguments& arguments,
         {"blocks", blocks},
         {"subsections", static_cast<std::int64_t>(rows.size()) - 1},
     };
-    store().deleteSection(sectionID);
+    store().sections().remove(sectionID);
     return ToolResult::json(result);
 }
 
@@ -383,9 +385,9 @@ ToolResult ManuscriptEditingTools::appendBlocks(const ToolArguments& arguments, 
         const auto& own = match.section.blocks;
         if (std::none_of(own.begin(), own.end(), [&](const Block& block) { return block.id == *after; }))
             throw ToolError::invalidArguments("Block " + *after + " is not in section " + sectionID + ".");
-        store().insertBlocksAfter(std::move(blocks), *after);
+        store().blocks().insertAfter(std::move(blocks), *after);
     } else {
-        store().insertBlocks(std::move(blocks), sectionID, std::nullopt);
+        store().blocks().insert(std::move(blocks), sectionID, std::nullopt);
     }
     return ToolResult::json(Object {{"section_id", sectionID}, {"block_ids", ids}});
 }
@@ -402,7 +404,7 @@ ToolResult ManuscriptEditingTools::updateBlock(const ToolArguments& arguments, c
         ArgumentRules::ensurePicturesAllowed(match.project, {Block {.kind = *kind}});
     if (text && !holdsText(kind.value_or(match.block.kind)))
         throw ToolError::invalidArguments("A scene_break block holds no text.");
-    store().updateBlock(blockID, text ? std::optional(*text) : std::nullopt, kind, true);
+    store().blocks().update(blockID, text ? std::optional(*text) : std::nullopt, kind, true);
     return ToolResult::json(Object {{"block_id", blockID}});
 }
 
@@ -410,7 +412,7 @@ ToolResult ManuscriptEditingTools::deleteBlock(const ToolArguments& arguments, c
 {
     const std::string blockID = arguments.requiredString("block_id");
     const BlockMatch match = block(blockID);
-    store().deleteBlock(blockID, true);
+    store().blocks().remove(blockID, true);
     return ToolResult::json(Object {{"deleted_block_id", blockID}, {"section_id", match.section.id}});
 }
 

@@ -13,6 +13,7 @@
 #include "model/records/TrimSizeText.h"
 #include "platform/UserDefaults.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 
 #include <algorithm>
 
@@ -173,7 +174,7 @@ ToolResult PageTools::setPageSetup(const ToolArguments& arguments, const ToolCon
     const PageSetup written = pageFromArguments(arguments, base);
     // Every call stores the page, so a project without its own page setup gets the default as its
     // own; an equal page changes nothing and adds no undo step.
-    store().setPageSetup(project.id, written);
+    store().library().setPageSetup(project.id, written);
 
     if (arguments.has("default_layout") || PageArguments::givesLayoutOptions(arguments)) {
         const SectionKind kind = arguments.choice<SectionKind>("layout_for").value_or(SectionKind::spread);
@@ -183,7 +184,8 @@ ToolResult PageTools::setPageSetup(const ToolArguments& arguments, const ToolCon
         else if (const auto stored = base.layouts.find(kind); stored != base.layouts.end())
             layout = stored->second;
         layout = PageArguments::applyLayoutOptions(arguments, layout);
-        store().setDefaultLayout(project.id, kind, layout, arguments.isTrue("apply_to_all"), written);
+        store().library().setDefaultLayout(
+            project.id, kind, layout, arguments.isTrue("apply_to_all"), written);
     }
 
     const auto stored = findProject(project.id);
@@ -198,7 +200,8 @@ ToolResult PageTools::setPageSetup(const ToolArguments& arguments, const ToolCon
 
 ToolResult PageTools::getPagePlan(const ToolArguments& arguments, const ToolContext&) const
 {
-    const ExportOptionArguments::ExportRequest request = parseExportOptions(arguments, ExportFormat::pdf);
+    const ExportOptionArguments::ExportRequest request
+        = ExportOptionArguments::parse(*this, arguments, ExportFormat::pdf);
     // The project's own pictures, read by file name; a library in memory has none to read.
     const auto loader = store().makeImageLoader(request.project.id);
     const PagePlan plan

@@ -10,7 +10,9 @@
 #include "platform/files/RegularFile.h"
 #include "platform/text/Joined.h"
 #include "platform/text/Text.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
+#include "store/PictureOperations.h"
 #include "store/ProjectStorage.h"
 
 #include <algorithm>
@@ -187,7 +189,7 @@ ToolResult PictureTools::insertIllustration(const ToolArguments& arguments, cons
     const std::optional<PictureShape> shape
         = shapeArgument ? fromRawValue<PictureShape>(*shapeArgument) : std::nullopt;
 
-    const Block made = store().insertIllustration(
+    const Block made = store().blocks().insertIllustration(
         brief, picture ? std::optional(bytesOf(*picture)) : std::nullopt, shape, placement);
 
     const std::optional<Project> now = findProject(project.id);
@@ -243,7 +245,7 @@ ToolResult PictureTools::setBlockImage(const ToolArguments& arguments, const Too
             words.push_back("project");
             throw ToolError::invalidArguments("shape is one of " + joined(words, ", ") + ".");
         }
-        store().setPictureShape(blockID, shape);
+        store().pictures().setShape(blockID, shape);
         if (!givesPicture && !remove) {
             return ToolResult::json(Object {
                 {"block_id", blockID},
@@ -258,7 +260,7 @@ ToolResult PictureTools::setBlockImage(const ToolArguments& arguments, const Too
                 "Pass remove alone, or path or data to set a picture, not both.");
         if (!match.block.pictureFile())
             throw ToolError::invalidArguments("Block " + blockID + " has no picture to remove.");
-        store().removeBlockPicture(blockID);
+        store().pictures().remove(blockID);
         return ToolResult::json(Object {{"block_id", blockID}, {"removed", true}});
     }
 
@@ -272,7 +274,7 @@ ToolResult PictureTools::setBlockImage(const ToolArguments& arguments, const Too
               "get_image "
               "to see it.");
     const std::string picture = *pictureArgument(arguments);
-    store().setBlockPicture(blockID, bytesOf(picture));
+    store().pictures().set(blockID, bytesOf(picture));
 
     const std::optional<Project> now = findProject(match.project.id);
     const std::optional<Block> stored = now ? findBlock(*now, blockID) : std::nullopt;
@@ -347,24 +349,6 @@ ToolResult PictureTools::getImage(const ToolArguments& arguments, const ToolCont
         info.emplace("shown_height", preview->height);
     }
     return ToolResult::image(std::move(info), std::move(preview->data), std::move(preview->mimeType));
-}
-
-std::optional<JSONValue> ToolKit::pictureInfo(const Block& block, std::string_view projectID) const
-{
-    const std::optional<std::filesystem::path> file = store().resolvePictureURL(block, projectID);
-    if (!file)
-        return std::nullopt;
-    Object info {{"path", file->string()}};
-    // From the header and the file's size only: a section may hold dozens of large pictures.
-    std::error_code error;
-    const auto size = std::filesystem::file_size(*file, error);
-    const auto header = error ? std::nullopt : ImageSupport::inspectFileHeader(*file);
-    if (header) {
-        info.emplace("width", header->width);
-        info.emplace("height", header->height);
-        info.emplace("bytes", static_cast<std::int64_t>(size));
-    }
-    return info;
 }
 
 } // namespace vellory

@@ -12,6 +12,7 @@
 #include "platform/text/Joined.h"
 #include "platform/text/Text.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 
 #include <algorithm>
 
@@ -78,15 +79,14 @@ TargetAndDeadline parseTargetAndDeadline(const ToolArguments& arguments)
 // The fields of update_project, each only when its argument has the JSON type named; the argument
 // checks refuse any other type before this runs.
 // What an update_project call changes, as the store's update of the project.
-LibraryStore::ProjectUpdate projectUpdate(
-    const ToolArguments& arguments, const TargetAndDeadline& targetAndDeadline)
+ProjectUpdate projectUpdate(const ToolArguments& arguments, const TargetAndDeadline& targetAndDeadline)
 {
     const auto given = [&](std::string_view name) -> std::optional<std::string> {
         if (const std::string* text = arguments.string(name))
             return *text;
         return std::nullopt;
     };
-    LibraryStore::ProjectUpdate update {
+    ProjectUpdate update {
         .title = given("title"),
         .author = given("author"),
         .kind = arguments.choice<ProjectKind>("kind"),
@@ -400,19 +400,19 @@ ToolResult ProjectTools::createProject(const ToolArguments& arguments, const Too
         made.page.reset();
     }
     const std::string id = made.id;
-    const Project added = store().addProject(std::move(made));
+    const Project added = store().library().add(std::move(made));
 
     // Without action names: undoing "New Project" takes the whole new project away.
     const std::string* synopsis = arguments.string("synopsis");
     const std::string* styleGuide = arguments.string("style_guide");
     if (synopsis || styleGuide || targetAndDeadline.wordTarget || targetAndDeadline.deadline) {
-        LibraryStore::ProjectUpdate update {
+        ProjectUpdate update {
             .wordTarget = targetAndDeadline.wordTarget, .deadline = targetAndDeadline.deadline};
         if (synopsis)
             update.synopsis = *synopsis;
         if (styleGuide)
             update.styleGuide = *styleGuide;
-        store().updateProject(id, std::move(update), false);
+        store().library().update(id, std::move(update), false);
     }
 
     const Project project = findProject(id).value_or(added);
@@ -436,7 +436,7 @@ ToolResult ProjectTools::updateProject(const ToolArguments& arguments, const Too
         throw ToolError::invalidArguments(
             "Nothing to change. Pass at least one of " + joined(updatableFields, ", ") + ".");
     const TargetAndDeadline targetAndDeadline = parseTargetAndDeadline(arguments);
-    store().updateProject(project.id, projectUpdate(arguments, targetAndDeadline), true);
+    store().library().update(project.id, projectUpdate(arguments, targetAndDeadline), true);
     return ToolResult::json(Object {{"project_id", project.id}, {"updated", std::move(updated)}});
 }
 

@@ -9,6 +9,7 @@
 #include "platform/text/Graphemes.h"
 #include "platform/text/Text.h"
 #include "store/LibraryStore.h"
+#include "store/ReviewOperations.h"
 
 #include <limits>
 
@@ -148,7 +149,7 @@ ToolResult ReviewTools::suggestEdit(const ToolArguments& arguments, const ToolCo
     const std::string* rationale = arguments.string("rationale");
     // The store writes it against the block's text as it is now, the text read above: the call runs
     // in one step on the main thread.
-    const Suggestion suggestion = store().addSuggestion(
+    const Suggestion suggestion = store().review().addSuggestion(
         blockID, context.actor, std::move(proposed), rationale ? *rationale : std::string());
     return ToolResult::json(JSONValue::Object {{"suggestion_id", suggestion.id}, {"block_id", blockID}});
 }
@@ -158,7 +159,7 @@ ToolResult ReviewTools::addComment(const ToolArguments& arguments, const ToolCon
     const std::string blockID = arguments.requiredString("block_id");
     block(blockID);
     const std::string text = arguments.requiredString("text");
-    const Comment comment = store().addComment(blockID, context.actor, text);
+    const Comment comment = store().review().addComment(blockID, context.actor, text);
     return ToolResult::json(JSONValue::Object {{"comment_id", comment.id}, {"block_id", blockID}});
 }
 
@@ -209,7 +210,7 @@ ToolResult ReviewTools::resolveComment(const ToolArguments& arguments, const Too
         throw ToolError::invalidArguments("'" + commentID + "' is not a comment ID (they start with cmt_).");
     owningProject(commentID, "comment");
     const bool resolved = arguments.boolean("resolved").value_or(true);
-    store().setCommentResolved(commentID, resolved);
+    store().review().setCommentResolved(commentID, resolved);
     return ToolResult::json(JSONValue::Object {{"comment_id", commentID}, {"resolved", resolved}});
 }
 

@@ -2,6 +2,7 @@
 
 #include "mcp/tools/ToolError.h"
 #include "model/records/NumberText.h"
+#include "platform/json/JSONKindWord.h"
 #include "platform/text/Joined.h"
 #include "platform/text/Text.h"
 
@@ -14,7 +15,7 @@ namespace {
 [[noreturn]] void refuseKind(std::string_view name, std::string_view expected, const JSONValue& value)
 {
     throw ToolError::invalidArguments("Argument '" + std::string(name) + "' must be " + std::string(expected)
-        + ", not " + std::string(ToolArguments::kindWord(value)) + ".");
+        + ", not " + std::string(jsonKindWord(value.kind())) + ".");
 }
 
 // A value outside the range as the refusal writes it: to one decimal, as sizes are shown, or with
@@ -124,31 +125,12 @@ std::optional<std::int64_t> ToolArguments::integerInRange(
     return number;
 }
 
-std::string_view ToolArguments::kindWord(const JSONValue& value)
-{
-    switch (value.kind()) {
-    case JSONValue::Kind::boolean:
-        return "a boolean";
-    case JSONValue::Kind::number:
-        return "a number";
-    case JSONValue::Kind::string:
-        return "a string";
-    case JSONValue::Kind::array:
-        return "an array";
-    case JSONValue::Kind::object:
-        return "an object";
-    case JSONValue::Kind::null:
-        return "null";
-    }
-    return "null";
-}
-
 void ToolArguments::validate(const JSONValue& arguments, const std::vector<Param>& params)
 {
     const JSONValue::Object* members = arguments.objectValue();
     if (!members)
         throw ToolError::invalidArguments(
-            "Arguments must be a JSON object, not " + std::string(kindWord(arguments)) + ".");
+            "Arguments must be a JSON object, not " + std::string(jsonKindWord(arguments.kind())) + ".");
     validateMembers(*members, params, "");
 }
 

@@ -63,9 +63,6 @@ public:
         const JSONValue::Object& members, const std::vector<Param>& params, std::string_view prefix);
     static void checkValue(const JSONValue& value, const ParamType& type, std::string_view name);
 
-    // "a boolean", "a number", "a string", "an array", "an object" or "null", as messages say it.
-    static std::string_view kindWord(const JSONValue& value);
-
 private:
     const JSONValue::Object* raw_;
 };

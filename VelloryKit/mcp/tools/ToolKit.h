@@ -66,7 +66,7 @@ public:
     // The exports folder, made when missing, ready to write into.
     std::filesystem::path madeExportsDirectory() const { return exports_.made(); }
 
-    // ---- Lookups (ToolKitLookups.cpp) ----
+    // ---- Lookups ----
     struct SectionMatch {
         Project project;
         Section section;
@@ -94,13 +94,7 @@ public:
     BlockMatch block(std::string_view blockID) const;
     EntryMatch entry(std::string_view entryID) const;
 
-    // ---- Export option arguments (ExportOptionArguments.cpp) ----
-    // Every call starts from fixed defaults; the options saved in the app reach it only through the
-    // project's effective page setup. Nothing a call passes is stored.
-    ExportOptionArguments::ExportRequest parseExportOptions(
-        const ToolArguments& arguments, ExportFormat format) const;
-
-    // ---- Pictures (PictureTools.cpp) ----
+    // ---- Pictures ----
     // The block's stored picture: "path", and "width", "height" and "bytes" from the file's header
     // and size when it is a picture. None without a stored picture.
     std::optional<JSONValue> pictureInfo(const Block& block, std::string_view projectID) const;

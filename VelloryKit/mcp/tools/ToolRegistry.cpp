@@ -1,6 +1,5 @@
 #include "mcp/tools/ToolRegistry.h"
 
-#include "export/ExportError.h"
 #include "mcp/tools/ExportTools.h"
 #include "mcp/tools/ManuscriptTools.h"
 #include "mcp/tools/PageTools.h"
@@ -9,9 +8,9 @@
 #include "mcp/tools/ReviewTools.h"
 #include "mcp/tools/StoryBibleTools.h"
 #include "mcp/tools/ToolError.h"
-#include "store/LibraryStore.h"
-#include "store/StoreError.h"
+#include "platform/Error.h"
 #include "platform/tasks/MainQueue.h"
+#include "store/LibraryStore.h"
 
 #include <algorithm>
 #include <chrono>
@@ -98,11 +97,7 @@ Failure classified(std::exception_ptr error, std::string_view tool)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const ToolError& e) {
-        return {e.message(), error};
-    } catch (const StoreError& e) {
-        return {e.message(), error};
-    } catch (const ExportError& e) {
+    } catch (const Error& e) {
         return {e.message(), error};
     } catch (const std::exception& e) {
         std::cerr << "vellory: the tool " << tool << " failed unexpectedly: " << e.what() << std::endl;

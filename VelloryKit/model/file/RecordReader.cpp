@@ -1,36 +1,16 @@
 #include "model/file/RecordReader.h"
 
+#include "platform/json/JSONKindWord.h"
+
 namespace vellory::recordreading {
-
-namespace {
-
-std::string_view jsonTypeName(JSONValue::Kind kind)
-{
-    switch (kind) {
-    case JSONValue::Kind::boolean:
-        return "a boolean";
-    case JSONValue::Kind::number:
-        return "a number";
-    case JSONValue::Kind::string:
-        return "a string";
-    case JSONValue::Kind::array:
-        return "a list";
-    case JSONValue::Kind::object:
-        return "an object";
-    case JSONValue::Kind::null:
-        return "null";
-    }
-    return "something else";
-}
-
-} // namespace
 
 void failWrongType(JSONValue::Kind found, std::string_view expected, const KeyPath& path)
 {
     std::string problem = "Expected ";
     problem.append(expected);
     problem.append(", found ");
-    problem.append(jsonTypeName(found));
+    // A project file calls its arrays lists.
+    problem.append(found == JSONValue::Kind::array ? "a list" : jsonKindWord(found));
     problem.push_back('.');
     throw JSONRecordError(path.describe(problem));
 }

@@ -1,24 +1,25 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace vellory {
 
 // A file or folder operation that failed: the sentence names the path and the system's reason;
 // the path and the error code stay available for callers that word it their own way.
-class FileError : public std::runtime_error {
+class FileError : public Error {
 public:
-    FileError(const std::string& message, std::filesystem::path path, std::error_code code)
-        : std::runtime_error(message)
+    FileError(std::string message, std::filesystem::path path, std::error_code code)
+        : Error(std::move(message))
         , path_(std::move(path))
         , code_(code)
     {
     }
 
-    std::string message() const { return what(); }
     const std::filesystem::path& path() const { return path_; }
     std::error_code code() const { return code_; }
 

@@ -156,7 +156,7 @@ bool operator==(const JSONValue& lhs, const JSONValue& rhs)
 }
 
 JSONValue::ParseError::ParseError(std::string detail)
-    : detail_(std::move(detail))
+    : Error(std::move(detail))
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -112,17 +114,13 @@ private:
     std::variant<bool, double, std::string, Array, Object, std::nullptr_t> storage_ {nullptr};
 };
 
-class JSONValue::ParseError : public std::exception {
+class JSONValue::ParseError : public Error {
 public:
     explicit ParseError(std::string detail);
 
     // What the reader found wrong, e.g. "The text is not valid UTF-8."; callers word their own
     // sentence around it.
-    const std::string& detail() const { return detail_; }
-    const char* what() const noexcept override { return detail_.c_str(); }
-
-private:
-    std::string detail_;
+    const std::string& detail() const { return message(); }
 };
 
 } // namespace vellory

@@ -14,8 +14,6 @@
 
 namespace vellory {
 
-class ProjectRevision;
-
 // The store's one way of changing a project, for its named operations and their helpers.
 struct ProjectEdit {
     // Runs the edit on a copy of the project and keeps the copy when it differs: stamps
@@ -45,21 +43,6 @@ struct ProjectEdit {
     // Keeps the edited copy when it differs from the project (see `run`).
     static void commit(LibraryStore& store, std::string projectID, Project working,
         std::optional<std::string> actionName, ChangeScope scope);
-};
-
-// The undo steps of the store's changes, and the steps' bodies.
-struct ProjectHistory {
-    // Registers the undo step that turns the project back into `before`, or removes it when
-    // `before` is none. With `after`, the project as the change left it, the step keeps only
-    // what differs.
-    static void registerRestore(LibraryStore& store, const std::string& projectID,
-        std::optional<Project> before, const std::string& actionName, const Project* after = nullptr);
-    // The body of every undo and redo step: turns the project back (keeping the current writing
-    // progress), or removes it when the revision is none, and registers the inverse.
-    static void restore(LibraryStore& store, const std::string& projectID,
-        const std::shared_ptr<const ProjectRevision>& revision, const std::string& actionName);
-    // Forgets the project at the index of the library order, and tells observers.
-    static void removeProjectAt(LibraryStore& store, std::size_t index);
 };
 
 } // namespace vellory

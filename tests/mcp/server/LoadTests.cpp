@@ -2,6 +2,7 @@
 // make 100,000 tool calls between them while the test thread runs the main queue.
 
 #include "mcp/server/BlockingClient.h"
+#include "mcp/server/MCPSessions.h"
 #include "mcp/server/ServerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +155,7 @@ TEST_F(ServerLoadTest, sixtyFourKeepAliveClientsMakeAHundredThousandCalls)
         EXPECT_EQ(extra.received(), "") << "the 65th connection is closed without a byte";
     });
 
-    EXPECT_EQ(server.router().sessions().size(), MCPRouter::maxSessions);
+    EXPECT_EQ(server.router().sessions().size(), MCPSessions::maxSessions);
     EXPECT_EQ(registry.activity().entries().size(), static_cast<std::size_t>(registry.activity().limit()));
     // The clients are gone; what the server holds is what it held before they came, once their
     // closing has reached the network threads (which, on a busy machine, takes its time).

@@ -214,7 +214,7 @@ TEST_F(MCPServerTest, toolSwitchesAreSavedSortedAndReachTheRouter)
     EXPECT_EQ(std::count(notices.begin(), notices.end(), MCPServer::Property::disabledTools), 4);
 
     // The router leaves the tool out of its list at once.
-    for (const JSONValue& tool : server->router().toolDescriptors())
+    for (const JSONValue& tool : server->router().tools().toolDescriptors())
         EXPECT_NE(*tool.find("name")->stringValue(), "add_comment");
 }
 
@@ -293,7 +293,7 @@ TEST_F(MCPServerTest, theToolListIsAnsweredWhileTheMainQueueIsBusyWithEveryCheck
 
     const std::string answer = client.exchange(running.post(list, inSession));
     const std::string body = answer.substr(answer.find("\r\n\r\n") + 4);
-    EXPECT_EQ(*JSONValue::parse(body).find("result"), JSONValue(running.server.router().toolList()));
+    EXPECT_EQ(*JSONValue::parse(body).find("result"), JSONValue(running.server.router().tools().toolList()));
 
     // The requests are counted once the main queue runs.
     EXPECT_EQ(running.server.clients().front().requests, 1);

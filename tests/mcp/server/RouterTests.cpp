@@ -1,7 +1,11 @@
 // What the router answers to requests it accepts, called as the server calls it, and the tests of
 // its gate on their own.
 
+#include "mcp/server/JSONRPCResponse.h"
+#include "mcp/server/MCPGate.h"
 #include "mcp/server/MCPRouter.h"
+#include "mcp/server/MCPServerInfo.h"
+#include "mcp/server/MCPSessions.h"
 #include "mcp/server/ServerTestSupport.h"
 #include "mcp/tools/ToolError.h"
 #include "store/StoreError.h"
@@ -115,29 +119,27 @@ TEST(RouterGate, loopbackHostsPassAndLookalikesDoNot)
 {
     for (std::string_view host : {"localhost:8417", "127.0.0.1", "[::1]:8417", "[::1]", "LOCALHOST",
              "localhost", "127.0.0.1:1", "::1:8417"})
-        EXPECT_TRUE(MCPRouter::isLoopbackHost(host)) << host;
+        EXPECT_TRUE(MCPGate::isLoopbackHost(host)) << host;
     for (std::string_view host :
         {"localhost.evil.example", "localhost.evil.example:8417", "::1", "[::1", "evil.example", "",
             "127.0.0.2", "localhost@evil.example", "[::2]", "0.0.0.0:8417", "127.0.0.1.nip.io"})
-        EXPECT_FALSE(MCPRouter::isLoopbackHost(host)) << host;
+        EXPECT_FALSE(MCPGate::isLoopbackHost(host)) << host;
 }
 
 TEST(RouterGate, onlyLoopbackWebOriginsPass)
 {
     for (std::string_view origin : {"http://localhost:5173", "https://127.0.0.1", "http://[::1]:8417",
              "HTTP://LOCALHOST", "http://localhost/"})
-        EXPECT_TRUE(MCPRouter::isLoopbackOrigin(origin)) << origin;
+        EXPECT_TRUE(MCPGate::isLoopbackOrigin(origin)) << origin;
     for (std::string_view origin : {"null", "file://", "file:///etc", "http://localhost.evil.example",
              "https://evil.example", "ws://localhost", "chrome-extension://localhost", "http://",
              "http://localhost:x", "localhost", "http://[::1", "http://127.0.0.1.evil.example:80"})
-        EXPECT_FALSE(MCPRouter::isLoopbackOrigin(origin)) << origin;
+        EXPECT_FALSE(MCPGate::isLoopbackOrigin(origin)) << origin;
 }
 
 TEST(RouterGate, theBearerTokenIsComparedExactly)
 {
-    ManualMainQueue queue;
-    LibraryStore store(queue, std::vector<Project> {});
-    MCPRouter router(ToolRegistry(ToolKit(store, ExportsFolder::privateTemporary()), {}), token, "1", {});
+    MCPGate gate(token);
     struct Case {
         std::optional<std::string> header;
         bool passes;
@@ -160,16 +162,16 @@ TEST(RouterGate, theBearerTokenIsComparedExactly)
         HTTPRequest request {"POST", "/mcp", "HTTP/1.1", {}, {}};
         if (c.header)
             request.headers["authorization"] = *c.header;
-        EXPECT_EQ(router.isAuthorized(request), c.passes) << c.header.value_or("(none)");
+        EXPECT_EQ(gate.isAuthorized(request), c.passes) << c.header.value_or("(none)");
     }
 
-    router.setToken("");
+    gate.setToken("");
     EXPECT_FALSE(
-        router.isAuthorized(HTTPRequest {"POST", "/mcp", "HTTP/1.1", {{"authorization", "Bearer "}}, {}}));
-    EXPECT_FALSE(MCPRouter::constantTimeEquals("", ""));
-    EXPECT_TRUE(MCPRouter::constantTimeEquals("abc", "abc"));
-    EXPECT_FALSE(MCPRouter::constantTimeEquals("abcd", "abc"));
-    EXPECT_FALSE(MCPRouter::constantTimeEquals("ab", "abc"));
+        gate.isAuthorized(HTTPRequest {"POST", "/mcp", "HTTP/1.1", {{"authorization", "Bearer "}}, {}}));
+    EXPECT_FALSE(MCPGate::constantTimeEquals("", ""));
+    EXPECT_TRUE(MCPGate::constantTimeEquals("abc", "abc"));
+    EXPECT_FALSE(MCPGate::constantTimeEquals("abcd", "abc"));
+    EXPECT_FALSE(MCPGate::constantTimeEquals("ab", "abc"));
 }
 
 TEST_F(RouterTest, theMethodIsLookedAtLastAndTheQueryIsNotPartOfThePath)
@@ -215,7 +217,7 @@ TEST_F(RouterTest, initializeOpensASessionWithTheNegotiatedVersion)
                         {"serverInfo",
                             JSONValue::Object {
                                 {"name", "vellory"}, {"title", "Vellory"}, {"version", "1.2.3"}}},
-                        {"instructions", MCPRouter::instructions()}}}}))
+                        {"instructions", MCPServerInfo::instructions()}}}}))
             << c.protocolVersion;
         const std::string& id = response.headers["Mcp-Session-Id"];
         ASSERT_EQ(id.size(), 36u);
@@ -229,7 +231,7 @@ TEST_F(RouterTest, initializeOpensASessionWithTheNegotiatedVersion)
 
 TEST_F(RouterTest, theInstructionsAreThirteenLines)
 {
-    const std::string& text = MCPRouter::instructions();
+    const std::string& text = MCPServerInfo::instructions();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
     EXPECT_TRUE(
         text.starts_with("Vellory is a writing app. These tools work on the author's live manuscript"));
@@ -260,8 +262,8 @@ TEST(RouterClientName, oneLineWithoutControlsAndAtMostSixtyCharacters)
              {JSONValue::Object {}, "MCP client"},
              {"Claude", "MCP client"},
          })
-        EXPECT_EQ(MCPRouter::clientName(&c.info), c.name) << c.info.compactText();
-    EXPECT_EQ(MCPRouter::clientName(nullptr), "MCP client");
+        EXPECT_EQ(MCPSessions::clientName(&c.info), c.name) << c.info.compactText();
+    EXPECT_EQ(MCPSessions::clientName(nullptr), "MCP client");
 }
 
 TEST_F(RouterTest, sessionsAreFoundByTheirExactIDAndAcceptAnyDatedVersion)
@@ -283,14 +285,14 @@ TEST_F(RouterTest, sessionsAreFoundByTheirExactIDAndAcceptAnyDatedVersion)
 TEST_F(RouterTest, the65thSessionEvictsTheLeastRecentlyUsed)
 {
     std::vector<std::string> sessions;
-    for (std::size_t i = 0; i < MCPRouter::maxSessions; ++i)
+    for (std::size_t i = 0; i < MCPSessions::maxSessions; ++i)
         sessions.push_back(initialize());
     // The oldest one is used again, so the second oldest is the one to go.
     EXPECT_EQ(result(R"({"jsonrpc":"2.0","id":1,"method":"ping"})", {{"mcp-session-id", sessions[0]}}),
         JSONValue::Object {});
     std::string newest = initialize();
 
-    EXPECT_EQ(router.sessions().size(), MCPRouter::maxSessions);
+    EXPECT_EQ(router.sessions().size(), MCPSessions::maxSessions);
     EXPECT_TRUE(router.sessions().contains(sessions[0]));
     EXPECT_FALSE(router.sessions().contains(sessions[1]));
     EXPECT_TRUE(router.sessions().contains(newest));
@@ -326,7 +328,7 @@ TEST_F(RouterTest, perRequestModeAnswersDiscoveryListsAndCallsWithoutASession)
             {"supportedVersions",
                 JSONValue::Array {"2026-07-28", "2025-11-25", "2025-06-18", "2025-03-26", "2024-11-05"}},
             {"capabilities", JSONValue::Object {{"tools", JSONValue::Object {}}}},
-            {"instructions", MCPRouter::instructions()}, {"ttlMs", 300000}, {"cacheScope", "public"},
+            {"instructions", MCPServerInfo::instructions()}, {"ttlMs", 300000}, {"cacheScope", "public"},
             {"resultType", "complete"}, {"_meta", meta}}));
 
     // A session header that names nothing is not looked at, and no session comes of it.
@@ -458,7 +460,7 @@ TEST_F(RouterTest, theKeptToolListFollowsTheToolsSwitchedOff)
         HTTPResponse response = send(R"({"jsonrpc":"2.0","id":)" + std::string(id) + R"(,"method":"tools/list"})", session);
         JSONValue answer = JSONValue::parse(response.body);
         EXPECT_EQ(response.body,
-            MCPRouter::resultResponse(*answer.find("id"), JSONValue(router.toolList())).body);
+            JSONRPCResponse::result(*answer.find("id"), JSONValue(router.tools().toolList())).body);
         std::vector<std::string> listed;
         for (const JSONValue& tool : *answer.find("result")->find("tools")->arrayValue())
             listed.push_back(*tool.find("name")->stringValue());

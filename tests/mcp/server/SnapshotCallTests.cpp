@@ -6,7 +6,10 @@
 #include "mcp/server/ServerTestSupport.h"
 #include "mcp/tools/ToolKit.h"
 #include "platform/tasks/WorkerPool.h"
+#include "store/BlockOperations.h"
+#include "store/ProjectOperations.h"
 #include "store/ProjectStorage.h"
+#include "store/SectionOperations.h"
 #include "support/PictureFixtures.h"
 #include "support/ProjectEdits.h"
 #include "support/TemporaryFolder.h"
@@ -221,13 +224,14 @@ TEST(SnapshotCalls, getImageAnswersOverHTTPAsItDoesOnTheMainThread)
     pictures.makeSolid("wide.jpg", 3000, 2000, {200, 120, 40});
     ManualMainQueue queue;
     LibraryStore store(queue, ProjectStorage(library.path()));
-    const std::string projectID = store.createProject("Pictures", ProjectKind::childrensBook, "", "en").id;
-    const Section section = store.createSection(projectID, std::nullopt, std::nullopt, {.title = "Gallery"});
+    const std::string projectID = store.library().create("Pictures", ProjectKind::childrensBook, "", "en").id;
+    const Section section
+        = store.sections().create(projectID, std::nullopt, std::nullopt, {.title = "Gallery"});
     const std::vector<std::uint8_t> bytes = pictures.read("wide.jpg");
-    const Block shown = store.insertIllustration(
+    const Block shown = store.blocks().insertIllustration(
         "A photograph", std::span<const std::uint8_t>(bytes), std::nullopt, BlockPlacement::end(section.id));
-    const Block briefOnly
-        = store.insertIllustration("A sketch to come", std::nullopt, std::nullopt, BlockPlacement::end(section.id));
+    const Block briefOnly = store.blocks().insertIllustration(
+        "A sketch to come", std::nullopt, std::nullopt, BlockPlacement::end(section.id));
     ToolRegistry registry(store);
     ASSERT_TRUE(registry.tool("get_image")->runsOnSnapshot);
     MCPServer server(queue, registry, nullptr, std::uint16_t(0), "1.0");

@@ -14,7 +14,8 @@ protected:
         const std::string& arguments, ExportFormat format = ExportFormat::pdf)
     {
         parsed = JSONValue::parse(arguments);
-        return registry->kit().parseExportOptions(ToolArguments(*parsed.objectValue()), format);
+        return vellory::ExportOptionArguments::parse(
+            registry->kit(), ToolArguments(*parsed.objectValue()), format);
     }
 
     std::string refusal(const std::string& arguments, ExportFormat format = ExportFormat::pdf)

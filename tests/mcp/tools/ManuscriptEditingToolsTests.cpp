@@ -1,7 +1,8 @@
 #include "ToolsTestSupport.h"
 #include "model/tree/ProjectTree.h"
-#include "support/TemporaryFolder.h"
+#include "store/SectionOperations.h"
 #include "support/ProjectEdits.h"
+#include "support/TemporaryFolder.h"
 
 namespace toolstest {
 namespace {
@@ -84,7 +85,7 @@ TEST_F(EditingTools, UpdateSectionAppliesEachAspectInTurn)
 
 TEST_F(EditingTools, ATwoPageLayoutStartsFromTheStandardOptions)
 {
-    store->setSectionLayout("sec_page2aaa",
+    store->sections().setLayout("sec_page2aaa",
         SectionLayout {LayoutKind::pictureLeftTextRight, PictureFit::margins, PictureCrop::fit,
             TextPosition::top, LayoutTextAlignment::left});
     call("update_section", R"({"section_id": "sec_page2aaa", "layout": "text_left_picture_right"})");

@@ -4,6 +4,7 @@
 #include "model/tree/ProjectTree.h"
 #include "pictures/ImageSupport.h"
 #include "platform/Base64.h"
+#include "store/BlockOperations.h"
 #include "support/EnvironmentOverride.h"
 #include "support/PictureFixtures.h"
 #include "support/ProjectEdits.h"
@@ -194,7 +195,7 @@ TEST_F(PictureTools, InsertIllustrationPlacesABriefBesideOrInsideABlock)
     EXPECT_EQ(blockIDs("sec_ferry222").front(), *before.find("block_id")->stringValue());
 
     // "The ferry 🌊 left": the split goes after the wave, which counts two UTF-16 units.
-    store->setBlockText("blk_ferry222", "The ferry \U0001F30A left at dawn.");
+    store->blocks().setText("blk_ferry222", "The ferry \U0001F30A left at dawn.");
     const JSONValue split = result("insert_illustration",
         R"({"block_id": "blk_ferry222", "brief": "Waves.", "split_after": "ferry \ud83c\udf0a", "shape": "portrait"})");
     const std::string illustrationID = *split.find("block_id")->stringValue();

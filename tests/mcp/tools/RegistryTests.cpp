@@ -1,5 +1,7 @@
 #include "ToolsTestSupport.h"
 #include "mcp/tools/ToolKit.h"
+#include "platform/files/FileError.h"
+#include "store/ProjectOperations.h"
 #include "support/TemporaryFolder.h"
 
 #include <sys/stat.h>
@@ -113,7 +115,7 @@ protected:
                 .params = {{"title", ParamType::string(), ""}},
                 .handler =
                     [this](const ToolArguments& arguments, const ToolContext&) {
-                        const Project made = store->createProject(
+                        const Project made = store->library().create(
                             arguments.requiredString("title"), ProjectKind::novel, "", "en");
                         return ToolResult::json(Object {{"project_id", made.id}, {"title", made.title}});
                     }},
@@ -129,6 +131,11 @@ protected:
                 .params = {{"block_id", ParamType::string(), ""}},
                 .handler = [](const ToolArguments&, const ToolContext&) -> ToolResult {
                     throw StoreError::notFound("block blk_gone2222");
+                }},
+            Tool {.name = "disk_full",
+                .handler = [](const ToolArguments&, const ToolContext&) -> ToolResult {
+                    throw FileError("Could not write Backups: No space left on device.", "Backups",
+                        std::make_error_code(std::errc::no_space_on_device));
                 }},
             Tool {.name = "explodes",
                 .params = {{"block_id", ParamType::string(), "", false}},
@@ -233,6 +240,17 @@ TEST_F(Dispatch, FailuresAreLoggedWithTheirMessageAndPassedOnUnchanged)
     EXPECT_EQ(lastEntry().error, "Not found: block blk_gone2222");
     EXPECT_TRUE(lastEntry().readOnly);
     EXPECT_EQ(lastEntry().objectIDs, (std::vector<std::string> {"blk_para2aaa"}));
+}
+
+TEST_F(Dispatch, EverySubsystemsErrorKeepsItsSentence)
+{
+    try {
+        call("disk_full", "{}");
+        ADD_FAILURE();
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), "Backups");
+    }
+    EXPECT_EQ(lastEntry().error, "Could not write Backups: No space left on device.");
 }
 
 TEST_F(Dispatch, AnUnexpectedExceptionBecomesAGenericFailure)

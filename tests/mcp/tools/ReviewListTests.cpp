@@ -1,5 +1,6 @@
 #include "ToolsTestSupport.h"
 #include "platform/text/Text.h"
+#include "store/BlockOperations.h"
 
 namespace toolstest {
 namespace {
@@ -71,7 +72,7 @@ TEST_F(ReviewList, ExcerptsStopAt120CharactersWithoutCuttingOne)
         {"", ""},
     };
     for (const auto& [text, excerpt] : cases) {
-        store->updateBlock("blk_ferry222", text, std::nullopt, false);
+        store->blocks().update("blk_ferry222", text, std::nullopt, false);
         call("add_comment", R"({"block_id": "blk_ferry222", "text": "x"})");
         const JSONValue items = json("list_review_items", R"({"project_id": "prj_ferry222"})");
         const JSONValue& first = items.find("comments")->arrayValue()->front();

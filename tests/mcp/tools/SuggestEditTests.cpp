@@ -1,5 +1,7 @@
 #include "ToolsTestSupport.h"
 #include "model/tree/ProjectTree.h"
+#include "store/BlockOperations.h"
+#include "store/ReviewOperations.h"
 
 namespace toolstest {
 namespace {
@@ -7,7 +9,10 @@ namespace {
 class SuggestEdit : public ToolsTest {
 protected:
     // Sets a block's text in the store, outside any undo step.
-    void setText(const std::string& blockID, const std::string& text) { store->setBlockText(blockID, text); }
+    void setText(const std::string& blockID, const std::string& text)
+    {
+        store->blocks().setText(blockID, text);
+    }
 
     Block block(const std::string& blockID) const
     {
@@ -130,7 +135,7 @@ TEST_F(SuggestEdit, CompetingSuggestionsGoStaleWhenOneIsAccepted)
     const ToolResult first = call("suggest_edit",
         R"({"block_id": "blk_ferry222", "find": "dawn", "replace": "dusk", "rationale": "Night crossing."})");
     call("suggest_edit", R"({"block_id": "blk_ferry222", "find": "ferry", "replace": "boat"})");
-    store->acceptSuggestion(*first.jsonValue()->find("suggestion_id")->stringValue(), false);
+    store->review().accept(*first.jsonValue()->find("suggestion_id")->stringValue(), false);
     const Block accepted = block("blk_ferry222");
     EXPECT_EQ(accepted.text, "The ferry left at dusk.");
     EXPECT_EQ(accepted.suggestions[0].rationale, "Night crossing.");

@@ -8,7 +8,9 @@
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApp.h"
 #include "shell/widgets/Palette.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 #include "tools/vellory-shot/ModelShot.h"
 #include "tools/vellory-shot/ShotViews.h"
 
@@ -91,9 +93,11 @@ Shot artDirection(app::VelloryApp& app)
     auto shot = withAssistant(app, true);
     auto& model = *shot->model;
     const auto id = *model.projectID();
-    model.store().updateArtDirection(id, {.notes = std::string("Soft pencil and a wash of grey-blue; the ferry always "
-                                                               "seen from the quay. No faces in close-up."),
-                                             .style = std::string("woodcut"), .pictures = true});
+    model.store().library().updateArtDirection(id,
+        {.notes = std::string("Soft pencil and a wash of grey-blue; the ferry always "
+                              "seen from the quay. No faces in close-up."),
+            .style = std::string("woodcut"),
+            .pictures = true});
     auto* box = new app::ArtDirectionBox(model, *model.store().findProject(id));
     return hosted(std::move(shot), box, 24);
 }
@@ -102,9 +106,10 @@ Shot sectionAssistantMenu(app::VelloryApp& app)
 {
     auto shot = withAssistant(app, true);
     auto& model = *shot->model;
-    model.store().insertIllustration("The ferry at the quay, lamps lit", std::nullopt, std::nullopt,
-        BlockPlacement::end(lastCrossing));
-    model.store().insertIllustration("Gulls over the wake", std::nullopt, std::nullopt, BlockPlacement::end(lastCrossing));
+    model.store().blocks().insertIllustration(
+        "The ferry at the quay, lamps lit", std::nullopt, std::nullopt, BlockPlacement::end(lastCrossing));
+    model.store().blocks().insertIllustration(
+        "Gulls over the wake", std::nullopt, std::nullopt, BlockPlacement::end(lastCrossing));
     auto* menu = new app::SectionAssistantMenu(model, lastCrossing);
     auto* widget = shot.get();
     auto* layout = new QVBoxLayout(widget);

@@ -12,6 +12,7 @@
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApp.h"
 #include "store/LibraryStore.h"
+#include "store/SectionOperations.h"
 #include "support/ProjectEdits.h"
 #include "tools/vellory-shot/ModelShot.h"
 #include "tools/vellory-shot/ShotViews.h"
@@ -83,7 +84,7 @@ Shot suggestionTwoWords(app::VelloryApp& app)
         .proposedText = "By nine the harbour had fallen silent, and the ferry waited.",
         .rationale = "Stiller words for a stiller harbour.",
         .createdAt = fixedNow()});
-    const auto section = model.store().createSection(
+    const auto section = model.store().sections().create(
         *model.projectID(), std::nullopt, std::nullopt, {.title = "The Quay", .blocks = {paragraph}});
     PageShot shot(model, section.id);
     return Shot {shot.widget.get(), std::move(shot.widget)};

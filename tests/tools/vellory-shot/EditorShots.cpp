@@ -7,6 +7,7 @@
 #include "shell/settings/EditorSettings.h"
 #include "shell/app/VelloryApp.h"
 #include "store/LibraryStore.h"
+#include "store/SectionOperations.h"
 #include "tools/vellory-shot/ShotViews.h"
 
 #include <QVBoxLayout>
@@ -76,7 +77,7 @@ Shot editorKinds(app::VelloryApp& app)
     };
     for (const auto& [kind, text] : kinds)
         blocks.push_back(Block::make(kind, text));
-    const auto section = store.createSection(
+    const auto section = store.sections().create(
         model.projectID().value(), std::nullopt, std::nullopt, {.title = "Every kind", .blocks = blocks});
     return shotOf(pageOf(model, section.id));
 }

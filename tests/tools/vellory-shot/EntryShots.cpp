@@ -7,6 +7,8 @@
 #include "shell/app/VelloryApp.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PillButton.h"
+#include "store/BlockOperations.h"
+#include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 #include "tools/vellory-shot/ShotPictures.h"
 #include "tools/vellory-shot/ShotViews.h"
@@ -40,7 +42,7 @@ Shot entryImages(app::VelloryApp& app)
     };
     std::vector<EntryImage> images;
     for (const auto& [picture, caption] : pictures) {
-        auto image = store.addEntryImage(mara.id, shotPicturePNG(picture), "png", caption);
+        auto image = store.entries().addImage(mara.id, shotPicturePNG(picture), "png", caption);
         images.push_back(image);
     }
     std::filesystem::remove(*store.resolveAssetURL(images[1], project.id));
@@ -58,13 +60,14 @@ Shot entryCharacter(app::VelloryApp& app)
     auto& store = app.model().store();
     const auto project = store.projects().front();
     const auto& mara = project.entries[0];
-    store.relateEntries(mara.id, project.entries[1].id, "lives in");
-    store.relateEntries(project.entries[2].id, mara.id, "");
-    store.updateEntry(mara.id, {.aliases = std::vector<std::string> {"the ferrywoman", "Venn"}}, false);
+    store.entries().relate(mara.id, project.entries[1].id, "lives in");
+    store.entries().relate(project.entries[2].id, mara.id, "");
+    store.entries().update(mara.id, {.aliases = std::vector<std::string> {"the ferrywoman", "Venn"}}, false);
     // Far Shore names her without a link, twice.
     const auto farShore = flatSections(project).back().id();
-    store.insertBlocks({Block {.id = "blk_farshore", .kind = BlockKind::paragraph,
-                           .text = std::string("Venn tied up at the far shore. The ferrywoman waited.")}},
+    store.blocks().insert({Block {.id = "blk_farshore",
+                              .kind = BlockKind::paragraph,
+                              .text = std::string("Venn tied up at the far shore. The ferrywoman waited.")}},
         farShore, std::nullopt);
     return entryPage(app, mara.id);
 }
@@ -75,9 +78,10 @@ Shot sectionLinks(app::VelloryApp& app)
     const auto project = store.projects().front();
     const auto chapter = flatSections(project).at(1).section;
     // The harbour is named in the chapter but no longer linked; a new character is named too.
-    store.setEntryLinked(project.entries[1].id, chapter.id, false);
-    store.updateEntry(project.entries[1].id, {.aliases = std::vector<std::string> {"Saltmere"}}, false);
-    store.createEntry(project.id, {.kind = EntryKind::character, .name = "The Passenger", .aliases = {"passengers"}});
+    store.entries().setLinked(project.entries[1].id, chapter.id, false);
+    store.entries().update(project.entries[1].id, {.aliases = std::vector<std::string> {"Saltmere"}}, false);
+    store.entries().create(
+        project.id, {.kind = EntryKind::character, .name = "The Passenger", .aliases = {"passengers"}});
     const auto current = *store.findProject(project.id);
     auto view = std::make_unique<QWidget>();
     app::Palette::setFill(*view, app::Palette::paper());
@@ -100,7 +104,7 @@ Shot entryPlotline(app::VelloryApp& app)
         {"bt_aaaaaaab", "The harbour master counts the fares and finds one short", sections.back().id()},
         {"bt_aaaaaaac", "", std::nullopt},
     };
-    store.updateEntry(plot.id, {.beats = beats}, false);
+    store.entries().update(plot.id, {.beats = beats}, false);
     return entryPage(app, plot.id);
 }
 

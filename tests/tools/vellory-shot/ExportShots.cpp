@@ -1,11 +1,11 @@
-#include "tools/vellory-shot/ShotViews.h"
-
 #include "book/ExportSheet.h"
 #include "export/ExportOptions.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/MainWindow.h"
 #include "shell/app/VelloryApp.h"
 #include "store/LibraryStore.h"
+#include "store/SectionOperations.h"
+#include "tools/vellory-shot/ShotViews.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -78,15 +78,16 @@ Shot exportSheetSheets(app::VelloryApp& app)
 Shot exportSheetOverflow(app::VelloryApp& app)
 {
     // A picture-book spread whose text is far longer than its page.
-    LibraryStore::NewSection spread {.title = "The Crossing", .kind = SectionKind::spread};
+    NewSection spread {.title = "The Crossing", .kind = SectionKind::spread};
     for (int index = 0; index < 60; ++index)
         spread.blocks.push_back(Block {.id = "blk_spread" + std::to_string(index),
-            .text = SharedText(std::string(
-                "The ferry leaned into the swell and the lights of the town fell away behind her, one by one."))});
+            .text = SharedText(std::string("The ferry leaned into the swell and the lights of the town fell "
+                                           "away behind her, one by one."))});
     auto& store = app.model().store();
-    const Section made = store.createSection(projectID, std::nullopt, std::nullopt, std::move(spread));
-    store.setSectionLayout(made.id,
-        SectionLayout {LayoutKind::textLeftPictureRight, PictureFit::margins, PictureCrop::fill, TextPosition::top});
+    const Section made = store.sections().create(projectID, std::nullopt, std::nullopt, std::move(spread));
+    store.sections().setLayout(made.id,
+        SectionLayout {
+            LayoutKind::textLeftPictureRight, PictureFit::margins, PictureCrop::fill, TextPosition::top});
     auto options = ExportOptions::defaults(ProjectKind::novel);
     options.format = ExportFormat::pdf;
     Shot shot = withExportSheet(app, options, app::SidebarItem::overview());

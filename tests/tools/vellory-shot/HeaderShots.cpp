@@ -5,6 +5,7 @@
 #include "shell/app/VelloryApp.h"
 #include "shell/widgets/Palette.h"
 #include "store/LibraryStore.h"
+#include "store/SectionOperations.h"
 #include "tools/vellory-shot/ShotViews.h"
 
 #include <QVBoxLayout>
@@ -22,7 +23,7 @@ Shot sectionWordTarget(app::VelloryApp& app)
 {
     auto& model = app.model();
     model.setProjectID(model.store().projects().front().id);
-    model.store().setSectionWordTarget(lastCrossing, 4000);
+    model.store().sections().setWordTarget(lastCrossing, 4000);
     auto view = std::make_unique<QWidget>();
     app::Palette::setFill(*view, app::Palette::paper());
     auto* controller = new app::BlockEditorController(lastCrossing, model, view.get());

@@ -5,6 +5,7 @@
 #include "shell/app/VelloryApp.h"
 #include "shell/widgets/Palette.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 #include "tools/vellory-shot/ShotViews.h"
 
 #include <QVBoxLayout>
@@ -48,7 +49,7 @@ Shot inspectorActivity(app::VelloryApp& app)
     auto& store = model.store();
     const auto open = store.projects().front().id;
     model.setProjectID(open);
-    const auto other = store.createProject("Saltmere Stories", ProjectKind::shortStories, "Mara", "en").id;
+    const auto other = store.library().create("Saltmere Stories", ProjectKind::shortStories, "Mara", "en").id;
     model.preferences().set(app::InspectorView::tabKey, JSONValue("Activity"));
     model.preferences().set(app::ActivityPanel::showReadsKey, JSONValue(true));
 

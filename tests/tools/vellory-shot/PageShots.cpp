@@ -2,6 +2,7 @@
 #include "book/LayoutMenu.h"
 #include "book/MarginFields.h"
 #include "book/TrimPicker.h"
+#include "model/records/ProjectTemplate.h"
 #include "overview/BoxEditor.h"
 #include "overview/Chip.h"
 #include "overview/DetailRow.h"
@@ -17,7 +18,11 @@
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/Rule.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
+#include "store/PictureOperations.h"
+#include "store/ProjectOperations.h"
+#include "store/SectionOperations.h"
 #include "tools/vellory-shot/ShotPictures.h"
 #include "tools/vellory-shot/ShotViews.h"
 
@@ -217,9 +222,10 @@ Shot overview(app::VelloryApp& app)
     auto& store = app.model().store();
     // A picture on the first chapter's card and, through its chapter, on the part's.
     const auto& chapterID = store.projects().front().sections[0].children[0].id;
-    Block illustration {.id = "blk_shotpict", .kind = BlockKind::illustration, .text = std::string("The harbour at dawn")};
-    store.insertBlocks({illustration}, chapterID, 0);
-    store.setBlockPicture(illustration.id, shotPicturePNG(ShotPicture::harbour));
+    Block illustration {
+        .id = "blk_shotpict", .kind = BlockKind::illustration, .text = std::string("The harbour at dawn")};
+    store.blocks().insert({illustration}, chapterID, 0);
+    store.pictures().set(illustration.id, shotPicturePNG(ShotPicture::harbour));
     auto view = std::make_unique<app::OverviewView>(app.model(), store.projects().front());
     auto* shown = view.get();
     return Shot {shown, std::move(view)};
@@ -231,10 +237,10 @@ Shot overviewNew(app::VelloryApp& app)
     auto& store = app.model().store();
     ProjectTemplate novel;
     novel.kind = ProjectKind::novel;
-    const auto project = store.createProject("", novel, "", "en");
+    const auto project = store.library().create("", novel, "", "en");
     // Its made-up sections have new identifiers every time, and so new art: the shot shows none.
     for (const auto& section : project.sections)
-        store.deleteSection(section.id);
+        store.sections().remove(section.id);
     auto view = std::make_unique<app::OverviewView>(app.model(), *store.findProject(project.id));
     auto* shown = view.get();
     return Shot {shown, std::move(view)};

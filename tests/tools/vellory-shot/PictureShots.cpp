@@ -9,6 +9,8 @@
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApp.h"
 #include "store/LibraryStore.h"
+#include "store/PictureOperations.h"
+#include "store/SectionOperations.h"
 #include "tools/vellory-shot/ModelShot.h"
 #include "tools/vellory-shot/ShotViews.h"
 
@@ -70,7 +72,7 @@ Shot illustrationShot(app::VelloryApp& app, const std::function<void(LibraryStor
 
     auto illustration = Block::make(BlockKind::illustration,
         "Mara at the wheel at night, the harbour lights of Saltmere behind her, rain on the glass.");
-    const auto section = store.createSection(*model.projectID(), std::nullopt, std::nullopt,
+    const auto section = store.sections().create(*model.projectID(), std::nullopt, std::nullopt,
         {.title = "Harbour Lights",
             .blocks = {Block::make(BlockKind::paragraph,
                            "The ferry left Saltmere at nine, as it had every night since Mara took the wheel."),
@@ -103,7 +105,7 @@ Shot illustrationShot(app::VelloryApp& app, const std::function<void(LibraryStor
 Shot illustration(app::VelloryApp& app)
 {
     return illustrationShot(app, [](LibraryStore& store, const std::string& blockID) {
-        store.setBlockPicture(blockID, harbourPicture());
+        store.pictures().set(blockID, harbourPicture());
     });
 }
 
@@ -115,7 +117,7 @@ Shot illustrationEmpty(app::VelloryApp& app)
 Shot illustrationMissing(app::VelloryApp& app)
 {
     return illustrationShot(app, [](LibraryStore& store, const std::string& blockID) {
-        store.setBlockPicture(blockID, harbourPicture());
+        store.pictures().set(blockID, harbourPicture());
         const auto project = store.findProject(store.findOwningProjectID(blockID));
         const auto file = store.resolvePictureURL(*findBlock(*project, blockID), project->id);
         std::filesystem::remove(*file);

@@ -5,6 +5,7 @@
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApp.h"
 #include "shell/widgets/Palette.h"
+#include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
 #include "tools/vellory-shot/ShotViews.h"
 
@@ -77,8 +78,9 @@ Shot readingPart(app::VelloryApp& app)
     const auto project = store.findProject(model.projectID());
     const auto chapter = findSection(*project, lastCrossing);
     const auto picture = harbourPicture();
-    const auto illustration = store.insertIllustration("The ferry at the pier at dusk, its lamps lit.",
-        std::span<const std::uint8_t>(picture), std::nullopt, BlockPlacement::after(chapter->blocks.front().id));
+    const auto illustration = store.blocks().insertIllustration(
+        "The ferry at the pier at dusk, its lamps lit.", std::span<const std::uint8_t>(picture), std::nullopt,
+        BlockPlacement::after(chapter->blocks.front().id));
     decodeAhead(*store.resolvePictureURL(illustration, *model.projectID()));
 
     // The page's column: its body margins, the text column moved left by the view's own padding.

@@ -13,6 +13,7 @@
 #include "shell/sidebar/SidebarView.h"
 #include "shell/app/VelloryApp.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -70,7 +71,8 @@ Shot withStorageProblems(app::VelloryApp& app)
     const auto projects = store.storage()->projectsURL();
     std::filesystem::rename(projects, projects.parent_path() / "Projects moved");
     std::ofstream(projects) << "in the way";
-    store.updateProject(store.projects().front().id, {.synopsis = std::string("A changed synopsis.")}, false);
+    store.library().update(
+        store.projects().front().id, {.synopsis = std::string("A changed synopsis.")}, false);
     store.flushDirty();
     return mainWindow(app);
 }
@@ -204,9 +206,9 @@ const std::vector<ShotView>& shotViews()
             }},
         {"project-menu", {520, 720},
             [](app::VelloryApp& app) {
-                app.model().store().addSampleProject();
-                auto other = app.model().store().addSampleProject();
-                app.model().store().updateProject(other.id, {.title = std::string("A & B")}, false);
+                app.model().store().library().addSample();
+                auto other = app.model().store().library().addSample();
+                app.model().store().library().update(other.id, {.title = std::string("A & B")}, false);
                 SidebarShot shot(app, 240);
                 shot.sidebar->rebuildNow();
                 auto* menu = laidOut(shot.sidebar->switcher()->menu());

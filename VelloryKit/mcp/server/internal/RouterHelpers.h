@@ -3,6 +3,7 @@
 #include "mcp/server/HTTPRequest.h"
 #include "platform/json/JSONValue.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ constexpr int methodNotFound = -32601;
 constexpr int invalidParams = -32602;
 constexpr int headerMismatch = -32020;
 constexpr int unsupportedVersion = -32022;
+
+// How long a per-request client may reuse a tool list or discovery answer.
+constexpr std::int64_t cacheMilliseconds = 300000;
 
 // A header by its lower-case name.
 inline const std::string* header(const HTTPRequest& request, const std::string& name)

@@ -1,8 +1,11 @@
+#include "store/BlockOperations.h"
+
 #include "model/tree/BlockEdits.h"
 #include "pictures/ImageSupport.h"
 #include "platform/text/Text.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
+#include "store/TextFields.h"
 #include "store/internal/StoreLookups.h"
 
 #include <utility>
@@ -20,12 +23,12 @@ ChangeScope holdingSectionScope(const BlockTarget& target)
 
 } // namespace
 
-std::vector<Block> LibraryStore::insertBlocks(
+std::vector<Block> BlockOperations::insert(
     std::vector<Block> blocks, std::string_view sectionID, std::optional<std::int64_t> index)
 {
-    const auto target = sectionTarget(*this, sectionID);
+    const auto target = sectionTarget(store_, sectionID);
     ProjectEdit::run(
-        *this, target.projectID, blocks.size() == 1 ? "New Block" : "New Blocks",
+        store_, target.projectID, blocks.size() == 1 ? "New Block" : "New Blocks",
         [&](Project& project) {
             requireDone(insertBlocksAt(project.sections, requirePath(target, sectionID), index, blocks),
                 "section " + std::string(sectionID));
@@ -34,23 +37,22 @@ std::vector<Block> LibraryStore::insertBlocks(
     return blocks;
 }
 
-std::vector<Block> LibraryStore::insertBlocksAfter(std::vector<Block> blocks, std::string_view blockID)
+std::vector<Block> BlockOperations::insertAfter(std::vector<Block> blocks, std::string_view blockID)
 {
-    const auto target = blockTarget(*this, blockID);
+    const auto target = blockTarget(store_, blockID);
     const auto& path = requirePath(target, blockID);
-    return insertBlocks(
-        std::move(blocks), *target.scope.sectionID, static_cast<std::int64_t>(path.index) + 1);
+    return insert(std::move(blocks), *target.scope.sectionID, static_cast<std::int64_t>(path.index) + 1);
 }
 
-void LibraryStore::updateBlock(
+void BlockOperations::update(
     std::string_view blockID, std::optional<std::string> text, std::optional<BlockKind> kind, bool undoable)
 {
     std::optional<std::string> actionName;
     if (undoable)
         actionName = kind && !text ? "Change Block Kind" : "Edit Block";
-    const auto target = blockTarget(*this, blockID);
+    const auto target = blockTarget(store_, blockID);
     ProjectEdit::run(
-        *this, target.projectID, std::move(actionName),
+        store_, target.projectID, std::move(actionName),
         [&](Project& project) {
             requireDone(updateBlockAt(project.sections, requirePath(target, blockID), kind, std::move(text)),
                 missingBlock(blockID));
@@ -58,34 +60,16 @@ void LibraryStore::updateBlock(
         target.scope);
 }
 
-std::optional<SharedText> LibraryStore::setBlockText(std::string_view blockID, SharedText text)
+std::optional<SharedText> BlockOperations::setText(std::string_view blockID, SharedText text)
 {
-    const auto place = findObject(*this, blockID);
-    if (!place || !place->block)
-        return std::nullopt;
-    const auto& current = projects_[place->projectIndex];
-    const auto& section = sectionAtPath(current.sections, place->block->section);
-    const auto& block = section.blocks[place->block->index];
-    if (block.text == text)
-        return std::nullopt;
-    SharedText before = block.text;
-    try {
-        ProjectEdit::run(
-            *this, current.id, std::nullopt,
-            [&](Project& project) { setBlockTextAt(project.sections, *place->block, std::move(text)); },
-            ChangeScope {section.id, std::string(blockID)});
-    } catch (const StoreError&) {
-        // Typing never fails: a project that cannot be changed keeps what it holds.
-        return std::nullopt;
-    }
-    return before;
+    return store_.textFields().set({TypedField::Name::blockText, std::string(blockID)}, std::move(text));
 }
 
-Block LibraryStore::splitBlock(std::string_view blockID, std::int64_t offset, std::optional<BlockKind> kind)
+Block BlockOperations::split(std::string_view blockID, std::int64_t offset, std::optional<BlockKind> kind)
 {
-    const auto target = blockTarget(*this, blockID);
+    const auto target = blockTarget(store_, blockID);
     return ProjectEdit::run(
-        *this, target.projectID, "New Paragraph",
+        store_, target.projectID, "New Paragraph",
         [&](Project& project) {
             auto made = splitBlockAt(project.sections, requirePath(target, blockID), offset, kind);
             return std::move(*made);
@@ -93,16 +77,16 @@ Block LibraryStore::splitBlock(std::string_view blockID, std::int64_t offset, st
         holdingSectionScope(target));
 }
 
-void LibraryStore::moveBlock(std::string_view blockID, const std::optional<std::string>& targetSectionID,
+void BlockOperations::move(std::string_view blockID, const std::optional<std::string>& targetSectionID,
     std::optional<std::int64_t> index)
 {
-    const auto target = blockTarget(*this, blockID);
+    const auto target = blockTarget(store_, blockID);
     // A move between two sections changes two rows that no one section holds: the project is redrawn.
     auto scope = holdingSectionScope(target);
     if (targetSectionID && targetSectionID != scope.sectionID)
         scope = {};
     ProjectEdit::run(
-        *this, target.projectID, "Move Block",
+        store_, target.projectID, "Move Block",
         [&](Project& project) {
             const auto& from = requirePath(target, blockID);
             const auto to = targetSectionID
@@ -113,31 +97,31 @@ void LibraryStore::moveBlock(std::string_view blockID, const std::optional<std::
         std::move(scope));
 }
 
-void LibraryStore::deleteBlock(std::string_view blockID, bool backup)
+void BlockOperations::remove(std::string_view blockID, bool backup)
 {
-    const auto target = blockTarget(*this, blockID);
+    const auto target = blockTarget(store_, blockID);
     if (backup) {
         requirePath(target, blockID);
         // A deletion that will be refused writes no backup: pruning would take an older one.
-        ProjectEdit::check(*this, target.projectID);
-        backUpProject(target.projectID);
+        ProjectEdit::check(store_, target.projectID);
+        store_.backUpProject(target.projectID);
     }
     ProjectEdit::run(
-        *this, target.projectID, "Delete Block",
+        store_, target.projectID, "Delete Block",
         [&](Project& project) { removeBlockAt(project.sections, requirePath(target, blockID)); },
         target.scope);
 }
 
-Block LibraryStore::insertIllustration(std::string_view brief,
+Block BlockOperations::insertIllustration(std::string_view brief,
     std::optional<std::span<const std::uint8_t>> pictureBytes, std::optional<PictureShape> shape,
     const BlockPlacement& placement)
 {
     const bool atEnd = placement.kind == BlockPlacement::Kind::end;
-    const auto section = atEnd ? std::optional(sectionTarget(*this, placement.id)) : std::nullopt;
-    const auto block = atEnd ? std::nullopt : std::optional(blockTarget(*this, placement.id));
+    const auto section = atEnd ? std::optional(sectionTarget(store_, placement.id)) : std::nullopt;
+    const auto block = atEnd ? std::nullopt : std::optional(blockTarget(store_, placement.id));
     const auto& projectID = atEnd ? section->projectID : block->projectID;
     if (placement.kind == BlockPlacement::Kind::inside && block->path) {
-        const auto kind = blockAtPathIfAny(currentProject(*this, projectID).sections, *block->path)->kind;
+        const auto kind = blockAtPathIfAny(currentProject(store_, projectID).sections, *block->path)->kind;
         if (kind == BlockKind::sceneBreak || kind == BlockKind::illustration) {
             throw StoreError::invalidArgument("A " + std::string(rawValue(kind))
                 + " block cannot be split around a picture; put it before or after the block.");
@@ -145,7 +129,7 @@ Block LibraryStore::insertIllustration(std::string_view brief,
     }
     std::optional<std::string> image;
     if (pictureBytes) {
-        if (!storage_)
+        if (!store_.storage())
             throw StoreError::invalidArgument("Pictures need a library folder; this library is in memory.");
         const auto info = ImageSupport::inspect(*pictureBytes);
         if (!info) {
@@ -154,14 +138,14 @@ Block LibraryStore::insertIllustration(std::string_view brief,
         }
         const std::string_view bytes(
             reinterpret_cast<const char*>(pictureBytes->data()), pictureBytes->size());
-        image = storage_->importImage(bytes, info->fileExtension, projectID);
+        image = store_.storage()->importImage(bytes, info->fileExtension, projectID);
     }
     auto illustration
         = Block::make(BlockKind::illustration, std::string(text::trimWhitespaceAndNewlines(brief)));
     illustration.image = std::move(image);
     illustration.shape = shape;
     ProjectEdit::run(
-        *this, projectID, "Insert Illustration",
+        store_, projectID, "Insert Illustration",
         [&](Project& project) {
             if (atEnd) {
                 requireDone(
@@ -175,24 +159,24 @@ Block LibraryStore::insertIllustration(std::string_view brief,
     return illustration;
 }
 
-std::optional<JoinPoint> LibraryStore::joinWithPrevious(std::string_view blockID)
+std::optional<JoinPoint> BlockOperations::joinWithPrevious(std::string_view blockID)
 {
-    const auto target = blockTarget(*this, blockID);
+    const auto target = blockTarget(store_, blockID);
     const auto& path = requirePath(target, blockID);
     if (path.index == 0)
         return std::nullopt;
-    const auto& section = sectionAtPath(currentProject(*this, target.projectID).sections, path.section);
+    const auto& section = sectionAtPath(currentProject(store_, target.projectID).sections, path.section);
     const auto& previous = section.blocks[path.index - 1];
     if (!holdsText(previous.kind)) {
         const BlockPath previousPath {path.section, path.index - 1};
         ProjectEdit::run(
-            *this, target.projectID, "Delete Block",
+            store_, target.projectID, "Delete Block",
             [&](Project& project) { removeBlockAt(project.sections, previousPath); },
             ChangeScope {section.id, previous.id});
         return JoinPoint {std::string(blockID), 0};
     }
     return ProjectEdit::run(
-        *this, target.projectID, "Join Paragraphs",
+        store_, target.projectID, "Join Paragraphs",
         [&](Project& project) { return *joinWithPreviousAt(project.sections, path); },
         sectionScope(section.id));
 }

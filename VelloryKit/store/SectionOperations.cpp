@@ -1,3 +1,5 @@
+#include "store/SectionOperations.h"
+
 #include "model/records/IDGen.h"
 #include "model/tree/ProjectTree.h"
 #include "model/tree/SectionTreeEdits.h"
@@ -60,7 +62,7 @@ void unlinkBeatsFrom(Project& project, const Section& removed)
 
 } // namespace
 
-SectionKind LibraryStore::chooseNewSectionKind(
+SectionKind SectionOperations::chooseNewKind(
     const Project& project, const std::optional<std::string>& parentID)
 {
     if (parentID) {
@@ -75,14 +77,14 @@ SectionKind LibraryStore::chooseNewSectionKind(
     return topLevelSectionKind(project.kind);
 }
 
-Section LibraryStore::createSection(std::string_view projectID, const std::optional<std::string>& parentID,
+Section SectionOperations::create(std::string_view projectID, const std::optional<std::string>& parentID,
     std::optional<std::int64_t> index, NewSection newSection)
 {
-    return ProjectEdit::run(*this, projectID, "New Section", [&](Project& project) {
+    return ProjectEdit::run(store_, projectID, "New Section", [&](Project& project) {
         Section section;
         section.id = IDGen::make("sec");
         section.title = std::move(newSection.title);
-        section.kind = newSection.kind.value_or(chooseNewSectionKind(project, parentID));
+        section.kind = newSection.kind.value_or(chooseNewKind(project, parentID));
         section.status = newSection.status;
         section.synopsis = std::move(newSection.synopsis);
         section.blocks = std::move(newSection.blocks);
@@ -98,11 +100,11 @@ Section LibraryStore::createSection(std::string_view projectID, const std::optio
     });
 }
 
-void LibraryStore::updateSection(std::string_view sectionID, SectionUpdate update, bool undoable)
+void SectionOperations::update(std::string_view sectionID, SectionUpdate update, bool undoable)
 {
-    const auto target = sectionTarget(*this, sectionID);
+    const auto target = sectionTarget(store_, sectionID);
     ProjectEdit::run(
-        *this, target.projectID, undoable ? std::optional<std::string>("Edit Section") : std::nullopt,
+        store_, target.projectID, undoable ? std::optional<std::string>("Edit Section") : std::nullopt,
         [&](Project& project) {
             requireDone(updateSectionAt(project.sections, requirePath(target, sectionID), std::move(update)),
                 missingSection(sectionID));
@@ -110,13 +112,13 @@ void LibraryStore::updateSection(std::string_view sectionID, SectionUpdate updat
         sectionScope(sectionID));
 }
 
-void LibraryStore::setSectionWordTarget(std::string_view sectionID, std::optional<std::int64_t> target)
+void SectionOperations::setWordTarget(std::string_view sectionID, std::optional<std::int64_t> target)
 {
     if (target && *target < 1)
         target.reset();
-    const auto section = sectionTarget(*this, sectionID);
+    const auto section = sectionTarget(store_, sectionID);
     ProjectEdit::run(
-        *this, section.projectID, "Set Word Target",
+        store_, section.projectID, "Set Word Target",
         [&](Project& project) {
             requireDone(setSectionWordTargetAt(project.sections, requirePath(section, sectionID), target),
                 missingSection(sectionID));
@@ -124,11 +126,11 @@ void LibraryStore::setSectionWordTarget(std::string_view sectionID, std::optiona
         sectionScope(sectionID));
 }
 
-void LibraryStore::setShowTitle(std::string_view sectionID, std::optional<bool> show)
+void SectionOperations::setShowTitle(std::string_view sectionID, std::optional<bool> show)
 {
-    const auto target = sectionTarget(*this, sectionID);
+    const auto target = sectionTarget(store_, sectionID);
     ProjectEdit::run(
-        *this, target.projectID, show == false ? "Hide Title in Export" : "Print Title in Export",
+        store_, target.projectID, show == false ? "Hide Title in Export" : "Print Title in Export",
         [&](Project& project) {
             requireDone(setShowTitleAt(project.sections, requirePath(target, sectionID), show),
                 missingSection(sectionID));
@@ -136,11 +138,23 @@ void LibraryStore::setShowTitle(std::string_view sectionID, std::optional<bool> 
         sectionScope(sectionID));
 }
 
-void LibraryStore::moveSection(std::string_view sectionID, const std::optional<std::string>& newParentID,
+void SectionOperations::setLayout(std::string_view sectionID, std::optional<SectionLayout> layout)
+{
+    const auto target = sectionTarget(store_, sectionID);
+    ProjectEdit::run(
+        store_, target.projectID, "Change Layout",
+        [&](Project& project) {
+            requireDone(setSectionLayoutAt(project.sections, requirePath(target, sectionID), layout),
+                missingSection(sectionID));
+        },
+        sectionScope(sectionID));
+}
+
+void SectionOperations::move(std::string_view sectionID, const std::optional<std::string>& newParentID,
     std::optional<std::int64_t> index)
 {
-    const auto target = sectionTarget(*this, sectionID);
-    ProjectEdit::run(*this, target.projectID, "Move Section", [&](Project& project) {
+    const auto target = sectionTarget(store_, sectionID);
+    ProjectEdit::run(store_, target.projectID, "Move Section", [&](Project& project) {
         const auto& moving = requirePath(target, sectionID);
         std::optional<SectionPath> parent;
         if (newParentID) {
@@ -152,14 +166,14 @@ void LibraryStore::moveSection(std::string_view sectionID, const std::optional<s
     });
 }
 
-Section LibraryStore::deleteSection(std::string_view sectionID)
+Section SectionOperations::remove(std::string_view sectionID)
 {
-    const auto target = sectionTarget(*this, sectionID);
+    const auto target = sectionTarget(store_, sectionID);
     requirePath(target, sectionID);
     // A deletion that will be refused writes no backup: pruning would take an older one.
-    ProjectEdit::check(*this, target.projectID);
-    backUpProject(target.projectID);
-    auto removed = ProjectEdit::run(*this, target.projectID, "Delete Section", [&](Project& project) {
+    ProjectEdit::check(store_, target.projectID);
+    store_.backUpProject(target.projectID);
+    auto removed = ProjectEdit::run(store_, target.projectID, "Delete Section", [&](Project& project) {
         const auto path = removalPathInTree(project.sections, sectionID);
         auto section = path ? removeSectionAt(project.sections, *path) : std::nullopt;
         if (!section)

@@ -1,8 +1,12 @@
-#include "mcp/tools/ToolError.h"
 #include "mcp/tools/ToolKit.h"
+
+#include "mcp/tools/ToolError.h"
 #include "model/tree/TreePath.h"
+#include "pictures/ImageSupport.h"
 #include "store/LibraryStore.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace vellory {
@@ -115,6 +119,24 @@ ToolKit::EntryMatch ToolKit::entry(std::string_view entryID) const
         throw noSuch("entry", entryID);
     const Project& project = store().projects()[place->projectIndex];
     return {project, project.entries[*place->entry]};
+}
+
+std::optional<JSONValue> ToolKit::pictureInfo(const Block& block, std::string_view projectID) const
+{
+    const std::optional<std::filesystem::path> file = store().resolvePictureURL(block, projectID);
+    if (!file)
+        return std::nullopt;
+    JSONValue::Object info {{"path", file->string()}};
+    // From the header and the file's size only: a section may hold dozens of large pictures.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(*file, error);
+    const auto header = error ? std::nullopt : ImageSupport::inspectFileHeader(*file);
+    if (header) {
+        info.emplace("width", header->width);
+        info.emplace("height", header->height);
+        info.emplace("bytes", static_cast<std::int64_t>(size));
+    }
+    return info;
 }
 
 } // namespace vellory

@@ -1,16 +1,13 @@
-// What the server says about itself, in a file of its own: vellory-mcp answers with the same words
-// when no server is running, and links only this part of the router.
-
-#include "mcp/server/MCPRouter.h"
+#include "mcp/server/MCPServerInfo.h"
 
 namespace vellory {
 
-JSONValue MCPRouter::serverInfo(std::string_view version)
+JSONValue MCPServerInfo::serverInfo(std::string_view version)
 {
     return JSONValue::Object {{"name", serverName}, {"title", "Vellory"}, {"version", version}};
 }
 
-const std::string& MCPRouter::instructions()
+const std::string& MCPServerInfo::instructions()
 {
     static const std::string text
         = "Vellory is a writing app. These tools work on the author's live manuscript: changes show up in "
@@ -48,6 +45,14 @@ const std::string& MCPRouter::instructions()
           "IDs are stable and prefixed (prj_, sec_, blk_, ent_, cmt_, sug_). project_id is optional: it "
           "defaults to the project open in the app.";
     return text;
+}
+
+JSONValue MCPServerInfo::completed(JSONValue::Object result, std::string_view serverVersion)
+{
+    result.insert_or_assign("resultType", "complete");
+    result.insert_or_assign(
+        "_meta", JSONValue::Object {{"io.modelcontextprotocol/serverInfo", serverInfo(serverVersion)}});
+    return result;
 }
 
 } // namespace vellory

@@ -1,3 +1,5 @@
+#include "store/EntryOperations.h"
+
 #include "model/records/IDGen.h"
 #include "model/tree/ProjectTree.h"
 #include "model/tree/SectionTreeEdits.h"
@@ -29,9 +31,8 @@ void requireBeatSections(
     const Project& project, const std::vector<PlotBeat>& beats, const std::vector<PlotBeat>& previous = {})
 {
     for (const auto& beat : beats) {
-        const auto unchanged = std::any_of(previous.cbegin(), previous.cend(), [&](const PlotBeat& old) {
-            return old.id == beat.id && old.sectionID == beat.sectionID;
-        });
+        const auto unchanged = std::any_of(previous.cbegin(), previous.cend(),
+            [&](const PlotBeat& old) { return old.id == beat.id && old.sectionID == beat.sectionID; });
         if (beat.sectionID && !unchanged && !findSectionInTree(project.sections, *beat.sectionID))
             throw StoreError::notFound(missingSectionOfEntry(*beat.sectionID));
     }
@@ -51,6 +52,21 @@ void requireImageFiles(const std::vector<EntryImage>& images, const std::vector<
     }
 }
 
+// Each relation must target another entry of the project; relations found unchanged in
+// `previous` pass as they are.
+void validateRelation(const std::vector<EntryRelation>& relations, std::string_view entryID,
+    const Project& project, const std::vector<EntryRelation>& previous)
+{
+    for (const auto& relation : relations) {
+        if (std::find(previous.begin(), previous.end(), relation) != previous.end())
+            continue;
+        if (relation.targetID == entryID)
+            throw StoreError::invalidArgument("An entry cannot be related to itself.");
+        if (!findEntry(project, relation.targetID))
+            throw StoreError::notFound("entry " + relation.targetID + " in the same project");
+    }
+}
+
 CodexEntry& requiredEntry(Project& project, std::string_view entryID)
 {
     if (CodexEntry* entry = entryIn(project, entryID))
@@ -60,7 +76,7 @@ CodexEntry& requiredEntry(Project& project, std::string_view entryID)
 
 } // namespace
 
-CodexEntry LibraryStore::createEntry(std::string_view projectID, NewEntry newEntry)
+CodexEntry EntryOperations::create(std::string_view projectID, NewEntry newEntry)
 {
     CodexEntry entry;
     entry.id = IDGen::make("ent");
@@ -71,17 +87,17 @@ CodexEntry LibraryStore::createEntry(std::string_view projectID, NewEntry newEnt
     entry.attributes = std::move(newEntry.attributes);
     entry.body = std::move(newEntry.body);
     entry.beats = std::move(newEntry.beats);
-    ProjectEdit::run(*this, projectID, "New Entry", [&](Project& project) {
+    ProjectEdit::run(store_, projectID, "New Entry", [&](Project& project) {
         requireBeatSections(project, entry.beats);
         project.entries.push_back(entry);
     });
     return entry;
 }
 
-void LibraryStore::updateEntry(std::string_view entryID, EntryUpdate update, bool undoable)
+void EntryOperations::update(std::string_view entryID, EntryUpdate update, bool undoable)
 {
-    const auto projectID = owningProjectID(*this, entryID);
-    ProjectEdit::run(*this, projectID, undoable ? std::optional<std::string>("Edit Entry") : std::nullopt,
+    const auto projectID = owningProjectID(store_, entryID);
+    ProjectEdit::run(store_, projectID, undoable ? std::optional<std::string>("Edit Entry") : std::nullopt,
         [&](Project& project) {
             // Changed on a copy, so that an update that changes nothing leaves the entries shared.
             auto found = findEntry(project, entryID);
@@ -117,15 +133,15 @@ void LibraryStore::updateEntry(std::string_view entryID, EntryUpdate update, boo
         });
 }
 
-void LibraryStore::deleteEntry(std::string_view entryID)
+void EntryOperations::remove(std::string_view entryID)
 {
-    const auto projectID = owningProjectID(*this, entryID);
+    const auto projectID = owningProjectID(store_, entryID);
     // A deletion that will be refused writes no backup: pruning would take an older one.
-    ProjectEdit::check(*this, projectID);
-    if (!findEntry(currentProject(*this, projectID), entryID))
+    ProjectEdit::check(store_, projectID);
+    if (!findEntry(currentProject(store_, projectID), entryID))
         throw StoreError::notFound(missingEntry(entryID));
-    backUpProject(projectID);
-    ProjectEdit::run(*this, projectID, "Delete Entry", [&](Project& project) {
+    store_.backUpProject(projectID);
+    ProjectEdit::run(store_, projectID, "Delete Entry", [&](Project& project) {
         const auto& entries = std::as_const(project.entries);
         auto found = std::find_if(
             entries.begin(), entries.end(), [&](const CodexEntry& entry) { return entry.id == entryID; });
@@ -144,19 +160,19 @@ void LibraryStore::deleteEntry(std::string_view entryID)
     });
 }
 
-void LibraryStore::setEntryLinked(std::string_view entryID, std::string_view sectionID, bool linked)
+void EntryOperations::setLinked(std::string_view entryID, std::string_view sectionID, bool linked)
 {
-    const auto projectID = owningProjectID(*this, entryID);
-    ProjectEdit::run(*this, projectID, linked ? "Link Entry" : "Unlink Entry", [&](Project& project) {
+    const auto projectID = owningProjectID(store_, entryID);
+    ProjectEdit::run(store_, projectID, linked ? "Link Entry" : "Unlink Entry", [&](Project& project) {
         const auto path = requireSectionPath(project, sectionID, missingSectionOfEntry(sectionID));
         setEntryLinkedAt(project.sections, path, linked, entryID);
     });
 }
 
-void LibraryStore::linkEntry(std::string_view entryID, const std::vector<std::string>& sectionIDs)
+void EntryOperations::link(std::string_view entryID, const std::vector<std::string>& sectionIDs)
 {
-    const auto projectID = owningProjectID(*this, entryID);
-    ProjectEdit::run(*this, projectID, "Link Entry", [&](Project& project) {
+    const auto projectID = owningProjectID(store_, entryID);
+    ProjectEdit::run(store_, projectID, "Link Entry", [&](Project& project) {
         for (const auto& sectionID : sectionIDs) {
             const auto path = requireSectionPath(project, sectionID, missingSectionOfEntry(sectionID));
             linkEntryAt(project.sections, path, entryID);
@@ -164,21 +180,20 @@ void LibraryStore::linkEntry(std::string_view entryID, const std::vector<std::st
     });
 }
 
-void LibraryStore::setLinkDismissed(std::string_view entryID, std::string_view sectionID, bool dismissed)
+void EntryOperations::setLinkDismissed(std::string_view entryID, std::string_view sectionID, bool dismissed)
 {
-    const auto projectID = owningProjectID(*this, entryID);
-    ProjectEdit::run(*this, projectID, dismissed ? "Dismiss Suggested Link" : "Restore Suggested Link",
+    const auto projectID = owningProjectID(store_, entryID);
+    ProjectEdit::run(store_, projectID, dismissed ? "Dismiss Suggested Link" : "Restore Suggested Link",
         [&](Project& project) {
             const auto path = requireSectionPath(project, sectionID, missingSectionOfEntry(sectionID));
             setLinkDismissedAt(project.sections, path, dismissed, entryID);
         });
 }
 
-EntryRelation LibraryStore::relateEntries(
-    std::string_view entryID, std::string_view targetID, std::string label)
+EntryRelation EntryOperations::relate(std::string_view entryID, std::string_view targetID, std::string label)
 {
-    const auto projectID = owningProjectID(*this, entryID);
-    auto current = findEntry(currentProject(*this, projectID), entryID);
+    const auto projectID = owningProjectID(store_, entryID);
+    auto current = findEntry(currentProject(store_, projectID), entryID);
     if (!current)
         throw StoreError::notFound(missingEntry(entryID));
     auto relations = current->relations;
@@ -192,7 +207,7 @@ EntryRelation LibraryStore::relateEntries(
         result = EntryRelation {IDGen::make("rel"), std::string(targetID), std::move(label)};
         relations.push_back(result);
     }
-    ProjectEdit::run(*this, projectID, "Edit Entry", [&](Project& project) {
+    ProjectEdit::run(store_, projectID, "Edit Entry", [&](Project& project) {
         const auto previous = findEntry(project, entryID);
         if (!previous)
             throw StoreError::notFound(missingEntry(entryID));
@@ -202,37 +217,24 @@ EntryRelation LibraryStore::relateEntries(
     return result;
 }
 
-void LibraryStore::validateRelation(const std::vector<EntryRelation>& relations, std::string_view entryID,
-    const Project& project, const std::vector<EntryRelation>& previous)
-{
-    for (const auto& relation : relations) {
-        if (std::find(previous.begin(), previous.end(), relation) != previous.end())
-            continue;
-        if (relation.targetID == entryID)
-            throw StoreError::invalidArgument("An entry cannot be related to itself.");
-        if (!findEntry(project, relation.targetID))
-            throw StoreError::notFound("entry " + relation.targetID + " in the same project");
-    }
-}
-
-EntryImage LibraryStore::addEntryImage(std::string_view entryID, std::span<const std::uint8_t> bytes,
+EntryImage EntryOperations::addImage(std::string_view entryID, std::span<const std::uint8_t> bytes,
     std::string_view fileExtension, std::string caption)
 {
-    const auto projectID = owningProjectID(*this, entryID);
-    if (!storage_)
+    const auto projectID = owningProjectID(store_, entryID);
+    if (!store_.storage())
         throw StoreError::invalidArgument("Images need a library folder; this library is in memory.");
-    if (!findEntry(currentProject(*this, projectID), entryID))
+    if (!findEntry(currentProject(store_, projectID), entryID))
         throw StoreError::notFound(missingEntry(entryID));
     // The extension alone would let any bytes named .png become an asset handed to decoders and
     // to the desktop's viewer.
-    ProjectStorage::checkedImageExtension(fileExtension);
-    ProjectStorage::checkImageSize(bytes.size());
+    ProjectStorage::checkedPictureExtension(fileExtension);
+    ProjectStorage::checkPictureSize(bytes.size());
     if (!ImageSupport::inspect(bytes))
         throw StoreError::invalidArgument("The file is not a picture Vellory can read.");
     const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    EntryImage image {
-        IDGen::make("img"), storage_->importImage(data, fileExtension, projectID), std::move(caption)};
-    ProjectEdit::run(*this, projectID, "Add Image", [&](Project& project) {
+    EntryImage image {IDGen::make("img"), store_.storage()->importImage(data, fileExtension, projectID),
+        std::move(caption)};
+    ProjectEdit::run(store_, projectID, "Add Image", [&](Project& project) {
         for (std::size_t i = 0; i < project.entries.size(); ++i) {
             if (std::as_const(project.entries)[i].id == entryID) {
                 project.entries[i].images.push_back(image);

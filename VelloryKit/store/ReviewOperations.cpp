@@ -1,6 +1,8 @@
+#include "store/ReviewOperations.h"
+
 #include "model/records/IDGen.h"
-#include "model/tree/ProjectTree.h"
 #include "model/tree/BlockEdits.h"
+#include "model/tree/ProjectTree.h"
 #include "platform/text/Text.h"
 #include "store/LibraryStore.h"
 #include "store/ReviewAuthor.h"
@@ -29,8 +31,8 @@ void changeComment(
 {
     const auto target = holdingBlock(store, commentID);
     const auto missing = "comment " + std::string(commentID);
-    ProjectEdit::run(store,
-        target.projectID, std::move(actionName),
+    ProjectEdit::run(
+        store, target.projectID, std::move(actionName),
         [&](Project& project) {
             if (!target.path)
                 throw StoreError::notFound(missing);
@@ -44,8 +46,8 @@ void settleSuggestion(LibraryStore& store, std::string_view suggestionID, std::s
 {
     const auto target = holdingBlock(store, suggestionID);
     const auto missing = "suggestion " + std::string(suggestionID);
-    ProjectEdit::run(store,
-        target.projectID, std::move(actionName),
+    ProjectEdit::run(
+        store, target.projectID, std::move(actionName),
         [&](Project& project) {
             if (!target.path)
                 throw StoreError::notFound(missing);
@@ -56,12 +58,12 @@ void settleSuggestion(LibraryStore& store, std::string_view suggestionID, std::s
 
 } // namespace
 
-Suggestion LibraryStore::addSuggestion(std::string_view blockID, std::string_view author,
+Suggestion ReviewOperations::addSuggestion(std::string_view blockID, std::string_view author,
     std::string proposedText, std::string rationale, std::optional<std::string> originalText)
 {
-    const auto target = blockTarget(*this, blockID);
+    const auto target = blockTarget(store_, blockID);
     const auto& block
-        = *blockAtPathIfAny(currentProject(*this, target.projectID).sections, requirePath(target, blockID));
+        = *blockAtPathIfAny(currentProject(store_, target.projectID).sections, requirePath(target, blockID));
     if (!holdsText(block.kind)) {
         throw StoreError::invalidArgument(
             "A " + text::asciiLowercased(label(block.kind)) + " block has no text to change.");
@@ -76,13 +78,13 @@ Suggestion LibraryStore::addSuggestion(std::string_view blockID, std::string_vie
     suggestion.createdAt = std::chrono::system_clock::now();
     suggestion.status = SuggestionStatus::pending;
     ProjectEdit::run(
-        *this, target.projectID, "Add Suggestion",
+        store_, target.projectID, "Add Suggestion",
         [&](Project& project) { appendSuggestionAt(project.sections, *target.path, suggestion); },
         target.scope);
     return suggestion;
 }
 
-Comment LibraryStore::addComment(std::string_view blockID, std::string_view author, std::string_view text)
+Comment ReviewOperations::addComment(std::string_view blockID, std::string_view author, std::string_view text)
 {
     const auto trimmed = text::trimWhitespaceAndNewlines(text);
     if (trimmed.empty())
@@ -93,9 +95,9 @@ Comment LibraryStore::addComment(std::string_view blockID, std::string_view auth
     comment.text = std::string(trimmed);
     comment.createdAt = std::chrono::system_clock::now();
     comment.resolved = false;
-    const auto target = blockTarget(*this, blockID);
+    const auto target = blockTarget(store_, blockID);
     ProjectEdit::run(
-        *this, target.projectID, "Add Comment",
+        store_, target.projectID, "Add Comment",
         [&](Project& project) {
             requireDone(appendCommentAt(project.sections, requirePath(target, blockID), comment),
                 "block " + std::string(blockID));
@@ -104,45 +106,44 @@ Comment LibraryStore::addComment(std::string_view blockID, std::string_view auth
     return comment;
 }
 
-void LibraryStore::setCommentResolved(std::string_view commentID, bool resolved)
+void ReviewOperations::setCommentResolved(std::string_view commentID, bool resolved)
 {
-    changeComment(*this, commentID, resolved ? "Resolve Comment" : "Reopen Comment",
+    changeComment(store_, commentID, resolved ? "Resolve Comment" : "Reopen Comment",
         [resolved](Block& block, std::size_t index) {
             if (std::as_const(block).comments[index].resolved != resolved)
                 block.comments[index].resolved = resolved;
         });
 }
 
-void LibraryStore::deleteComment(std::string_view commentID)
+void ReviewOperations::deleteComment(std::string_view commentID)
 {
-    changeComment(*this, commentID, "Delete Comment",
+    changeComment(store_, commentID, "Delete Comment",
         [](Block& block, std::size_t index) { block.comments.erase(index); });
 }
 
-void LibraryStore::acceptSuggestion(std::string_view suggestionID, bool force)
+void ReviewOperations::accept(std::string_view suggestionID, bool force)
 {
     settleSuggestion(
-        *this, suggestionID, "Accept Suggestion", [&](CowList<Section>& sections, const BlockPath& path) {
+        store_, suggestionID, "Accept Suggestion", [&](CowList<Section>& sections, const BlockPath& path) {
             return acceptSuggestionAt(sections, path, suggestionID, force);
         });
 }
 
-void LibraryStore::rejectSuggestion(std::string_view suggestionID)
+void ReviewOperations::reject(std::string_view suggestionID)
 {
     settleSuggestion(
-        *this, suggestionID, "Reject Suggestion", [&](CowList<Section>& sections, const BlockPath& path) {
+        store_, suggestionID, "Reject Suggestion", [&](CowList<Section>& sections, const BlockPath& path) {
             return rejectSuggestionAt(sections, path, suggestionID);
         });
 }
 
-LibraryStore::AcceptAllResult LibraryStore::acceptAllSuggestions(
-    std::string_view sectionID, bool includeSubsections)
+AcceptAllResult ReviewOperations::acceptAll(std::string_view sectionID, bool includeSubsections)
 {
-    const auto target = sectionTarget(*this, sectionID);
+    const auto target = sectionTarget(store_, sectionID);
     // Blocks of the subsections are rows of their own, which one section cannot name.
     auto changed = includeSubsections ? ChangeScope {} : sectionScope(sectionID);
     return ProjectEdit::run(
-        *this, target.projectID, "Accept All Suggestions",
+        store_, target.projectID, "Accept All Suggestions",
         [&](Project& project) {
             const auto& top = requirePath(target, sectionID);
             // The sections in reading order, each as it stood before the run: the suggestions pending then.

@@ -1,7 +1,9 @@
-#include "pictures/PictureLoader.h"
+#include "store/PictureOperations.h"
+
+#include "model/tree/BlockEdits.h"
 #include "pictures/ImageSupport.h"
 #include "pictures/PictureAssetName.h"
-#include "model/tree/BlockEdits.h"
+#include "pictures/PictureLoader.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
 #include "store/internal/StoreLookups.h"
@@ -20,12 +22,12 @@ const Block& currentBlock(const LibraryStore& store, const BlockTarget& target, 
 
 } // namespace
 
-std::string LibraryStore::setBlockPicture(std::string_view blockID, std::span<const std::uint8_t> bytes)
+std::string PictureOperations::set(std::string_view blockID, std::span<const std::uint8_t> bytes)
 {
-    const auto target = blockTarget(*this, blockID);
-    if (!storage_)
+    const auto target = blockTarget(store_, blockID);
+    if (!store_.storage())
         throw StoreError::invalidArgument("Pictures need a library folder; this library is in memory.");
-    const auto& block = currentBlock(*this, target, blockID);
+    const auto& block = currentBlock(store_, target, blockID);
     if (block.kind != BlockKind::illustration) {
         throw StoreError::invalidArgument("Only illustration blocks hold a picture; this block is a "
             + std::string(rawValue(block.kind)) + ".");
@@ -37,9 +39,9 @@ std::string LibraryStore::setBlockPicture(std::string_view blockID, std::span<co
             "That is not a picture the library can store (PNG, JPEG, GIF, HEIC, WebP or TIFF).");
     }
     const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    auto file = storage_->importImage(data, info->fileExtension, target.projectID);
+    auto file = store_.storage()->importImage(data, info->fileExtension, target.projectID);
     ProjectEdit::run(
-        *this, target.projectID, actionName,
+        store_, target.projectID, actionName,
         [&](Project& project) {
             requireDone(setBlockPictureFileAt(project.sections, requirePath(target, blockID), file),
                 missingBlock(blockID));
@@ -48,11 +50,11 @@ std::string LibraryStore::setBlockPicture(std::string_view blockID, std::span<co
     return file;
 }
 
-void LibraryStore::removeBlockPicture(std::string_view blockID)
+void PictureOperations::remove(std::string_view blockID)
 {
-    const auto target = blockTarget(*this, blockID);
+    const auto target = blockTarget(store_, blockID);
     ProjectEdit::run(
-        *this, target.projectID, "Remove Picture",
+        store_, target.projectID, "Remove Picture",
         [&](Project& project) {
             requireDone(
                 removeBlockPictureAt(project.sections, requirePath(target, blockID)), missingBlock(blockID));
@@ -60,10 +62,10 @@ void LibraryStore::removeBlockPicture(std::string_view blockID)
         target.scope);
 }
 
-void LibraryStore::setPictureShape(std::string_view blockID, std::optional<PictureShape> shape)
+void PictureOperations::setShape(std::string_view blockID, std::optional<PictureShape> shape)
 {
-    const auto target = blockTarget(*this, blockID);
-    const auto& block = currentBlock(*this, target, blockID);
+    const auto target = blockTarget(store_, blockID);
+    const auto& block = currentBlock(store_, target, blockID);
     if (block.kind != BlockKind::illustration) {
         throw StoreError::invalidArgument("Only illustration blocks have a picture shape; this block is a "
             + std::string(rawValue(block.kind)) + ".");
@@ -71,7 +73,7 @@ void LibraryStore::setPictureShape(std::string_view blockID, std::optional<Pictu
     if (block.shape == shape)
         return;
     ProjectEdit::run(
-        *this, target.projectID, "Change Picture Shape",
+        store_, target.projectID, "Change Picture Shape",
         [&](Project& project) {
             requireDone(setBlockShapeAt(project.sections, requirePath(target, blockID), shape),
                 missingBlock(blockID));
