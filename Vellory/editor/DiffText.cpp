@@ -15,8 +15,9 @@ bool same(const SharedText& a, const SharedText& b)
     return a.sharesStorageWith(b) || a.str() == b.str();
 }
 
-// A removed run and the added run right after it are shown a space apart unless one of them has
-// it already: struck "gone quiet" then "fallen silent" never reads "quietfallen".
+// A removed run and the added run right after it are shown a space apart when the added run starts
+// a word and neither has a space there: struck "gone quiet" then "fallen silent" never reads
+// "quietfallen", while added punctuation stays against the words before it.
 std::vector<TextDiff::Segment> spacedApart(std::vector<TextDiff::Segment> segments)
 {
     for (std::size_t i = 1; i < segments.size(); ++i) {
@@ -24,7 +25,7 @@ std::vector<TextDiff::Segment> spacedApart(std::vector<TextDiff::Segment> segmen
             continue;
         const auto removed = qtText(segments[i - 1].text);
         const auto added = qtText(segments[i].text);
-        if (!removed.back().isSpace() && !added.front().isSpace())
+        if (!removed.back().isSpace() && added.front().isLetterOrNumber())
             segments.insert(segments.begin() + static_cast<std::ptrdiff_t>(i++), {TextDiff::Kind::same, " "});
     }
     return segments;

@@ -76,8 +76,9 @@ TEST(DiffTextTest, keepsRemovedAndAddedWordsApart)
     EXPECT_EQ(diffRuns("The house had gone quiet.", "The house had fallen silent."),
         (QStringList {"The house had ", "-gone quiet", " ", "+fallen silent", "."}));
     EXPECT_EQ(diffRuns("Eleven tickets, twelve coats.", "Eleven tickets. Twelve coats."),
-        (QStringList {"Eleven tickets", "-, twelve", " ", "+. Twelve", " coats."}));
-    // A run that ends or starts with its own space needs no other.
+        (QStringList {"Eleven tickets", "-, twelve", "+. Twelve", " coats."}));
+    // Added punctuation stays against the words before it; a run that ends or starts with its own
+    // space needs no other.
     EXPECT_EQ(diffRuns("Rain. ", "Rain. Wind"), (QStringList {"Rain. ", "+Wind"}));
 }
 
