@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace apptest;
 using vellory::testing::StandInScreen;
@@ -47,16 +49,16 @@ struct FirstStart {
 };
 
 // The labels of the dialog that are not shown whole.
-QStringList cutLabels(const QWidget& dialog)
+std::vector<std::string> cutLabels(const QWidget& dialog)
 {
-    QStringList cut;
+    std::vector<std::string> cut;
     for (const auto* label : dialog.findChildren<QLabel*>()) {
         if (!label->isVisibleTo(&dialog) || label->text().isEmpty())
             continue;
         const int needed
             = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
         if (label->height() < needed || label->width() < label->minimumSizeHint().width())
-            cut << label->text();
+            cut.push_back(label->text().toStdString());
     }
     return cut;
 }
@@ -215,7 +217,7 @@ TEST(ScreenFit, everySheetAndAlertOpensWhollyOnALaptopScreenWithItsButtonsInView
             }
             for (const auto* button : buttons)
                 EXPECT_TRUE(inView(*button, *dialog)) << button->property("text").toString().toStdString();
-            EXPECT_EQ(cutLabels(*dialog), QStringList()) << "labels shown whole";
+            EXPECT_EQ(cutLabels(*dialog), std::vector<std::string>()) << "labels shown whole";
             dialog->close();
             settle();
         }
