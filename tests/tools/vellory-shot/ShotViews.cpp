@@ -159,6 +159,8 @@ const std::vector<ShotView>& shotViews()
         {"export-sheet-markdown", {1200, 860}, exportSheetMarkdown},
         {"export-sheet-sheets", {1200, 1300}, exportSheetSheets},
         {"export-sheet-overflow", {1200, 1000}, exportSheetOverflow},
+        {"export-sheet-pdf-laptop", {1366, 768}, exportSheetPDFOnLaptop},
+        {"export-sheet-sheets-laptop", {1366, 768}, exportSheetSheetsOnLaptop},
         {"storage-banner", {1200, 760}, withStorageProblems, breakLibrary},
         {"alert", {1200, 760},
             [](app::VelloryApp& app) {

@@ -121,6 +121,10 @@ Shot exportSheetPDF(app::VelloryApp& app);
 Shot exportSheetMarkdown(app::VelloryApp& app);
 Shot exportSheetSheets(app::VelloryApp& app);
 Shot exportSheetOverflow(app::VelloryApp& app);
+// The PDF and sheets views on a laptop's screen (1366 × 768): the form scrolls between the title
+// and the buttons (the sheets' form scrolled to its end), the sheet where it opens.
+Shot exportSheetPDFOnLaptop(app::VelloryApp& app);
+Shot exportSheetSheetsOnLaptop(app::VelloryApp& app);
 
 // The inspector over the Night Ferry: its Review tab; its Activity tab with reads, edits, a
 // failure and calls on another project.
