@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 
 using namespace editortest;
 
@@ -181,6 +182,35 @@ TEST_F(PageLayoutTest, theEndZoneAddsAndReceivesBlocks)
     settle();
     EXPECT_FALSE(shown(zone->addIllustrationButton()));
     EXPECT_TRUE(shown(zone->addParagraphButton()));
+}
+
+TEST_F(PageLayoutTest, thePageKeepsItsColumnAndHeaderWhereTheyAreWhenItStartsToScroll)
+{
+    const auto shownBars = [this] {
+        std::vector<QScrollBar*> bars;
+        for (auto* bar : page->findChildren<QScrollBar*>()) {
+            if (bar->isVisible())
+                bars.push_back(bar);
+        }
+        return bars;
+    };
+    showPage(lastCrossing, {800, 2000});
+    ASSERT_TRUE(shownBars().empty()) << "all of it in view";
+    const QRect header = page->header()->geometry();
+    const QRect row = page->row("blk_aaaaaaaa")->geometry();
+
+    window->resize(800, 300);
+    settleHeights();
+    const auto bars = shownBars();
+    ASSERT_EQ(bars.size(), 1u) << "it scrolls";
+    EXPECT_EQ(page->header()->width(), header.width());
+    EXPECT_EQ(page->row("blk_aaaaaaaa")->geometry().left(), row.left());
+    EXPECT_EQ(page->row("blk_aaaaaaaa")->geometry().width(), row.width());
+    EXPECT_GE(bars[0]->geometry().left(), page->width() - SectionPage::bodyRight) << "over the right margin";
+
+    bars[0]->setValue(bars[0]->maximum());
+    settle();
+    EXPECT_EQ(page->verticalScrollBar()->value(), bars[0]->maximum()) << "the shown bar scrolls the page";
 }
 
 TEST_F(PageLayoutTest, readModeShowsTheReadingTextInPlaceOfRowsZoneAndGrid)
