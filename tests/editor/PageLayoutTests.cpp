@@ -5,6 +5,7 @@
 #include "editor/kit/Projects.h"
 #include "editor/page/EndZone.h"
 #include "editor/page/StartWritingField.h"
+#include "editor/reading/ReadingFindBar.h"
 #include "editor/reading/ReadingView.h"
 #include "overview/SectionGrid.h"
 #include "shell/DragPayloads.h"
@@ -211,6 +212,37 @@ TEST_F(PageLayoutTest, thePageKeepsItsColumnAndHeaderWhereTheyAreWhenItStartsToS
     bars[0]->setValue(bars[0]->maximum());
     settle();
     EXPECT_EQ(page->verticalScrollBar()->value(), bars[0]->maximum()) << "the shown bar scrolls the page";
+}
+
+TEST_F(PageLayoutTest, theFindBarWhileReadingCoversNoControlOfTheHeader)
+{
+    // A chapter long enough to scroll.
+    auto ferry = nightFerry();
+    auto& blocks = ferry.sections[0].children[0].blocks;
+    ASSERT_EQ(ferry.sections[0].children[0].id, lastCrossing);
+    for (int index = 0; index < 60; ++index)
+        blocks.push_back(
+            makeBlock("blk_long" + std::to_string(1000 + index), "The ferry leaned into the swell."));
+    open(ferry);
+    showPage(lastCrossing, {900, 500});
+    page->setMode(SectionMode::read);
+    settle();
+    page->readingView()->openFindBar();
+    settle();
+    auto* bar = page->readingView()->findBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_EQ(bar->parentWidget(), page);
+    auto* header = page->header();
+    for (QWidget* control : {static_cast<QWidget*>(header->modeTabs()),
+             static_cast<QWidget*>(header->kindMenu()), static_cast<QWidget*>(&header->title())}) {
+        const QRect rect(control->mapTo(page, QPoint()), control->size());
+        EXPECT_FALSE(rect.intersects(bar->geometry())) << control->metaObject()->className();
+    }
+
+    // Once the header has scrolled away, the bar keeps to the top of the page.
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+    settle();
+    EXPECT_EQ(bar->geometry().top(), page->viewport()->geometry().top() + ReadingView::findBarInset);
 }
 
 TEST_F(PageLayoutTest, readModeShowsTheReadingTextInPlaceOfRowsZoneAndGrid)
