@@ -120,7 +120,8 @@ Shot exportSheetOverflow(app::VelloryApp& app)
     auto& sheet = sheetOf(app);
     const QTemporaryDir folder;
     const auto file = std::filesystem::path(folder.path().toStdString()) / "The Night Ferry.pdf";
-    sheet.setSaveDialog([file](QWidget*, const QString&, const QString&) { return file; });
+    sheet.setSaveDialog(
+        [file](QWidget*, const QString&, const QString&, const std::filesystem::path&) { return file; });
     bool ended = false;
     QObject::connect(&sheet, &app::ExportSheet::exportEnded, [&ended] { ended = true; });
     sheet.exportButton()->click();
