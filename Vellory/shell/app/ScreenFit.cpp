@@ -27,18 +27,6 @@ const QWidget& anchorOf(const QWidget& window)
     return top;
 }
 
-std::optional<QMargins> framedBy(const QWidget& window)
-{
-    if (!window.isWindow() || !window.isVisible())
-        return std::nullopt;
-    const QRect inner = window.geometry();
-    const QRect outer = window.frameGeometry();
-    if (inner == outer)
-        return std::nullopt;
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-        outer.bottom() - inner.bottom());
-}
-
 // Places the dialog when it opens and keeps it inside the available area when it grows.
 class OnScreen : public QObject {
 public:
@@ -132,14 +120,26 @@ void setAvailableArea(std::optional<QRect> area)
     standIn() = area;
 }
 
+std::optional<QMargins> framing(const QWidget& window)
+{
+    if (!window.isWindow() || !window.isVisible())
+        return std::nullopt;
+    const QRect inner = window.geometry();
+    const QRect outer = window.frameGeometry();
+    if (inner == outer)
+        return std::nullopt;
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+        outer.bottom() - inner.bottom());
+}
+
 QMargins decoration(const QWidget& window)
 {
-    if (const auto own = framedBy(*window.window()))
+    if (const auto own = framing(*window.window()))
         return *own;
-    if (const auto owner = framedBy(anchorOf(window)))
+    if (const auto owner = framing(anchorOf(window)))
         return *owner;
     for (const auto* other : QApplication::topLevelWidgets()) {
-        if (const auto framed = framedBy(*other))
+        if (const auto framed = framing(*other))
             return *framed;
     }
     return {};

@@ -24,9 +24,12 @@ QList<QRect> availableAreas();
 // this area. None: the real screens again.
 void setAvailableArea(std::optional<QRect> area);
 
-// The title bar and borders the window manager puts around the window: its own once it is
-// shown and framed, else those of the window it belongs to (a sheet gets what its main window
-// has), else those of any framed window of the application; none when no window is framed yet.
+// The title bar and borders the window manager has put around the shown window; none until it
+// has framed it.
+std::optional<QMargins> framing(const QWidget& window);
+// The title bar and borders the window has or will have: its own once framed, else those of the
+// window it belongs to (a sheet gets what its main window has), else those of any framed window
+// of the application; none when no window is framed yet.
 QMargins decoration(const QWidget& window);
 
 // The largest the window's content may be: the available area less the decoration.

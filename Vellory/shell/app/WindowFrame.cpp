@@ -87,17 +87,14 @@ void restore(QWidget& window, const UserDefaults& defaults, const QSize& firstSi
 
 bool settle(QWidget& window)
 {
-    const QRect inner = window.geometry();
-    const QRect outer = window.frameGeometry();
-    if (inner == outer)
+    const auto decoration = ScreenFit::framing(window);
+    if (!decoration)
         return false;
     if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return true;
-    const QMargins decoration(inner.left() - outer.left(), inner.top() - outer.top(),
-        outer.right() - inner.right(), outer.bottom() - inner.bottom());
     const QRect area = ScreenFit::availableArea(window);
-    const QRect placed = fitted(inner, decoration, window.minimumSize(), {area}, area);
-    if (placed != inner)
+    const QRect placed = fitted(window.geometry(), *decoration, window.minimumSize(), {area}, area);
+    if (placed != window.geometry())
         window.setGeometry(placed);
     return true;
 }
