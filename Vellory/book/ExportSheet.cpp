@@ -5,14 +5,15 @@
 #include "book/ExportPrintSection.h"
 #include "book/ExportRun.h"
 #include "book/ExportTextSection.h"
-#include "book/SheetPlanWorker.h"
 #include "book/MillimetreField.h"
+#include "book/SheetPlanWorker.h"
 #include "model/file/RawValue.h"
 #include "shell/app/AppModel.h"
+#include "shell/app/SheetFrame.h"
 #include "shell/widgets/Fonts.h"
+#include "shell/widgets/Palette.h"
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
-#include "shell/widgets/Palette.h"
 #include "shell/widgets/Rule.h"
 #include "shell/widgets/Swatch.h"
 #include "shell/widgets/Toggle.h"
@@ -35,6 +36,15 @@ namespace vellory::app {
 namespace {
 
 constexpr int sheetWidth = 520;
+
+// A column of rows without spacing or margins.
+QVBoxLayout* column(QWidget* widget)
+{
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
 
 QWidget* padded(QWidget* content, int horizontal, int vertical, QWidget* parent)
 {
@@ -140,21 +150,23 @@ ExportSheet::ExportSheet(AppModel& model, const Project& project, std::optional<
     buttonLayout->addWidget(cancel_);
     buttonLayout->addWidget(export_);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(padded(title, 20, 20, this));
-    layout->addWidget(new Rule(this));
-    layout->addWidget(form);
-    layout->addWidget(pendingRule_);
-    layout->addWidget(padded(pendingNote_, 20, 12, this));
-    layout->addWidget(overflowRule_);
-    layout->addWidget(overflowRow_);
-    layout->addWidget(errorRule_);
-    layout->addWidget(padded(error_, 20, 12, this));
-    layout->addWidget(new Rule(this));
-    layout->addWidget(progressRow_);
-    layout->addWidget(buttons);
+    // The title and the buttons stay in view; the form scrolls between them on a small screen.
+    auto* head = new QWidget(this);
+    auto* headLayout = column(head);
+    headLayout->addWidget(padded(title, 20, 20, head));
+    headLayout->addWidget(new Rule(head));
+    auto* foot = new QWidget(this);
+    auto* footLayout = column(foot);
+    footLayout->addWidget(pendingRule_);
+    footLayout->addWidget(padded(pendingNote_, 20, 12, foot));
+    footLayout->addWidget(overflowRule_);
+    footLayout->addWidget(overflowRow_);
+    footLayout->addWidget(errorRule_);
+    footLayout->addWidget(padded(error_, 20, 12, foot));
+    footLayout->addWidget(new Rule(foot));
+    footLayout->addWidget(progressRow_);
+    footLayout->addWidget(buttons);
+    column(this)->addWidget(new SheetFrame(head, form, foot, this));
 
     connect(format_, &QComboBox::activated, this, [this](int index) {
         const auto format = static_cast<ExportFormat>(format_->itemData(index).toInt());

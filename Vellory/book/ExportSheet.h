@@ -31,10 +31,10 @@ class ExportTextSection;
 class SheetPlanWorker;
 class Toggle;
 
-// The system's save dialog, with the suggested name and the format's extension; none when the
-// author cancels it.
-std::optional<std::filesystem::path> askForExportFile(
-    QWidget* parent, const QString& suggestedName, const QString& extension);
+// The system's save dialog in the folder given, with the suggested name and the format's
+// extension; none when the author cancels it.
+std::optional<std::filesystem::path> askForExportFile(QWidget* parent, const QString& suggestedName,
+    const QString& extension, const std::filesystem::path& folder);
 
 // The export sheet's content for a project and the sidebar's selection (so that a selected section
 // can be exported alone): format, scope and content, the typography of styled formats, the page of
@@ -47,10 +47,10 @@ class ExportSheet : public QWidget {
     Q_OBJECT
 
 public:
-    // Asks where to write: the suggested file name and the format's extension; none when the
-    // author cancels.
-    using SaveDialog = std::function<std::optional<std::filesystem::path>(
-        QWidget* parent, const QString& suggestedName, const QString& extension)>;
+    // Asks where to write: the suggested file name, the format's extension and the folder to start
+    // in (ExportFolder); none when the author cancels.
+    using SaveDialog = std::function<std::optional<std::filesystem::path>(QWidget* parent,
+        const QString& suggestedName, const QString& extension, const std::filesystem::path& folder)>;
     // Makes the page plan of the preview (Exporter::previewPlan).
     using Planner = std::function<PagePlan(
         const Project&, const ExportOptions&, const PictureLoader&, const ExportProgress&)>;

@@ -1,5 +1,6 @@
 // The export sheet's export action: the save dialog, the page setup written back, the file written
 // on a thread of its own while the form waits, and the options saved once it is written.
+#include "book/ExportFolder.h"
 #include "book/ExportRun.h"
 #include "book/ExportSheet.h"
 #include "book/SheetPlanText.h"
@@ -22,10 +23,11 @@
 
 namespace vellory::app {
 
-std::optional<std::filesystem::path> askForExportFile(
-    QWidget* parent, const QString& suggestedName, const QString& extension)
+std::optional<std::filesystem::path> askForExportFile(QWidget* parent, const QString& suggestedName,
+    const QString& extension, const std::filesystem::path& folder)
 {
     QFileDialog dialog(parent);
+    dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(folder.string())));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("*.%1").arg(extension));
@@ -57,7 +59,7 @@ void ExportSheet::runExport()
     const Project found = store.findProject(projectID).value_or(state_.project);
 
     const auto file = saveDialog_(this, qtText(Exporter::suggestedFileName(found, options)),
-        qtText(fileExtension(options.format)));
+        qtText(fileExtension(options.format)), ExportFolder::start(model_.defaults(), projectID));
     if (!file || file->empty())
         return;
 
@@ -84,30 +86,32 @@ void ExportSheet::runExport()
         [writer = writer_, project, options, file = *file, loader = loader ? PictureLoader(*loader) : PictureLoader(),
             date](const ExportProgress& progress) { return writer(project, options, file, loader, date, progress); },
         this);
-    connect(run_, &ExportRun::finished, this, [this, options, projectID](const ExportRun::Outcome& outcome) {
-        ExportRun* run = std::exchange(run_, nullptr);
-        run->wait();
-        run->deleteLater();
-        setExportRunning(false);
-        if (outcome.stopped) {
-            refreshFoot();
-        } else if (outcome.error) {
-            state_.error = exportFailed(*outcome.error);
-            refreshFoot();
-        } else {
-            options.save(projectID, model_.defaults());
-            const auto& overflow = outcome.written->overflow;
-            if (overflow.empty()) {
-                Q_EMIT exportEnded();
-                model_.setShowingExport(false);
-                return;
+    connect(run_, &ExportRun::finished, this,
+        [this, options, projectID, file = *file](const ExportRun::Outcome& outcome) {
+            ExportRun* run = std::exchange(run_, nullptr);
+            run->wait();
+            run->deleteLater();
+            setExportRunning(false);
+            if (outcome.stopped) {
+                refreshFoot();
+            } else if (outcome.error) {
+                state_.error = exportFailed(*outcome.error);
+                refreshFoot();
+            } else {
+                options.save(projectID, model_.defaults());
+                ExportFolder::remember(model_.defaults(), projectID, file);
+                const auto& overflow = outcome.written->overflow;
+                if (overflow.empty()) {
+                    Q_EMIT exportEnded();
+                    model_.setShowingExport(false);
+                    return;
+                }
+                const Project now = model_.store().findProject(projectID).value_or(state_.project);
+                state_.overflowNote = overflowReport(now, overflow);
+                refreshFoot();
             }
-            const Project now = model_.store().findProject(projectID).value_or(state_.project);
-            state_.overflowNote = overflowReport(now, overflow);
-            refreshFoot();
-        }
-        Q_EMIT exportEnded();
-    });
+            Q_EMIT exportEnded();
+        });
     setExportRunning(true);
 }
 

@@ -33,6 +33,8 @@ CommentCard::CommentCard(AppModel& model, QWidget* parent)
 {
     date_->setFont(sansFont(11));
     Palette::setTextColor(*date_, Palette::muted());
+    // In the page's viewport a label would take the text colour, ink.
+    date_->setForegroundRole(QPalette::WindowText);
     setStrip(date_);
     addAction(resolve_);
     addAction(reopen_);
@@ -41,7 +43,21 @@ CommentCard::CommentCard(AppModel& model, QWidget* parent)
     connect(resolve_, &PillButton::clicked, this, [this] { setResolved(true); });
     connect(reopen_, &PillButton::clicked, this, [this] { setResolved(false); });
     connect(delete_, &PillButton::clicked, this, &CommentCard::remove);
-    connect(&RelativeDateClock::shared(), &RelativeDateClock::refresh, this, &CommentCard::showDate);
+}
+
+// The date moves on with the clock only while the card is on the screen; shown again, it is said anew.
+void CommentCard::showEvent(QShowEvent* event)
+{
+    ReviewFrame::showEvent(event);
+    clockConnection_
+        = connect(&RelativeDateClock::shared(), &RelativeDateClock::refresh, this, [this] { showDate(); });
+    showDate();
+}
+
+void CommentCard::hideEvent(QHideEvent* event)
+{
+    ReviewFrame::hideEvent(event);
+    disconnect(clockConnection_);
 }
 
 void CommentCard::setComment(const Comment& comment)
@@ -52,7 +68,7 @@ void CommentCard::setComment(const Comment& comment)
     const bool resolved = comment.resolved;
     setTitle(resolved ? QStringLiteral("Resolved") : QStringLiteral("Comment"), qtText(comment.author));
     setTint(resolved ? Palette::line() : Palette::yellow());
-    showDate();
+    showDate(false);
     resolve_->setHidden(resolved);
     reopen_->setHidden(!resolved);
     if (textChanged) {
@@ -66,10 +82,17 @@ void CommentCard::setComment(const Comment& comment)
     relayout();
 }
 
-void CommentCard::showDate()
+void CommentCard::showDate(bool relayingOut)
 {
-    if (!comment_.id.empty())
-        date_->setText(relativeDateText(comment_.createdAt, RelativeDateClock::shared().now()));
+    if (comment_.id.empty())
+        return;
+    const QString text = relativeDateText(comment_.createdAt, RelativeDateClock::shared().now());
+    if (text == date_->text())
+        return;
+    date_->setText(text);
+    // "now" becomes "2 minutes ago": the header makes room for it.
+    if (relayingOut)
+        relayout();
 }
 
 void CommentCard::setResolved(bool resolved)

@@ -29,8 +29,13 @@ public:
     PillButton* reopenButton() const { return reopen_; }
     PillButton* deleteButton() const { return delete_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
-    void showDate();
+    // Says the date again; the card lays itself out again for it unless the caller does.
+    void showDate(bool relayingOut = true);
     void setResolved(bool resolved);
     void remove();
 
@@ -41,6 +46,7 @@ private:
     PillButton* resolve_;
     PillButton* reopen_;
     PillButton* delete_;
+    QMetaObject::Connection clockConnection_;
 };
 
 } // namespace vellory::app

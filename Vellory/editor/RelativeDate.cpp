@@ -89,7 +89,14 @@ RelativeDateClock::RelativeDateClock()
     , timer_(new QTimer(this))
 {
     timer_->setInterval(refreshInterval);
-    connect(timer_, &QTimer::timeout, this, &RelativeDateClock::refresh);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        // Stops once nothing listens any more (a notice of the last disconnection would come with
+        // the connections locked).
+        if (!isSignalConnected(QMetaMethod::fromSignal(&RelativeDateClock::refresh)))
+            timer_->stop();
+        else
+            Q_EMIT refresh();
+    });
 }
 
 Instant RelativeDateClock::now() const

@@ -18,7 +18,8 @@ namespace vellory::app {
 QString relativeDateText(Instant when, Instant now);
 
 // The clock relative dates on screen are measured against, and the signal to say them again: it
-// fires every half minute while something listens, so "now" becomes "1 minute ago" on its own.
+// fires every half minute while something listens (and only then), so "now" becomes "1 minute ago"
+// on its own.
 // Tests replace the clock; replacing it refreshes at once.
 class RelativeDateClock : public QObject {
     Q_OBJECT

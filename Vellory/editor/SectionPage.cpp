@@ -105,11 +105,23 @@ SectionPage::SectionPage(BlockEditorController& controller, QWidget* parent)
     , controllerAlive_(&controller)
     , focusSink_(new QWidget(this))
     , overlay_(new Overlay(*this))
+    , scrollBar_(new QScrollBar(Qt::Vertical, this))
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The bar lies over the page's right margin instead of narrowing it, so the text column and
+    // the header keep their place when the page starts to scroll. The area's own bar, hidden,
+    // keeps the range and takes the wheel; the shown one follows it.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(24);
+    scrollBar_->setSingleStep(24);
+    scrollBar_->hide();
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int minimum, int maximum) {
+        scrollBar_->setRange(minimum, maximum);
+        showScrollBar();
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, scrollBar_, &QScrollBar::setValue);
+    connect(scrollBar_, &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
     viewport()->setAutoFillBackground(false);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
@@ -287,7 +299,7 @@ void SectionPage::showNotFound(bool missing)
     notFound_->setVisible(missing);
     notFound_->raise();
     viewport()->setVisible(!missing);
-    setVerticalScrollBarPolicy(missing ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    showScrollBar();
     if (missing) {
         revealTask_.cancel();
         if (controllerAlive_)
@@ -762,6 +774,7 @@ void SectionPage::layoutRows()
     scrollY = anchoredScroll();
     verticalScrollBar()->setRange(0, static_cast<int>(maximumScroll()));
     verticalScrollBar()->setPageStep(static_cast<int>(viewHeight));
+    scrollBar_->setPageStep(static_cast<int>(viewHeight));
     verticalScrollBar()->setValue(static_cast<int>(scrollY));
     anchorAt(scrollY);
     for (const auto& [id, shown] : realized_) {
@@ -872,7 +885,15 @@ void SectionPage::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     notFound_->setGeometry(rect());
+    const int barWidth = scrollBar_->sizeHint().width();
+    scrollBar_->setGeometry(width() - barWidth, 0, barWidth, height());
     layoutRows();
+}
+
+void SectionPage::showScrollBar()
+{
+    scrollBar_->setVisible(sectionFound_ && scrollBar_->maximum() > scrollBar_->minimum());
+    scrollBar_->raise();
 }
 
 // The block fields' keys are commands only while the page is on screen.

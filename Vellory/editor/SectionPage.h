@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QScrollBar;
 class QVariantAnimation;
 
 namespace vellory {
@@ -173,6 +174,8 @@ private:
     std::int64_t tailHeight() const { return tail_; }
     std::int64_t measureTail() const;
     void placeItems(std::int64_t scrollY, int width);
+    // The bar over the right margin, while the page scrolls.
+    void showScrollBar();
     // The end zone's rectangle in the viewport.
     QRect endZoneRect() const;
     std::int64_t itemTop(std::size_t index) const;
@@ -246,6 +249,7 @@ private:
     std::vector<std::string> rebound_;
     QWidget* focusSink_;
     Overlay* overlay_;
+    QScrollBar* scrollBar_;
     QTimer measuring_;
     QTimer prefetch_;
     bool fillingMargins_ = false;

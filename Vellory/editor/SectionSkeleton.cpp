@@ -21,7 +21,7 @@ constexpr int topPadding = 32;
 constexpr int left = 60;
 constexpr int right = 40;
 constexpr int controlRowHeight = 15;
-constexpr int titleGap = 8;
+constexpr int skeletonTitleGap = 8;
 constexpr int areaGap = 26;
 constexpr int paragraphHeight = 73;
 constexpr std::array<qreal, 6> lastLines {0.62, 0.38, 0.8, 0.5, 0.71, 0.44};
@@ -109,7 +109,7 @@ void SectionSkeleton::paintEvent(QPaintEvent*)
         drawBar(painter, x, y + (controlRowHeight - 9) / 2.0, barWidth, width() - x, 9);
         x += barWidth + 18;
     }
-    y += controlRowHeight + titleGap;
+    y += controlRowHeight + skeletonTitleGap;
 
     // The title, wrapped, at most two lines.
     QTextLayout layout(title_, titleFont());

@@ -1,11 +1,9 @@
 #include "app/WindowTestSupport.h"
 #include "platform/UserDefaults.h"
 #include "shell/app/WindowFrame.h"
+#include "support/StandInScreen.h"
 
 #include <gtest/gtest.h>
-
-#include <QGuiApplication>
-#include <QScreen>
 
 using namespace apptest;
 
@@ -30,9 +28,9 @@ TEST(WindowFrame, aFrameOffTheScreensMovesOntoThePrimaryOne)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(WindowFrame::fitted(c.frame, minimum, {primary, right}, primary), c.expected);
+        EXPECT_EQ(WindowFrame::fitted(c.frame, {}, minimum, {primary, right}, primary), c.expected);
     }
-    EXPECT_EQ(WindowFrame::fitted({0, 0, 1200, 760}, minimum, {{0, 0, 800, 500}}, {0, 0, 800, 500}),
+    EXPECT_EQ(WindowFrame::fitted({0, 0, 1200, 760}, {}, minimum, {{0, 0, 800, 500}}, {0, 0, 800, 500}),
         QRect(0, 0, 1000, 600))
         << "never below the window's minimum";
 }
@@ -41,7 +39,7 @@ TEST(WindowFrame, theWindowComesBackWhereItWasAndAsBig)
 {
     AppHome home;
     auto model = home.makeModel();
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect screen = vellory::testing::desktopScreen;
     const QList<QRect> screens {screen};
     struct Case {
         const char* name;
@@ -64,8 +62,8 @@ TEST(WindowFrame, theWindowComesBackWhereItWasAndAsBig)
         EXPECT_EQ(saved->maximized, c.maximized);
 
         MainWindow again(*model);
-        EXPECT_EQ(again.geometry(),
-            WindowFrame::fitted(saved->normal, again.minimumSize(), screens, screen));
+        EXPECT_EQ(
+            again.geometry(), WindowFrame::fitted(saved->normal, {}, again.minimumSize(), screens, screen));
         EXPECT_EQ(again.isMaximized(), c.maximized);
     }
 

@@ -78,10 +78,12 @@ protected:
         }
         sheet = std::make_unique<ExportSheet>(*model, *this->project(), selection);
         model->setShowingExport(true);
-        sheet->setSaveDialog([this](QWidget*, const QString& name, const QString& extension) {
-            dialogs.push_back({name, extension});
-            return answer;
-        });
+        sheet->setSaveDialog(
+            [this](QWidget*, const QString& name, const QString& extension, const fs::path& start) {
+                dialogs.push_back({name, extension});
+                folders.push_back(start);
+                return answer;
+            });
         return *sheet;
     }
 
@@ -102,6 +104,7 @@ protected:
     pagestest::ScopedDefaultLocale locale;
     ::TemporaryFolder folder;
     std::vector<std::pair<QString, QString>> dialogs; // name and extension of each dialog shown
+    std::vector<fs::path> folders; // and the folder it started in
     std::optional<fs::path> answer;
     std::unique_ptr<ExportSheet> sheet;
 };
@@ -124,6 +127,40 @@ TEST_F(ExportActionTest, aCancelledDialogChangesNothing)
     EXPECT_TRUE(namesIn(folder.path()).empty());
     EXPECT_TRUE(model->showingExport());
     EXPECT_FALSE(sheet->state().error);
+}
+
+TEST_F(ExportActionTest, theDialogStartsInTheDocumentsFolderThenWhereTheProjectWasLastExported)
+{
+    // The desktop names the documents folder (XDG user dirs).
+    const auto homeFolder = folder / "home";
+    fs::create_directories(homeFolder / "Papers");
+    home.environment().set("HOME", homeFolder.string());
+    fs::create_directories(home.path() / "config");
+    writeFile(home.path() / "config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+    openSheet(harbour(), {}, [](ExportOptions& options) { options.format = ExportFormat::plainText; });
+    const auto out = folder / "out";
+    fs::create_directories(out);
+    answer = out / "chosen name.txt";
+    exportNow();
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(folders[0], homeFolder / "Papers") << "the first time";
+    ASSERT_TRUE(fs::exists(*answer));
+
+    openSheet();
+    exportNow();
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[1], out) << "where it went the last time";
+    EXPECT_EQ(dialogs[1].first, QStringLiteral("Harbour Lights.txt")) << "named after the project";
+
+    // A cancelled dialog changes nothing; a folder that has gone is not offered.
+    answer.reset();
+    openSheet();
+    exportNow();
+    EXPECT_EQ(folders[2], out);
+    fs::remove_all(out);
+    openSheet();
+    exportNow();
+    EXPECT_EQ(folders[3], homeFolder / "Papers");
 }
 
 TEST_F(ExportActionTest, thePageSetupIsWrittenBackOnlyWhenItDiffers)

@@ -343,7 +343,9 @@ protected:
         auto* layout = new QVBoxLayout(dialog.get());
         layout->setContentsMargins(0, 0, 0, 0);
         sheet.reset(new ExportSheet(*model, *project(), selection));
-        sheet->setSaveDialog([](QWidget*, const QString&, const QString&) { return std::nullopt; });
+        sheet->setSaveDialog([](QWidget*, const QString&, const QString&, const std::filesystem::path&) {
+            return std::nullopt;
+        });
         layout->addWidget(sheet.get());
         QObject::connect(sheet->exportButton(), &QPushButton::clicked, [this] { ++exports; });
         QObject::connect(dialog.get(), &QDialog::finished, [this] { model->setShowingExport(false); });

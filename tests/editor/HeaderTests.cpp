@@ -441,6 +441,98 @@ TEST_F(HeaderTest, RowsLineUpWithTheTextColumn)
     EXPECT_EQ(at(&header->title()).y(), controlsBottom + 8);
 }
 
+TEST_F(HeaderTest, TheControlsKeepOneLineWhereTheyFitAndWrapWholeWhereNot)
+{
+    // A chapter as the sample has it: 25 words, two comments to review, one resolved.
+    auto book = project({makeBlock("blk_aaaaaaaa",
+        "The ferry left Saltmere at nine, as it had every night since Mara took the wheel. She counted the "
+        "passengers twice. Eleven tickets, twelve coats.")});
+    auto& comments = book.sections[0].blocks[0].comments;
+    comments.push_back(Comment {.id = "cmt_aaaaaaaa", .text = "Why?"});
+    comments.push_back(Comment {.id = "cmt_bbbbbbbb", .text = "Hm"});
+    comments.push_back(Comment {.id = "cmt_cccccccc", .text = "Done", .resolved = true});
+    open(book);
+    showHeader(chapterID);
+    window->layout()->setContentsMargins(0, 0, 0, 0);
+    struct Case {
+        const char* name;
+        // The page's width: the detail pane's in a window of that size with the inspector shown.
+        int width;
+        std::optional<std::int64_t> target;
+        bool oneLine;
+    };
+    const Case cases[] = {
+        {"a window of 1200 x 760", 628, std::nullopt, true},
+        {"a window of 1000 x 600, with a target", 428, 1500, false},
+        {"too narrow for the widest control beside the switch", 416, 1500, false},
+        {"the narrowest page", 380, 1500, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        act([&] { store().setSectionWordTarget(chapterID, c.target); });
+        window->resize(c.width, 500);
+        settle();
+        ASSERT_EQ(header->width(), c.width);
+        const std::vector<QWidget*> controls {header->kindMenu(), header->statusMenu()->parentWidget(),
+            header->wordItem(), header->reviewLabel(), header->resolvedButton(), header->modeTabs()};
+        std::vector<QRect> placed;
+        for (auto* control : controls) {
+            ASSERT_TRUE(control->isVisible()) << control->metaObject()->className();
+            const QRect rect(control->mapTo(header, QPoint()), control->size());
+            EXPECT_GE(rect.width(), control->sizeHint().width())
+                << "whole: " << control->metaObject()->className();
+            EXPECT_GE(rect.left(), SectionHeader::leftInset);
+            EXPECT_LE(rect.right() + 1, c.width - SectionHeader::rightInset);
+            for (const auto& other : placed)
+                EXPECT_FALSE(rect.intersects(other)) << control->metaObject()->className();
+            placed.push_back(rect);
+            if (c.oneLine) {
+                EXPECT_LT(rect.top(), header->modeTabs()->height()) << "on the tabs' line";
+            }
+        }
+        const auto wrapped = std::any_of(placed.begin(), placed.end(),
+            [&](const QRect& rect) { return rect.top() >= header->modeTabs()->height(); });
+        EXPECT_EQ(wrapped, !c.oneLine);
+        // The synopsis's prompt wraps whole rather than being cut.
+        auto* synopsis = header->synopsis();
+        const int promptHeight = synopsis->fontMetrics()
+                                     .boundingRect(QRect(0, 0, synopsis->viewport()->width(), 1000),
+                                         Qt::TextWordWrap, synopsis->placeholderText())
+                                     .height();
+        EXPECT_GE(synopsis->viewport()->height(), promptHeight);
+    }
+}
+
+TEST_F(HeaderTest, TheResolvedSwitchSitsOnTheCaptionsBaselineInEditModeOnly)
+{
+    auto book = project();
+    book.sections[0].blocks[0].comments.push_back(
+        Comment {.id = "cmt_cccccccc", .text = "Done", .resolved = true});
+    open(book);
+    showHeader(chapterID);
+    ASSERT_TRUE(header->resolvedButton()->isVisible());
+    // The lowest row with ink of a widget's text: its baseline, "CHAPTER" and "Show resolved" having
+    // no descenders.
+    const QImage image = header->grab().toImage();
+    const auto baseline = [&](QWidget* widget) {
+        const QRect rect(widget->mapTo(header, QPoint()), widget->size());
+        for (int y = rect.bottom(); y >= rect.top(); --y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                if (qGray(image.pixel(x, y)) < 160)
+                    return y;
+            }
+        }
+        return -1;
+    };
+    EXPECT_NE(baseline(header->kindMenu()), -1);
+    EXPECT_EQ(baseline(header->resolvedButton()), baseline(header->kindMenu()));
+
+    header->setMode(SectionMode::read);
+    EXPECT_FALSE(header->resolvedButton()->isVisible());
+    header->setMode(SectionMode::edit);
+    EXPECT_TRUE(header->resolvedButton()->isVisible());
+}
+
 TEST_F(HeaderTest, TheAssistantsMenuTakesTheLastPlaceOfTheControls)
 {
     open(project());
@@ -463,7 +555,7 @@ TEST_F(HeaderTest, TheAssistantsMenuTakesTheLastPlaceOfTheControls)
     header->setAssistantMenu(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
-    EXPECT_EQ(flow->layout()->count(), 3) << "kind, status and words";
+    EXPECT_EQ(flow->layout()->count(), 5) << "kind, status and words; the resolved switch and the tabs";
 }
 
 TEST_F(HeaderTest, TheWorkingRowShowsWhileTheAssistantWorksOnTheSection)

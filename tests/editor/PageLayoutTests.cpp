@@ -5,6 +5,7 @@
 #include "editor/kit/Projects.h"
 #include "editor/page/EndZone.h"
 #include "editor/page/StartWritingField.h"
+#include "editor/reading/ReadingFindBar.h"
 #include "editor/reading/ReadingView.h"
 #include "overview/SectionGrid.h"
 #include "shell/DragPayloads.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 
 using namespace editortest;
 
@@ -183,6 +185,66 @@ TEST_F(PageLayoutTest, theEndZoneAddsAndReceivesBlocks)
     settle();
     EXPECT_FALSE(shown(zone->addIllustrationButton()));
     EXPECT_TRUE(shown(zone->addParagraphButton()));
+}
+
+TEST_F(PageLayoutTest, thePageKeepsItsColumnAndHeaderWhereTheyAreWhenItStartsToScroll)
+{
+    const auto shownBars = [this] {
+        std::vector<QScrollBar*> bars;
+        for (auto* bar : page->findChildren<QScrollBar*>()) {
+            if (bar->isVisible())
+                bars.push_back(bar);
+        }
+        return bars;
+    };
+    showPage(lastCrossing, {800, 2000});
+    ASSERT_TRUE(shownBars().empty()) << "all of it in view";
+    const QRect header = page->header()->geometry();
+    const QRect row = page->row("blk_aaaaaaaa")->geometry();
+
+    window->resize(800, 300);
+    settleHeights();
+    const auto bars = shownBars();
+    ASSERT_EQ(bars.size(), 1u) << "it scrolls";
+    EXPECT_EQ(page->header()->width(), header.width());
+    EXPECT_EQ(page->row("blk_aaaaaaaa")->geometry().left(), row.left());
+    EXPECT_EQ(page->row("blk_aaaaaaaa")->geometry().width(), row.width());
+    EXPECT_GE(bars[0]->geometry().left(), page->width() - SectionPage::bodyRight) << "over the right margin";
+
+    bars[0]->setValue(bars[0]->maximum());
+    settle();
+    EXPECT_EQ(page->verticalScrollBar()->value(), bars[0]->maximum()) << "the shown bar scrolls the page";
+}
+
+TEST_F(PageLayoutTest, theFindBarWhileReadingCoversNoControlOfTheHeader)
+{
+    // A chapter long enough to scroll.
+    auto ferry = nightFerry();
+    auto& blocks = ferry.sections[0].children[0].blocks;
+    ASSERT_EQ(ferry.sections[0].children[0].id, lastCrossing);
+    for (int index = 0; index < 60; ++index)
+        blocks.push_back(
+            makeBlock("blk_long" + std::to_string(1000 + index), "The ferry leaned into the swell."));
+    open(ferry);
+    showPage(lastCrossing, {900, 500});
+    page->setMode(SectionMode::read);
+    settle();
+    page->readingView()->openFindBar();
+    settle();
+    auto* bar = page->readingView()->findBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_EQ(bar->parentWidget(), page);
+    auto* header = page->header();
+    for (QWidget* control : {static_cast<QWidget*>(header->modeTabs()),
+             static_cast<QWidget*>(header->kindMenu()), static_cast<QWidget*>(&header->title())}) {
+        const QRect rect(control->mapTo(page, QPoint()), control->size());
+        EXPECT_FALSE(rect.intersects(bar->geometry())) << control->metaObject()->className();
+    }
+
+    // Once the header has scrolled away, the bar keeps to the top of the page.
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+    settle();
+    EXPECT_EQ(bar->geometry().top(), page->viewport()->geometry().top() + ReadingView::findBarInset);
 }
 
 TEST_F(PageLayoutTest, readModeShowsTheReadingTextInPlaceOfRowsZoneAndGrid)

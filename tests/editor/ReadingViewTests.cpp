@@ -242,6 +242,20 @@ TEST_F(ReadingViewTest, findBringsAMatchIntoViewOfThePageAroundTheText)
     EXPECT_TRUE(page.viewport()->rect().contains(inPage));
 }
 
+TEST_F(ReadingViewTest, theColumnIsNoWiderThanTheEditorsTextWidth)
+{
+    showReading(readingProject());
+    window->resize(1200, 900);
+    settle();
+    EXPECT_EQ(text().width(), 680) << "medium";
+    model->preferences().set(EditorSettings::textWidthKey, std::string("full"));
+    settle();
+    EXPECT_EQ(text().width(), 1200 - ReadingView::leadingPadding);
+    model->preferences().set(EditorSettings::textWidthKey, std::string("narrow"));
+    settle();
+    EXPECT_EQ(text().width(), 540);
+}
+
 TEST_F(ReadingViewTest, picturesFillTheColumnAndShowOnceTheirSizeIsKnown)
 {
     auto project = readingProject();

@@ -250,16 +250,46 @@ TEST_F(CardsTest, commentsResolveReopenAndDeleteWithTheirUndoNames)
     EXPECT_NE(cards.commentCard("cmt_aaaaaaaa"), nullptr);
 }
 
-TEST_F(CardsTest, aCommentsDateMovesOnWithTheClock)
+TEST_F(CardsTest, aCommentsDateMovesOnWithTheClockDrawnWholeInTheSecondaryColour)
 {
     auto* card = cardsOf("blk_aaaaaaaa").commentCard("cmt_aaaaaaaa");
     ASSERT_NE(card, nullptr);
+    auto* date = card->date();
     auto& clock = RelativeDateClock::shared();
-    const Instant later = std::chrono::system_clock::now() + std::chrono::hours(24);
-    clock.setClock([later] { return later; });
-    EXPECT_EQ(card->date()->text(), "yesterday");
+    const Instant written = std::chrono::system_clock::now() - std::chrono::hours(3);
+    const auto at = [&clock, written](std::chrono::seconds after) {
+        clock.setClock([when = written + after] { return when; });
+    };
+    // The secondary colour is the darkest the date's pixels get: it is not drawn in ink.
+    const auto darkest = [date] {
+        const QImage image = date->grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        }
+        return darkest;
+    };
+    for (const auto& [after, text] :
+        {std::pair {std::chrono::seconds(0), "now"}, std::pair {std::chrono::seconds(18), "18 seconds ago"},
+            std::pair {std::chrono::seconds(120), "2 minutes ago"},
+            std::pair {std::chrono::seconds(5 * 3600), "5 hours ago"},
+            std::pair {std::chrono::seconds(24 * 3600), "yesterday"}}) {
+        SCOPED_TRACE(text);
+        at(after);
+        EXPECT_EQ(date->text(), text);
+        EXPECT_GE(date->width(), date->sizeHint().width()) << "drawn whole";
+        EXPECT_TRUE(card->rect().contains(date->geometry()));
+        EXPECT_NEAR(darkest(), qGray(Palette::muted().rgb()), 12);
+    }
+
+    // Off the screen it waits, and says the date anew when shown again.
+    card->hide();
+    at(std::chrono::seconds(48 * 3600));
+    EXPECT_EQ(date->text(), "yesterday");
+    card->show();
+    EXPECT_EQ(date->text(), "2 days ago");
     clock.setClock([] { return std::chrono::system_clock::now(); });
-    EXPECT_EQ(card->date()->text(), "3 hours ago");
 }
 
 TEST_F(CardsTest, aNarrowCardPutsItsActionsUnderTheTitle)

@@ -5,13 +5,14 @@
 #include "editor/AssistantWorkingRow.h"
 #include "editor/BlockEditorController.h"
 #include "editor/CurrentObjects.h"
+#include "editor/header/ControlRowLayout.h"
 #include "editor/header/MenuLabel.h"
 #include "editor/header/WordTargetAlert.h"
 #include "model/records/Project.h"
 #include "model/tree/ProjectTree.h"
 #include "model/tree/SectionTreeEdits.h"
-#include "overview/FlowLayout.h"
 #include "overview/SectionEntryLinks.h"
+#include "overview/TextButton.h"
 #include "shell/app/AppModel.h"
 #include "shell/widgets/CapsLabel.h"
 #include "shell/widgets/EditableTitle.h"
@@ -42,10 +43,7 @@ namespace vellory::app {
 
 namespace {
 
-constexpr int controlsTop = 4;
-constexpr int controlsGap = 18;
-constexpr int controlsLineGap = 6;
-constexpr int controlRowGap = 16;
+constexpr int headerCaptionSize = 11;
 constexpr int swatchSize = 8;
 constexpr int swatchGap = 6;
 constexpr int titleGap = 8;
@@ -120,8 +118,8 @@ SectionHeader::SectionHeader(
     , wordItem_(nullptr)
     , overTargetSwatch_(new Swatch(Palette::yellow(), swatchSize))
     , wordMenu_(new MenuLabel)
-    , reviewLabel_(new CapsLabel(QString(), 11))
-    , resolvedButton_(new QPushButton)
+    , reviewLabel_(new CapsLabel(QString(), headerCaptionSize))
+    , resolvedButton_(new TextButton(QString()))
     , tabs_(new SegmentedTabs(QStringList {modeTitle(SectionMode::edit), modeTitle(SectionMode::read)}, false))
     , title_(new EditableTitle(QString(), titleSize))
     , synopsisRow_(nullptr)
@@ -190,16 +188,10 @@ SectionHeader::~SectionHeader()
 
 void SectionHeader::buildControls()
 {
-    auto* controlRow = new QHBoxLayout;
-    controlRow->setContentsMargins(0, 0, 0, 0);
-    controlRow->setSpacing(controlRowGap);
-
-    auto* flow = new QWidget;
-    flow->setContentsMargins(0, controlsTop, 0, 0);
-    controls_ = new FlowLayout(controlsGap, controlsLineGap, flow);
-    controlRow_ = controlRow;
-    flow->installEventFilter(this);
-    Palette::setTextColor(*flow, Palette::muted());
+    auto* row = new QWidget;
+    controls_ = new ControlRowLayout(CapsLabel::fontOf(headerCaptionSize), row);
+    row->installEventFilter(this);
+    Palette::setTextColor(*row, Palette::muted());
 
     statusItem_ = swatchItem(statusSwatch_, statusMenu_);
     statusItem_->setToolTip(QStringLiteral("Status"));
@@ -207,20 +199,17 @@ void SectionHeader::buildControls()
     Palette::setTextColor(*reviewLabel_, Palette::muted());
     for (QWidget* control : {static_cast<QWidget*>(kindMenu_), statusItem_, wordItem_,
              static_cast<QWidget*>(reviewLabel_)})
-        control->setParent(flow);
+        control->setParent(row);
     arrangeControls();
-    // Not aligned: an aligned widget gets its one-line size hint, and a second line would be cut off.
-    controlRow->addWidget(flow, 1);
 
-    resolvedButton_->setFlat(true);
     resolvedButton_->setFont(sansFont(12, QFont::Medium));
-    resolvedButton_->setCursor(Qt::PointingHandCursor);
-    resolvedButton_->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; padding: 0px; color: %1; }").arg(Palette::muted().name()));
+    auto resolvedColors = resolvedButton_->palette();
+    resolvedColors.setColor(QPalette::ButtonText, Palette::muted());
+    resolvedButton_->setPalette(resolvedColors);
     resolvedButton_->hide();
     connect(resolvedButton_, &QPushButton::clicked, this,
         [this] { model_.setShowResolvedComments(!model_.showResolvedComments()); });
-    controlRow->addWidget(resolvedButton_, 0, Qt::AlignTop);
+    controls_->setSwitch(resolvedButton_);
 
     tabs_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(tabs_, &SegmentedTabs::selectionChanged, this, [this](int index) {
@@ -228,8 +217,8 @@ void SectionHeader::buildControls()
         if (chosen != mode_)
             Q_EMIT modeChosen(chosen);
     });
-    controlRow->addWidget(tabs_, 0, Qt::AlignTop);
-    rows_->addLayout(controlRow);
+    controls_->setTabs(tabs_);
+    rows_->addWidget(row);
 }
 
 void SectionHeader::buildMenus()
@@ -359,7 +348,7 @@ void SectionHeader::show(const SectionFacts& facts)
         reviewLabel_->setCaption(QString::number(facts.reviewCount) + QStringLiteral(" to review"));
         arrangeControls();
     }
-    resolvedButton_->setVisible(facts.hasResolvedComments);
+    showResolvedSwitch();
     tabs_->setToolTip(readToolTip(facts.hasSubsections));
     title_->setText(QString::fromStdString(facts.title));
     synopsis_->syncText(QString::fromStdString(facts.synopsis));
@@ -397,8 +386,7 @@ void SectionHeader::arrangeControls()
         shown.push_back(assistantMenu_);
     if (shown == arranged_)
         return;
-    while (auto* item = controls_->takeAt(0))
-        delete item;
+    controls_->clearFlow();
     for (QWidget* widget : {static_cast<QWidget*>(kindMenu_), static_cast<QWidget*>(layoutMenu_), statusItem_,
              wordItem_, static_cast<QWidget*>(reviewLabel_), assistantMenu_.data()}) {
         if (widget && std::find(shown.begin(), shown.end(), widget) == shown.end())
@@ -423,6 +411,7 @@ void SectionHeader::showEntryLinks(const Project& project, const Section& sectio
 
 void SectionHeader::showResolvedSwitch()
 {
+    resolvedButton_->setVisible(facts_ && facts_->hasResolvedComments && mode_ == SectionMode::edit);
     resolvedButton_->setText(
         model_.showResolvedComments() ? QStringLiteral("Hide resolved") : QStringLiteral("Show resolved"));
 }
@@ -447,6 +436,7 @@ void SectionHeader::showMode()
 {
     const bool editing = mode_ == SectionMode::edit;
     tabs_->setSelection(editing ? 0 : 1);
+    showResolvedSwitch();
     synopsisRow_->setVisible(editing);
     if (linksRow_)
         linksRow_->setVisible(editing);
@@ -484,7 +474,7 @@ bool SectionHeader::eventFilter(QObject* watched, QEvent* event)
     // The controls may take another number of lines (an item came or went, a count grew): the
     // header's height for its width changes with them, which the page must hear of.
     if (watched == controls_->parentWidget() && event->type() == QEvent::LayoutRequest) {
-        controlRow_->invalidate();
+        controls_->invalidate();
         rows_->invalidate();
         updateGeometry();
         return QWidget::eventFilter(watched, event);

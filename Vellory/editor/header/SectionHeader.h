@@ -33,8 +33,8 @@ class AppModel;
 class AssistantWorkingRow;
 class BlockEditorController;
 class CapsLabel;
+class ControlRowLayout;
 class EditableTitle;
-class FlowLayout;
 class GrowingTextEdit;
 class LayoutMenu;
 class MenuLabel;
@@ -45,9 +45,9 @@ class WordTargetAlert;
 
 // Everything on a section's page above its blocks: the row of small controls (kind, PDF layout,
 // status, words and word target, what is left to review, the assistant's menu, the resolved
-// comments switch and the Edit/Read switch), the title the author renames in place, the synopsis
-// and story-bible links (in edit mode only), and the working row while the assistant works on the
-// whole section. Its rows are inset as the page's text column is.
+// comments switch (in edit mode only) and the Edit/Read switch), the title the author renames in
+// place, the synopsis and story-bible links (in edit mode only), and the working row while the
+// assistant works on the whole section. Its rows are inset as the page's text column is.
 //
 // It reads the section from the store by its identifier and follows the store's notices itself,
 // at most once per turn of the event loop however many come, changing only what differs. When the
@@ -143,8 +143,7 @@ private:
     std::optional<std::tuple<SectionKind, std::optional<SectionLayout>, std::optional<PageSetup>>> layoutShown_;
 
     QVBoxLayout* rows_;
-    FlowLayout* controls_;
-    QLayout* controlRow_ = nullptr;
+    ControlRowLayout* controls_;
     MenuLabel* kindMenu_;
     QAction* printTitle_ = nullptr;
     QWidget* statusItem_;

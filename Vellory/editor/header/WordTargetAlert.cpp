@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vellory::app {
 
 WordTargetAlert::WordTargetAlert(const QString& kindLabel, std::optional<std::int64_t> target, QWidget* parent)
@@ -65,6 +67,9 @@ void WordTargetAlert::submit()
     const auto entry = readWordTarget(field_->text(), QLocale().groupSeparator());
     if (entry.kind == WordTargetEntry::Kind::unreadable) {
         problem_->show();
+        // Taller by the problem's lines, so that it and the message show whole.
+        layout()->activate();
+        resize(width(), std::max(height(), layout()->totalHeightForWidth(width())));
         field_->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -9,12 +9,16 @@
 #include "shell/Keys.h"
 #include "shell/app/AppModel.h"
 #include "shell/settings/EditorSettings.h"
+#include "shell/settings/EditorWidth.h"
 #include "store/LibraryStore.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QShortcut>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vellory::app {
 
@@ -38,7 +42,9 @@ ReadingView::ReadingView(AppModel& model, std::string sectionID, ReadingPictures
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(leadingPadding, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(text_);
+    layout->addWidget(text_, 1);
+    layout->addStretch(0);
+    keepToEditorWidth();
 
     auto* find = new QShortcut(keyOf(KeyCommand::find), this);
     find->setContext(Qt::WidgetWithChildrenShortcut);
@@ -57,6 +63,8 @@ ReadingView::ReadingView(AppModel& model, std::string sectionID, ReadingPictures
             pendingRefresh_.schedule();
     });
     defaultsSubscription_ = model.defaults().subscribe([this](const std::string& key) {
+        if (key == EditorSettings::textWidthKey || key == EditorSettings::fontSizeKey)
+            keepToEditorWidth();
         if (key == EditorSettings::fontKey || key == EditorSettings::fontSizeKey
             || key == EditorSettings::highlightNamesKey)
             refresh();
@@ -78,6 +86,13 @@ void ReadingView::refresh()
     text_->setReadingDocument(project
             ? ReadingDocument::gather(*project, sectionID_, model_.store(), ReadingSettings::from(model_.defaults()))
             : ReadingDocument {.sectionID = sectionID_, .settings = ReadingSettings::from(model_.defaults())});
+}
+
+void ReadingView::keepToEditorWidth()
+{
+    const auto& defaults = model_.defaults();
+    const double widest = maxWidth(storedEditorWidth(defaults), defaults);
+    text_->setMaximumWidth(std::isfinite(widest) ? static_cast<int>(widest) : QWIDGETSIZE_MAX);
 }
 
 void ReadingView::openFindBar()
@@ -102,8 +117,19 @@ void ReadingView::placeFindBar()
     }
     const QRect area = page ? page->viewport()->geometry() : rect();
     const QSize size = findBar_->sizeHint().expandedTo(QSize(320, 0)).boundedTo(area.size());
-    findBar_->setGeometry(area.right() + 1 - findBarInset - size.width(), area.top() + findBarInset, size.width(),
-        size.height());
+    // At the top right of what shows, but never higher than the text: while the page's header is
+    // in view the bar stays below it, clear of its controls.
+    const int textTop = page ? mapTo(host, QPoint()).y() : 0;
+    const int top = std::min(std::max(area.top() + findBarInset, textTop), area.bottom() + 1 - size.height());
+    findBar_->setGeometry(area.right() + 1 - findBarInset - size.width(), top, size.width(), size.height());
+}
+
+void ReadingView::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // The page scrolled the text: the bar follows it up to the top.
+    if (findBarAlive_ && findBar_->isVisible())
+        placeFindBar();
 }
 
 bool ReadingView::eventFilter(QObject* watched, QEvent* event)

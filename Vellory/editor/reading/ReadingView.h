@@ -18,9 +18,10 @@ class ReadingPictures;
 class ReadingTextView;
 
 // The read mode of a section page: the section and all its subsections as one continuous styled
-// text, indented to the page's text column. It gathers what the text depends on whenever the open
-// project or an editor setting changes, and the text view builds the text only when that differs.
-// Ctrl+F opens the find bar, which floats at the top right of the page that scrolls the text.
+// text, indented to the page's text column and no wider than the editor's text width. It gathers what the
+// text depends on whenever the open project or an editor setting changes, and the text view builds the text
+// only when that differs. Ctrl+F opens the find bar, which floats at the top right of the page that scrolls
+// the text, below the page's header while that is in view.
 class ReadingView : public QWidget {
     Q_OBJECT
 
@@ -44,9 +45,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void placeFindBar();
+    void keepToEditorWidth();
 
     AppModel& model_;
     std::string sectionID_;

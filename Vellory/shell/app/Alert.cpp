@@ -1,5 +1,7 @@
 #include "shell/app/Alert.h"
 
+#include "shell/app/ScreenFit.h"
+
 #include <QGridLayout>
 #include <QLabel>
 
@@ -18,6 +20,7 @@ void prepareDialog(QDialog& dialog, const QString& windowTitle)
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setAttribute(Qt::WA_DeleteOnClose);
     dialog.setWindowTitle(windowTitle);
+    ScreenFit::keepOnScreen(dialog);
 }
 
 QMessageBox* make(QWidget* window, const QString& title, const QString& message, const QString& windowTitle)

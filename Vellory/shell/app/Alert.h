@@ -11,8 +11,9 @@ namespace vellory::app {
 namespace Alert {
 
 // What every sheet and alert of a window is: window-modal and transient for the window (so the
-// window manager keeps it on top of it and centres it over it), deleted once closed, a title bar
-// with a close button only, titled by what it asks ("New Project", "Delete Section").
+// window manager keeps it on top of it), opened wholly on the screen centred over the window
+// (ScreenFit::keepOnScreen), deleted once closed, a title bar with a close button only, titled by
+// what it asks ("New Project", "Delete Section").
 void prepareDialog(QDialog& dialog, const QString& windowTitle);
 
 // The window title is the title over the message unless given: a question like

@@ -10,11 +10,11 @@
 #include "shell/app/AppModel.h"
 #include "shell/app/EditMenu.h"
 #include "shell/app/NewProjectSheet.h"
-#include "shell/widgets/Palette.h"
 #include "shell/app/RootView.h"
-#include "shell/sidebar/SidebarView.h"
 #include "shell/app/VelloryApplication.h"
 #include "shell/app/WindowFrame.h"
+#include "shell/sidebar/SidebarView.h"
+#include "shell/widgets/Palette.h"
 #include "store/LibraryStore.h"
 #include "store/ReviewOperations.h"
 
@@ -22,11 +22,16 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vellory::app {
 
 namespace {
+
+constexpr QSize firstStartSize(1200, 760);
+// How long after it first shows the window waits for the window manager to frame it.
+constexpr int framingWait = 3000;
 
 InspectorView* makeInspector(AppModel& model)
 {
@@ -49,8 +54,7 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent)
     setWindowTitle(QStringLiteral("Vellory"));
     setMinimumSize(minimumWidth, minimumHeight);
     setAttribute(Qt::WA_QuitOnClose, true);
-    resize(1200, 760);
-    WindowFrame::restore(*this, model_.defaults());
+    WindowFrame::restore(*this, model_.defaults(), firstStartSize);
     setCentralWidget(root_);
     editMenu_->setUndoManager(undoManager_);
 
@@ -80,6 +84,25 @@ void MainWindow::showEvent(QShowEvent* event)
         return;
     shownBefore_ = true;
     refresh_ = model_.assistant().refresh();
+    // The title bar's height is known once the window manager has framed the window: the frame is
+    // checked against the screen then.
+    settling_ = !WindowFrame::settle(*this);
+    if (settling_)
+        QTimer::singleShot(framingWait, this, [this] { settling_ = false; });
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (settling_)
+        settling_ = !WindowFrame::settle(*this);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (settling_)
+        settling_ = !WindowFrame::settle(*this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

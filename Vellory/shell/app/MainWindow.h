@@ -65,6 +65,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showActionError();
@@ -85,6 +87,8 @@ private:
     QPointer<QDialog> newProjectSheet_;
     QPointer<QDialog> exportSheet_;
     bool shownBefore_ = false;
+    // Shown, and not framed by the window manager yet.
+    bool settling_ = false;
     TaskHandle refresh_;
 };
 

@@ -1,10 +1,11 @@
 #include "shell/app/NewProjectSheet.h"
 
 #include "shell/app/AppModel.h"
-#include "shell/widgets/CapsLabel.h"
-#include "shell/settings/EditorSettings.h"
-#include "shell/widgets/Fonts.h"
 #include "shell/app/LanguageOptions.h"
+#include "shell/app/SheetFrame.h"
+#include "shell/settings/EditorSettings.h"
+#include "shell/widgets/CapsLabel.h"
+#include "shell/widgets/Fonts.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PlainText.h"
 #include "shell/widgets/QtText.h"
@@ -143,14 +144,22 @@ NewProjectSheet::NewProjectSheet(AppModel& model, QWidget* parent)
     bodyRow->addWidget(new VRule(body));
     bodyRow->addWidget(makeDetails(), 1, Qt::AlignTop);
 
+    // The title and the buttons stay in view; the kinds and details scroll between them on a small screen.
+    auto* head = new QWidget(this);
+    auto* headColumn = new QVBoxLayout(head);
+    headColumn->setContentsMargins(0, 0, 0, 0);
+    headColumn->setSpacing(0);
+    headColumn->addWidget(header);
+    headColumn->addWidget(new Rule(head));
+    auto* foot = new QWidget(this);
+    auto* footColumn = new QVBoxLayout(foot);
+    footColumn->setContentsMargins(0, 0, 0, 0);
+    footColumn->setSpacing(0);
+    footColumn->addWidget(new Rule(foot));
+    footColumn->addWidget(makeFooter());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(header);
-    layout->addWidget(new Rule(this));
-    layout->addWidget(body);
-    layout->addWidget(new Rule(this));
-    layout->addWidget(makeFooter());
+    layout->addWidget(new SheetFrame(head, body, foot, this));
     refresh();
 }
 

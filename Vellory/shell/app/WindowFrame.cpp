@@ -2,10 +2,9 @@
 
 #include "platform/UserDefaults.h"
 #include "shell/app/Preferences.h"
+#include "shell/app/ScreenFit.h"
 
-#include <QGuiApplication>
 #include <QRegion>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -49,35 +48,55 @@ void save(Preferences& preferences, const QWidget& window)
             {"maximized", JSONValue(window.isMaximized())}}));
 }
 
-QRect fitted(const QRect& frame, const QSize& minimum, const QList<QRect>& screens, const QRect& primary)
+QRect fitted(const QRect& frame, const QMargins& decoration, const QSize& minimum,
+    const QList<QRect>& screens, const QRect& primary)
 {
     QRegion room;
     for (const auto& screen : screens)
         room += screen;
-    if ((QRegion(frame) - room).isEmpty())
+    if ((QRegion(frame.marginsAdded(decoration)) - room).isEmpty())
         return frame;
     if (!primary.isValid())
         return frame;
-    const QSize size(std::max(minimum.width(), std::min(frame.width(), primary.width())),
-        std::max(minimum.height(), std::min(frame.height(), primary.height())));
-    const int x = std::clamp(frame.x(), primary.left(), std::max(primary.left(), primary.right() + 1 - size.width()));
-    const int y = std::clamp(frame.y(), primary.top(), std::max(primary.top(), primary.bottom() + 1 - size.height()));
+    const QRect inner = primary.marginsRemoved(decoration);
+    const QSize size(std::max(minimum.width(), std::min(frame.width(), inner.width())),
+        std::max(minimum.height(), std::min(frame.height(), inner.height())));
+    const int x
+        = std::clamp(frame.x(), inner.left(), std::max(inner.left(), inner.right() + 1 - size.width()));
+    const int y
+        = std::clamp(frame.y(), inner.top(), std::max(inner.top(), inner.bottom() + 1 - size.height()));
     return {QPoint(x, y), size};
 }
 
-void restore(QWidget& window, const UserDefaults& defaults)
+void restore(QWidget& window, const UserDefaults& defaults, const QSize& firstSize)
 {
+    const QRect area = ScreenFit::availableArea(window);
+    const QMargins decoration = ScreenFit::decoration(window);
     const auto saved = read(defaults);
-    if (!saved)
+    if (!saved) {
+        // Where the window manager places it; only its size is the application's.
+        window.resize(
+            fitted(QRect(area.topLeft(), firstSize), decoration, window.minimumSize(), {area}, area).size());
         return;
-    QList<QRect> screens;
-    for (const auto* screen : QGuiApplication::screens())
-        screens << screen->availableGeometry();
-    const auto* primary = QGuiApplication::primaryScreen();
-    window.setGeometry(fitted(saved->normal, window.minimumSize(), screens,
-        primary ? primary->availableGeometry() : QRect()));
+    }
+    const QList<QRect> screens = ScreenFit::availableAreas();
+    window.setGeometry(fitted(saved->normal, decoration, window.minimumSize(), screens, screens.value(0)));
     if (saved->maximized)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+
+bool settle(QWidget& window)
+{
+    const auto decoration = ScreenFit::framing(window);
+    if (!decoration)
+        return false;
+    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return true;
+    const QRect area = ScreenFit::availableArea(window);
+    const QRect placed = fitted(window.geometry(), *decoration, window.minimumSize(), {area}, area);
+    if (placed != window.geometry())
+        window.setGeometry(placed);
+    return true;
 }
 
 } // namespace vellory::app::WindowFrame

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QRect>
 
 #include <optional>
@@ -34,14 +35,21 @@ struct Saved {
 std::optional<Saved> read(const UserDefaults& defaults);
 void save(Preferences& preferences, const QWidget& window);
 
-// The frame where it is when it lies wholly on the screens (their available areas, so a frame
-// may span two); otherwise moved onto the primary screen, no bigger than it (but never below the window's
-// minimum), kept where it was as far as the screen allows.
-QRect fitted(const QRect& frame, const QSize& minimum, const QList<QRect>& screens, const QRect& primary);
+// The window's frame (its content's rectangle) where it is when, with the decoration around it, it
+// lies wholly on the screens (their available areas, so a frame may span two); otherwise moved onto
+// the primary screen, no bigger than the room the decoration leaves there (but never below the
+// window's minimum), kept where it was as far as the screen allows.
+QRect fitted(const QRect& frame, const QMargins& decoration, const QSize& minimum,
+    const QList<QRect>& screens, const QRect& primary);
 
-// Puts the window where it was, on the screens there are now; before the window is shown. Nothing
-// changes when nothing is stored.
-void restore(QWidget& window, const UserDefaults& defaults);
+// Puts the window where it was, on the screens there are now, or, when nothing usable is stored,
+// gives it the first start's size, shrunk to the screen's room; before the window is shown.
+void restore(QWidget& window, const UserDefaults& defaults, const QSize& firstSize);
+
+// Once the window manager has framed the shown window (its title bar is known only then): brings a
+// frame that runs off the available area back inside it, shrinking it as far as its minimum
+// allows. False while the window is not framed yet (so there is nothing to go by), true after.
+bool settle(QWidget& window);
 
 } // namespace WindowFrame
 

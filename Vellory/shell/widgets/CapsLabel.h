@@ -12,6 +12,9 @@ class CapsLabel : public QLabel {
 public:
     CapsLabel(const QString& text, int size, QWidget* parent = nullptr);
 
+    // A caption's font at the size.
+    static QFont fontOf(int size);
+
     void setCaption(const QString& text);
 };
 

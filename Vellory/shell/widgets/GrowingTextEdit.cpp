@@ -144,7 +144,15 @@ void GrowingTextEdit::forgetMeasurements()
 
 int GrowingTextEdit::heightForWidth(int width) const
 {
-    const qreal height = textHeight(std::max(0, width - 2 * frameWidth()));
+    const int textWidth = std::max(0, width - 2 * frameWidth());
+    qreal height = textHeight(textWidth);
+    // An empty field shows its prompt, which wraps as the text would rather than being cut.
+    if (document()->isEmpty() && !placeholderText().isEmpty())
+        height = std::max<qreal>(height,
+            fontMetrics()
+                .boundingRect(
+                    QRect(0, 0, std::max(1, textWidth), QWIDGETSIZE_MAX), Qt::TextWordWrap, placeholderText())
+                .height());
     return std::max(minimumHeight(), static_cast<int>(std::ceil(height)) + frameHeight());
 }
 

@@ -12,8 +12,8 @@ namespace vellory::app {
 
 namespace {
 
-constexpr int inset = 6;
-constexpr int spacing = 4;
+constexpr int tileInset = 6;
+constexpr int tileSpacing = 4;
 constexpr int unitSize = 9;
 
 QFont valueFont(int size)
@@ -77,13 +77,13 @@ QSize Tile::sizeHint() const
     const QFontMetrics value(valueFont(valueSize_));
     const QFontMetrics unit(unitFont());
     const int width = std::max(value.horizontalAdvance(value_), unit.horizontalAdvance(unit_.toUpper()));
-    return {inset + width + inset, value.height() + spacing + unit.height()};
+    return {tileInset + width + tileInset, value.height() + tileSpacing + unit.height()};
 }
 
 QSize Tile::minimumSizeHint() const
 {
     const QFontMetrics value(valueFont((valueSize_ + 1) / 2));
-    return {2 * inset, value.height() + spacing + QFontMetrics(unitFont()).height()};
+    return {2 * tileInset, value.height() + tileSpacing + QFontMetrics(unitFont()).height()};
 }
 
 void Tile::paintEvent(QPaintEvent*)
@@ -91,21 +91,21 @@ void Tile::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), fill_);
 
-    const int width = std::max(0, this->width() - 2 * inset);
+    const int width = std::max(0, this->width() - 2 * tileInset);
     const auto fitted = fitValue(value_, valueSize_, width);
     const QFontMetrics valueMetrics(fitted.font);
     const QFont caption = unitFont();
     const QFontMetrics unitMetrics(caption);
-    const int total = valueMetrics.height() + spacing + unitMetrics.height();
+    const int total = valueMetrics.height() + tileSpacing + unitMetrics.height();
     const int top = (height() - total) / 2;
 
     painter.setPen(on_);
     painter.setFont(fitted.font);
-    painter.drawText(
-        QRect(inset, top, width, valueMetrics.height()), Qt::AlignCenter | Qt::TextSingleLine, fitted.text);
+    painter.drawText(QRect(tileInset, top, width, valueMetrics.height()),
+        Qt::AlignCenter | Qt::TextSingleLine, fitted.text);
     painter.setOpacity(0.7);
     painter.setFont(caption);
-    painter.drawText(QRect(inset, top + valueMetrics.height() + spacing, width, unitMetrics.height()),
+    painter.drawText(QRect(tileInset, top + valueMetrics.height() + tileSpacing, width, unitMetrics.height()),
         Qt::AlignCenter | Qt::TextSingleLine, unitMetrics.elidedText(unit_.toUpper(), Qt::ElideRight, width));
 }
 

@@ -51,13 +51,10 @@ struct PageShot {
 
 } // namespace
 
-Shot editorCards(app::VelloryApp& app)
+void addResolvedComment(app::AppModel& model)
 {
-    auto& model = app.model();
-    model.setProjectID(model.store().projects().front().id);
-    auto& store = model.store();
-    // A resolved comment made at the run's fixed time: one the store adds is dated by the real clock.
-    editProject(store, *model.projectID(), std::nullopt, [](Project& project) {
+    // Made at the run's fixed time: one the store adds is dated by the real clock.
+    editProject(model.store(), *model.projectID(), std::nullopt, [](Project& project) {
         appendCommentAt(project.sections, *blockPathInTree(project.sections, countedTwice),
             Comment {.id = "cmt_aaaaaaab",
                 .author = "You",
@@ -65,6 +62,13 @@ Shot editorCards(app::VelloryApp& app)
                 .createdAt = fixedNow(),
                 .resolved = true});
     });
+}
+
+Shot editorCards(app::VelloryApp& app)
+{
+    auto& model = app.model();
+    model.setProjectID(model.store().projects().front().id);
+    addResolvedComment(model);
     model.setShowResolvedComments(true);
     PageShot shot(model, lastCrossing);
     shot.controller->startComment(firstParagraph);

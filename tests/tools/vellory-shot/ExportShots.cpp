@@ -2,6 +2,7 @@
 #include "export/ExportOptions.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/MainWindow.h"
+#include "shell/app/SheetFrame.h"
 #include "shell/app/VelloryApp.h"
 #include "store/LibraryStore.h"
 #include "store/SectionOperations.h"
@@ -10,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -30,6 +33,14 @@ Shot withExportSheet(app::VelloryApp& app, const ExportOptions& options, app::Si
     app.model().setSelection(selection);
     app.model().setShowingExport(true);
     return Shot {&app.mainWindow(), {}, app.mainWindow().exportSheet()};
+}
+
+// On a laptop's screen: the sheet drawn where it opens on it.
+Shot onLaptop(Shot shot)
+{
+    QWidget* sheet = shot.overlay;
+    shot.overlayAt = [sheet] { return sheet->geometry().topLeft(); };
+    return shot;
 }
 
 app::ExportSheet& sheetOf(app::VelloryApp& app)
@@ -56,6 +67,22 @@ Shot exportSheetPDF(app::VelloryApp& app)
     options.format = ExportFormat::pdf;
     options.sectionID = chapterID;
     return withExportSheet(app, options, app::SidebarItem::section(chapterID));
+}
+
+Shot exportSheetPDFOnLaptop(app::VelloryApp& app)
+{
+    return onLaptop(exportSheetPDF(app));
+}
+
+Shot exportSheetSheetsOnLaptop(app::VelloryApp& app)
+{
+    Shot shot = onLaptop(exportSheetSheets(app));
+    // Scrolled to the print options and the plan, at the foot of the form.
+    auto* body = shot.overlay->findChild<app::SheetFrame*>()->bodyArea();
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
+    return shot;
 }
 
 Shot exportSheetMarkdown(app::VelloryApp& app)
@@ -94,7 +121,8 @@ Shot exportSheetOverflow(app::VelloryApp& app)
     auto& sheet = sheetOf(app);
     const QTemporaryDir folder;
     const auto file = std::filesystem::path(folder.path().toStdString()) / "The Night Ferry.pdf";
-    sheet.setSaveDialog([file](QWidget*, const QString&, const QString&) { return file; });
+    sheet.setSaveDialog(
+        [file](QWidget*, const QString&, const QString&, const std::filesystem::path&) { return file; });
     bool ended = false;
     QObject::connect(&sheet, &app::ExportSheet::exportEnded, [&ended] { ended = true; });
     sheet.exportButton()->click();

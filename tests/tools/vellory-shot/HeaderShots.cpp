@@ -2,6 +2,7 @@
 #include "editor/header/SectionHeader.h"
 #include "editor/header/WordTargetAlert.h"
 #include "shell/app/AppModel.h"
+#include "shell/app/MainWindow.h"
 #include "shell/app/VelloryApp.h"
 #include "shell/widgets/Palette.h"
 #include "store/LibraryStore.h"
@@ -35,6 +36,16 @@ Shot sectionWordTarget(app::VelloryApp& app)
     header->editWordTarget();
     auto* shown = view.get();
     return Shot {shown, std::move(view), header->wordTargetAlert()};
+}
+
+Shot sectionHeaderInWindow(app::VelloryApp& app, std::optional<std::int64_t> wordTarget)
+{
+    auto& model = app.model();
+    model.setProjectID(model.store().projects().front().id);
+    model.store().setSectionWordTarget(lastCrossing, wordTarget);
+    addResolvedComment(model);
+    model.setSelection(app::SidebarItem::section(lastCrossing));
+    return Shot {&app.mainWindow()};
 }
 
 } // namespace vellory::shot

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QWidget>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,8 +13,9 @@
 #include <vector>
 
 namespace vellory::app {
+class AppModel;
 class VelloryApp;
-}
+} // namespace vellory::app
 
 namespace vellory::shot {
 
@@ -76,6 +78,12 @@ Shot illustrationEmpty(app::VelloryApp& app);
 Shot illustrationMissing(app::VelloryApp& app);
 // The header of "The Last Crossing" with a word target, its word-target alert open.
 Shot sectionWordTarget(app::VelloryApp& app);
+// The window on "The Last Crossing" with a resolved comment and the word target given: its header's
+// row of controls, on one line in a window of 1200 × 760, its controls wrapping whole onto more
+// lines in one of 1000 × 600.
+Shot sectionHeaderInWindow(app::VelloryApp& app, std::optional<std::int64_t> wordTarget);
+// Adds a resolved comment to "She counted the passengers twice." of "The Last Crossing".
+void addResolvedComment(app::AppModel& model);
 
 // The settings window's tabs, the MCP popover over three clients, and a newer version offered.
 // configureUpdates prepares a build that checks for updates; the fix…Port functions give the MCP
@@ -123,6 +131,10 @@ Shot exportSheetPDF(app::VelloryApp& app);
 Shot exportSheetMarkdown(app::VelloryApp& app);
 Shot exportSheetSheets(app::VelloryApp& app);
 Shot exportSheetOverflow(app::VelloryApp& app);
+// The PDF and sheets views on a laptop's screen (1366 × 768): the form scrolls between the title
+// and the buttons (the sheets' form scrolled to its end), the sheet where it opens.
+Shot exportSheetPDFOnLaptop(app::VelloryApp& app);
+Shot exportSheetSheetsOnLaptop(app::VelloryApp& app);
 
 // The inspector over the Night Ferry: its Review tab; its Activity tab with reads, edits, a
 // failure and calls on another project.

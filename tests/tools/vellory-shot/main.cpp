@@ -2,13 +2,15 @@
 //
 // Renders one view of the application to a PNG, the same on every run: offscreen, in private XDG
 // folders, with the library holding "The Night Ferry" of tests/fixtures/night-ferry.json, a fixed
-// clock and time zone, the light palette and the MCP server (when it runs) on a port of the system's choosing.
+// clock and time zone, the light palette and the MCP server (when it runs) on a port of the system's
+// choosing.
 
 #include "editor/RelativeDate.h"
 #include "mcp/server/MCPServer.h"
 #include "model/file/ProjectFile.h"
 #include "overview/ThumbnailLoader.h"
 #include "shell/app/AppModel.h"
+#include "shell/app/ScreenFit.h"
 #include "shell/app/VelloryApp.h"
 #include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
@@ -18,6 +20,7 @@
 
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QMargins>
 #include <QPainter>
 
 #include <chrono>
@@ -123,6 +126,15 @@ void installNightFerry(const fs::path& library)
     storage.save(ProjectFile::read(text.str()));
 }
 
+// What the platform puts round a window.
+QMargins frameMargins()
+{
+    QWidget probe;
+    probe.resize(10, 10);
+    probe.show();
+    return app::ScreenFit::decoration(probe);
+}
+
 // A dialog or menu of the view drawn over it: where asked, else where a window-modal dialog appears
 // (centred, near the top).
 void drawOverlay(QImage& image, QWidget& overlay, const std::function<QPoint()>& place)
@@ -193,6 +205,9 @@ int main(int argc, char** argv)
     velloryApp.model().mcp().setClock(
         [] { return std::chrono::time_point_cast<std::chrono::system_clock::duration>(shot::fixedNow()); });
 
+    // The screen is the picture: a window's content fills it, with the frame the platform draws
+    // round a window just outside, and sheets and alerts fit it as they would a screen that size.
+    app::ScreenFit::setAvailableArea(QRect(QPoint(0, 0), size).marginsAdded(frameMargins()));
     auto shown = view->show(velloryApp);
     shown.widget->resize(size);
     shown.widget->show();
