@@ -469,7 +469,7 @@ TEST_F(HeaderTest, TheControlsKeepOneLineWhereTheyFitAndWrapWholeWhereNot)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        act([&] { store().setSectionWordTarget(chapterID, c.target); });
+        act([&] { store().sections().setWordTarget(chapterID, c.target); });
         window->resize(c.width, 500);
         settle();
         ASSERT_EQ(header->width(), c.width);

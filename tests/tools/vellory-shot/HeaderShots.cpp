@@ -42,7 +42,7 @@ Shot sectionHeaderInWindow(app::VelloryApp& app, std::optional<std::int64_t> wor
 {
     auto& model = app.model();
     model.setProjectID(model.store().projects().front().id);
-    model.store().setSectionWordTarget(lastCrossing, wordTarget);
+    model.store().sections().setWordTarget(lastCrossing, wordTarget);
     addResolvedComment(model);
     model.setSelection(app::SidebarItem::section(lastCrossing));
     return Shot {&app.mainWindow()};
