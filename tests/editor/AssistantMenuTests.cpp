@@ -239,18 +239,18 @@ TEST_F(HeaderAssistantTest, theHeaderHasAnAssistantItemOnlyWhileTheAssistantIsRe
     auto* menu = page->header()->findChild<SectionAssistantMenu*>();
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(menu->isVisible());
-    EXPECT_EQ(controls(), "kind, other, other") << "kind, status and words";
+    EXPECT_EQ(controls(), "kind, other, other, other") << "kind, status, words and the Edit / Read tabs";
 
     model->assistant().storeAccount(AssistantAccount {.email = "ann@example.com", .credits = 10});
     settle();
     ASSERT_TRUE(model->assistant().isReady());
     EXPECT_TRUE(menu->isVisible());
-    EXPECT_EQ(controls(), "kind, other, other, assistant");
+    EXPECT_EQ(controls(), "kind, other, other, assistant, other");
 
     model->assistant().signOut();
     settle();
     EXPECT_FALSE(menu->isVisible());
-    EXPECT_EQ(controls(), "kind, other, other");
+    EXPECT_EQ(controls(), "kind, other, other, other");
 }
 
 } // namespace
