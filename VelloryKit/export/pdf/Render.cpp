@@ -18,9 +18,11 @@ namespace {
 
 // Drawing a page costs about as much as setting it, most of it in cairo's PDF writer. A long book
 // is therefore drawn in parts of this many pages, each on a thread of its own as soon as its pages
-// are laid out, while later chapters are still being set; the parts are joined into one file
-// (BookJoin.h). A shorter part would not be worth its own copy of the fonts.
+// are laid out, while later chapters are still being set; each part joins the book (BookJoin.h) as
+// soon as it and those before it are drawn. A shorter part would not be worth its own copy of the
+// fonts.
 constexpr std::size_t pagesPerPart = 48;
+constexpr std::size_t lastPartPages = 16;
 
 class PartDrawing {
 public:
@@ -30,7 +32,8 @@ public:
         , document_(document)
         , options_(options)
         , progress_(progress)
-        , threads_(std::min(4u, usableCores()))
+        , threads_(std::min(8u, usableCores()))
+        , join_(geometry)
     {
     }
     PartDrawing(const PartDrawing&) = delete;
@@ -40,44 +43,56 @@ public:
     void add(const LaidPage& page)
     {
         pending_.push_back(page);
-        if (pending_.size() == pagesPerPart)
-            startPart();
+        if (pending_.size() == pagesPerPart) {
+            startPart(std::move(pending_));
+            pending_.clear();
+        }
     }
 
-    // The parts in page order, once all are drawn.
-    std::vector<std::vector<std::uint8_t>> finish()
+    // Waits until every part is drawn and joined; the pages may then go.
+    void finish()
     {
-        if (!pending_.empty())
-            startPart();
+        // Nothing is left to lay out: the last pages are drawn in smaller parts side by side. Parts
+        // are cut by page count alone, so the book's bytes do not depend on the number of threads.
+        for (std::size_t start = 0; start < pending_.size(); start += lastPartPages) {
+            const auto from = pending_.begin() + static_cast<std::ptrdiff_t>(start);
+            startPart(
+                {from, from + static_cast<std::ptrdiff_t>(std::min(lastPartPages, pending_.size() - start))});
+        }
+        pending_.clear();
         close();
         progress_.checkCancelled();
-        std::vector<std::vector<std::uint8_t>> parts;
         for (Part& part : parts_) {
             if (part.failure)
                 std::rethrow_exception(part.failure);
-            parts.push_back(std::move(part.bytes));
             part.pages.clear();
         }
-        return parts;
+        if (joinFailure_)
+            std::rethrow_exception(joinFailure_);
     }
+
+    // The book, once finished.
+    std::vector<std::uint8_t> book() { return join_.finish(); }
 
 private:
     struct Part {
         std::vector<LaidPage> pages;
         std::vector<std::uint8_t> bytes;
         std::exception_ptr failure;
+        bool drawn = false;
     };
 
-    void startPart()
+    void startPart(std::vector<LaidPage> pages)
     {
         {
             const std::lock_guard lock(mutex_);
-            parts_.push_back({std::move(pending_), {}, {}});
+            parts_.push_back({std::move(pages), {}, {}, false});
         }
-        pending_.clear();
-        partAdded_.notify_one();
+        changed_.notify_all();
         if (drawers_.size() < threads_ && drawers_.size() < parts_.size())
             drawers_.emplace_back([this] { drawParts(); });
+        if (!joiner_.joinable())
+            joiner_ = std::jthread([this] { joinParts(); });
     }
 
     // A drawing thread: takes the parts in order until none is left, drawing them with faces of its
@@ -88,7 +103,7 @@ private:
         DrawingFaces faces;
         std::unique_lock lock(mutex_);
         while (true) {
-            partAdded_.wait(lock, [&] { return nextPart_ < parts_.size() || closed_; });
+            changed_.wait(lock, [&] { return nextPart_ < parts_.size() || closed_; });
             if (nextPart_ == parts_.size())
                 return;
             Part& part = parts_[nextPart_++];
@@ -100,18 +115,46 @@ private:
                 part.failure = std::current_exception();
             }
             lock.lock();
+            part.drawn = true;
+            changed_.notify_all();
         }
     }
 
-    // Waits until every part added is drawn.
+    // Joins the parts in order, each as soon as it is drawn, while later ones are drawn.
+    void joinParts()
+    {
+        std::unique_lock lock(mutex_);
+        for (std::size_t next = 0;; ++next) {
+            changed_.wait(
+                lock, [&] { return (next < parts_.size() && parts_[next].drawn) || stopped(next); });
+            if (next == parts_.size() || parts_[next].failure || progress_.cancelled())
+                return;
+            Part& part = parts_[next];
+            lock.unlock();
+            try {
+                join_.add(std::move(part.bytes));
+            } catch (...) {
+                joinFailure_ = std::current_exception();
+                return;
+            }
+            lock.lock();
+        }
+    }
+
+    // Whether no part will follow those added.
+    bool stopped(std::size_t next) const { return closed_ && next == parts_.size(); }
+
+    // Waits until every part added is drawn and joined.
     void close()
     {
         {
             const std::lock_guard lock(mutex_);
             closed_ = true;
         }
-        partAdded_.notify_all();
+        changed_.notify_all();
         drawers_.clear();
+        if (joiner_.joinable())
+            joiner_.join();
     }
 
     const Geometry& geometry_;
@@ -121,11 +164,15 @@ private:
     const unsigned threads_;
     std::vector<LaidPage> pending_;
     std::mutex mutex_;
-    std::condition_variable partAdded_;
+    std::condition_variable changed_;
     std::deque<Part> parts_; // stays where it is while threads fill it
     std::size_t nextPart_ = 0;
     bool closed_ = false;
-    std::vector<std::jthread> drawers_; // last, so that they end before what they use
+    BookJoin join_;
+    std::exception_ptr joinFailure_;
+    // Last, so that they end before what they use.
+    std::vector<std::jthread> drawers_;
+    std::jthread joiner_;
 };
 
 } // namespace
@@ -137,12 +184,12 @@ Rendered render(const ExportDocument& document, const ExportOptions& options, co
     PartDrawing drawing(geometry, document, options, progress);
     Layout laid = layOut(
         document, options, setup, [&](const LaidPage& page) { drawing.add(page); }, progress);
-    std::vector<std::vector<std::uint8_t>> parts = drawing.finish();
+    drawing.finish();
     PagePlan plan = std::move(laid.plan);
-    // The book's typeset text is let go of while the parts are joined, on one thread: its fonts
+    // The book's typeset text is let go of while the book is written, on one thread: its fonts
     // belong to the font maps that set it, which no other thread uses any more.
     std::jthread releasing([pages = std::move(laid.pages)]() mutable { pages.clear(); });
-    return {joinedBook(std::move(parts), geometry), std::move(plan)};
+    return {drawing.book(), std::move(plan)};
 }
 
 PagePlan renderToFile(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup,

@@ -81,7 +81,7 @@ std::shared_ptr<const TypesetText> TypesetBatch::take(std::size_t index)
 
 TextEngine::TextEngine(std::string language, unsigned threads)
     : language_(std::move(language))
-    , threads_(threads != 0 ? threads : std::min(4u, usableCores()))
+    , threads_(threads != 0 ? threads : std::min(8u, usableCores()))
 {
 }
 

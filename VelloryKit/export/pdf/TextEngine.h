@@ -43,8 +43,8 @@ private:
 // of on one thread once no thread sets text for it any more.
 class TextEngine {
 public:
-    // threads: how many threads set paragraphs at once, the caller's included; 0 picks as many as
-    // help (at most 4).
+    // threads: how many threads set paragraphs at once, the caller's included; 0 picks one per core
+    // (at most 8).
     explicit TextEngine(std::string language, unsigned threads = 0);
     ~TextEngine();
     TextEngine(const TextEngine&) = delete;

@@ -82,10 +82,10 @@ void prepareFonts()
 PangoFontMap* newExportFontMap()
 {
     // pango's FreeType backend opens its faces in a library of the map's own, so maps on several
-    // threads share nothing; cairo is not asked until the glyphs are drawn (DrawingFaces).
+    // threads share nothing; cairo is not asked until the glyphs are drawn (DrawingFaces). It counts
+    // 72 dots per inch already: one pango point is one PDF point.
     PangoFontMap* map = pango_ft2_font_map_new();
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), exportConfiguration());
-    pango_ft2_font_map_set_resolution(PANGO_FT2_FONT_MAP(map), 72, 72);
     // pango's FreeType map substitutes with the process's configuration, which knows none of our
     // names: ours is applied here. Unhinted, so that glyphs advance as the faces define them,
     // unrounded, whatever the desktop's settings.
