@@ -7,6 +7,7 @@
 #include <pango/pangofc-font.h>
 
 #include <mutex>
+#include <vector>
 
 namespace vellory::PDFRenderer {
 
@@ -99,7 +100,40 @@ cairo_font_options_t* unhintedOptions()
     return options;
 }
 
+// The sets of faces no drawing holds now.
+struct FacePool {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<DrawingFaces>> idle;
+};
+
+FacePool& facePool()
+{
+    static FacePool* pool = new FacePool; // kept for the process, as cairo keeps its fonts
+    return *pool;
+}
+
 } // namespace
+
+DrawingFaces::Lease::Lease()
+{
+    FacePool& pool = facePool();
+    {
+        const std::lock_guard lock(pool.mutex);
+        if (!pool.idle.empty()) {
+            faces_ = std::move(pool.idle.back());
+            pool.idle.pop_back();
+        }
+    }
+    if (!faces_)
+        faces_ = std::make_unique<DrawingFaces>();
+}
+
+DrawingFaces::Lease::~Lease()
+{
+    FacePool& pool = facePool();
+    const std::lock_guard lock(pool.mutex);
+    pool.idle.push_back(std::move(faces_));
+}
 
 DrawingFaces::DrawingFaces()
     : library_(std::make_shared<FaceLibrary>())
@@ -108,10 +142,9 @@ DrawingFaces::DrawingFaces()
 
 DrawingFaces::~DrawingFaces()
 {
-    for (const auto& [font, scaled] : fonts_) {
+    for (const auto& [key, scaled] : fonts_) {
         if (scaled != nullptr)
             cairo_scaled_font_destroy(scaled);
-        g_object_unref(font);
     }
     if (textLayer_ && textLayer_->face != nullptr)
         cairo_font_face_destroy(textLayer_->face);
@@ -143,43 +176,42 @@ cairo_font_face_t* DrawingFaces::face(const FaceKey& key)
 
 cairo_scaled_font_t* DrawingFaces::scaledFont(PangoFont* font)
 {
-    if (const auto found = fonts_.find(font); found != fonts_.end())
+    if (!PANGO_IS_FC_FONT(font))
+        return nullptr;
+    FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+    FcChar8* file = nullptr;
+    int index = 0;
+    double size = 0;
+    FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+    if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch
+        || FcPatternGetDouble(pattern, FC_PIXEL_SIZE, 0, &size) != FcResultMatch)
+        return nullptr;
+    cairo_font_face_t* made = face({reinterpret_cast<const char*>(file), index,
+        patternFlag(pattern, FC_EMBOLDEN, false), loadFlags(pattern)});
+    if (made == nullptr)
+        return nullptr;
+    // A slant that fontconfig makes up comes as a matrix, applied as pango applies it.
+    FcMatrix slant;
+    FcMatrixInit(&slant);
+    FcMatrix* next = nullptr;
+    for (int i = 0; FcPatternGetMatrix(pattern, FC_MATRIX, i, &next) == FcResultMatch; ++i)
+        FcMatrixMultiply(&slant, &slant, next);
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, slant.xx, -slant.yx, -slant.xy, slant.yy, 0, 0);
+    cairo_matrix_scale(&matrix, size, size);
+    const auto key = std::pair {made, std::array {matrix.xx, matrix.yx, matrix.xy, matrix.yy}};
+    if (const auto found = fonts_.find(key); found != fonts_.end())
         return found->second;
-    cairo_scaled_font_t* scaled = nullptr;
-    if (PANGO_IS_FC_FONT(font)) {
-        FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
-        FcChar8* file = nullptr;
-        int index = 0;
-        double size = 0;
-        FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
-        cairo_font_face_t* made = FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch
-                && FcPatternGetDouble(pattern, FC_PIXEL_SIZE, 0, &size) == FcResultMatch
-            ? face({reinterpret_cast<const char*>(file), index, patternFlag(pattern, FC_EMBOLDEN, false),
-                loadFlags(pattern)})
-            : nullptr;
-        if (made != nullptr) {
-            // A slant that fontconfig makes up comes as a matrix, applied as pango applies it.
-            FcMatrix slant;
-            FcMatrixInit(&slant);
-            FcMatrix* next = nullptr;
-            for (int i = 0; FcPatternGetMatrix(pattern, FC_MATRIX, i, &next) == FcResultMatch; ++i)
-                FcMatrixMultiply(&slant, &slant, next);
-            cairo_matrix_t matrix;
-            cairo_matrix_init(&matrix, slant.xx, -slant.yx, -slant.xy, slant.yy, 0, 0);
-            cairo_matrix_scale(&matrix, size, size);
-            cairo_matrix_t identity;
-            cairo_matrix_init_identity(&identity);
-            cairo_font_options_t* options = unhintedOptions();
-            scaled = cairo_scaled_font_create(made, &matrix, &identity, options);
-            cairo_font_options_destroy(options);
-            if (cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) {
-                cairo_scaled_font_destroy(scaled);
-                scaled = nullptr;
-            }
-        }
+    cairo_matrix_t identity;
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* options = unhintedOptions();
+    cairo_scaled_font_t* scaled = cairo_scaled_font_create(made, &matrix, &identity, options);
+    cairo_font_options_destroy(options);
+    if (cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) {
+        cairo_scaled_font_destroy(scaled);
+        scaled = nullptr;
     }
-    // Held, so that no other font comes to stand at the same address while this is kept.
-    fonts_.emplace(PANGO_FONT(g_object_ref(font)), scaled);
+    fonts_.emplace(key, scaled);
     return scaled;
 }
 

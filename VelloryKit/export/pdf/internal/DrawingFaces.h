@@ -3,11 +3,11 @@
 #include <cairo.h>
 #include <pango/pango.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 
 namespace vellory::PDFRenderer {
 
@@ -17,16 +17,34 @@ class FaceLibrary;
 // files is shared by the whole process and closes files other threads are reading, so each drawing
 // hands cairo faces it opened itself, which cairo never opens or closes. A drawing belongs to one
 // thread; several drawings on several threads share nothing but the files on disk.
+//
+// cairo 1.16 can deadlock when it lets a font go on one thread while another makes room in its
+// cache of glyphs shared by all fonts; fonts it lets go are kept a while, so to make that rare the
+// drawings' fonts are never let go: each drawing takes a set of faces from a pool for the process,
+// and gives it back for the next drawing, fonts and all.
 class DrawingFaces {
 public:
+    // A set of faces taken from the pool, given back when this goes.
+    class Lease {
+    public:
+        Lease();
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ~Lease();
+        DrawingFaces& operator*() const { return *faces_; }
+
+    private:
+        std::unique_ptr<DrawingFaces> faces_;
+    };
+
     DrawingFaces();
     DrawingFaces(const DrawingFaces&) = delete;
     DrawingFaces& operator=(const DrawingFaces&) = delete;
     ~DrawingFaces();
 
     // cairo's font for glyphs that pango set in the font: the same face of the same file at the same
-    // size, with the same synthesis. Owned by this; none when the file cannot be opened. This holds
-    // the font until it goes, on its own thread: whoever owns the font lets it go after that.
+    // size, with the same synthesis. Owned by this; none when the file cannot be opened. Only the
+    // font's pattern is read.
     cairo_scaled_font_t* scaledFont(PangoFont* font);
 
     // A glyph that shows no more than a dot, laid faintly under a picture of text (an emoji) to carry
@@ -45,7 +63,8 @@ private:
 
     std::shared_ptr<FaceLibrary> library_;
     std::map<FaceKey, cairo_font_face_t*> faces_;
-    std::unordered_map<PangoFont*, cairo_scaled_font_t*> fonts_;
+    // By face and the four numbers of the font's matrix.
+    std::map<std::pair<cairo_font_face_t*, std::array<double, 4>>, cairo_scaled_font_t*> fonts_;
     std::unique_ptr<TextLayerGlyph> textLayer_;
 };
 
