@@ -146,6 +146,8 @@ DrawingFaces::~DrawingFaces()
         if (scaled != nullptr)
             cairo_scaled_font_destroy(scaled);
     }
+    for (const auto& [key, scaled] : textLayerFonts_)
+        cairo_scaled_font_destroy(scaled);
     if (textLayer_ && textLayer_->face != nullptr)
         cairo_font_face_destroy(textLayer_->face);
     for (const auto& [key, made] : faces_)
@@ -245,6 +247,25 @@ const DrawingFaces::TextLayerGlyph& DrawingFaces::textLayerGlyph()
     cairo_glyph_free(glyphs);
     cairo_scaled_font_destroy(font);
     return *textLayer_;
+}
+
+cairo_scaled_font_t* DrawingFaces::textLayerFont(double width, double height)
+{
+    const TextLayerGlyph& layer = textLayerGlyph();
+    if (layer.face == nullptr || layer.advance <= 0)
+        return nullptr;
+    const auto key = std::pair {width / layer.advance, height};
+    if (const auto found = textLayerFonts_.find(key); found != textLayerFonts_.end())
+        return found->second;
+    cairo_matrix_t matrix;
+    cairo_matrix_init_scale(&matrix, key.first, key.second);
+    cairo_matrix_t identity;
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* options = unhintedOptions();
+    cairo_scaled_font_t* made = cairo_scaled_font_create(layer.face, &matrix, &identity, options);
+    cairo_font_options_destroy(options);
+    textLayerFonts_.emplace(key, made);
+    return made;
 }
 
 } // namespace vellory::PDFRenderer

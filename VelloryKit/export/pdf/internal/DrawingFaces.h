@@ -55,6 +55,8 @@ public:
         double advance = 0; // in em
     };
     const TextLayerGlyph& textLayerGlyph();
+    // That face at the height given, stretched so that its glyph spans the width. Owned by this.
+    cairo_scaled_font_t* textLayerFont(double width, double height);
 
 private:
     // A file, the face's index in it, whether bold is made up and how FreeType loads its glyphs.
@@ -66,6 +68,7 @@ private:
     // By face and the four numbers of the font's matrix.
     std::map<std::pair<cairo_font_face_t*, std::array<double, 4>>, cairo_scaled_font_t*> fonts_;
     std::unique_ptr<TextLayerGlyph> textLayer_;
+    std::map<std::pair<double, double>, cairo_scaled_font_t*> textLayerFonts_;
 };
 
 } // namespace vellory::PDFRenderer

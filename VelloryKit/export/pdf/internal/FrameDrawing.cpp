@@ -176,29 +176,22 @@ private:
             return;
         cairo_matrix_t size;
         cairo_scaled_font_get_font_matrix(font, &size);
-        cairo_matrix_t identity;
-        cairo_matrix_init_identity(&identity);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
         cairo_save(cr_);
         cairo_set_source_rgba(cr_, 0, 0, 0, textLayerAlpha);
         for (const Cluster& cluster : clusters_) {
             const double width = cluster.right - cluster.left;
             if (width <= 0)
                 continue;
-            cairo_matrix_t matrix;
-            cairo_matrix_init_scale(&matrix, width / layer.advance, size.yy);
-            cairo_scaled_font_t* spanning = cairo_scaled_font_create(layer.face, &matrix, &identity, options);
+            cairo_scaled_font_t* spanning = faces_.textLayerFont(width, size.yy);
+            if (spanning == nullptr)
+                continue;
             cairo_set_scaled_font(cr_, spanning);
             const cairo_glyph_t glyph {layer.glyph, cluster.left, cluster.glyphs.front().y};
             const cairo_text_cluster_t mapping {cluster.end - cluster.start, 1};
             cairo_show_text_glyphs(cr_, text_ + cluster.start, cluster.end - cluster.start, &glyph, 1,
                 &mapping, 1, cairo_text_cluster_flags_t(0));
-            cairo_scaled_font_destroy(spanning);
         }
         cairo_restore(cr_);
-        cairo_font_options_destroy(options);
     }
 
     // Enough for the text layer to be written, too little to be seen.
