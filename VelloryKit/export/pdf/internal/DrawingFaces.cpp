@@ -1,6 +1,8 @@
 #include "export/pdf/internal/DrawingFaces.h"
 
+#include "export/ExportError.h"
 #include "export/pdf/internal/ExportFaces.h"
+#include "export/pdf/internal/FrozenGlyphCache.h"
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
@@ -138,6 +140,8 @@ DrawingFaces::Lease::~Lease()
 DrawingFaces::DrawingFaces()
     : library_(std::make_shared<FaceLibrary>())
 {
+    if (!freezeGlyphCache())
+        throw ExportError::failed(ExportFormat::pdf);
 }
 
 DrawingFaces::~DrawingFaces()

@@ -16,7 +16,8 @@ class FaceLibrary;
 // The fonts one drawing uses, opened in a FreeType library of its own: cairo's own table of font
 // files is shared by the whole process and closes files other threads are reading, so each drawing
 // hands cairo faces it opened itself, which cairo never opens or closes. A drawing belongs to one
-// thread; several drawings on several threads share nothing but the files on disk.
+// thread; several drawings on several threads share nothing but the files on disk, and cairo's cache
+// of glyphs, which is held frozen before the first drawing (FrozenGlyphCache.h).
 //
 // cairo 1.16 can deadlock when it lets a font go on one thread while another makes room in its
 // cache of glyphs shared by all fonts; fonts it lets go are kept a while, so to make that rare the
@@ -37,6 +38,7 @@ public:
         std::unique_ptr<DrawingFaces> faces_;
     };
 
+    // Throws ExportError::failed(pdf) when cairo's glyph cache cannot be held frozen.
     DrawingFaces();
     DrawingFaces(const DrawingFaces&) = delete;
     DrawingFaces& operator=(const DrawingFaces&) = delete;
