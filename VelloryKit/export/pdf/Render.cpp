@@ -100,7 +100,7 @@ private:
     // its fonts must not go on a thread of their own while other text of their maps goes on another.
     void drawParts()
     {
-        const DrawingFaces::Lease faces;
+        DrawingFaces faces;
         std::unique_lock lock(mutex_);
         while (true) {
             changed_.wait(lock, [&] { return nextPart_ < parts_.size() || closed_; });
@@ -110,7 +110,7 @@ private:
             lock.unlock();
             try {
                 // A stopped export draws nothing more: the parts left wait for nothing.
-                part.bytes = drawPages(part.pages, geometry_, document_, options_, *faces, progress_);
+                part.bytes = drawPages(part.pages, geometry_, document_, options_, faces, progress_);
             } catch (...) {
                 part.failure = std::current_exception();
             }

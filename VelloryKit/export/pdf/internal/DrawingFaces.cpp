@@ -9,7 +9,6 @@
 #include <pango/pangofc-font.h>
 
 #include <mutex>
-#include <vector>
 
 namespace vellory::PDFRenderer {
 
@@ -102,40 +101,7 @@ cairo_font_options_t* unhintedOptions()
     return options;
 }
 
-// The sets of faces no drawing holds now.
-struct FacePool {
-    std::mutex mutex;
-    std::vector<std::unique_ptr<DrawingFaces>> idle;
-};
-
-FacePool& facePool()
-{
-    static FacePool* pool = new FacePool; // kept for the process, as cairo keeps its fonts
-    return *pool;
-}
-
 } // namespace
-
-DrawingFaces::Lease::Lease()
-{
-    FacePool& pool = facePool();
-    {
-        const std::lock_guard lock(pool.mutex);
-        if (!pool.idle.empty()) {
-            faces_ = std::move(pool.idle.back());
-            pool.idle.pop_back();
-        }
-    }
-    if (!faces_)
-        faces_ = std::make_unique<DrawingFaces>();
-}
-
-DrawingFaces::Lease::~Lease()
-{
-    FacePool& pool = facePool();
-    const std::lock_guard lock(pool.mutex);
-    pool.idle.push_back(std::move(faces_));
-}
 
 DrawingFaces::DrawingFaces()
     : library_(std::make_shared<FaceLibrary>())

@@ -17,27 +17,10 @@ class FaceLibrary;
 // files is shared by the whole process and closes files other threads are reading, so each drawing
 // hands cairo faces it opened itself, which cairo never opens or closes. A drawing belongs to one
 // thread; several drawings on several threads share nothing but the files on disk, and cairo's cache
-// of glyphs, which is held frozen before the first drawing (FrozenGlyphCache.h).
-//
-// cairo 1.16 can deadlock when it lets a font go on one thread while another makes room in its
-// cache of glyphs shared by all fonts; fonts it lets go are kept a while, so to make that rare the
-// drawings' fonts are never let go: each drawing takes a set of faces from a pool for the process,
-// and gives it back for the next drawing, fonts and all.
+// of glyphs, which is held frozen before the first drawing (FrozenGlyphCache.h). The faces and fonts
+// go with the drawing.
 class DrawingFaces {
 public:
-    // A set of faces taken from the pool, given back when this goes.
-    class Lease {
-    public:
-        Lease();
-        Lease(const Lease&) = delete;
-        Lease& operator=(const Lease&) = delete;
-        ~Lease();
-        DrawingFaces& operator*() const { return *faces_; }
-
-    private:
-        std::unique_ptr<DrawingFaces> faces_;
-    };
-
     // Throws ExportError::failed(pdf) when cairo's glyph cache cannot be held frozen.
     DrawingFaces();
     DrawingFaces(const DrawingFaces&) = delete;
