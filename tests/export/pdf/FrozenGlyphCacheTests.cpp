@@ -65,3 +65,28 @@ TEST(FrozenGlyphCache, glyphsAreNeverDroppedToMakeRoom)
     cairo_font_options_destroy(options);
     cairo_font_face_destroy(face);
 }
+
+// cairo keeps fonts let go, with their glyphs and faces, until 256 more are let go; with the cache
+// frozen that is all that would ever drop their glyphs. Dropping the fonts let go lets them go at once.
+TEST(FrozenGlyphCache, fontsLetGoAreDroppedWithTheirFaces)
+{
+    ASSERT_TRUE(freezeGlyphCache());
+    static const cairo_user_data_key_t goneKey {};
+    bool gone = false;
+    cairo_font_face_t* face = cairo_user_font_face_create();
+    cairo_user_font_face_set_render_glyph_func(face, countDrawnGlyph);
+    cairo_font_face_set_user_data(
+        face, &goneKey, &gone, [](void* flag) { *static_cast<bool*>(flag) = true; });
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_matrix_t matrix;
+    cairo_matrix_init_scale(&matrix, 12, 12);
+    cairo_scaled_font_t* font = cairo_scaled_font_create(face, &matrix, &matrix, options);
+    lookUp(font, 100);
+    cairo_scaled_font_destroy(font);
+    cairo_font_options_destroy(options);
+    cairo_font_face_destroy(face);
+    ASSERT_FALSE(gone);
+
+    dropFontsLetGo();
+    EXPECT_TRUE(gone);
+}

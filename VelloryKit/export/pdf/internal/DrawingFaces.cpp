@@ -122,6 +122,7 @@ DrawingFaces::~DrawingFaces()
         cairo_font_face_destroy(textLayer_->face);
     for (const auto& [key, made] : faces_)
         cairo_font_face_destroy(made);
+    dropFontsLetGo();
 }
 
 cairo_font_face_t* DrawingFaces::face(const FaceKey& key)

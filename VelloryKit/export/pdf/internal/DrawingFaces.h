@@ -18,7 +18,7 @@ class FaceLibrary;
 // hands cairo faces it opened itself, which cairo never opens or closes. A drawing belongs to one
 // thread; several drawings on several threads share nothing but the files on disk, and cairo's cache
 // of glyphs, which is held frozen before the first drawing (FrozenGlyphCache.h). The faces and fonts
-// go with the drawing.
+// go with the drawing, glyphs and all.
 class DrawingFaces {
 public:
     // Throws ExportError::failed(pdf) when cairo's glyph cache cannot be held frozen.

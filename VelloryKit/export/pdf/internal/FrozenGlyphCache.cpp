@@ -80,4 +80,23 @@ bool freezeGlyphCache()
     return frozen;
 }
 
+void dropFontsLetGo()
+{
+    // cairo keeps the last 256 fonts let go, and holds the last font made until the next is made:
+    // making and letting go 257 fonts puts 256 after any let go before. They are of a face of their
+    // own, so none is taken for a font cairo keeps.
+    constexpr int pushes = 257;
+    cairo_font_face_t* face = cairo_user_font_face_create();
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_matrix_t unit;
+    cairo_matrix_init_identity(&unit);
+    for (int size = 1; size <= pushes; ++size) {
+        cairo_matrix_t matrix;
+        cairo_matrix_init_scale(&matrix, size, size);
+        cairo_scaled_font_destroy(cairo_scaled_font_create(face, &matrix, &unit, options));
+    }
+    cairo_font_options_destroy(options);
+    cairo_font_face_destroy(face);
+}
+
 } // namespace vellory::PDFRenderer

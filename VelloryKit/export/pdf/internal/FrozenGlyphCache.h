@@ -14,4 +14,11 @@ namespace vellory::PDFRenderer {
 // could not make the font whose lookup is held (out of memory), in which case nothing is frozen.
 bool freezeGlyphCache();
 
+// cairo keeps the last 256 fonts let go, glyphs and all, in case they are asked for again; with the
+// cache frozen nothing else ever drops those glyphs (a book in Chinese leaves tens of megabytes). This
+// pushes the fonts let go before it out of that list by letting go as many fonts that hold no glyph,
+// so that they go with their glyphs and faces. Fonts that other threads make and let go meanwhile
+// may leave some of those in the list until the next call.
+void dropFontsLetGo();
+
 } // namespace vellory::PDFRenderer
