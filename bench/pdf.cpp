@@ -45,7 +45,7 @@ const Novel& novel()
     return made;
 }
 
-// Chunking, setting every paragraph in lines and handing out A5 frames.
+// Chunking, setting every paragraph in lines and handing out A5 frames, on 1, 2 and 4 threads.
 void chunkAndFillA5Frames(benchmark::State& state)
 {
     const ExportDocument& document = novel().document;
@@ -63,7 +63,7 @@ void chunkAndFillA5Frames(benchmark::State& state)
             if (auto* group = std::get_if<PDFRenderer::Group>(&chunk))
                 texts.push_back(std::move(group->text));
         }
-        PDFRenderer::TextEngine engine("en");
+        PDFRenderer::TextEngine engine("en", static_cast<unsigned>(state.range(0)));
         pages = 0;
         for (const auto& text : engine.typeset(std::move(texts), width))
             pages += PDFRenderer::pour(text, height).size();
@@ -73,7 +73,7 @@ void chunkAndFillA5Frames(benchmark::State& state)
     state.counters["pages/s"] = benchmark::Counter(
         static_cast<double>(pages) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(chunkAndFillA5Frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(chunkAndFillA5Frames)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The page plan alone, as the export sheet's preview asks for it: nothing drawn.
 void novelPagePlan(benchmark::State& state)
@@ -113,7 +113,8 @@ const ExportDocument& unbrokenParagraph(std::int64_t characters)
     for (std::int64_t i = 0; i < characters; ++i)
         text += letters[static_cast<std::size_t>(i) % letters.size()];
     Section chapter {.id = "sec_unbroken", .title = "Unbroken", .kind = SectionKind::chapter};
-    chapter.blocks.push_back(Block {.id = "blk_unbroken", .kind = BlockKind::paragraph, .text = std::move(text)});
+    chapter.blocks.push_back(
+        Block {.id = "blk_unbroken", .kind = BlockKind::paragraph, .text = std::move(text)});
     Project project {.id = "prj_unbroken", .title = "Unbroken"};
     project.sections.push_back(std::move(chapter));
     return made.emplace(characters, ExportDocument::build(project, pdfOptions())).first->second;
@@ -121,8 +122,8 @@ const ExportDocument& unbrokenParagraph(std::int64_t characters)
 
 void perThousandCharacters(benchmark::State& state)
 {
-    state.counters["time_per_1000_chars"] = benchmark::Counter(static_cast<double>(state.iterations())
-            * static_cast<double>(state.range(0)) / 1000,
+    state.counters["time_per_1000_chars"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)) / 1000,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 
@@ -135,7 +136,12 @@ void unbrokenParagraphPagePlan(benchmark::State& state)
     state.counters["pages"] = static_cast<double>(pages);
     perThousandCharacters(state);
 }
-BENCHMARK(unbrokenParagraphPagePlan)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(unbrokenParagraphPagePlan)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void unbrokenParagraphPDF(benchmark::State& state)
 {
@@ -146,7 +152,12 @@ void unbrokenParagraphPDF(benchmark::State& state)
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
     perThousandCharacters(state);
 }
-BENCHMARK(unbrokenParagraphPDF)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(unbrokenParagraphPDF)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // --- The peer: LibreOffice converting the same book's DOCX to PDF, in the same run. ---
 

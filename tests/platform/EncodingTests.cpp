@@ -31,6 +31,38 @@ TEST(Base64, encodesWithPaddingAndDecodesSkippingWhatIsNotInTheAlphabet)
     EXPECT_EQ(base64Decoded(base64Encoded(all)), all);
 }
 
+TEST(Base64, longTextsOfEveryLengthEncodeAsThreeBytesAtATimeDo)
+{
+    // The long runs go through the wide encoder where the processor has one; every length around its
+    // blocks and slices must read the same as the plain encoding and decode back.
+    std::string bytes;
+    for (std::size_t i = 0; i < 13'000; ++i)
+        bytes += static_cast<char>((i * 7919 + i / 251) & 0xFF);
+    const auto plain = [](std::string_view in) {
+        constexpr std::string_view alphabet
+            = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string text;
+        for (std::size_t i = 0; i < in.size(); i += 3) {
+            const auto byte
+                = [&](std::size_t at) { return at < in.size() ? static_cast<unsigned char>(in[at]) : 0u; };
+            const std::uint32_t group = (byte(i) << 16) | (byte(i + 1) << 8) | byte(i + 2);
+            text += alphabet[group >> 18];
+            text += alphabet[(group >> 12) & 0x3F];
+            text += i + 1 < in.size() ? alphabet[(group >> 6) & 0x3F] : '=';
+            text += i + 2 < in.size() ? alphabet[group & 0x3F] : '=';
+        }
+        return text;
+    };
+    for (std::size_t length :
+        {0, 1, 5, 6, 7, 27, 28, 30, 33, 34, 35, 58, 100, 6143, 6144, 6145, 6147, 12'289, 13'000}) {
+        const std::string_view in = std::string_view(bytes).substr(0, length);
+        std::string out = "data:";
+        appendBase64(out, in);
+        EXPECT_EQ(out, "data:" + plain(in)) << length;
+        EXPECT_EQ(base64Decoded(out.substr(5)), std::string(in)) << length;
+    }
+}
+
 TEST(Base64, urlFormReplacesTheTwoSignsAndDropsPadding)
 {
     EXPECT_EQ(base64URLEncoded(std::string("\xFB\xFF\xFE", 3)), "-__-");

@@ -47,11 +47,24 @@ class BookPages {
 public:
     BookPages(QPDF& book, QPDF& sheets)
         : sheets_(sheets)
-        , pages_(QPDFPageDocumentHelper(book).getAllPages())
     {
+        // Our books list their pages in one flat array: read so, only the pages imposed are parsed.
+        // Any other tree is walked whole first.
+        QPDFObjectHandle tree = book.getRoot().getKey("/Pages");
+        kids_ = tree.getKey("/Kids");
+        QPDFObjectHandle count = tree.getKey("/Count");
+        if (!kids_.isArray() || !count.isInteger() || count.getIntValue() != kids_.getArrayNItems()) {
+            kids_ = QPDFObjectHandle::newArray();
+            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(book).getAllPages())
+                kids_.appendItem(page.getObjectHandle());
+        }
+        // qpdf checks every object it copies against the page tree of the file it comes from, which
+        // it first reads whole: the book is only read here, so its tree is left empty.
+        tree.replaceKey("/Kids", QPDFObjectHandle::newArray());
+        tree.replaceKey("/Count", QPDFObjectHandle::newInteger(0));
     }
 
-    std::int64_t count() const { return static_cast<std::int64_t>(pages_.size()); }
+    std::int64_t count() { return kids_.getArrayNItems(); }
 
     struct Placed {
         QPDFObjectHandle form;
@@ -63,9 +76,12 @@ public:
         auto found = placed_.find(number);
         if (found != placed_.end())
             return found->second;
-        QPDFPageObjectHelper& page = pages_[static_cast<std::size_t>(number - 1)];
+        QPDFObjectHandle object = kids_.getArrayItem(static_cast<int>(number - 1));
+        if (!object.isDictionaryOfType("/Page"))
+            throw ExportError::failed(ExportFormat::pdf);
+        QPDFPageObjectHelper page(object);
         const auto trim = page.getTrimBox().getArrayAsRectangle();
-        QPDFObjectHandle form = page.getFormXObjectForPage(false);
+        QPDFObjectHandle form = formOf(page);
         // The form would be cut to the trim box, taking every picture's bleed with it; the halves
         // of the sheet are clipped at the fold instead.
         form.getDict().replaceKey("/BBox", page.getMediaBox().shallowCopy());
@@ -77,8 +93,25 @@ public:
     }
 
 private:
+    // The page as a form XObject. The book is read only to be imposed, and each page of ours has one
+    // content stream of its own: that stream becomes the form, and its compressed bytes are copied
+    // as they are, where qpdf's own form would decompress every page and compress it again.
+    static QPDFObjectHandle formOf(QPDFPageObjectHelper& page)
+    {
+        QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+        if (!contents.isStream())
+            return page.getFormXObjectForPage(false);
+        QPDFObjectHandle dictionary = contents.getDict();
+        dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        dictionary.replaceKey("/Resources", page.getAttribute("/Resources", false).shallowCopy());
+        if (QPDFObjectHandle group = page.getAttribute("/Group", false); !group.isNull())
+            dictionary.replaceKey("/Group", group.shallowCopy());
+        return contents;
+    }
+
     QPDF& sheets_;
-    std::vector<QPDFPageObjectHelper> pages_;
+    QPDFObjectHandle kids_; // the book's pages in order
     std::map<std::int64_t, Placed> placed_;
 };
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vellory::PDFRenderer {
@@ -12,51 +13,58 @@ namespace vellory::PDFRenderer {
 class ParagraphSetter;
 class TypesetText;
 
-// Texts to be set in book order, each set as it is taken: the pages of the first chapters can be
-// made (and drawn) before later ones are set.
+// Texts being set on a few threads, paragraph by paragraph in book order, handed out one by one as
+// each is done: the pages of the first chapters can be made (and drawn) while later ones are still
+// being set.
 class TypesetBatch {
 public:
     TypesetBatch(const TypesetBatch&) = delete;
     TypesetBatch& operator=(const TypesetBatch&) = delete;
+    // Waits for the threads, which set no further paragraph.
     ~TypesetBatch();
 
-    // The text, every paragraph of it set now. Each text is taken once.
+    // The text, once every paragraph of it is set. Until then the caller's thread sets paragraphs
+    // too, with its own fonts. Each text is taken once.
     std::shared_ptr<const TypesetText> take(std::size_t index);
 
 private:
     friend class TextEngine;
-    TypesetBatch(std::vector<StyledText> texts, double width, ParagraphSetter& setter);
+    struct Work;
+    TypesetBatch(std::shared_ptr<Work> work, ParagraphSetter& callerSetter);
 
-    std::vector<StyledText> texts_;
-    double width_;
-    // The font of the text before each one, for the height of an empty paragraph opening it.
-    std::vector<FontSpec> fallbacks_;
-    ParagraphSetter& setter_;
+    std::shared_ptr<Work> work_;
+    ParagraphSetter& callerSetter_;
+    std::vector<std::jthread> helpers_;
 };
 
-// Sets styled text in lines for one layout run, on the caller's thread. cairo's font files are
-// one table for the whole process, so setting text holds the process's font lock and would gain
-// nothing from more threads. Typeset text keeps the fonts it was set with alive; once handed out,
-// its lines are only read.
+// Sets styled text in lines for one layout run. Long texts are set on a few threads at once, each
+// with a font map and FreeType faces of its own; short ones on the caller's thread. Typeset text
+// keeps the fonts it was set with alive; once handed out, its lines are only read, and it is let go
+// of on one thread once no thread sets text for it any more.
 class TextEngine {
 public:
-    explicit TextEngine(std::string language);
+    // threads: how many threads set paragraphs at once, the caller's included; 0 picks one per core
+    // (at most 8).
+    explicit TextEngine(std::string language, unsigned threads = 0);
     ~TextEngine();
     TextEngine(const TextEngine&) = delete;
     TextEngine& operator=(const TextEngine&) = delete;
 
-    // The texts at the width, each set when taken. The batch must not outlive the engine.
+    // Starts setting every text at the width. The batch must not outlive the engine.
     std::unique_ptr<TypesetBatch> start(std::vector<StyledText> texts, double width);
     // Every text at the width.
     std::vector<std::shared_ptr<const TypesetText>> typeset(std::vector<StyledText> texts, double width);
     // One text.
     std::shared_ptr<const TypesetText> typeset(StyledText text, double width);
 
+    unsigned threads() const { return threads_; }
+
 private:
-    ParagraphSetter& setter();
+    ParagraphSetter& callerSetter();
 
     std::string language_;
-    std::unique_ptr<ParagraphSetter> setter_; // made when first needed
+    unsigned threads_;
+    std::unique_ptr<ParagraphSetter> setter_; // the caller's thread's, made when first needed
 };
 
 } // namespace vellory::PDFRenderer

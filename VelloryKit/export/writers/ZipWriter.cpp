@@ -18,10 +18,12 @@ constexpr std::size_t maximumEntries = std::numeric_limits<std::uint16_t>::max()
 constexpr std::size_t maximumNameLength = std::numeric_limits<std::uint16_t>::max();
 // Entries this small are stored: deflating them saves nothing worth the work.
 constexpr std::size_t smallestDeflated = 33;
-// zlib's speed and size balance, as the platform's own ZIP encoder uses.
-constexpr int deflateLevel = 5;
+// zlib's fastest level: the markup of DOCX and EPUB files shrinks almost as well as at the higher
+// ones, in a third of the time.
+constexpr int deflateLevel = 1;
 
-constexpr std::size_t pieceSize = 512 * 1024;
+// Large entries are deflated in pieces of this size on several threads.
+constexpr std::size_t pieceSize = 128 * 1024;
 constexpr std::size_t windowSize = 32 * 1024;
 
 // One piece of a raw DEFLATE stream. A piece that is not the last ends on a byte boundary without
@@ -75,34 +77,52 @@ ZipWriter::ZipWriter(Instant date, ExportFormat format)
         + static_cast<unsigned>(parts.day.day()));
 }
 
-std::optional<std::string> ZipWriter::deflate(std::string_view data)
-{
-    if (data.size() < smallestDeflated || data.size() > maximumSize)
-        return std::nullopt;
-    // A large entry is deflated in pieces on several threads, each piece primed with the 32 KiB
-    // before it so the stream compresses almost as well as in one piece; the pieces are fixed by
-    // size, so the bytes do not depend on the number of threads.
-    const std::size_t pieces = (data.size() + pieceSize - 1) / pieceSize;
-    std::vector<std::optional<std::string>> deflated(pieces);
-    const auto deflatePiece = [&](std::size_t i) {
-        const std::size_t start = i * pieceSize;
-        const std::size_t dictionary = std::min(start, windowSize);
-        deflated[i] = deflateRaw(
-            data.substr(start, pieceSize), data.substr(start - dictionary, dictionary), i + 1 == pieces);
-    };
-    if (pieces == 1)
-        deflatePiece(0);
-    else
-        forEachInParallel(pieces, deflatePiece);
+namespace {
 
+std::size_t pieceCount(std::string_view data)
+{
+    return (data.size() + pieceSize - 1) / pieceSize;
+}
+
+// Piece i of the data's stream, primed with the 32 KiB before it so the pieces compress almost as
+// well as the whole; the pieces are fixed by size, so the bytes do not depend on the number of
+// threads.
+std::optional<std::string> deflatePiece(std::string_view data, std::size_t i)
+{
+    const std::size_t start = i * pieceSize;
+    const std::size_t dictionary = std::min(start, windowSize);
+    return deflateRaw(data.substr(start, pieceSize), data.substr(start - dictionary, dictionary),
+        i + 1 == pieceCount(data));
+}
+
+// The pieces joined, or none when the stream is no smaller than the data.
+std::optional<std::string> joinedPieces(
+    std::string_view data, const std::vector<std::optional<std::string>>& pieces)
+{
     std::string out;
-    for (const std::optional<std::string>& piece : deflated) {
+    for (const std::optional<std::string>& piece : pieces) {
         // A stream no smaller than the data is not worth it: the entry is stored.
         if (!piece || out.size() + piece->size() >= data.size())
             return std::nullopt;
         out += *piece;
     }
     return out;
+}
+
+bool deflatable(std::string_view data)
+{
+    return data.size() >= smallestDeflated && data.size() <= maximumSize;
+}
+
+} // namespace
+
+std::optional<std::string> ZipWriter::deflate(std::string_view data)
+{
+    if (!deflatable(data))
+        return std::nullopt;
+    std::vector<std::optional<std::string>> pieces(pieceCount(data));
+    forEachInParallel(pieces.size(), [&](std::size_t i) { pieces[i] = deflatePiece(data, i); });
+    return joinedPieces(data, pieces);
 }
 
 std::uint32_t ZipWriter::crc32(std::string_view data)
@@ -131,10 +151,37 @@ ZipWriter::Entry ZipWriter::prepare(std::string name, std::string_view data, boo
 
 std::vector<ZipWriter::Entry> ZipWriter::prepareAll(std::vector<Job> jobs)
 {
+    // One list of work for all entries, each checksum and each piece of a stream one task, so that
+    // a long entry is shared out too and no thread starts threads of its own.
+    struct Task {
+        std::size_t job;
+        std::optional<std::size_t> piece; // none: the checksum
+    };
+    std::vector<Task> tasks;
+    std::vector<std::vector<std::optional<std::string>>> pieces(jobs.size());
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        tasks.push_back({j, std::nullopt});
+        if (jobs[j].compress && deflatable(jobs[j].data)) {
+            pieces[j].resize(pieceCount(jobs[j].data));
+            for (std::size_t i = 0; i < pieces[j].size(); ++i)
+                tasks.push_back({j, i});
+        }
+    }
     std::vector<Entry> entries(jobs.size());
-    forEachInParallel(jobs.size(), [&](std::size_t i) {
-        entries[i] = prepare(std::move(jobs[i].name), jobs[i].data, jobs[i].compress);
+    forEachInParallel(tasks.size(), [&](std::size_t t) {
+        const Task& task = tasks[t];
+        const std::string_view data = jobs[task.job].data;
+        if (task.piece)
+            pieces[task.job][*task.piece] = deflatePiece(data, *task.piece);
+        else
+            entries[task.job].crc32 = crc32(data);
     });
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        entries[j].name = std::move(jobs[j].name);
+        entries[j].data = jobs[j].data;
+        if (!pieces[j].empty())
+            entries[j].deflated = joinedPieces(jobs[j].data, pieces[j]);
+    }
     return entries;
 }
 

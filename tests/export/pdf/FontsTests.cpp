@@ -1,6 +1,7 @@
 #include "export/pdf/PDFTestSupport.h"
 #include "export/pdf/TextEngine.h"
 #include "export/pdf/TextFrame.h"
+#include "export/pdf/internal/DrawingFaces.h"
 #include "export/pdf/internal/FrameDrawing.h"
 #include "export/pdf/internal/ParagraphSetter.h"
 #include "export/pdf/internal/TypesetText.h"
@@ -44,7 +45,8 @@ void writeOnePagePDF(const std::filesystem::path& path, const std::shared_ptr<co
 {
     cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 500, 200);
     cairo_t* cr = cairo_create(surface);
-    drawFrameText(cr, TextFrame::make(text, 0, 100), 50, 50);
+    DrawingFaces faces;
+    drawFrameText(cr, faces, TextFrame::make(text, 0, 100), 50, 50);
     cairo_show_page(cr);
     cairo_destroy(cr);
     cairo_surface_finish(surface);

@@ -17,7 +17,6 @@ using namespace vellory::pdftesting;
 
 namespace {
 
-
 // A chapter of every kind of flowing text: headings, marks, indents, line breaks inside a
 // paragraph, a word longer than the line, and letters beyond ASCII.
 StyledText sampleText(int paragraphs = 60)
@@ -62,7 +61,7 @@ StyledParagraph bodyParagraph(std::string text, const Look& look)
 
 std::shared_ptr<const TypesetText> typeset(StyledText text)
 {
-    TextEngine engine("en");
+    TextEngine engine("en", 1);
     std::vector<StyledText> texts;
     texts.push_back(std::move(text));
     return engine.typeset(std::move(texts), frameWidth).front();
@@ -135,10 +134,10 @@ TEST(FrameSetter, consecutiveFramesShowTheWholeTextOnceInOrder)
     EXPECT_EQ(frameCount, 1000);
 }
 
-TEST(FrameSetter, aTextSetAfterOthersInOneRunHasTheLinesItHasAlone)
+TEST(FrameSetter, aTextSetAfterOthersOnSeveralThreadsHasTheLinesItHasAloneOnOne)
 {
     const auto alone = typeset(sampleText(400));
-    TextEngine engine("en");
+    TextEngine engine("en", 4);
     std::vector<StyledText> texts;
     texts.push_back(sampleText(120));
     texts.push_back(sampleText(400));

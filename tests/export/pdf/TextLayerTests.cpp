@@ -1,4 +1,5 @@
 #include "export/Exporter.h"
+#include "export/pdf/MixedScripts.h"
 #include "export/pdf/PDFTestSupport.h"
 #include "export/pdf/ReadBack.h"
 #include "support/FileContents.h"
@@ -18,35 +19,6 @@ using namespace vellory::pdftesting;
 
 namespace {
 
-// Every kind of text that once lost words, or their order, on its way out of the PDF, each in a
-// sentence of English.
-const std::vector<std::string> mixedSentences {
-    // Emoji with skin tones, right after a word and before punctuation.
-    "\u201CI could answer his curious pocket \U0001F44D\U0001F3FD\u201D. That careful lodger waved "
-    "\U0001F44B\U0001F3FC and \U0001F44D\U0001F3FF twice.",
-    // Families and couples joined by zero-width joiners, flags, keycaps.
-    "The family \U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 and the pair "
-    "\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468 sailed from \U0001F1EB\U0001F1F7 to "
-    "\U0001F1EF\U0001F1F5; press 1\uFE0F\u20E3 then #\uFE0F\u20E3 to call.",
-    // Hebrew and Arabic inside English.
-    "She chalked \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD on the slate and "
-    "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 beneath it, then left.",
-    // Accents typed as combining marks, and marks no precomposed letter has.
-    "The cafe\u0301 served a nai\u0308ve re\u0301sume\u0301 of Tie\u0302\u0301ng Vie\u0323\u0302t and "
-    "q\u0301 x\u0323\u0301 marks.",
-    // Chinese and Japanese without spaces.
-    "The sign read \u4ECA\u5929\u7684\u5929\u6C14\u5F88\u597D\u6211\u4EEC\u53BB\u516C\u56ED\u6563\u6B65"
-    "\u5427\u770B\u770B\u82B1\u5F00\u4E86\u6CA1\u6709 and "
-    "\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u306B\u306F\u7A7A\u767D\u304C\u3042\u308A\u307E\u305B\u3093"
-    "\u3067\u3057\u305F by the door.",
-    // Soft hyphens in long words, some of which end lines.
-    "An extra\u00ADor\u00ADdi\u00ADnary, in\u00ADcom\u00ADpre\u00ADhen\u00ADsi\u00ADble, "
-    "un\u00ADder\u00ADstand\u00ADable af\u00ADfair of in\u00ADter\u00ADna\u00ADtion\u00ADal\u00ADly "
-    "re\u00ADcog\u00ADnised cir\u00ADcum\u00ADstances.",
-    // Ligatures of the text face.
-    "The fine flow of official affluence filled the fjord.",
-};
-
 Block block(std::string id, std::string text)
 {
     return Block {.id = std::move(id), .kind = BlockKind::paragraph, .text = std::move(text)};
@@ -62,7 +34,8 @@ Project mixedBook()
         for (std::size_t s = 0; s < mixedSentences.size(); ++s) {
             std::string text;
             for (int repeat = 0; repeat <= round; ++repeat)
-                text += (text.empty() ? "" : " ") + mixedSentences[(s + static_cast<std::size_t>(repeat)) % mixedSentences.size()];
+                text += (text.empty() ? "" : " ")
+                    + mixedSentences[(s + static_cast<std::size_t>(repeat)) % mixedSentences.size()];
             chapter.blocks.push_back(block("blk_m" + std::to_string(round) + std::to_string(s), text));
         }
     }
@@ -78,7 +51,8 @@ Project sprinkledNovel()
     std::function<void(Section&)> sprinkle = [&](Section& section) {
         for (Block& block : section.blocks) {
             if (count++ % 25 == 0)
-                block.text = std::string(block.text.str()) + " " + mixedSentences[(count / 25) % mixedSentences.size()];
+                block.text = std::string(block.text.str()) + " "
+                    + mixedSentences[(count / 25) % mixedSentences.size()];
         }
         for (Section& child : section.children.mutableItems())
             sprinkle(child);
@@ -176,8 +150,9 @@ Ink inkOfEmoji(const TemporaryFolder& folder, const std::filesystem::path& pdf, 
     const auto root = folder / name;
     commandOutput({"pdftoppm", "-r", std::to_string(static_cast<int>(72 * scale)), "-f", page, "-l", page,
         "-singlefile", "-x", std::to_string(static_cast<int>(box.xMin * scale)), "-y",
-        std::to_string(static_cast<int>(box.yMin * scale)), "-W", std::to_string(static_cast<int>(width * scale)),
-        "-H", std::to_string(static_cast<int>(height * scale)), pdf.string(), root.string()});
+        std::to_string(static_cast<int>(box.yMin * scale)), "-W",
+        std::to_string(static_cast<int>(width * scale)), "-H",
+        std::to_string(static_cast<int>(height * scale)), pdf.string(), root.string()});
     const std::string image = readFile(folder / (name + ".ppm"));
     // "P6", the width, the height and 255, each followed by one white-space character, then RGB.
     std::size_t offset = 0;

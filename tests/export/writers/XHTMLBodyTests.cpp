@@ -44,6 +44,24 @@ TEST(HTMLEscape, keepsWhatXMLReadersAcceptAndDropsTheRest)
         EXPECT_EQ(HTMLRenderer::escape(c.input), c.output) << c.input;
 }
 
+TEST(HTMLEscape, findsEveryMarkWhereverItFallsInALongRunOfPlainText)
+{
+    // Plain text is passed over many bytes at a time: each mark, at each place around those steps,
+    // is still escaped, dropped or checked.
+    const struct {
+        std::string mark;
+        std::string output;
+    } marks[] = {{"<", "&lt;"}, {"&", "&amp;"}, {"\"", "&quot;"}, {">", "&gt;"}, {"\x01", ""}, {"\n", "\n"},
+        {"\xC3\xA9", "\xC3\xA9"}, {"\x80", "\xEF\xBF\xBD"}, {"\xEF\xBF\xBE", ""}};
+    const std::string plain(40, 'x');
+    for (const auto& [mark, output] : marks) {
+        for (std::size_t at = 0; at <= plain.size(); ++at) {
+            const std::string input = plain.substr(0, at) + mark + plain.substr(at);
+            EXPECT_EQ(HTMLRenderer::escape(input), plain.substr(0, at) + output + plain.substr(at)) << at;
+        }
+    }
+}
+
 TEST(HTMLInline, marksBecomeStrongAndEmAroundEscapedText)
 {
     const struct {

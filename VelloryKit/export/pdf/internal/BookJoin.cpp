@@ -10,7 +10,6 @@
 
 #include <exception>
 #include <map>
-#include <memory>
 
 namespace vellory::PDFRenderer {
 
@@ -51,29 +50,49 @@ void shareImages(QPDF& book)
 
 } // namespace
 
-std::vector<std::uint8_t> joinedBook(std::vector<std::vector<std::uint8_t>> parts, const Geometry& geometry)
+BookJoin::BookJoin(const Geometry& geometry)
+    : trim_(geometry.trimBox())
+    , bleeds_(geometry.bleed > 0)
 {
-    const bool bleeds = geometry.bleed > 0;
-    if (parts.size() == 1 && !bleeds)
-        return std::move(parts.front());
+}
+
+BookJoin::~BookJoin() = default;
+
+void BookJoin::add(std::vector<std::uint8_t> part)
+{
+    parts_.push_back(std::move(part));
+    // Alone, an unbled book's one part needs nothing done.
+    if (parts_.size() == 1 && !bleeds_)
+        return;
     try {
-        // The first part keeps its document information; the pages of the others join it. Their
-        // files stay open until the book is written, which copies their objects.
-        std::vector<std::unique_ptr<QPDF>> read_;
-        for (const auto& part : parts)
-            read_.push_back(readPDF(part));
+        if (read_.empty())
+            read_.push_back(readPDF(parts_.front()));
+        if (parts_.size() == 1)
+            return;
+        // The first part keeps its document information; the pages of the others join it.
+        read_.push_back(readPDF(parts_.back()));
+        QPDFPageDocumentHelper pages(*read_.front());
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*read_.back()).getAllPages())
+            pages.addPage(page, false);
+    } catch (const ExportError&) {
+        throw;
+    } catch (const std::exception&) {
+        throw ExportError::failed(ExportFormat::pdf);
+    }
+}
+
+std::vector<std::uint8_t> BookJoin::finish()
+{
+    if (read_.empty())
+        return parts_.empty() ? std::vector<std::uint8_t> {} : std::move(parts_.front());
+    try {
         QPDF& book = *read_.front();
         QPDFPageDocumentHelper pages(book);
-        for (std::size_t p = 1; p < read_.size(); ++p) {
-            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*read_[p]).getAllPages())
-                pages.addPage(page, false);
-        }
-        if (parts.size() > 1)
+        if (parts_.size() > 1)
             shareImages(book);
-        if (bleeds) {
-            const Rect trim = geometry.trimBox();
+        if (bleeds_) {
             auto trimBox = QPDFObjectHandle::newArray(
-                QPDFObjectHandle::Rectangle(trim.x, trim.y, trim.maxX(), trim.maxY()));
+                QPDFObjectHandle::Rectangle(trim_.x, trim_.y, trim_.maxX(), trim_.maxY()));
             for (QPDFPageObjectHelper& page : pages.getAllPages()) {
                 QPDFObjectHandle object = page.getObjectHandle();
                 object.replaceKey("/TrimBox", trimBox.shallowCopy());

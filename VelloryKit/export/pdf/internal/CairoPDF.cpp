@@ -1,7 +1,6 @@
 #include "export/pdf/internal/CairoPDF.h"
 
 #include "export/ExportError.h"
-#include "export/pdf/internal/FontLock.h"
 
 #include <cairo-pdf.h>
 
@@ -21,8 +20,6 @@ cairo_status_t appendToBuffer(void* closure, const unsigned char* data, unsigned
 std::vector<std::uint8_t> drawPDF(
     double width, double height, const std::function<void(cairo_surface_t*, cairo_t*)>& draw)
 {
-    // Drawing text and finishing the file (which embeds the faces) both read cairo's font files.
-    const auto fonts = holdFonts();
     std::vector<std::uint8_t> bytes;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendToBuffer, &bytes, width, height);
     cairo_t* cr = cairo_create(surface);

@@ -1,11 +1,7 @@
 #include "export/pdf/internal/ExportFaces.h"
 
-#include "export/pdf/internal/FontLock.h"
-
-#include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
-#include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
+#include <pango/pangoft2.h>
 
 #include <array>
 #include <string>
@@ -85,16 +81,30 @@ void prepareFonts()
 
 PangoFontMap* newExportFontMap()
 {
-    PangoFontMap* map = pango_cairo_font_map_new();
+    // pango's FreeType backend opens its faces in a library of the map's own, so maps on several
+    // threads share nothing; cairo is not asked until the glyphs are drawn (DrawingFaces). It counts
+    // 72 dots per inch already: one pango point is one PDF point.
+    PangoFontMap* map = pango_ft2_font_map_new();
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), exportConfiguration());
+    // pango's FreeType map substitutes with the process's configuration, which knows none of our
+    // names: ours is applied here. Unhinted, so that glyphs advance as the faces define them,
+    // unrounded, whatever the desktop's settings.
+    pango_fc_font_map_set_default_substitute(
+        PANGO_FC_FONT_MAP(map),
+        [](FcPattern* pattern, gpointer) {
+            FcConfigSubstitute(exportConfiguration(), pattern, FcMatchPattern);
+            FcPatternDel(pattern, FC_HINTING);
+            FcPatternAddBool(pattern, FC_HINTING, FcFalse);
+            FcPatternDel(pattern, FC_HINT_STYLE);
+            FcPatternAddInteger(pattern, FC_HINT_STYLE, FC_HINT_NONE);
+        },
+        nullptr, nullptr);
     return map;
 }
 
-const TextLayerGlyph& textLayerGlyph()
+std::optional<FaceFile> textLayerFace()
 {
-    static const TextLayerGlyph glyph = [] {
-        const auto fonts = holdFonts();
-        TextLayerGlyph made;
+    static const std::optional<FaceFile> file = []() -> std::optional<FaceFile> {
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
         FcConfigSubstitute(exportConfiguration(), pattern, FcMatchPattern);
@@ -103,30 +113,17 @@ const TextLayerGlyph& textLayerGlyph()
         FcPattern* match = FcFontMatch(exportConfiguration(), pattern, &result);
         FcPatternDestroy(pattern);
         if (match == nullptr)
-            return made;
-        made.face = cairo_ft_font_face_create_for_pattern(match);
-        FcPatternDestroy(match);
-        cairo_matrix_t unit;
-        cairo_matrix_init_identity(&unit);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_scaled_font_t* font = cairo_scaled_font_create(made.face, &unit, &unit, options);
-        cairo_font_options_destroy(options);
-        cairo_glyph_t* glyphs = nullptr;
-        int count = 0;
-        if (cairo_scaled_font_text_to_glyphs(font, 0, 0, ".", 1, &glyphs, &count, nullptr, nullptr, nullptr)
-                == CAIRO_STATUS_SUCCESS
-            && count == 1) {
-            cairo_text_extents_t extents;
-            cairo_scaled_font_glyph_extents(font, glyphs, 1, &extents);
-            made.glyph = glyphs[0].index;
-            made.advance = extents.x_advance;
+            return std::nullopt;
+        FcChar8* path = nullptr;
+        std::optional<FaceFile> found;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+            found = FaceFile {reinterpret_cast<const char*>(path), 0};
+            FcPatternGetInteger(match, FC_INDEX, 0, &found->index);
         }
-        cairo_glyph_free(glyphs);
-        cairo_scaled_font_destroy(font);
-        return made;
+        FcPatternDestroy(match);
+        return found;
     }();
-    return glyph;
+    return file;
 }
 
 std::optional<FaceMetrics> exportFontMetrics(std::string_view family)

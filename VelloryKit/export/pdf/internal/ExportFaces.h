@@ -1,10 +1,10 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 typedef struct _PangoFontMap PangoFontMap;
-typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace vellory::PDFRenderer {
 
@@ -12,7 +12,8 @@ namespace vellory::PDFRenderer {
 // name is set in one free face installed with the application, followed by the generic family of
 // its class, so a serif choice never ends in a sans face and the same book sets alike on every
 // machine. The process's own fontconfig setup (which the windows use) is left untouched. The caller
-// owns the reference; a map is for one thread at a time.
+// owns the reference; a map is for one thread at a time, and its fonts go on the thread that lets
+// the last of its text go.
 PangoFontMap* newExportFontMap();
 
 // The vertical metrics of a face in em: ascent above the baseline, descent below, and the gap its
@@ -30,13 +31,14 @@ struct FaceMetrics {
 // happens to stand in. None for a family that is not an export font.
 std::optional<FaceMetrics> exportFontMetrics(std::string_view family);
 
-// A glyph that shows no more than a dot, in a face every machine that exports has: laid faintly
-// under a picture of text (an emoji), it carries the text that the picture shows.
-struct TextLayerGlyph {
-    cairo_font_face_t* face = nullptr; // lives as long as the process
-    unsigned long glyph = 0;
-    double advance = 0; // in em
+// A font file and the face's index in it.
+struct FaceFile {
+    std::string path;
+    int index = 0;
 };
-const TextLayerGlyph& textLayerGlyph();
+
+// The face of the glyph laid faintly under a picture of text (an emoji) to carry the text it shows:
+// one every machine that exports has. None if fontconfig finds no face at all.
+std::optional<FaceFile> textLayerFace();
 
 } // namespace vellory::PDFRenderer

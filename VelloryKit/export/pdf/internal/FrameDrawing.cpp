@@ -1,11 +1,9 @@
 #include "export/pdf/internal/FrameDrawing.h"
 
 #include "export/pdf/internal/ColourGlyphs.h"
-#include "export/pdf/internal/ExportFaces.h"
-#include "export/pdf/internal/TypesetText.h"
+#include "export/pdf/internal/DrawingFaces.h"
 
 #include <fontconfig/fontconfig.h>
-#include <pango/pangocairo.h>
 #include <pango/pangofc-font.h>
 
 #include <algorithm>
@@ -62,21 +60,22 @@ struct Cluster {
 // searching and reading aloud find the words the author wrote.
 class RunShower {
 public:
-    RunShower(cairo_t* cr, const char* text, const PangoGlyphItem& run, double x, double baseline)
+    RunShower(cairo_t* cr, DrawingFaces& faces, const char* text, const PangoGlyphItem& run, double x,
+        double baseline)
         : cr_(cr)
+        , faces_(faces)
         , text_(text + run.item->offset)
         , run_(run)
+        , font_(faces.scaledFont(run.item->analysis.font))
     {
         collect(x, baseline);
     }
 
     void show()
     {
-        if (clusters_.empty() || !PANGO_IS_CAIRO_FONT(run_.item->analysis.font))
+        if (clusters_.empty() || font_ == nullptr)
             return;
-        cairo_scaled_font_t* font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run_.item->analysis.font));
-        if (font == nullptr)
-            return;
+        cairo_scaled_font_t* font = font_;
         cairo_set_scaled_font(cr_, font);
         if (isColourFont(run_.item->analysis.font)) {
             showColourGlyphs(font);
@@ -92,9 +91,6 @@ private:
     void collect(double x, double baseline)
     {
         const PangoGlyphString& glyphs = *run_.glyphs;
-        cairo_scaled_font_t* font = PANGO_IS_CAIRO_FONT(run_.item->analysis.font)
-            ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run_.item->analysis.font))
-            : nullptr;
         int advance = 0;
         for (int i = 0; i < glyphs.num_glyphs; ++i) {
             const PangoGlyphInfo& glyph = glyphs.glyphs[i];
@@ -111,8 +107,8 @@ private:
                 continue;
             }
             if ((glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) {
-                if (font != nullptr)
-                    drawEmptyBox(cr_, font, glyphX, baseline, points(glyph.geometry.width));
+                if (font_ != nullptr)
+                    drawEmptyBox(cr_, font_, glyphX, baseline, points(glyph.geometry.width));
                 continue;
             }
             if (clusters_.empty() || glyphs.log_clusters[i] != clusters_.back().start)
@@ -175,71 +171,69 @@ private:
     {
         for (const Cluster& cluster : clusters_)
             drawColourGlyphs(cr_, run_.item->analysis.font, font, cluster.glyphs);
-        const TextLayerGlyph& layer = textLayerGlyph();
+        const DrawingFaces::TextLayerGlyph& layer = faces_.textLayerGlyph();
         if (layer.face == nullptr || layer.advance <= 0)
             return;
         cairo_matrix_t size;
         cairo_scaled_font_get_font_matrix(font, &size);
-        cairo_matrix_t identity;
-        cairo_matrix_init_identity(&identity);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
         cairo_save(cr_);
         cairo_set_source_rgba(cr_, 0, 0, 0, textLayerAlpha);
         for (const Cluster& cluster : clusters_) {
             const double width = cluster.right - cluster.left;
             if (width <= 0)
                 continue;
-            cairo_matrix_t matrix;
-            cairo_matrix_init_scale(&matrix, width / layer.advance, size.yy);
-            cairo_scaled_font_t* spanning = cairo_scaled_font_create(layer.face, &matrix, &identity, options);
+            cairo_scaled_font_t* spanning = faces_.textLayerFont(width, size.yy);
+            if (spanning == nullptr)
+                continue;
             cairo_set_scaled_font(cr_, spanning);
             const cairo_glyph_t glyph {layer.glyph, cluster.left, cluster.glyphs.front().y};
             const cairo_text_cluster_t mapping {cluster.end - cluster.start, 1};
-            cairo_show_text_glyphs(cr_, text_ + cluster.start, cluster.end - cluster.start, &glyph, 1, &mapping,
-                1, cairo_text_cluster_flags_t(0));
-            cairo_scaled_font_destroy(spanning);
+            cairo_show_text_glyphs(cr_, text_ + cluster.start, cluster.end - cluster.start, &glyph, 1,
+                &mapping, 1, cairo_text_cluster_flags_t(0));
         }
         cairo_restore(cr_);
-        cairo_font_options_destroy(options);
     }
 
     // Enough for the text layer to be written, too little to be seen.
     static constexpr double textLayerAlpha = 1.0 / 255;
 
     cairo_t* cr_;
+    DrawingFaces& faces_;
     const char* text_; // the run's text
     const PangoGlyphItem& run_;
+    cairo_scaled_font_t* font_;
     std::vector<Cluster> clusters_;
 };
 
 } // namespace
 
-void drawFrameText(cairo_t* cr, const TextFrame& frame, double left, double top)
+void drawLine(cairo_t* cr, DrawingFaces& faces, const TypesetLine& line, double x, double baseline)
 {
-    const auto& lines = frame.text->lines();
+    // Runs stand left to right; they are written in the order of the text, so that a reader that
+    // follows the file's order meets the words as they were written.
     struct PlacedRun {
         const PangoGlyphItem* run;
         double x;
     };
-    std::vector<PlacedRun> placed;
+    thread_local std::vector<PlacedRun> placed;
+    placed.clear();
+    for (GSList* runs = line.runs; runs != nullptr; runs = runs->next) {
+        const auto* run = static_cast<const PangoGlyphItem*>(runs->data);
+        placed.push_back({run, x});
+        x += points(pango_glyph_string_get_width(run->glyphs));
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+        [](const PlacedRun& a, const PlacedRun& b) { return a.run->item->offset < b.run->item->offset; });
+    for (const PlacedRun& run : placed)
+        RunShower(cr, faces, line.text, *run.run, run.x, baseline).show();
+}
+
+void drawFrameText(cairo_t* cr, DrawingFaces& faces, const TextFrame& frame, double left, double top)
+{
+    const auto& lines = frame.text->lines();
     for (std::size_t index = 0; index < frame.lineCount(); ++index) {
         const TypesetLine& line = lines[frame.firstLine + index];
-        const double baseline = top + frame.baselines[index];
-        // Runs stand left to right; they are written in the order of the text, so that a reader
-        // that follows the file's order meets the words as they were written.
-        placed.clear();
-        double x = left + line.x;
-        for (GSList* runs = line.runs; runs != nullptr; runs = runs->next) {
-            const auto* run = static_cast<const PangoGlyphItem*>(runs->data);
-            placed.push_back({run, x});
-            x += points(pango_glyph_string_get_width(run->glyphs));
-        }
-        std::stable_sort(placed.begin(), placed.end(),
-            [](const PlacedRun& a, const PlacedRun& b) { return a.run->item->offset < b.run->item->offset; });
-        for (const PlacedRun& run : placed)
-            RunShower(cr, line.text, *run.run, run.x, baseline).show();
+        drawLine(cr, faces, line, left + line.x, top + frame.baselines[index]);
     }
 }
 

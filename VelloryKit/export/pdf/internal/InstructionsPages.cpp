@@ -5,6 +5,7 @@
 #include "export/pdf/TextEngine.h"
 #include "export/pdf/TextFrame.h"
 #include "export/pdf/internal/CairoPDF.h"
+#include "export/pdf/internal/DrawingFaces.h"
 #include "export/pdf/internal/FrameDrawing.h"
 #include "export/pdf/internal/TypesetText.h"
 
@@ -87,18 +88,19 @@ std::vector<std::uint8_t> instructionsPDF(
     const Rect area = instructionsArea(sheetWidth, sheetHeight);
     // A font map costs more to make than the whole page to set, so each thread keeps its own.
     thread_local TextEngine engine("en");
+    DrawingFaces faces;
 
     // cairo's y axis points down from the top of the sheet.
     return drawPDF(sheetWidth, sheetHeight, [&](cairo_surface_t*, cairo_t* cr) {
         const TextFrame front = fitted(engine, page, bodyType.size, area.width, area.height);
         cairo_set_source_rgb(cr, 0, 0, 0);
-        drawFrameText(cr, front, area.x, sheetHeight - area.maxY());
+        drawFrameText(cr, faces, front, area.x, sheetHeight - area.maxY());
         cairo_show_page(cr);
         if (plan.duplex != DuplexMode::frontsThenBacks) {
             const TextFrame back = fitted(
                 engine, {{instructionsBackLine(plan), backType}}, backType.size, area.width, backLineHeight);
             cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
-            drawFrameText(cr, back, area.x, sheetHeight - (area.y + backLineHeight));
+            drawFrameText(cr, faces, back, area.x, sheetHeight - (area.y + backLineHeight));
             cairo_show_page(cr);
         }
     });

@@ -27,9 +27,9 @@ MarginLine MarginLine::make(ParagraphSetter& setter, const std::string& text, co
     paragraph.runs.push_back({text, font, nullptr});
     TypesetText::Paragraph set = setter.setParagraph(paragraph, 1e6, font);
     MarginLine line;
-    line.line = set.lines.front().line;
+    line.line = set.lines.front();
     PangoRectangle logical;
-    pango_layout_line_get_extents(line.line, nullptr, &logical);
+    pango_layout_line_get_extents(line.line.line, nullptr, &logical);
     line.width = logical.width / static_cast<double>(PANGO_SCALE);
     line.set = std::move(set.set);
     return line;

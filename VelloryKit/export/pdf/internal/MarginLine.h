@@ -3,8 +3,6 @@
 #include "export/pdf/FontSpec.h"
 #include "export/pdf/internal/TypesetText.h"
 
-#include <pango/pango.h>
-
 #include <memory>
 #include <string>
 
@@ -15,7 +13,7 @@ class ParagraphSetter;
 // One line of text in a page's margin: a running head or a folio.
 struct MarginLine {
     std::shared_ptr<const SetLines> set;
-    PangoLayoutLine* line = nullptr;
+    TypesetLine line; // points into set
     double width = 0; // its typographic width
 
     static MarginLine make(ParagraphSetter& setter, const std::string& text, const FontSpec& font);

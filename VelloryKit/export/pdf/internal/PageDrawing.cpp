@@ -4,13 +4,13 @@
 #include "export/InlineRun.h"
 #include "export/pdf/Look.h"
 #include "export/pdf/internal/CairoPDF.h"
+#include "export/pdf/internal/DrawingFaces.h"
 #include "export/pdf/internal/FrameDrawing.h"
 #include "export/pdf/internal/MarginLine.h"
 #include "export/pdf/internal/ParagraphSetter.h"
 #include "export/pdf/internal/PictureSurfaces.h"
 
 #include <cairo-pdf.h>
-#include <pango/pangocairo.h>
 
 #include <algorithm>
 
@@ -22,9 +22,10 @@ namespace {
 // box; the layout's rectangles have y pointing up from its bottom, so every y is turned over here.
 class PageDrawer {
 public:
-    PageDrawer(
-        cairo_t* cr, const Geometry& geometry, const ExportDocument& document, const ExportOptions& options)
+    PageDrawer(cairo_t* cr, DrawingFaces& faces, const Geometry& geometry, const ExportDocument& document,
+        const ExportOptions& options)
         : cr_(cr)
+        , faces_(faces)
         , geometry_(geometry)
         , document_(document)
         , options_(options)
@@ -57,7 +58,7 @@ private:
     void drawFrame(const TextFrame& frame, double left, double top)
     {
         cairo_set_source_rgb(cr_, 0, 0, 0);
-        drawFrameText(cr_, frame, left, top);
+        drawFrameText(cr_, faces_, frame, left, top);
         for (const FramePicture& placed : frame.pictures()) {
             if (cairo_surface_t* surface = pictures_.surfaceFor(placed.picture->picture))
                 paintPicture(cr_, surface, left + placed.x, top + placed.baseline - placed.picture->height,
@@ -115,11 +116,11 @@ private:
     void show(const MarginLine& line, double x, double baseline)
     {
         cairo_set_source_rgb(cr_, 0, 0, 0);
-        cairo_move_to(cr_, x, baseline);
-        pango_cairo_show_layout_line(cr_, line.line);
+        drawLine(cr_, faces_, line.line, x, baseline);
     }
 
     cairo_t* cr_;
+    DrawingFaces& faces_;
     const Geometry& geometry_;
     const ExportDocument& document_;
     const ExportOptions& options_;
@@ -131,7 +132,8 @@ private:
 } // namespace
 
 std::vector<std::uint8_t> drawPages(std::span<const LaidPage> pages, const Geometry& geometry,
-    const ExportDocument& document, const ExportOptions& options, const ExportProgress& progress)
+    const ExportDocument& document, const ExportOptions& options, DrawingFaces& faces,
+    const ExportProgress& progress)
 {
     const Rect media = geometry.mediaBox();
     return drawPDF(media.width, media.height, [&](cairo_surface_t* surface, cairo_t* cr) {
@@ -140,7 +142,7 @@ std::vector<std::uint8_t> drawPages(std::span<const LaidPage> pages, const Geome
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Vellory");
         if (!document.author.empty())
             cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, document.author.c_str());
-        PageDrawer drawer(cr, geometry, document, options);
+        PageDrawer drawer(cr, faces, geometry, document, options);
         for (const LaidPage& page : pages) {
             if (progress.cancelled())
                 break;

@@ -1,10 +1,6 @@
 #include "export/pdf/internal/ParagraphSetter.h"
 
-#include "export/pdf/internal/FontLock.h"
-
-#include <cairo.h>
 #include <fontconfig/fontconfig.h>
-#include <pango/pangocairo.h>
 #include <pango/pangofc-font.h>
 
 #include <algorithm>
@@ -33,7 +29,8 @@ struct RunExtent {
 };
 
 // The characters of the run that no face has; offsets from the text's, plus base.
-void addMissing(const PangoGlyphItem& run, const char* text, std::size_t base, std::vector<MissingGlyph>& missing)
+void addMissing(
+    const PangoGlyphItem& run, const char* text, std::size_t base, std::vector<MissingGlyph>& missing)
 {
     for (int i = 0; i < run.glyphs->num_glyphs; ++i) {
         const PangoGlyph glyph = run.glyphs->glyphs[i].glyph;
@@ -64,29 +61,16 @@ ParagraphSetter::ParagraphSetter(std::string_view language)
     : fontMap_(newExportFontMap())
     , context_(pango_font_map_create_context(fontMap_.get()))
 {
-    // Positions as the faces define them, unhinted and unrounded, one pango point to one PDF point.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(context_.get(), options);
-    cairo_font_options_destroy(options);
+    // Positions as the faces define them, unrounded; the map counts one pango point to one PDF point.
     pango_context_set_round_glyph_positions(context_.get(), FALSE);
-    pango_cairo_context_set_resolution(context_.get(), 72);
     const std::string tag(language);
     pango_context_set_language(context_.get(), pango_language_from_string(tag.c_str()));
 }
 
-ParagraphSetter::~ParagraphSetter()
-{
-    // The font map's fonts go with it, and with them cairo's faces.
-    const auto fonts = holdFonts();
-    context_ = {};
-    fontMap_ = {};
-}
+ParagraphSetter::~ParagraphSetter() = default;
 
 std::pair<bool, bool> ParagraphSetter::availableTraits(const std::string& family, bool bold, bool italic)
 {
-    const auto fonts = holdFonts();
     const auto key = std::make_tuple(family, bold, italic);
     if (const auto found = traits_.find(key); found != traits_.end())
         return found->second;
@@ -135,7 +119,6 @@ FaceMetrics ParagraphSetter::metrics(const std::string& family)
 {
     if (const auto known = exportFontMetrics(family))
         return *known;
-    const auto fonts = holdFonts();
     if (const auto found = metrics_.find(family); found != metrics_.end())
         return found->second;
     // Any other family is measured as installed.
@@ -159,7 +142,8 @@ PangoAttrList* ParagraphSetter::newAttributes(
     // where the line breaks shows as one, and keeps its own text so that the word reads whole.
     const std::string_view range = std::string_view(text).substr(0, end);
     std::size_t plain = start;
-    for (std::size_t soft = range.find(softHyphen, start); plain < end; soft = range.find(softHyphen, soft + 1)) {
+    for (std::size_t soft = range.find(softHyphen, start); plain < end;
+         soft = range.find(softHyphen, soft + 1)) {
         const std::size_t stop = std::min(soft, end);
         if (stop > plain) {
             PangoAttribute* noHyphens = pango_attr_insert_hyphens_new(FALSE);
@@ -200,13 +184,12 @@ PangoAttrList* ParagraphSetter::newAttributes(
 
 AttributesOf ParagraphSetter::attributesOf(const StyledParagraph& paragraph, const std::string& text)
 {
-    return [this, &paragraph, &text](std::size_t start, std::size_t end) {
-        return newAttributes(paragraph, text, start, end);
-    };
+    return [this, &paragraph, &text](
+               std::size_t start, std::size_t end) { return newAttributes(paragraph, text, start, end); };
 }
 
-void ParagraphSetter::setPiece(TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph,
-    const Piece& piece)
+void ParagraphSetter::setPiece(
+    TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph, const Piece& piece)
 {
     const std::string& text = set.text;
     const ParagraphStyle& style = paragraph.style;
@@ -251,8 +234,8 @@ void ParagraphSetter::setPiece(TypesetText::Paragraph& result, SetLines& set, co
     pango_layout_iter_free(iter);
 }
 
-void ParagraphSetter::setWordLine(TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph,
-    std::size_t start, std::size_t end, const LineWidths& widths)
+void ParagraphSetter::setWordLine(TypesetText::Paragraph& result, SetLines& set,
+    const StyledParagraph& paragraph, std::size_t start, std::size_t end, const LineWidths& widths)
 {
     const ParagraphStyle& style = paragraph.style;
     GSList* runs = shapeLine(context_.get(), set.text, attributesOf(paragraph, set.text), start, end);
@@ -279,7 +262,6 @@ void ParagraphSetter::setWordLine(TypesetText::Paragraph& result, SetLines& set,
 TypesetText::Paragraph ParagraphSetter::setParagraph(
     const StyledParagraph& paragraph, double width, const FontSpec& fallback)
 {
-    const auto fonts = holdFonts();
     auto set = std::make_shared<SetLines>();
     set->text = paragraph.text();
     const std::string& text = set->text;
@@ -313,8 +295,8 @@ TypesetText::Paragraph ParagraphSetter::setParagraph(
 
     TypesetText::Paragraph result;
     std::size_t pieceStart = 0;
-    for (const OverlongWord& word : findOverlongWords(
-             context_.get(), text, attributesOf(paragraph, text), widths, smallest == 0 ? base.size : smallest)) {
+    for (const OverlongWord& word : findOverlongWords(context_.get(), text, attributesOf(paragraph, text),
+             widths, smallest == 0 ? base.size : smallest)) {
         if (word.start > pieceStart)
             setPiece(result, *set, paragraph, {pieceStart, word.start, widths, base});
         std::size_t lineStart = word.start;
@@ -325,16 +307,6 @@ TypesetText::Paragraph ParagraphSetter::setParagraph(
         pieceStart = lineStart;
     }
     setPiece(result, *set, paragraph, {pieceStart, text.size(), widths, base});
-
-    // Each font's cairo face is made here, on the thread that owns the font; drawing on another
-    // thread then only reads it.
-    for (const TypesetLine& line : result.lines) {
-        for (GSList* runs = line.runs; runs != nullptr; runs = runs->next) {
-            PangoFont* font = static_cast<PangoGlyphItem*>(runs->data)->item->analysis.font;
-            if (PANGO_IS_CAIRO_FONT(font))
-                pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
-        }
-    }
 
     // A line is as tall as the tallest font or picture on it, times the paragraph's multiple. The
     // extra space of the multiple goes above the glyphs, so a line's baseline sits its descent above

@@ -15,8 +15,8 @@
 namespace vellory::PDFRenderer {
 
 // Sets paragraphs in lines with one pango context. A setter belongs to one thread: pango's font
-// maps are not safe to share, so every thread that sets text has its own. Its work is done under
-// holdFonts().
+// maps are not safe to share, so every thread that sets text has its own, with FreeType faces of
+// its own (ExportFaces.h).
 class ParagraphSetter {
 public:
     explicit ParagraphSetter(std::string_view language);
@@ -48,8 +48,8 @@ private:
     PangoAttrList* newAttributes(
         const StyledParagraph& paragraph, const std::string& text, std::size_t start, std::size_t end);
     AttributesOf attributesOf(const StyledParagraph& paragraph, const std::string& text);
-    void setPiece(TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph,
-        const Piece& piece);
+    void setPiece(
+        TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph, const Piece& piece);
     // One full line of an over-long word.
     void setWordLine(TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph,
         std::size_t start, std::size_t end, const LineWidths& widths);

@@ -1,17 +1,14 @@
 #include "export/pdf/internal/TypesetText.h"
 
-#include "export/pdf/internal/FontLock.h"
-
 #include <algorithm>
 
 namespace vellory::PDFRenderer {
 
 SetLines::~SetLines()
 {
-    // The last hold on a font may be a layout's or a run's.
-    const auto fonts = holdFonts();
     for (GSList* runs : pieceRuns)
-        g_slist_free_full(runs, [](gpointer run) { pango_glyph_item_free(static_cast<PangoGlyphItem*>(run)); });
+        g_slist_free_full(
+            runs, [](gpointer run) { pango_glyph_item_free(static_cast<PangoGlyphItem*>(run)); });
     layouts.clear();
 }
 
