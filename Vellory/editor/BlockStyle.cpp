@@ -1,5 +1,6 @@
 #include "editor/BlockStyle.h"
 
+#include "shell/settings/EditorFont.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/Palette.h"
 

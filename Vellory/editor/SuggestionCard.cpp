@@ -3,6 +3,7 @@
 #include "editor/CardText.h"
 #include "editor/StaleBadge.h"
 #include "shell/app/AppModel.h"
+#include "shell/settings/EditorFont.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PillButton.h"

@@ -2,7 +2,6 @@
 #include "shell/settings/EditorFont.h"
 #include "shell/settings/EditorSettings.h"
 #include "shell/settings/EditorWidth.h"
-#include "shell/widgets/Fonts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "editor/page/StartWritingField.h"
 
 #include "editor/BlockEditorController.h"
-#include "shell/widgets/Fonts.h"
+#include "shell/settings/EditorFont.h"
 #include "shell/widgets/Palette.h"
 
 #include <QFocusEvent>

@@ -1,6 +1,7 @@
 #include "shell/app/WelcomeView.h"
 
 #include "shell/app/AppModel.h"
+#include "shell/settings/EditorFont.h"
 #include "shell/widgets/CapsLabel.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/LabeledBox.h"

@@ -126,4 +126,16 @@ QFont serifVariant(const QFont& font)
     return serif;
 }
 
+QFont editorTextFont(double baseSize, const UserDefaults& defaults)
+{
+    return screenFont(storedEditorFont(defaults), EditorSettings::scaledSize(baseSize, defaults));
+}
+
+QFont editorDisplayFont(double baseSize, const UserDefaults& defaults)
+{
+    QFont font = screenFont(EditorFont::newYork, EditorSettings::scaledSize(baseSize, defaults));
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
 } // namespace vellory::app

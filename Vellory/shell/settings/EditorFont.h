@@ -68,4 +68,10 @@ QFont platformFont(EditorFont font, int pixelSize);
 // the desktop has no serif.
 QFont serifVariant(const QFont& font);
 
+// The author's editor typeface at a size meant for the default editor size of 16, scaled to the
+// editor size in effect.
+QFont editorTextFont(double baseSize, const UserDefaults& defaults);
+// The desktop's serif in medium weight at the same scaled size, for headings and pull quotes.
+QFont editorDisplayFont(double baseSize, const UserDefaults& defaults);
+
 } // namespace vellory::app

@@ -1,8 +1,5 @@
 #include "shell/widgets/Fonts.h"
 
-#include "shell/settings/EditorFont.h"
-#include "shell/settings/EditorSettings.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -45,18 +42,6 @@ QFont monoFont(int size, QFont::Weight weight)
     if (weight != QFont::Normal && weight != QFont::Medium)
         weight = QFont::DemiBold;
     return face(QStringLiteral("Geist Mono"), size, weight);
-}
-
-QFont editorTextFont(double baseSize, const UserDefaults& defaults)
-{
-    return screenFont(storedEditorFont(defaults), EditorSettings::scaledSize(baseSize, defaults));
-}
-
-QFont editorDisplayFont(double baseSize, const UserDefaults& defaults)
-{
-    QFont font = screenFont(EditorFont::newYork, EditorSettings::scaledSize(baseSize, defaults));
-    font.setWeight(QFont::Medium);
-    return font;
 }
 
 void registerAppFonts(const QString& folder)
