@@ -7,7 +7,7 @@
 #include "overview/FlowLayout.h"
 #include "overview/TextButton.h"
 #include "shell/app/AppModel.h"
-#include "shell/sidebar/SidebarRows.h"
+#include "shell/widgets/EntryKindSymbol.h"
 #include "shell/widgets/Fonts.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/PlainText.h"
@@ -249,7 +249,7 @@ Chip* SectionEntryLinks::makeLinkedChip(const CodexEntry& entry)
     const auto entryID = entry.id;
     auto* open = chipButton(name, this);
     open->setObjectName(QStringLiteral("open"));
-    open->setIcon(Symbols::pixmap(qtText(SidebarRows::entryIcon(entry.kind)), 10, Palette::muted(), QFont::Normal, devicePixelRatioF()));
+    open->setIcon(Symbols::pixmap(qtText(entryKindSymbol(entry.kind)), 10, Palette::muted(), QFont::Normal, devicePixelRatioF()));
     open->setIconSize(QSize(10, 10));
     open->setToolTip(plainToolTip(QStringLiteral("Open ") + name + QStringLiteral(" (") + lowerLabel(entry.kind) + QStringLiteral(")")));
     connect(open, &QPushButton::clicked, this, [this, entryID] { model_.setSelection(SidebarItem::entry(entryID)); });

@@ -1,6 +1,7 @@
 #include "shell/sidebar/SidebarRows.h"
 
 #include "model/tree/ProjectTree.h"
+#include "shell/widgets/EntryKindSymbol.h"
 
 #include <unordered_map>
 
@@ -70,29 +71,6 @@ std::vector<std::string> ReviewCounts::update(const std::string& sectionID, cons
 
 namespace SidebarRows {
 
-std::string entryIcon(EntryKind kind)
-{
-    switch (kind) {
-    case EntryKind::character:
-        return "person";
-    case EntryKind::location:
-        return "mappin.and.ellipse";
-    case EntryKind::plotline:
-        return "point.topleft.down.to.point.bottomright.curvepath";
-    case EntryKind::item:
-        return "shippingbox";
-    case EntryKind::theme:
-        return "sparkles";
-    case EntryKind::source:
-        return "book.closed";
-    case EntryKind::contributor:
-        return "person.crop.square";
-    case EntryKind::note:
-        return "note.text";
-    }
-    return {};
-}
-
 std::vector<FlatSection> visibleRows(const Project& project, const std::set<std::string>& collapsed)
 {
     std::vector<FlatSection> visible;
@@ -150,7 +128,7 @@ std::vector<SidebarRow> build(const Project& project, const std::set<std::string
                 .title = entry.displayName(),
                 .item = SidebarItem::entry(entry.id),
                 .entryKind = kind,
-                .icon = entryIcon(kind)});
+                .icon = entryKindSymbol(kind)});
         }
     }
     return rows;

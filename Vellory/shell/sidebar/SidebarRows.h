@@ -78,9 +78,6 @@ std::vector<SidebarRow> build(
 // What Up and Down walk through: the Overview, the visible sections, then the entries by kind.
 std::vector<SidebarItem> navigationOrder(const std::vector<SidebarRow>& rows);
 
-// The symbol of an entry kind's rows ("person" for characters…).
-std::string entryIcon(EntryKind kind);
-
 } // namespace SidebarRows
 
 } // namespace vellory::app
