@@ -10,11 +10,10 @@
 
 namespace vellory::app {
 
-namespace {
-
-const QString separator = QStringLiteral("  ·  ");
-
-} // namespace
+QString menuPartSeparator()
+{
+    return QStringLiteral("  ·  ");
+}
 
 QString assistantStatusLine(const AssistantService& service)
 {
@@ -23,7 +22,7 @@ QString assistantStatusLine(const AssistantService& service)
         line = qtText(model->name) + QStringLiteral(" model");
     if (const auto credits = service.creditsLeft()) {
         if (!line.isEmpty())
-            line += separator;
+            line += menuPartSeparator();
         line += qtText(creditsLabel(*credits)) + QStringLiteral(" left");
     }
     return line;
@@ -37,7 +36,7 @@ QMenu* addAssistantMenuItems(QMenu& menu, AssistantService& service, const Block
     auto* submenu = menu.addMenu(QStringLiteral("Assistant"));
     submenu->setToolTipsVisible(true);
     for (const auto& action : actions) {
-        const auto title = qtText(action.title) + separator + qtText(creditsLabel(service.actionCost(action)));
+        const auto title = qtText(action.title) + menuPartSeparator() + qtText(creditsLabel(service.actionCost(action)));
         auto* item = submenu->addAction(plainMenuText(title));
         item->setToolTip(plainToolTip(action.summary));
         QObject::connect(item, &QAction::triggered, submenu,

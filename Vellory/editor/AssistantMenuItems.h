@@ -17,6 +17,9 @@ namespace vellory::app {
 // there only while the service is ready and has actions for the block, and disabled while work
 // runs on the block or its text is blank.
 
+// What stands between the parts of an assistant menu's lines: "Tighten  ·  1 credit".
+QString menuPartSeparator();
+
 // "<model> model  ·  <credits> left", either half alone, or empty when neither is known.
 QString assistantStatusLine(const AssistantService& service);
 

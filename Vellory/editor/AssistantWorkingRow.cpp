@@ -18,7 +18,7 @@ namespace vellory::app {
 namespace {
 
 constexpr int spinnerSize = 14;
-constexpr int left = 12;
+constexpr int spinnerLeft = 12;
 constexpr int verticalMargin = 8;
 // The spinner in its column, then the title.
 constexpr IconTextLine line {spinnerSize, spinnerSize, 8};
@@ -36,7 +36,7 @@ AssistantWorkingRow::AssistantWorkingRow(AssistantService& assistant, QWidget* p
 
     auto* layout = new QHBoxLayout(this);
     // The title is painted beside the spinner, left of the button.
-    layout->setContentsMargins(left + line.textLeft(), verticalMargin, 12, verticalMargin);
+    layout->setContentsMargins(spinnerLeft + line.textLeft(), verticalMargin, 12, verticalMargin);
     layout->setSpacing(8);
     layout->addStretch();
     layout->addWidget(cancel_);
@@ -45,7 +45,7 @@ AssistantWorkingRow::AssistantWorkingRow(AssistantService& assistant, QWidget* p
     spin_.setInterval(80);
     connect(&spin_, &QTimer::timeout, this, [this] {
         angle_ = (angle_ + 30) % 360;
-        update(QRect(left, 0, spinnerSize, height()));
+        update(QRect(spinnerLeft, 0, spinnerSize, height()));
     });
     hide();
 }
@@ -83,7 +83,7 @@ QSize AssistantWorkingRow::sizeHint() const
 
 int AssistantWorkingRow::textWidth() const
 {
-    return std::max(1, cancel_->x() - 8 - left - line.textLeft());
+    return std::max(1, cancel_->x() - 8 - spinnerLeft - line.textLeft());
 }
 
 void AssistantWorkingRow::paintEvent(QPaintEvent*)
@@ -92,7 +92,7 @@ void AssistantWorkingRow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     drawCard(painter, QRectF(rect()), Palette::panel(), 8);
     const int width = textWidth();
-    const QPointF topLeft(left, (height() - shown_.height(width)) / 2.0);
+    const QPointF topLeft(spinnerLeft, (height() - shown_.height(width)) / 2.0);
     line.paint(painter, topLeft, width, shown_, Palette::ink(), [this](QPainter& painter, const QRectF& box) {
         const QRectF spinner = box.adjusted(1, 1, -1, -1);
         painter.setPen(QPen(Palette::line(), 2));

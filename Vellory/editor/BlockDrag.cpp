@@ -25,9 +25,9 @@ namespace vellory::app {
 namespace {
 
 constexpr qreal maximumWidth = 280;
-constexpr qreal padding = 8;
+constexpr qreal cardPadding = 8;
 constexpr int maximumLines = 2;
-constexpr qreal cornerRadius = 6;
+constexpr qreal cardCornerRadius = 6;
 
 } // namespace
 
@@ -44,7 +44,7 @@ QPixmap dragPreview(const Block& block, qreal devicePixelRatio)
     // Line breaks of the block read as spaces on a two-line card.
     QString text = dragPreviewText(block);
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const qreal textWidth = maximumWidth - 2 * padding;
+    const qreal textWidth = maximumWidth - 2 * cardPadding;
 
     QTextLayout layout(text, font);
     QTextOption option(Qt::AlignLeading);
@@ -67,19 +67,19 @@ QPixmap dragPreview(const Block& block, qreal devicePixelRatio)
     qreal widest = 0;
     for (const auto& shown : lines)
         widest = std::max(widest, std::min(textWidth, metrics.horizontalAdvance(shown)));
-    const QSizeF size(std::ceil(widest + 2 * padding),
-        std::ceil(static_cast<qreal>(lines.size()) * metrics.lineSpacing() + 2 * padding));
+    const QSizeF size(std::ceil(widest + 2 * cardPadding),
+        std::ceil(static_cast<qreal>(lines.size()) * metrics.lineSpacing() + 2 * cardPadding));
     QPixmap preview(static_cast<int>(std::ceil(size.width() * devicePixelRatio)),
         static_cast<int>(std::ceil(size.height() * devicePixelRatio)));
     preview.setDevicePixelRatio(devicePixelRatio);
     preview.fill(Qt::transparent);
     QPainter painter(&preview);
-    drawCard(painter, QRectF(QPointF(0, 0), size), Palette::paper(), cornerRadius);
+    drawCard(painter, QRectF(QPointF(0, 0), size), Palette::paper(), cardCornerRadius);
     painter.setFont(font);
     painter.setPen(Palette::ink());
-    qreal y = padding + metrics.ascent();
+    qreal y = cardPadding + metrics.ascent();
     for (const auto& shown : lines) {
-        painter.drawText(QPointF(padding, y), shown);
+        painter.drawText(QPointF(cardPadding, y), shown);
         y += metrics.lineSpacing();
     }
     return preview;

@@ -13,7 +13,7 @@ namespace vellory::app {
 
 namespace {
 
-constexpr int swatchSize = 8;
+constexpr int tintSwatchSize = 8;
 constexpr int labelSize = 10;
 constexpr qreal cornerRadius = 12;
 
@@ -21,7 +21,7 @@ constexpr qreal cornerRadius = 12;
 
 ReviewFrame::ReviewFrame(const QString& label, const QColor& tint, QWidget* parent)
     : QWidget(parent)
-    , swatch_(new Swatch(tint, swatchSize, this))
+    , swatch_(new Swatch(tint, tintSwatchSize, this))
     , title_(new CapsLabel(label, labelSize, this))
 {
     Palette::setTextColor(*title_, Palette::muted());
@@ -88,8 +88,8 @@ const ReviewFrame::Measures& ReviewFrame::measures() const
     if (measures_)
         return *measures_;
     Measures measured;
-    measured.titleWidth = swatchSize + titleSpacing + title_->sizeHint().width();
-    measured.titleHeight = std::max(swatchSize, title_->sizeHint().height());
+    measured.titleWidth = tintSwatchSize + titleSpacing + title_->sizeHint().width();
+    measured.titleHeight = std::max(tintSwatchSize, title_->sizeHint().height());
     if (strip_ && !strip_->isHidden()) {
         const auto strip = strip_->sizeHint();
         measured.titleWidth += titleSpacing + strip.width();

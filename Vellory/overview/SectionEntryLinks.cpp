@@ -28,7 +28,7 @@ namespace vellory::app {
 
 namespace {
 
-bool holds(const std::vector<std::string>& ids, const std::string& id)
+bool holdsID(const std::vector<std::string>& ids, const std::string& id)
 {
     return std::find(ids.cbegin(), ids.cend(), id) != ids.cend();
 }
@@ -199,7 +199,7 @@ void SectionEntryLinks::render()
     std::vector<std::string> suggested;
     for (const auto& mention : mentions_) {
         const auto* entry = entryIn(project_, mention.entryID);
-        if (entry && !holds(section_.entryIDs, mention.entryID) && !holds(section_.dismissedEntryIDs, mention.entryID)) {
+        if (entry && !holdsID(section_.entryIDs, mention.entryID) && !holdsID(section_.dismissedEntryIDs, mention.entryID)) {
             suggestions_.push_back(mention);
             suggested.push_back(chipKey(*entry, mention.count));
         }
@@ -292,7 +292,7 @@ void SectionEntryLinks::fillLinkMenu(QMenu& menu)
     for (const auto kind : kinds) {
         bool headed = false;
         for (const auto& entry : project_.entries) {
-            if (entry.kind != kind || holds(section_.entryIDs, entry.id))
+            if (entry.kind != kind || holdsID(section_.entryIDs, entry.id))
                 continue;
             if (!headed) {
                 menu.addSection(qtText(pluralLabel(kind)));

@@ -21,12 +21,6 @@
 
 namespace vellory::app {
 
-namespace {
-
-const QString separator = QStringLiteral("  \u00B7  ");
-
-} // namespace
-
 QString SectionAssistantMenu::batchTitle(std::int64_t count)
 {
     if (count == 1)
@@ -116,7 +110,7 @@ void SectionAssistantMenu::fillMenu()
     const auto words = AssistantWords::wordCount(*current);
     for (const auto& action : actions) {
         auto* item = menu_->addAction(plainMenuText(
-            qtText(action.title) + separator + qtText(creditsLabel(assistant_.sectionCost(action, *current)))));
+            qtText(action.title) + menuPartSeparator() + qtText(creditsLabel(assistant_.sectionCost(action, *current)))));
         item->setToolTip(plainToolTip(action.summary));
         const bool tooLong = words > action.maxWords;
         item->setEnabled(words > 0 && !tooLong);
@@ -134,7 +128,7 @@ void SectionAssistantMenu::fillMenu()
     if (price && missing > 0) {
         if (!actions.empty())
             menu_->addSeparator();
-        auto* batch = menu_->addAction(batchTitle(missing) + separator
+        auto* batch = menu_->addAction(batchTitle(missing) + menuPartSeparator()
             + qtText(creditsLabel(creditsTimes(missing, *price))) + QStringLiteral("\u2026"));
         connect(batch, &QAction::triggered, this, [this, missing] { confirmPictures(missing); });
     }
