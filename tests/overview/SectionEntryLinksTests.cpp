@@ -1,11 +1,11 @@
-#include "overview/Chip.h"
-#include "overview/SectionEntryLinks.h"
 #include "overview/StoryBibleTest.h"
-#include "shell/widgets/EntryKindSymbol.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/PlainText.h"
-#include "shell/widgets/Symbols.h"
+#include "overview/entry/SectionEntryLinks.h"
 #include "store/EntryOperations.h"
+#include "widgets/Chip.h"
+#include "widgets/EntryKindSymbol.h"
+#include "widgets/Palette.h"
+#include "widgets/PlainText.h"
+#include "widgets/Symbols.h"
 
 #include <QPushButton>
 #include <QToolButton>

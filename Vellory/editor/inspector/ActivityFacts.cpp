@@ -2,8 +2,8 @@
 
 #include "editor/inspector/ActivityVocabulary.h"
 #include "model/tree/ProjectTree.h"
-#include "shell/widgets/EntryKindSymbol.h"
 #include "store/LibraryStore.h"
+#include "widgets/EntryKindSymbol.h"
 
 #include <algorithm>
 

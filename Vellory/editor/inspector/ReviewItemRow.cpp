@@ -1,15 +1,15 @@
 #include "editor/inspector/ReviewItemRow.h"
 
-#include "shell/app/AppModel.h"
-#include "shell/widgets/ElidedLabel.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/PillButton.h"
-#include "shell/widgets/PlainText.h"
-#include "shell/widgets/QtText.h"
-#include "shell/widgets/ViewModifiers.h"
+#include "core/AppModel.h"
 #include "store/LibraryStore.h"
 #include "store/ReviewOperations.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
+#include "widgets/PillButton.h"
+#include "widgets/PlainText.h"
+#include "widgets/QtText.h"
+#include "widgets/ViewModifiers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

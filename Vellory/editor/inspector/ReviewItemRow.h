@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/DiffText.h"
 #include "editor/inspector/ReviewGroups.h"
-#include "editor/inspector/WrappedText.h"
+#include "editor/review/DiffText.h"
+#include "widgets/WrappedText.h"
 
 #include <QWidget>
 
