@@ -8,7 +8,7 @@
 #include "overview/entry/EntryImageCell.h"
 #include "overview/entry/EntryImagesBox.h"
 #include "overview/entry/EntryView.h"
-#include "overview/entry/ImageFileImport.h"
+#include "overview/entry/PictureFileImport.h"
 #include "store/EntryOperations.h"
 #include "store/ProjectStorage.h"
 #include "store/StoreError.h"
@@ -177,7 +177,7 @@ TEST_F(EntryImagesTest, filesThatAreNoPictureOfThisComputerAreRefusedWithoutRead
     for (const auto& [source, message] : cases) {
         SCOPED_TRACE(source.toString().toStdString());
         try {
-            readImageFile(source);
+            importPictureFile(source);
             ADD_FAILURE() << "read";
         } catch (const StoreError& error) {
             EXPECT_EQ(error.message(), message);

@@ -6,7 +6,7 @@
 #include "overview/TypedText.h"
 #include "overview/entry/EntryFields.h"
 #include "overview/entry/EntryImageCell.h"
-#include "overview/entry/ImageFileImport.h"
+#include "overview/entry/PictureFileImport.h"
 #include "platform/tasks/MainQueue.h"
 #include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
@@ -206,7 +206,7 @@ void EntryImagesBox::importFiles(const QList<QUrl>& urls)
     for (const auto& url : urls) {
         model_.queue().post([&model = model_, entryID = entryID_, url] {
             model.perform([&] {
-                auto file = readImageFile(url);
+                auto file = importPictureFile(url);
                 model.store().entries().addImage(entryID, file.bytes, file.fileExtension, "");
             });
         });

@@ -1,4 +1,4 @@
-#include "overview/entry/ImageFileImport.h"
+#include "overview/entry/PictureFileImport.h"
 
 #include "platform/files/FileError.h"
 #include "platform/files/RegularFile.h"
@@ -26,7 +26,7 @@ void checkSizeOf(const std::string& path)
 
 } // namespace
 
-ImportedImage readImageFile(const QUrl& url)
+ImportedPicture importPictureFile(const QUrl& url)
 {
     if (!url.isLocalFile())
         throw notALocalFile();

@@ -9,7 +9,7 @@
 namespace vellory::app {
 
 // A picture file the author dropped or chose, read for the store's import.
-struct ImportedImage {
+struct ImportedPicture {
     std::vector<std::uint8_t> bytes;
     std::string fileExtension;
 };
@@ -18,6 +18,6 @@ struct ImportedImage {
 // reading more than the limit and one byte: another URL, a folder, a FIFO or a device is refused,
 // a file over the limit is refused from its size, in the store's words, before a byte is read.
 // Throws StoreError with the sentence the author sees.
-ImportedImage readImageFile(const QUrl& url);
+ImportedPicture importPictureFile(const QUrl& url);
 
 } // namespace vellory::app

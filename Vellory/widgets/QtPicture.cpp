@@ -1,4 +1,4 @@
-#include "widgets/DecodedImage.h"
+#include "widgets/QtPicture.h"
 
 namespace vellory::app {
 
