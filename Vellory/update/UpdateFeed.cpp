@@ -2,6 +2,7 @@
 
 #include "platform/Base64.h"
 #include "platform/json/JSONValue.h"
+#include "update/UpdateCheckError.h"
 
 #include <curl/curl.h>
 #include <openssl/evp.h>

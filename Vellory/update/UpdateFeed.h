@@ -2,27 +2,11 @@
 
 #include "platform/http/URL.h"
 
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace vellory::app {
-
-// Why an update check came to nothing, as a sentence for the author.
-class UpdateCheckError : public std::exception {
-public:
-    explicit UpdateCheckError(std::string message)
-        : message_(std::move(message))
-    {
-    }
-
-    const std::string& message() const { return message_; }
-    const char* what() const noexcept override { return message_.c_str(); }
-
-private:
-    std::string message_;
-};
 
 // The signed update feed: a small JSON object (version, build, page, notes) next to its Ed25519
 // signature, and what the application makes of them.

@@ -5,6 +5,7 @@
 #include "platform/files/FileError.h"
 #include "platform/http/HTTPFailure.h"
 #include "platform/UserDefaults.h"
+#include "update/UpdateCheckError.h"
 
 #include <cstdlib>
 
