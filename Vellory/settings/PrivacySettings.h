@@ -1,26 +1,13 @@
 #pragma once
 
+#include "settings/PrivacyRow.h"
+
 #include <QList>
 #include <QWidget>
 
 #include <vector>
 
 namespace vellory::app {
-
-// One statement of the Privacy tab: its title, and the detail below it in the secondary colour.
-class PrivacyRow : public QWidget {
-    Q_OBJECT
-
-public:
-    PrivacyRow(const QString& title, const QString& detail, QWidget* parent = nullptr);
-
-    QString title() const { return title_; }
-    QString detail() const { return detail_; }
-
-private:
-    QString title_;
-    QString detail_;
-};
 
 // The Privacy tab: what leaves this computer and where the two secrets are kept. No controls.
 class PrivacySettings : public QWidget {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QToolButton>
+#include "sidebar/AddBarButton.h"
+
 #include <QWidget>
 
 class QMenu;
@@ -8,26 +9,6 @@ class QMenu;
 namespace vellory::app {
 
 class AppModel;
-
-// A control of the add bar drawn as a small card: a plus and its title, 28 pixels high.
-class AddBarButton : public QToolButton {
-    Q_OBJECT
-
-public:
-    AddBarButton(const QString& title, bool stretch, QWidget* parent = nullptr);
-
-    const QString& title() const { return title_; }
-    void setTitle(const QString& title);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString title_;
-};
 
 // The strip below the outline: a button that adds a section at the end of the manuscript, named
 // after the kind it will add, and a menu that adds a story-bible entry. Disabled without a project.

@@ -4,12 +4,12 @@
 #include "model/records/ManuscriptKinds.h"
 #include "model/records/Project.h"
 #include "model/tree/FlatSection.h"
+#include "sidebar/ReviewCounts.h"
 
 #include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace vellory::app {
@@ -41,28 +41,6 @@ struct SidebarRow {
     const std::string& sectionID() const { return item->id; }
 
     friend bool operator==(const SidebarRow&, const SidebarRow&) = default;
-};
-
-// The review counts the outline shows: each section's open comments and pending suggestions with
-// its subsections', kept with what correcting them after a change of one block needs.
-class ReviewCounts {
-public:
-    static ReviewCounts of(const Project& project);
-
-    // The section's count with its subsections'.
-    std::int64_t ofSection(const std::string& sectionID) const;
-    // Takes the new state of a block of the section; the sections whose counts changed (the
-    // section and its ancestors), none when the block's count stayed.
-    std::vector<std::string> update(const std::string& sectionID, const Block& block);
-
-private:
-    std::unordered_map<std::string, std::int64_t> sections_;
-    // Every section below the top of the outline, to its parent.
-    std::unordered_map<std::string, std::string> parents_;
-    // The blocks that count anything.
-    std::unordered_map<std::string, std::int64_t> blocks_;
-
-    std::int64_t countTree(const Section& section);
 };
 
 namespace SidebarRows {

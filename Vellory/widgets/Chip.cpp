@@ -11,13 +11,6 @@
 
 namespace vellory::app {
 
-namespace {
-
-constexpr int horizontalPadding = 9;
-constexpr int verticalPadding = 3;
-
-} // namespace
-
 void drawChip(QPainter& painter, const QRectF& rect, bool dashed)
 {
     painter.save();
@@ -63,39 +56,6 @@ void Chip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     drawChip(painter, rect(), dashed_);
-}
-
-ChipButton::ChipButton(const QString& text, bool dashed, QWidget* parent)
-    : QAbstractButton(parent)
-    , dashed_(dashed)
-{
-    setText(text);
-    setFont(sansFont(12));
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(text);
-}
-
-QSize ChipButton::sizeHint() const
-{
-    if (!measured_.isValid() || measuredText_ != text() || measuredFont_ != font()) {
-        measuredText_ = text();
-        measuredFont_ = font();
-        const QFontMetrics metrics(measuredFont_);
-        measured_ = {metrics.horizontalAdvance(measuredText_) + 2 * horizontalPadding,
-            metrics.height() + 2 * verticalPadding};
-    }
-    return measured_;
-}
-
-void ChipButton::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    drawChip(painter, rect(), dashed_);
-    painter.setPen(isDown() ? Palette::muted() : Palette::ink());
-    painter.setFont(font());
-    painter.drawText(rect().adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding),
-        Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
 } // namespace vellory::app

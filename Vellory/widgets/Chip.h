@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QFont>
 #include <QRectF>
-#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -21,6 +18,9 @@ class Chip : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int horizontalPadding = 9;
+    static constexpr int verticalPadding = 3;
+
     Chip(QWidget* content, bool dashed, QWidget* parent = nullptr);
     // A chip of plain text in sansFont 12.
     static Chip* withText(const QString& text, bool dashed, QWidget* parent = nullptr);
@@ -34,28 +34,6 @@ protected:
 private:
     QWidget* content_;
     bool dashed_;
-};
-
-// A chip that is a button as a whole: its whole capsule takes the click. The text is drawn as it
-// stands (no mnemonic, no markup).
-class ChipButton : public QAbstractButton {
-    Q_OBJECT
-
-public:
-    ChipButton(const QString& text, bool dashed, QWidget* parent = nullptr);
-
-    bool isDashed() const { return dashed_; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool dashed_;
-    // The size for the text and font last measured: layouts ask again and again.
-    mutable QString measuredText_;
-    mutable QFont measuredFont_;
-    mutable QSize measured_;
 };
 
 } // namespace vellory::app

@@ -18,16 +18,4 @@ void Rule::paintEvent(QPaintEvent*)
     QPainter(this).fillRect(rect(), Palette::line());
 }
 
-VRule::VRule(QWidget* parent)
-    : QWidget(parent)
-{
-    setFixedWidth(1);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-}
-
-void VRule::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), Palette::line());
-}
-
 } // namespace vellory::app

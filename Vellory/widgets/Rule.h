@@ -15,15 +15,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// The upright hairline: 1 pixel wide, as tall as offered.
-class VRule : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit VRule(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
 } // namespace vellory::app

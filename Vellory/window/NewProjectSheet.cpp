@@ -12,6 +12,7 @@
 #include "widgets/Rule.h"
 #include "widgets/SheetFrame.h"
 #include "widgets/Symbols.h"
+#include "widgets/VRule.h"
 #include "window/LanguageOptions.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,5 @@
 #include "widgets/Chip.h"
+#include "widgets/ChipButton.h"
 #include "widgets/Palette.h"
 #include "widgets/TextButton.h"
 

@@ -6,6 +6,7 @@
 #include "overview/entry/EntryAppearances.h"
 #include "overview/entry/EntryAttributesBox.h"
 #include "overview/entry/EntryBeatsBox.h"
+#include "overview/entry/EntryLink.h"
 #include "overview/entry/EntryRelationsBox.h"
 #include "overview/entry/EntryUnlinkedMentions.h"
 #include "overview/entry/EntryView.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "editor/review/ComposerField.h"
 #include "editor/review/ReviewFrame.h"
 
 #include <QPointer>
-#include <QTextEdit>
 
 #include <string>
 
@@ -14,30 +14,6 @@ namespace vellory::app {
 
 class BlockEditorController;
 class PillButton;
-
-// The field of the comment composer: plain text that grows with its lines. Return adds the
-// comment, Shift+Return breaks the line, Escape cancels.
-class ComposerField : public QTextEdit {
-    Q_OBJECT
-
-public:
-    explicit ComposerField(QWidget* parent = nullptr);
-
-    int heightForWidth(int width) const override;
-    bool hasHeightForWidth() const override { return true; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {0, 0}; }
-
-Q_SIGNALS:
-    void submitted();
-    void cancelled();
-    void focused(bool in, Qt::FocusReason reason);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-};
 
 // The card in which the author writes a comment on a block. Its draft is the controller's, so it
 // survives every redraw; "Add" is there only for a draft with something besides white space.

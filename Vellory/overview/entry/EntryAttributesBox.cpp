@@ -8,6 +8,7 @@
 #include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 #include "widgets/Chip.h"
+#include "widgets/ChipButton.h"
 #include "widgets/Fonts.h"
 #include "widgets/GrowingTextEdit.h"
 #include "widgets/ListRows.h"

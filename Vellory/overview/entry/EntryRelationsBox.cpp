@@ -5,6 +5,7 @@
 #include "model/tree/ProjectTree.h"
 #include "overview/TypedText.h"
 #include "overview/entry/EntryFields.h"
+#include "overview/entry/EntryLink.h"
 #include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 #include "widgets/ButtonText.h"
@@ -43,30 +44,6 @@ QString lowerKind(EntryKind kind)
 }
 
 } // namespace
-
-EntryLink::EntryLink(AppModel& model, const Project& project, const std::string& entryID, QWidget* parent)
-    : QPushButton(parent)
-{
-    setFlat(true);
-    auto font = sansFont(13);
-    font.setUnderline(true);
-    setFont(font);
-    setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
-    connect(this, &QPushButton::clicked, this, [this, &model] { model.setSelection(SidebarItem::entry(entryID_)); });
-    show(project, entryID);
-}
-
-void EntryLink::show(const Project& project, const std::string& entryID)
-{
-    entryID_ = entryID;
-    const auto* target = entryIn(project, entryID);
-    setText(target ? plainMenuText(target->displayName()) : QStringLiteral("Missing entry"));
-    setEnabled(target != nullptr);
-    setToolTip(target ? plainToolTip(QStringLiteral("Open ") + qtText(target->displayName()) + QStringLiteral(" (")
-                            + lowerKind(target->kind) + QStringLiteral(")"))
-                      : QString());
-}
 
 EntryRelationsBox::EntryRelationsBox(AppModel& model, const std::string& projectID, const std::string& entryID, QWidget* parent)
     : QWidget(parent)

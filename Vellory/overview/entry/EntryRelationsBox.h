@@ -4,7 +4,6 @@
 #include "model/records/Project.h"
 #include "widgets/KeyedRows.h"
 
-#include <QPushButton>
 #include <QWidget>
 
 #include <memory>
@@ -18,20 +17,6 @@ class QVBoxLayout;
 namespace vellory::app {
 
 class AppModel;
-
-// A button that names an entry of the project and opens its page; "Missing entry", disabled, when
-// the project holds no such entry.
-class EntryLink : public QPushButton {
-    Q_OBJECT
-
-public:
-    EntryLink(AppModel& model, const Project& project, const std::string& entryID, QWidget* parent = nullptr);
-
-    void show(const Project& project, const std::string& entryID);
-
-private:
-    std::string entryID_;
-};
 
 // How an entry relates to others ("Relationships"): its own relations, each with its label field,
 // the entry it points at and a remove button; the relations other entries hold towards it, read

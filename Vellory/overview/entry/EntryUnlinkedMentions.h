@@ -4,6 +4,7 @@
 #include "model/records/Project.h"
 #include "model/search/EntryMention.h"
 #include "overview/entry/MentionCache.h"
+#include "widgets/ChipButton.h"
 
 #include <QWidget>
 

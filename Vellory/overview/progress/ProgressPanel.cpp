@@ -9,6 +9,7 @@
 #include "widgets/PlainText.h"
 #include "widgets/Rule.h"
 #include "widgets/Tile.h"
+#include "widgets/VRule.h"
 #include "widgets/ViewModifiers.h"
 
 #include <QHBoxLayout>
@@ -23,8 +24,6 @@
 namespace vellory::app {
 
 namespace {
-
-constexpr int trackHeight = 6;
 
 // The tiles' card: Palette.paper, corner radius 8, its hairline drawn over the tiles and its
 // corners clipping their fills.
@@ -80,53 +79,6 @@ private:
 };
 
 } // namespace
-
-ShareBar::ShareBar(QWidget* parent)
-    : QWidget(parent)
-    , label_(plainLabel())
-{
-    label_->setFont(monoFont(11));
-    Palette::setTextColor(*label_, Palette::muted());
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    layout->addStretch(1);
-    layout->addWidget(label_, 0, Qt::AlignVCenter);
-}
-
-void ShareBar::setShare(double share, std::int64_t percent)
-{
-    share_ = std::clamp(share, 0.0, 1.0);
-    const auto text = QString::number(percent) + QStringLiteral("%");
-    label_->setText(text);
-    setAccessibleName(QStringLiteral("%1 percent of the word target").arg(percent));
-    update();
-}
-
-QRectF ShareBar::trackRect() const
-{
-    const double width = std::max(0, label_->geometry().left() - 10);
-    return QRectF(0, (height() - trackHeight) / 2.0, width, trackHeight);
-}
-
-QRectF ShareBar::fillRect() const
-{
-    auto track = trackRect();
-    track.setWidth(std::max<double>(trackHeight, track.width() * share_));
-    return track;
-}
-
-void ShareBar::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const double radius = trackHeight / 2.0;
-    painter.setBrush(Palette::wash());
-    painter.drawRoundedRect(trackRect(), radius, radius);
-    painter.setBrush(Palette::ink());
-    painter.drawRoundedRect(fillRect(), radius, radius);
-}
 
 ProgressPanel::ProgressPanel(const LibraryStore& store, QWidget* parent)
     : QWidget(parent)

@@ -3,6 +3,7 @@
 #include "model/records/Project.h"
 #include "model/time/ProgressReport.h"
 #include "overview/progress/ProgressSummary.h"
+#include "overview/progress/ShareBar.h"
 
 #include <QWidget>
 
@@ -20,28 +21,6 @@ namespace vellory::app {
 
 class ProgressChart;
 class Tile;
-
-// The bar of the share of the word target written: a track with an ink capsule from the leading
-// edge (a 6-pixel dot at 0 %), and the whole percent after it.
-class ShareBar : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit ShareBar(QWidget* parent = nullptr);
-
-    // The share drawn, and the whole percent written (rounded down).
-    void setShare(double share, std::int64_t percent);
-    QLabel* percentLabel() const { return label_; }
-    QRectF trackRect() const;
-    QRectF fillRect() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    double share_ = 0;
-    QLabel* label_;
-};
 
 // The overview's box about writing progress over the last 14 days: the tiles, the share of the
 // target, the chart and what each day needs. It only reads; today is the store's.

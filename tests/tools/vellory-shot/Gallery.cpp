@@ -11,6 +11,7 @@
 #include "widgets/Swatch.h"
 #include "widgets/Symbols.h"
 #include "widgets/Tile.h"
+#include "widgets/VRule.h"
 #include "widgets/ViewModifiers.h"
 
 #include <QGridLayout>
