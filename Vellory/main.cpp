@@ -1,8 +1,8 @@
-#include "shell/app/AppDelegate.h"
-#include "shell/app/QuitSignals.h"
-#include "shell/app/SingleInstance.h"
-#include "shell/app/VelloryApp.h"
-#include "shell/app/VelloryApplication.h"
+#include "core/VelloryApplication.h"
+#include "window/AppDelegate.h"
+#include "window/QuitSignals.h"
+#include "window/SingleInstance.h"
+#include "window/VelloryApp.h"
 
 #include <cstdio>
 #include <cstdlib>

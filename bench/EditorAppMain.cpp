@@ -1,8 +1,8 @@
 // The entry point of the editor's benchmarks: the application object on the offscreen platform
 // (unless the caller chose another), at 96 dpi, with the application's own fonts, so rows measure
 // as they do in the window.
-#include "shell/app/VelloryApplication.h"
-#include "shell/widgets/Fonts.h"
+#include "core/VelloryApplication.h"
+#include "widgets/Fonts.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // The entry point of the benchmarks that need the application object: they run on the offscreen
 // platform unless the caller chose another.
-#include "shell/app/VelloryApplication.h"
+#include "core/VelloryApplication.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,11 +3,11 @@
 // The fixture of the application's benchmarks: a private home (settings, runtime folder and
 // library in a temporary folder) and a project saved in that library, open in the application's model.
 
+#include "core/AppModel.h"
+#include "core/VelloryApplication.h"
 #include "model/records/Project.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
 #include "support/EnvironmentOverride.h"

@@ -5,14 +5,14 @@
 // Targets: the keystroke under 1 ms; the 200 cards under 30 ms.
 
 #include "OpenProject.h"
-#include "editor/CommentCard.h"
-#include "editor/DiffText.h"
-#include "editor/SuggestionCard.h"
+#include "core/AppModel.h"
+#include "core/VelloryApplication.h"
+#include "editor/review/CommentCard.h"
+#include "editor/review/DiffText.h"
+#include "editor/review/SuggestionCard.h"
 #include "model/records/Project.h"
 #include "platform/UserDefaults.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApplication.h"
-#include "shell/widgets/Fonts.h"
+#include "widgets/Fonts.h"
 
 #include <benchmark/benchmark.h>
 

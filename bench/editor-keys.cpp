@@ -5,17 +5,17 @@
 // Targets: Return under 16 ms; a Down step under 8 ms; the paste under 250 ms.
 
 #include "EditorBench.h"
-#include "editor/BlockEditorController.h"
-#include "editor/BlockRow.h"
-#include "editor/BlockTextEdit.h"
+#include "core/AppModel.h"
+#include "core/VelloryApplication.h"
 #include "editor/SectionPage.h"
+#include "editor/blocks/BlockEditorController.h"
+#include "editor/blocks/BlockTextEdit.h"
+#include "editor/row/BlockRow.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/UserDefaults.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApplication.h"
-#include "shell/widgets/Fonts.h"
 #include "store/LibraryStore.h"
 #include "support/LargeProject.h"
+#include "widgets/Fonts.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,18 +11,18 @@
 
 #include "EditorBench.h"
 #include "PeakMemory.h"
-#include "editor/BlockRow.h"
-#include "editor/BlockTextEdit.h"
 #include "editor/DeferredSectionEditor.h"
+#include "editor/blocks/BlockTextEdit.h"
 #include "editor/inspector/InspectorView.h"
 #include "editor/inspector/ReviewPanel.h"
+#include "editor/row/BlockRow.h"
 #include "model/tree/ProjectTree.h"
-#include "shell/app/DetailView.h"
-#include "shell/app/MainWindow.h"
-#include "shell/app/RootView.h"
-#include "shell/sidebar/OutlineView.h"
-#include "shell/sidebar/SidebarView.h"
+#include "sidebar/OutlineView.h"
+#include "sidebar/SidebarView.h"
 #include "support/LargeProject.h"
+#include "window/DetailView.h"
+#include "window/MainWindow.h"
+#include "window/RootView.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,17 +8,17 @@
 
 #include "EditorBench.h"
 #include "PeakMemory.h"
-#include "editor/BlockEditorController.h"
-#include "editor/BlockRow.h"
-#include "editor/BlockTextEdit.h"
+#include "core/AppModel.h"
+#include "core/VelloryApplication.h"
 #include "editor/SectionPage.h"
+#include "editor/blocks/BlockEditorController.h"
+#include "editor/blocks/BlockTextEdit.h"
+#include "editor/row/BlockRow.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/UserDefaults.h"
-#include "shell/app/AppModel.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
 #include "support/LargeProject.h"
+#include "widgets/Fonts.h"
 
 #include <benchmark/benchmark.h>
 

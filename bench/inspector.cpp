@@ -6,14 +6,14 @@
 // processor time from the notice to the panels laid out.
 
 #include "EditorBench.h"
+#include "core/AppModel.h"
+#include "core/VelloryApplication.h"
 #include "editor/inspector/ActivityListModel.h"
 #include "editor/inspector/ActivityPanel.h"
 #include "editor/inspector/ReviewPanel.h"
 #include "mcp/tools/ToolRegistry.h"
 #include "model/records/Project.h"
 #include "platform/UserDefaults.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApplication.h"
 #include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
 

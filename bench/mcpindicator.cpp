@@ -8,12 +8,12 @@
 // screen's refresh rate.
 
 #include "OpenProject.h"
-#include "shell/mcp/MCPIndicator.h"
+#include "mcpstatus/MCPIndicator.h"
 
+#include "core/AppModel.h"
+#include "core/VelloryApplication.h"
 #include "mcp/server/MCPServer.h"
 #include "platform/UserDefaults.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApplication.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

@@ -8,15 +8,15 @@
 #include "EditorBench.h"
 #include "book/ExportPrintSection.h"
 #include "book/ExportSheet.h"
+#include "core/AppModel.h"
+#include "core/VelloryApplication.h"
 #include "export/ExportOptions.h"
 #include "export/Exporter.h"
 #include "export/pdf/PDFRenderer.h"
 #include "platform/UserDefaults.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApplication.h"
-#include "shell/widgets/Toggle.h"
 #include "store/LibraryStore.h"
 #include "support/LargeProject.h"
+#include "widgets/Toggle.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,16 +7,16 @@
 // thumbnail loads caused by updates: none.
 
 #include "EditorBench.h"
+#include "core/AppModel.h"
+#include "core/VelloryApplication.h"
 #include "model/tree/ProjectTree.h"
-#include "overview/BoxEditor.h"
-#include "overview/OverviewView.h"
 #include "overview/ThumbnailLoader.h"
+#include "overview/project/OverviewView.h"
 #include "platform/UserDefaults.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApplication.h"
 #include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
 #include "support/LargeProject.h"
+#include "widgets/BoxEditor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,16 +7,16 @@
 // displayed size × device pixel ratio (4 bytes a pixel).
 
 #include "EditorBench.h"
-#include "editor/BlockEditorController.h"
-#include "editor/BlockRow.h"
+#include "core/AppModel.h"
+#include "core/VelloryApplication.h"
 #include "editor/SectionPage.h"
+#include "editor/blocks/BlockEditorController.h"
 #include "editor/pictures/IllustrationBlock.h"
 #include "editor/pictures/PictureCache.h"
 #include "editor/pictures/PictureView.h"
+#include "editor/row/BlockRow.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/UserDefaults.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
 #include "store/PictureOperations.h"
 

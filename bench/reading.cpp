@@ -7,14 +7,14 @@
 // document under 1 ms; the unrelated edit under 2 ms.
 
 #include "EditorBench.h"
+#include "core/AppModel.h"
+#include "core/VelloryApplication.h"
 #include "editor/reading/ReadingDocument.h"
 #include "editor/reading/ReadingPictures.h"
 #include "editor/reading/ReadingTextView.h"
 #include "editor/reading/ReadingView.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/UserDefaults.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApplication.h"
 #include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
 #include "support/LargeProject.h"

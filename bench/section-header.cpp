@@ -6,12 +6,12 @@
 // Target: under 1 ms per keystroke.
 
 #include "EditorBench.h"
-#include "editor/BlockEditorController.h"
+#include "core/AppModel.h"
+#include "core/VelloryApplication.h"
+#include "editor/blocks/BlockEditorController.h"
 #include "editor/header/SectionHeader.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/UserDefaults.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
 #include "store/TypingPath.h"
 #include "support/LargeProject.h"

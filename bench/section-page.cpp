@@ -8,15 +8,15 @@
 // 50 ms; read mode under 1 s.
 
 #include "EditorBench.h"
-#include "editor/ReduceMotion.h"
+#include "core/AppModel.h"
+#include "core/VelloryApplication.h"
 #include "editor/header/SectionMode.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/UserDefaults.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
 #include "store/TypingPath.h"
 #include "support/LargeProject.h"
+#include "widgets/ReduceMotion.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 //
 // Target: building the rows under 10 ms.
 
-#include "shell/sidebar/SidebarModel.h"
-#include "shell/sidebar/SidebarRows.h"
+#include "sidebar/SidebarModel.h"
+#include "sidebar/SidebarRows.h"
 #include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>

@@ -7,15 +7,15 @@
 // Targets: under 2 s with the 100 projects and under 250 ms above their bare load; under 300 ms
 // empty; resident memory after the paint under 250 MB, empty under 100 MB.
 
+#include "core/VelloryApplication.h"
 #include "platform/tasks/ManualMainQueue.h"
-#include "shell/app/MainWindow.h"
-#include "shell/app/VelloryApp.h"
-#include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
 #include "support/EnvironmentOverride.h"
-#include "support/TemporaryFolder.h"
 #include "support/LargeProject.h"
+#include "support/TemporaryFolder.h"
+#include "window/MainWindow.h"
+#include "window/VelloryApp.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

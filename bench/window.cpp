@@ -5,12 +5,12 @@
 // Target: the relayout of the panes under 0.1 ms.
 
 #include "OpenProject.h"
+#include "core/AppModel.h"
+#include "core/VelloryApplication.h"
 #include "platform/UserDefaults.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/MainWindow.h"
-#include "shell/app/RootView.h"
-#include "shell/app/VelloryApplication.h"
 #include "store/SampleData.h"
+#include "window/MainWindow.h"
+#include "window/RootView.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 #include "book/ExportForm.h"
 
-#include "shell/widgets/CapsLabel.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/PlainText.h"
-#include "shell/widgets/Toggle.h"
+#include "widgets/CapsLabel.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
+#include "widgets/PlainText.h"
+#include "widgets/Toggle.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 #include "book/ExportForm.h"
 #include "book/MarginFields.h"
 #include "book/TrimPicker.h"
-#include "shell/widgets/PlainText.h"
-#include "shell/widgets/Toggle.h"
+#include "widgets/PlainText.h"
+#include "widgets/Toggle.h"
 
 #include <QLabel>
 #include <QSignalBlocker>

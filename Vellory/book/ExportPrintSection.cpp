@@ -3,11 +3,11 @@
 #include "book/ExportForm.h"
 #include "export/sheets/SheetSize.h"
 #include "model/file/RawValue.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/PlainText.h"
-#include "shell/widgets/QtText.h"
-#include "shell/widgets/Toggle.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
+#include "widgets/PlainText.h"
+#include "widgets/QtText.h"
+#include "widgets/Toggle.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,11 +2,11 @@
 
 #include "book/ExportSheetState.h"
 #include "book/SheetPlanText.h"
+#include "core/SidebarItem.h"
 #include "export/ExportProgress.h"
 #include "export/Exporter.h"
 #include "model/records/Project.h"
 #include "pictures/PictureLoader.h"
-#include "shell/sidebar/SidebarItem.h"
 
 #include <QPointer>
 #include <QWidget>

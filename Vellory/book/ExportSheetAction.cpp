@@ -4,14 +4,14 @@
 #include "book/ExportRun.h"
 #include "book/ExportSheet.h"
 #include "book/SheetPlanText.h"
+#include "core/AppModel.h"
 #include "export/EffectivePageSetup.h"
 #include "export/ExportPageSetup.h"
 #include "model/records/PageSetupRules.h"
 #include "platform/Error.h"
-#include "shell/app/AppModel.h"
-#include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectOperations.h"
+#include "widgets/QtText.h"
 
 #include <QCloseEvent>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "book/ExportPrintSection.h"
 #include "book/ExportSheet.h"
 #include "book/SheetPlanWorker.h"
-#include "shell/app/AppModel.h"
+#include "core/AppModel.h"
 #include "store/LibraryStore.h"
 
 namespace vellory::app {

@@ -4,7 +4,7 @@
 #include "export/ExportPageSetup.h"
 #include "export/Exporter.h"
 #include "model/tree/ProjectTree.h"
-#include "shell/widgets/QtText.h"
+#include "widgets/QtText.h"
 
 #include <QLocale>
 #include <QStringList>

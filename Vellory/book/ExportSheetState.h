@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/SidebarItem.h"
 #include "export/ExportOptions.h"
 #include "model/records/PageSetup.h"
 #include "model/records/Project.h"
-#include "shell/sidebar/SidebarItem.h"
 
 #include <QString>
 #include <QStringList>

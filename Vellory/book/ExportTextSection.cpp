@@ -5,9 +5,9 @@
 #include "export/ExportLineSpacing.h"
 #include "export/ExportParagraphStyle.h"
 #include "model/file/RawValue.h"
-#include "shell/widgets/PlainText.h"
-#include "shell/widgets/QtText.h"
-#include "shell/widgets/Toggle.h"
+#include "widgets/PlainText.h"
+#include "widgets/QtText.h"
+#include "widgets/Toggle.h"
 
 #include <QComboBox>
 #include <QLabel>

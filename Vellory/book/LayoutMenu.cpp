@@ -1,13 +1,13 @@
 #include "book/LayoutMenu.h"
 
+#include "core/AppModel.h"
 #include "export/EffectivePageSetup.h"
 #include "model/records/SectionLayouts.h"
-#include "shell/app/AppModel.h"
-#include "shell/widgets/CapsMenuButton.h"
-#include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectOperations.h"
 #include "store/SectionOperations.h"
+#include "widgets/CapsMenuButton.h"
+#include "widgets/QtText.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -2,10 +2,10 @@
 
 #include "book/MillimetreField.h"
 #include "model/records/PageSetupRules.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/PlainText.h"
-#include "shell/widgets/Symbols.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
+#include "widgets/PlainText.h"
+#include "widgets/Symbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

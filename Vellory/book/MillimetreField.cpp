@@ -1,7 +1,7 @@
 #include "book/MillimetreField.h"
 
-#include "overview/Formatting.h"
-#include "shell/widgets/WindowUndoKeys.h"
+#include "widgets/Formatting.h"
+#include "widgets/WindowUndoKeys.h"
 
 #include <QSignalBlocker>
 

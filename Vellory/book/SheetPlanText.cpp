@@ -1,7 +1,7 @@
 #include "book/SheetPlanText.h"
 
 #include "model/tree/ProjectTree.h"
-#include "shell/widgets/QtText.h"
+#include "widgets/QtText.h"
 
 #include <QStringList>
 

@@ -4,11 +4,11 @@
 #include "export/ExportPageSetup.h"
 #include "model/records/PageSetupRules.h"
 #include "model/records/TrimSizeText.h"
-#include "overview/Formatting.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/PlainText.h"
-#include "shell/widgets/QtText.h"
+#include "widgets/Fonts.h"
+#include "widgets/Formatting.h"
+#include "widgets/Palette.h"
+#include "widgets/PlainText.h"
+#include "widgets/QtText.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

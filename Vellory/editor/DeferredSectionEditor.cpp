@@ -1,10 +1,10 @@
 #include "editor/DeferredSectionEditor.h"
 
-#include "editor/BlockEditorController.h"
+#include "core/AppModel.h"
 #include "editor/SectionPage.h"
 #include "editor/SectionSkeleton.h"
+#include "editor/blocks/BlockEditorController.h"
 #include "model/tree/ProjectTree.h"
-#include "shell/app/AppModel.h"
 #include "store/LibraryStore.h"
 
 #include <QShowEvent>

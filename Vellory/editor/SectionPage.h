@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/EditorFocus.h"
 #include "editor/HeightIndex.h"
+#include "editor/blocks/EditorFocus.h"
 #include "editor/header/SectionMode.h"
 #include "model/records/Block.h"
 #include "model/records/Project.h"

@@ -1,9 +1,9 @@
 #include "editor/SectionSkeleton.h"
 
-#include "editor/ReduceMotion.h"
-#include "shell/settings/EditorWidth.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
+#include "core/EditorWidth.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
+#include "widgets/ReduceMotion.h"
 
 #include <QEasingCurve>
 #include <QFontMetrics>

@@ -1,10 +1,10 @@
 #include "overview/Page.h"
 
-#include "shell/widgets/CapsLabel.h"
-#include "shell/widgets/EditableTitle.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/PlainText.h"
+#include "widgets/CapsLabel.h"
+#include "widgets/EditableTitle.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
+#include "widgets/PlainText.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

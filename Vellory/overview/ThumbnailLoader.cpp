@@ -1,7 +1,7 @@
 #include "overview/ThumbnailLoader.h"
 
 #include "pictures/ImageSupport.h"
-#include "shell/widgets/DecodedImage.h"
+#include "widgets/QtPicture.h"
 
 #include <QCoreApplication>
 #include <QPointer>

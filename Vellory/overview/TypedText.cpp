@@ -1,9 +1,9 @@
 #include "overview/TypedText.h"
 
-#include "shell/widgets/GrowingTextEdit.h"
-#include "shell/widgets/WindowUndoKeys.h"
 #include "store/LibraryStore.h"
 #include "store/TypingPath.h"
+#include "widgets/GrowingTextEdit.h"
+#include "widgets/WindowUndoKeys.h"
 
 #include <QLineEdit>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/AppModel.h"
+#include "core/VelloryApplication.h"
 #include "model/records/Project.h"
 #include "platform/UserDefaults.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApplication.h"
 #include "store/ProjectStorage.h"
 #include "support/EnvironmentOverride.h"
 #include "support/FileContents.h"

@@ -1,15 +1,15 @@
 #include "app/WindowTestSupport.h"
+#include "core/FileReveal.h"
 #include "editor/DeferredSectionEditor.h"
-#include "shell/app/DetailView.h"
-#include "shell/app/FileReveal.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/PillButton.h"
-#include "shell/app/RootView.h"
-#include "shell/app/StorageBanner.h"
-#include "shell/app/WelcomeView.h"
 #include "store/BlockOperations.h"
 #include "store/ProjectOperations.h"
 #include "store/SectionOperations.h"
+#include "widgets/Fonts.h"
+#include "widgets/PillButton.h"
+#include "window/DetailView.h"
+#include "window/RootView.h"
+#include "window/StorageBanner.h"
+#include "window/WelcomeView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/DragPayloads.h"
+#include "core/DragPayloads.h"
 #include "support/DragPayloadCheck.h"
 #include "support/FuzzInputs.h"
 

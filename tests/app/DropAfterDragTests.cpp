@@ -3,11 +3,11 @@
 // has returned, so no notice reaches a view in the middle of its own drag.
 
 #include "app/EditorWindowTest.h"
-#include "shell/DragInProgress.h"
-#include "shell/DragPayloads.h"
-#include "shell/app/PaneFrame.h"
-#include "shell/sidebar/OutlineView.h"
-#include "shell/sidebar/SidebarView.h"
+#include "core/DragInProgress.h"
+#include "core/DragPayloads.h"
+#include "sidebar/OutlineView.h"
+#include "sidebar/SidebarView.h"
+#include "window/PaneFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "app/EditorWindowTest.h"
-#include "editor/BlockEditorController.h"
+#include "editor/blocks/BlockEditorController.h"
 #include "mcp/tools/ToolRegistry.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/EditorWindowTest.h"
-#include "editor/BlockEditorController.h"
-#include "editor/BlockKeyFilter.h"
-#include "editor/RefusalSound.h"
+#include "editor/blocks/BlockEditorController.h"
+#include "editor/blocks/BlockKeyFilter.h"
+#include "editor/blocks/RefusalSound.h"
 
 #include <gtest/gtest.h>
 

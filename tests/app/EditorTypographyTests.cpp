@@ -1,8 +1,7 @@
 #include "app/AppTestSupport.h"
-#include "shell/settings/EditorFont.h"
-#include "shell/settings/EditorSettings.h"
-#include "shell/settings/EditorWidth.h"
-#include "shell/widgets/Fonts.h"
+#include "core/EditorFont.h"
+#include "core/EditorSettings.h"
+#include "core/EditorWidth.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "app/WindowTestSupport.h"
-#include "editor/BlockRow.h"
-#include "editor/BlockTextEdit.h"
 #include "editor/DeferredSectionEditor.h"
 #include "editor/SectionPage.h"
+#include "editor/blocks/BlockTextEdit.h"
+#include "editor/row/BlockRow.h"
 #include "model/tree/ProjectTree.h"
-#include "shell/app/DetailView.h"
-#include "shell/app/EditMenu.h"
-#include "shell/app/RootView.h"
+#include "window/DetailView.h"
+#include "window/EditMenu.h"
+#include "window/RootView.h"
 
 #include <gtest/gtest.h>
 

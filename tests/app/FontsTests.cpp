@@ -1,5 +1,5 @@
-#include "shell/widgets/Fonts.h"
 #include "support/TemporaryFolder.h"
+#include "widgets/Fonts.h"
 
 #include <gtest/gtest.h>
 

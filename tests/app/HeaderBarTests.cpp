@@ -1,11 +1,11 @@
 #include "app/WindowTestSupport.h"
-#include "shell/app/ColumnDivider.h"
-#include "shell/app/HeaderBar.h"
-#include "shell/sidebar/NavLabel.h"
-#include "shell/app/RootView.h"
-#include "shell/app/VelloryApp.h"
-#include "shell/settings/SettingsWindow.h"
+#include "settings/SettingsWindow.h"
 #include "store/ProjectOperations.h"
+#include "window/ColumnDivider.h"
+#include "window/HeaderBar.h"
+#include "window/NavLabel.h"
+#include "window/RootView.h"
+#include "window/VelloryApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "app/WindowTestSupport.h"
-#include "editor/BlockKeyFilter.h"
-#include "shell/Keys.h"
+#include "core/Keys.h"
+#include "editor/blocks/BlockKeyFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/AppTestSupport.h"
-#include "shell/app/AppMenus.h"
-#include "shell/settings/EditorSettings.h"
-#include "shell/app/MainWindow.h"
+#include "core/EditorSettings.h"
+#include "window/AppMenus.h"
+#include "window/MainWindow.h"
 
 #include <gtest/gtest.h>
 

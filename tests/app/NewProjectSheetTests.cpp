@@ -1,10 +1,10 @@
 #include "app/WindowTestSupport.h"
+#include "core/EditorSettings.h"
 #include "model/time/CalendarDayArithmetic.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/UndoManager.h"
-#include "shell/settings/EditorSettings.h"
-#include "shell/app/LanguageOptions.h"
-#include "shell/app/NewProjectSheet.h"
+#include "window/LanguageOptions.h"
+#include "window/NewProjectSheet.h"
 
 #include <gtest/gtest.h>
 

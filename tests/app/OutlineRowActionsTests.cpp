@@ -1,8 +1,8 @@
 #include "app/SidebarTestSupport.h"
+#include "core/Alert.h"
 #include "platform/UndoManager.h"
-#include "shell/app/Alert.h"
-#include "shell/sidebar/OutlineRowActions.h"
-#include "shell/sidebar/RenameDialog.h"
+#include "sidebar/OutlineRowActions.h"
+#include "sidebar/RenameDialog.h"
 #include "store/SectionOperations.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "app/WindowTestSupport.h"
-#include "shell/app/ColumnDivider.h"
-#include "shell/app/PaneFrame.h"
-#include "shell/app/PaneLayout.h"
-#include "shell/app/RootView.h"
+#include "window/ColumnDivider.h"
+#include "window/PaneFrame.h"
+#include "window/PaneLayout.h"
+#include "window/RootView.h"
 
 #include <gtest/gtest.h>
 

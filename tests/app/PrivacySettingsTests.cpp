@@ -1,4 +1,4 @@
-#include "shell/settings/PrivacySettings.h"
+#include "settings/PrivacySettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "app/SidebarTestSupport.h"
+#include "core/Alert.h"
 #include "platform/UndoManager.h"
-#include "shell/app/Alert.h"
-#include "shell/sidebar/ProjectSwitcher.h"
-#include "shell/sidebar/SidebarAddBar.h"
+#include "sidebar/ProjectSwitcher.h"
+#include "sidebar/SidebarAddBar.h"
 
 #include <gtest/gtest.h>
 

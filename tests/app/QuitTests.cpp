@@ -1,12 +1,12 @@
 #include "app/AppTestSupport.h"
 #include "model/file/ProjectFile.h"
-#include "shell/app/MainWindow.h"
-#include "shell/app/QuitSignals.h"
-#include "shell/settings/SettingsWindow.h"
-#include "shell/app/VelloryApp.h"
+#include "settings/SettingsWindow.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectOperations.h"
 #include "store/SampleData.h"
+#include "window/MainWindow.h"
+#include "window/QuitSignals.h"
+#include "window/VelloryApp.h"
 
 #include <gtest/gtest.h>
 

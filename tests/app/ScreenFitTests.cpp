@@ -3,11 +3,11 @@
 #include "editor/header/SectionHeader.h"
 #include "editor/header/WordTargetAlert.h"
 #include "export/ExportOptions.h"
-#include "shell/app/NewProjectSheet.h"
-#include "shell/app/ScreenFit.h"
-#include "shell/app/SheetFrame.h"
-#include "shell/app/WindowFrame.h"
 #include "support/StandInScreen.h"
+#include "widgets/ScreenFit.h"
+#include "widgets/SheetFrame.h"
+#include "window/NewProjectSheet.h"
+#include "window/WindowFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 #include "assistant/AssistantAccount.h"
 #include "assistant/AssistantService.h"
 #include "assistant/KeychainStore.h"
-#include "shell/app/ColumnDivider.h"
-#include "shell/app/DetailView.h"
-#include "shell/app/HeaderBar.h"
-#include "shell/app/RootView.h"
-#include "shell/app/StorageBanner.h"
-#include "shell/sidebar/NavLabel.h"
-#include "shell/widgets/PillButton.h"
 #include "store/ProjectOperations.h"
 #include "support/FakeAssistantService.h"
+#include "widgets/PillButton.h"
+#include "window/ColumnDivider.h"
+#include "window/DetailView.h"
+#include "window/HeaderBar.h"
+#include "window/NavLabel.h"
+#include "window/RootView.h"
+#include "window/StorageBanner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "app/SidebarTestSupport.h"
+#include "core/DragPayloads.h"
 #include "platform/UndoManager.h"
-#include "shell/DragPayloads.h"
 #include "store/SectionOperations.h"
 
 #include <gtest/gtest.h>

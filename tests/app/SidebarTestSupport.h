@@ -2,12 +2,12 @@
 
 #include "app/WindowTestSupport.h"
 #include "model/tree/ProjectTree.h"
-#include "shell/app/PaneFrame.h"
-#include "shell/app/RootView.h"
-#include "shell/sidebar/OutlineView.h"
-#include "shell/sidebar/SidebarView.h"
+#include "sidebar/OutlineView.h"
+#include "sidebar/SidebarView.h"
 #include "support/LargeProject.h"
 #include "support/TreeBuilders.h"
+#include "window/PaneFrame.h"
+#include "window/RootView.h"
 
 #include <QAction>
 #include <QMenu>

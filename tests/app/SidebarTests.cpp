@@ -1,10 +1,10 @@
 #include "app/SidebarTestSupport.h"
-#include "shell/app/Alert.h"
-#include "shell/sidebar/SidebarDelegate.h"
-#include "shell/sidebar/SidebarRows.h"
-#include "shell/widgets/Palette.h"
+#include "core/Alert.h"
+#include "sidebar/SidebarDelegate.h"
+#include "sidebar/SidebarRows.h"
 #include "store/BlockOperations.h"
 #include "store/SectionOperations.h"
+#include "widgets/Palette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "app/AppTestSupport.h"
-#include "shell/app/AppDelegate.h"
-#include "shell/app/MainWindow.h"
-#include "shell/settings/SettingsWindow.h"
-#include "shell/app/SingleInstance.h"
-#include "shell/app/VelloryApp.h"
+#include "settings/SettingsWindow.h"
+#include "window/AppDelegate.h"
+#include "window/MainWindow.h"
+#include "window/SingleInstance.h"
+#include "window/VelloryApp.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,13 +1,13 @@
 #include "app/CurlMCPClient.h"
 #include "app/WindowTestSupport.h"
+#include "core/AppModel.h"
 #include "mcp/server/MCPServer.h"
 #include "mcp/tools/ToolRegistry.h"
-#include "shell/widgets/Toggle.h"
-#include "shell/settings/SettingsWindow.h"
-#include "shell/mcp/MCPSettings.h"
-#include "shell/settings/ToolSettings.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApp.h"
+#include "mcpstatus/MCPSettings.h"
+#include "settings/SettingsWindow.h"
+#include "settings/ToolSettings.h"
+#include "widgets/Toggle.h"
+#include "window/VelloryApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/tasks/ManualMainQueue.h"
 #include "platform/UserDefaults.h"
-#include "shell/update/UpdateFeed.h"
-#include "shell/update/Updater.h"
+#include "platform/tasks/ManualMainQueue.h"
 #include "support/FakeAssistantService.h"
 #include "support/TemporaryFolder.h"
+#include "update/UpdateFeed.h"
+#include "update/Updater.h"
 
 #include <gtest/gtest.h>
 

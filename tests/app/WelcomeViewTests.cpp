@@ -1,10 +1,10 @@
 #include "app/WindowTestSupport.h"
 #include "model/tree/ProjectTree.h"
-#include "shell/app/DetailView.h"
-#include "shell/app/NewProjectSheet.h"
-#include "shell/widgets/PillButton.h"
-#include "shell/app/RootView.h"
-#include "shell/app/WelcomeView.h"
+#include "widgets/PillButton.h"
+#include "window/DetailView.h"
+#include "window/NewProjectSheet.h"
+#include "window/RootView.h"
+#include "window/WelcomeView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/WindowTestSupport.h"
 #include "platform/UserDefaults.h"
-#include "shell/app/WindowFrame.h"
 #include "support/StandInScreen.h"
+#include "window/WindowFrame.h"
 
 #include <gtest/gtest.h>
 

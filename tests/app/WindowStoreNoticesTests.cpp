@@ -3,9 +3,9 @@
 #include "editor/inspector/InspectorView.h"
 #include "editor/inspector/ReviewPanel.h"
 #include "mcp/tools/ToolRegistry.h"
-#include "shell/sidebar/OutlineView.h"
-#include "shell/sidebar/SidebarRows.h"
-#include "shell/sidebar/SidebarView.h"
+#include "sidebar/OutlineView.h"
+#include "sidebar/SidebarRows.h"
+#include "sidebar/SidebarView.h"
 #include "store/ReviewOperations.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/AppTestSupport.h"
-#include "shell/app/MainWindow.h"
 #include "store/LibraryStore.h"
 #include "store/SampleData.h"
+#include "window/MainWindow.h"
 
 #include <gtest/gtest.h>
 

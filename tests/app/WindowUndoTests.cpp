@@ -1,10 +1,10 @@
 #include "app/WindowTestSupport.h"
 #include "platform/UndoManager.h"
 #include "store/LibrarySession.h"
-#include "shell/app/DetailView.h"
-#include "shell/app/EditMenu.h"
-#include "shell/app/RootView.h"
 #include "store/SectionOperations.h"
+#include "window/DetailView.h"
+#include "window/EditMenu.h"
+#include "window/RootView.h"
 
 #include <gtest/gtest.h>
 

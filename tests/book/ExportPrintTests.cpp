@@ -9,7 +9,7 @@
 #include "export/ExportError.h"
 #include "export/ExportOptions.h"
 #include "overview/PagesTestSupport.h"
-#include "shell/widgets/Toggle.h"
+#include "widgets/Toggle.h"
 
 #include <QComboBox>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "book/ExportPageSection.h"
-#include "book/ExportSheetKit.h"
 #include "book/ExportSheet.h"
+#include "book/ExportSheetKit.h"
 #include "book/ExportTextSection.h"
 #include "book/MarginFields.h"
 #include "book/MillimetreField.h"
@@ -10,10 +10,10 @@
 #include "export/ExportOptions.h"
 #include "overview/PagesTestSupport.h"
 #include "platform/UserDefaults.h"
-#include "shell/widgets/PlainText.h"
-#include "shell/widgets/Toggle.h"
 #include "store/ProjectStorage.h"
 #include "support/FileContents.h"
+#include "widgets/PlainText.h"
+#include "widgets/Toggle.h"
 
 #include <QComboBox>
 #include <QDialog>

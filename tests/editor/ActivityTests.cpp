@@ -10,9 +10,9 @@
 #include "editor/kit/EditorTest.h"
 #include "editor/kit/Projects.h"
 #include "mcp/tools/ToolRegistry.h"
-#include "shell/widgets/Palette.h"
 #include "store/BlockOperations.h"
 #include "store/SectionOperations.h"
+#include "widgets/Palette.h"
 
 #include <QCheckBox>
 #include <QLabel>

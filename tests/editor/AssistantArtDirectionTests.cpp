@@ -1,16 +1,16 @@
 // The overview's art-direction box: the pictures switch and its text, the shape and base-style
 // pickers, and the notes, each written through the store.
 
-#include "editor/assistant/ArtDirectionBox.h"
 #include "editor/kit/AssistantScreens.h"
 #include "editor/kit/Projects.h"
 #include "editor/kit/Typing.h"
-#include "overview/BoxEditor.h"
-#include "shell/widgets/CapsLabel.h"
-#include "shell/widgets/SegmentedTabs.h"
-#include "shell/widgets/Toggle.h"
+#include "overview/project/ArtDirectionBox.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectOperations.h"
+#include "widgets/BoxEditor.h"
+#include "widgets/CapsLabel.h"
+#include "widgets/SegmentedTabs.h"
+#include "widgets/Toggle.h"
 
 #include <QComboBox>
 #include <QLabel>

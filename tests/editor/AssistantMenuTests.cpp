@@ -8,10 +8,10 @@
 #include "editor/kit/AssistantScreens.h"
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
-#include "shell/widgets/PlainText.h"
 #include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectOperations.h"
+#include "widgets/PlainText.h"
 
 #include <QLocale>
 #include <QMenu>

@@ -7,7 +7,7 @@
 #include "editor/kit/AssistantScreens.h"
 #include "editor/kit/Projects.h"
 #include "platform/json/JSONValue.h"
-#include "shell/settings/SettingsForm.h"
+#include "widgets/SettingsForm.h"
 
 #include <QComboBox>
 #include <QLocale>

@@ -2,14 +2,14 @@
 // the refresh it starts while shown, and the account page it opens.
 
 #include "editor/assistant/AssistantPanel.h"
-#include "shell/widgets/ElidedLabel.h"
 #include "editor/assistant/ModelPicker.h"
 #include "editor/assistant/ReceiptRow.h"
 #include "editor/kit/AssistantScreens.h"
 #include "editor/kit/Projects.h"
 #include "platform/UUID.h"
 #include "platform/json/JSONValue.h"
-#include "shell/widgets/Fonts.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/Fonts.h"
 
 #include <QFontMetrics>
 

@@ -2,13 +2,13 @@
 // off and the assistant ready or not; what its items do; and the assistant's submenu.
 
 #include "assistant/AssistantCatalog.h"
-#include "editor/AssistantMenuItems.h"
-#include "editor/BlockGutter.h"
-#include "editor/BlockKindSymbols.h"
-#include "editor/BlockMenu.h"
+#include "editor/assistant/AssistantMenuItems.h"
+#include "editor/blocks/BlockKindSymbols.h"
 #include "editor/kit/EditorTest.h"
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
+#include "editor/row/BlockGutter.h"
+#include "editor/row/BlockMenu.h"
 #include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
 

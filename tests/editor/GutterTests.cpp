@@ -1,18 +1,18 @@
 // The gutter of a block: its help texts, what its grip's drag carries and shows, when it is seen,
 // and rows that go while their menu is open or their grip is held.
 
-#include "editor/BlockDrag.h"
-#include "editor/BlockGutter.h"
-#include "editor/BlockKindSymbols.h"
-#include "editor/GutterTarget.h"
+#include "core/DragInProgress.h"
+#include "core/DragPayloads.h"
+#include "editor/blocks/BlockKindSymbols.h"
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
-#include "shell/DragInProgress.h"
-#include "shell/DragPayloads.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Symbols.h"
+#include "editor/row/BlockDrag.h"
+#include "editor/row/BlockGutter.h"
+#include "editor/row/GutterTarget.h"
 #include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
+#include "widgets/Fonts.h"
+#include "widgets/Symbols.h"
 
 #include <QCursor>
 #include <QDrag>

@@ -7,9 +7,9 @@
 #include "editor/pictures/PictureCache.h"
 #include "editor/pictures/PictureFileActions.h"
 #include "editor/pictures/PictureView.h"
-#include "shell/widgets/CapsLabel.h"
-#include "shell/widgets/PillButton.h"
 #include "support/TemporaryFolder.h"
+#include "widgets/CapsLabel.h"
+#include "widgets/PillButton.h"
 
 #include <QAction>
 #include <QElapsedTimer>

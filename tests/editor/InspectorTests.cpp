@@ -8,7 +8,7 @@
 #include "editor/kit/EditorTest.h"
 #include "editor/kit/Projects.h"
 #include "platform/UserDefaults.h"
-#include "shell/widgets/SegmentedTabs.h"
+#include "widgets/SegmentedTabs.h"
 
 #include <QAbstractButton>
 

@@ -1,6 +1,6 @@
-#include "editor/CommentComposer.h"
-#include "editor/ReviewCardList.h"
 #include "editor/kit/KeyTest.h"
+#include "editor/review/CommentComposer.h"
+#include "editor/review/ReviewCardList.h"
 #include "model/file/RawValue.h"
 #include "store/BlockOperations.h"
 #include "store/ProjectOperations.h"

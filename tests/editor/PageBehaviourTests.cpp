@@ -1,10 +1,10 @@
 #include "assistant/AssistantCatalog.h"
-#include "editor/AssistantWorkingRow.h"
+#include "core/DragPayloads.h"
+#include "editor/assistant/AssistantWorkingRow.h"
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
 #include "editor/kit/Typing.h"
 #include "editor/page/EndZone.h"
-#include "shell/DragPayloads.h"
 #include "store/BlockOperations.h"
 #include "support/LargeProject.h"
 

@@ -1,4 +1,5 @@
-#include "editor/BlockKeyFilter.h"
+#include "core/DragPayloads.h"
+#include "editor/blocks/BlockKeyFilter.h"
 #include "editor/header/SectionHeader.h"
 #include "editor/header/WordTargetAlert.h"
 #include "editor/kit/PageTest.h"
@@ -7,11 +8,10 @@
 #include "editor/page/StartWritingField.h"
 #include "editor/reading/ReadingFindBar.h"
 #include "editor/reading/ReadingView.h"
-#include "overview/SectionGrid.h"
-#include "shell/DragPayloads.h"
-#include "shell/widgets/Rule.h"
+#include "overview/project/SectionGrid.h"
 #include "store/ProjectOperations.h"
 #include "store/SectionOperations.h"
+#include "widgets/Rule.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,15 +1,15 @@
-#include "editor/BlockStyle.h"
-#include "editor/NameHighlighter.h"
+#include "core/DragPayloads.h"
+#include "core/EditorSettings.h"
+#include "editor/blocks/BlockStyle.h"
+#include "editor/blocks/NameHighlighter.h"
 #include "editor/header/SectionHeader.h"
 #include "editor/header/WordTargetAlert.h"
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
-#include "shell/DragPayloads.h"
-#include "shell/settings/EditorSettings.h"
-#include "shell/widgets/CapsLabel.h"
-#include "shell/widgets/Palette.h"
 #include "store/BlockOperations.h"
 #include "store/EntryOperations.h"
+#include "widgets/CapsLabel.h"
+#include "widgets/Palette.h"
 
 using namespace editortest;
 

@@ -1,12 +1,12 @@
+#include "core/SidebarItem.h"
 #include "editor/DeferredSectionEditor.h"
-#include "editor/BlockKeyFilter.h"
-#include "editor/ReduceMotion.h"
 #include "editor/SectionSkeleton.h"
+#include "editor/blocks/BlockKeyFilter.h"
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
 #include "mcp/tools/ToolRegistry.h"
-#include "shell/app/DetailView.h"
-#include "shell/sidebar/SidebarItem.h"
+#include "widgets/ReduceMotion.h"
+#include "window/DetailView.h"
 
 #include <QAnimationDriver>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "editor/NameHighlighter.h"
+#include "editor/blocks/NameHighlighter.h"
+#include "editor/kit/ReadingKit.h"
 #include "editor/reading/ReadingFonts.h"
 #include "editor/reading/ReadingPictureHandler.h"
-#include "editor/kit/ReadingKit.h"
-#include "shell/widgets/Palette.h"
+#include "widgets/Palette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,23 +1,23 @@
 // The review cards under a block: the suggestion card's diff and stale state, the comment card's
 // actions, the card chrome's narrow arrangement, the comment composer, and relative dates.
 
-#include "editor/CardText.h"
-#include "editor/CommentCard.h"
-#include "editor/CommentComposer.h"
-#include "editor/DiffText.h"
-#include "editor/RelativeDate.h"
-#include "editor/ReviewCardList.h"
-#include "editor/StaleBadge.h"
-#include "editor/SuggestionCard.h"
+#include "core/EditorSettings.h"
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
-#include "shell/settings/EditorSettings.h"
-#include "shell/widgets/CapsLabel.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/PillButton.h"
+#include "editor/review/CardText.h"
+#include "editor/review/CommentCard.h"
+#include "editor/review/CommentComposer.h"
+#include "editor/review/DiffText.h"
+#include "editor/review/RelativeDate.h"
+#include "editor/review/ReviewCardList.h"
+#include "editor/review/StaleBadge.h"
+#include "editor/review/SuggestionCard.h"
 #include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
 #include "store/ReviewOperations.h"
+#include "widgets/CapsLabel.h"
+#include "widgets/Palette.h"
+#include "widgets/PillButton.h"
 
 #include <QLocale>
 #include <QTextBlock>

@@ -1,18 +1,18 @@
 // The review panel: groups and their locations, the author filter, "Accept all", clicks on rows,
 // text from clients shown literally, and typing next to hundreds of rows.
 
+#include "core/Alert.h"
 #include "editor/inspector/InspectorGroup.h"
 #include "editor/inspector/ReviewGroups.h"
 #include "editor/inspector/ReviewItemRow.h"
 #include "editor/inspector/ReviewPanel.h"
 #include "editor/kit/EditorTest.h"
 #include "editor/kit/Projects.h"
-#include "shell/app/Alert.h"
-#include "shell/widgets/ElidedLabel.h"
-#include "shell/widgets/PillButton.h"
-#include "shell/widgets/PlainText.h"
 #include "store/BlockOperations.h"
 #include "store/ReviewOperations.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/PillButton.h"
+#include "widgets/PlainText.h"
 
 #include <QComboBox>
 #include <QLabel>

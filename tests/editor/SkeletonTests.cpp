@@ -1,9 +1,9 @@
-#include "editor/ReduceMotion.h"
+#include "core/EditorSettings.h"
 #include "editor/SectionSkeleton.h"
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
-#include "shell/settings/EditorSettings.h"
-#include "shell/widgets/Palette.h"
+#include "widgets/Palette.h"
+#include "widgets/ReduceMotion.h"
 
 using namespace editortest;
 

@@ -1,8 +1,8 @@
-#include "shell/app/ApplicationLook.h"
-#include "shell/app/VelloryApplication.h"
-#include "shell/widgets/Fonts.h"
+#include "core/VelloryApplication.h"
 #include "support/StandInScreen.h"
 #include "support/TestFonts.h"
+#include "widgets/Fonts.h"
+#include "window/ApplicationLook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "editor/kit/EditorTest.h"
 #include "editor/kit/Projects.h"
 #include "editor/kit/Typing.h"
-#include "overview/BoxEditor.h"
 #include "overview/TypedText.h"
 #include "store/ProjectOperations.h"
+#include "widgets/BoxEditor.h"
 
 #include <QAction>
 #include <QLineEdit>

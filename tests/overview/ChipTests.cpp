@@ -1,6 +1,7 @@
-#include "overview/Chip.h"
-#include "overview/TextButton.h"
-#include "shell/widgets/Palette.h"
+#include "widgets/Chip.h"
+#include "widgets/ChipButton.h"
+#include "widgets/Palette.h"
+#include "widgets/TextButton.h"
 
 #include <gtest/gtest.h>
 

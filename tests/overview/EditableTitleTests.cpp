@@ -1,5 +1,5 @@
-#include "shell/widgets/EditableTitle.h"
-#include "shell/widgets/GrowingTextEdit.h"
+#include "widgets/EditableTitle.h"
+#include "widgets/GrowingTextEdit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "overview/BoxEditor.h"
-#include "overview/EntryAliasesBox.h"
 #include "overview/StoryBibleTest.h"
-#include "shell/app/DetailView.h"
+#include "overview/entry/EntryAliasesBox.h"
 #include "store/EntryOperations.h"
+#include "widgets/BoxEditor.h"
+#include "window/DetailView.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
-#include "overview/Chip.h"
-#include "overview/EntryBeatsBox.h"
-#include "overview/EntryAppearances.h"
-#include "overview/EntryKindMenu.h"
-#include "overview/EntryUnlinkedMentions.h"
 #include "overview/StoryBibleTest.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/PlainText.h"
-#include "shell/widgets/Swatch.h"
+#include "overview/entry/EntryAppearances.h"
+#include "overview/entry/EntryBeatsBox.h"
+#include "overview/entry/EntryKindMenu.h"
+#include "overview/entry/EntryUnlinkedMentions.h"
 #include "store/EntryOperations.h"
+#include "widgets/Chip.h"
+#include "widgets/Palette.h"
+#include "widgets/PlainText.h"
+#include "widgets/Swatch.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,20 +1,20 @@
+#include "core/DesktopServices.h"
+#include "core/FileReveal.h"
 #include "editor/kit/EditorTest.h"
 #include "editor/kit/Projects.h"
-#include "overview/EntryImageCell.h"
-#include "overview/EntryImagesBox.h"
-#include "overview/EntryView.h"
-#include "overview/ImageFileImport.h"
 #include "overview/Page.h"
 #include "overview/PagesTestSupport.h"
 #include "overview/ThumbnailLoader.h"
-#include "shell/app/DesktopServices.h"
-#include "shell/app/FileReveal.h"
-#include "shell/widgets/GrowingTextEdit.h"
-#include "shell/widgets/PillButton.h"
+#include "overview/entry/EntryImageCell.h"
+#include "overview/entry/EntryImagesBox.h"
+#include "overview/entry/EntryView.h"
+#include "overview/entry/PictureFileImport.h"
 #include "store/EntryOperations.h"
 #include "store/ProjectStorage.h"
 #include "store/StoreError.h"
 #include "support/TemporaryFolder.h"
+#include "widgets/GrowingTextEdit.h"
+#include "widgets/PillButton.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -177,7 +177,7 @@ TEST_F(EntryImagesTest, filesThatAreNoPictureOfThisComputerAreRefusedWithoutRead
     for (const auto& [source, message] : cases) {
         SCOPED_TRACE(source.toString().toStdString());
         try {
-            readImageFile(source);
+            importPictureFile(source);
             ADD_FAILURE() << "read";
         } catch (const StoreError& error) {
             EXPECT_EQ(error.message(), message);

@@ -1,4 +1,4 @@
-#include "overview/FlowLayout.h"
+#include "widgets/FlowLayout.h"
 
 #include <gtest/gtest.h>
 

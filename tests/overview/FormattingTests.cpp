@@ -1,5 +1,5 @@
-#include "overview/Formatting.h"
 #include "overview/PagesTestSupport.h"
+#include "widgets/Formatting.h"
 
 #include <gtest/gtest.h>
 

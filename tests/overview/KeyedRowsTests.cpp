@@ -1,4 +1,4 @@
-#include "overview/KeyedRows.h"
+#include "widgets/KeyedRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "overview/BoxEditor.h"
-#include "overview/DetailRow.h"
 #include "overview/Page.h"
-#include "shell/widgets/CapsLabel.h"
-#include "shell/widgets/EditableTitle.h"
-#include "shell/widgets/GrowingTextEdit.h"
-#include "shell/widgets/PlainText.h"
+#include "widgets/BoxEditor.h"
+#include "widgets/CapsLabel.h"
+#include "widgets/DetailRow.h"
+#include "widgets/EditableTitle.h"
+#include "widgets/GrowingTextEdit.h"
+#include "widgets/PlainText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "model/time/Instant.h"
 #include "overview/PagesTestSupport.h"
-#include "overview/ProgressChart.h"
 #include "overview/ProgressFixtures.h"
-#include "overview/ProgressPanel.h"
+#include "overview/progress/ProgressChart.h"
+#include "overview/progress/ProgressPanel.h"
 #include "platform/tasks/ManualMainQueue.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/Tile.h"
 #include "store/LibraryStore.h"
+#include "widgets/Palette.h"
+#include "widgets/Tile.h"
 
 #include <gtest/gtest.h>
 

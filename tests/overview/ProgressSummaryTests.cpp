@@ -1,7 +1,7 @@
 #include "overview/PagesTestSupport.h"
 #include "overview/ProgressFixtures.h"
-#include "overview/ProgressSummary.h"
-#include "shell/widgets/Palette.h"
+#include "overview/progress/ProgressSummary.h"
+#include "widgets/Palette.h"
 
 #include <gtest/gtest.h>
 

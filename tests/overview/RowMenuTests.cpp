@@ -1,4 +1,4 @@
-#include "overview/RowMenu.h"
+#include "widgets/RowMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "overview/Chip.h"
-#include "overview/SectionEntryLinks.h"
 #include "overview/StoryBibleTest.h"
-#include "shell/sidebar/SidebarRows.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/PlainText.h"
-#include "shell/widgets/Symbols.h"
+#include "overview/entry/SectionEntryLinks.h"
 #include "store/EntryOperations.h"
+#include "widgets/Chip.h"
+#include "widgets/EntryKindSymbol.h"
+#include "widgets/Palette.h"
+#include "widgets/PlainText.h"
+#include "widgets/Symbols.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -230,7 +230,7 @@ TEST_F(SectionEntryLinksTest, linkedChipsShowTheKindsSymbolAndEveryChipABoldRemo
     for (std::size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         auto* open = strip->linkedChips()[i]->findChild<QPushButton*>();
-        const auto symbol = Symbols::pixmap(QString::fromStdString(SidebarRows::entryIcon(kinds[i])), 10,
+        const auto symbol = Symbols::pixmap(QString::fromStdString(entryKindSymbol(kinds[i])), 10,
             muted, QFont::Normal, open->devicePixelRatioF());
         EXPECT_EQ(open->icon().pixmap(10).toImage(), symbol.toImage());
         // The symbol is drawn in the first ten pixels, the name five pixels after it.

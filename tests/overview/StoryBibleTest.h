@@ -2,8 +2,8 @@
 
 #include "editor/kit/EditorTest.h"
 #include "editor/kit/Projects.h"
-#include "overview/EntryView.h"
 #include "overview/PagesTestSupport.h"
+#include "overview/entry/EntryView.h"
 #include "store/TypingPath.h"
 
 #include <QMenu>

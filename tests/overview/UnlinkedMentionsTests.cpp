@@ -1,9 +1,9 @@
-#include "overview/BoxEditor.h"
-#include "overview/Chip.h"
-#include "overview/EntryAppearances.h"
-#include "overview/EntryUnlinkedMentions.h"
 #include "overview/StoryBibleTest.h"
+#include "overview/entry/EntryAppearances.h"
+#include "overview/entry/EntryUnlinkedMentions.h"
 #include "store/EntryOperations.h"
+#include "widgets/BoxEditor.h"
+#include "widgets/Chip.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/DragPayloads.h"
+#include "core/DragPayloads.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/app/ScreenFit.h"
+#include "widgets/ScreenFit.h"
 
 #include <QRect>
 

@@ -1,18 +1,18 @@
 #include "editor/assistant/AssistantPanel.h"
 
 #include "assistant/AssistantService.h"
+#include "core/AppModel.h"
 #include "editor/assistant/AssistantLinks.h"
 #include "editor/assistant/ModelPicker.h"
 #include "editor/assistant/ReceiptRow.h"
 #include "editor/assistant/RefreshWhileShown.h"
-#include "overview/Formatting.h"
-#include "shell/app/AppModel.h"
-#include "shell/widgets/CapsLabel.h"
-#include "shell/widgets/ElidedLabel.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/PlainText.h"
-#include "shell/widgets/QtText.h"
+#include "widgets/CapsLabel.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/Fonts.h"
+#include "widgets/Formatting.h"
+#include "widgets/Palette.h"
+#include "widgets/PlainText.h"
+#include "widgets/QtText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,17 +2,17 @@
 
 #include "assistant/AssistantError.h"
 #include "assistant/AssistantService.h"
+#include "core/Alert.h"
 #include "editor/assistant/AssistantLinks.h"
 #include "editor/assistant/AssistantTexts.h"
 #include "editor/assistant/ModelPicker.h"
 #include "editor/assistant/RefreshWhileShown.h"
-#include "shell/app/Alert.h"
-#include "shell/settings/SettingsForm.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/PillButton.h"
-#include "shell/widgets/PlainText.h"
-#include "shell/widgets/QtText.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
+#include "widgets/PillButton.h"
+#include "widgets/PlainText.h"
+#include "widgets/QtText.h"
+#include "widgets/SettingsForm.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "editor/assistant/AssistantTexts.h"
 
 #include "platform/text/LocaleName.h"
-#include "shell/widgets/QtText.h"
+#include "widgets/QtText.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "editor/assistant/ModelPicker.h"
 
 #include "assistant/AssistantService.h"
-#include "shell/widgets/QtText.h"
+#include "widgets/QtText.h"
 
 namespace vellory::app {
 

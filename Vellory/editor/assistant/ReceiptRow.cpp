@@ -1,9 +1,9 @@
 #include "editor/assistant/ReceiptRow.h"
 
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/PlainText.h"
-#include "shell/widgets/QtText.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
+#include "widgets/PlainText.h"
+#include "widgets/QtText.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

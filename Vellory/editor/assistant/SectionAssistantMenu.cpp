@@ -4,28 +4,22 @@
 #include "assistant/AssistantPictures.h"
 #include "assistant/AssistantService.h"
 #include "assistant/AssistantWords.h"
-#include "editor/AssistantMenuItems.h"
-#include "editor/CurrentObjects.h"
+#include "core/Alert.h"
+#include "core/AppModel.h"
+#include "core/CurrentObjects.h"
+#include "editor/assistant/AssistantMenuItems.h"
 #include "editor/assistant/AssistantTexts.h"
 #include "model/tree/ProjectTree.h"
-#include "overview/Formatting.h"
-#include "shell/app/Alert.h"
-#include "shell/app/AppModel.h"
-#include "shell/widgets/CapsMenuButton.h"
-#include "shell/widgets/PlainText.h"
-#include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
+#include "widgets/CapsMenuButton.h"
+#include "widgets/Formatting.h"
+#include "widgets/PlainText.h"
+#include "widgets/QtText.h"
 
 #include <QMenu>
 #include <QPushButton>
 
 namespace vellory::app {
-
-namespace {
-
-const QString separator = QStringLiteral("  \u00B7  ");
-
-} // namespace
 
 QString SectionAssistantMenu::batchTitle(std::int64_t count)
 {
@@ -116,7 +110,7 @@ void SectionAssistantMenu::fillMenu()
     const auto words = AssistantWords::wordCount(*current);
     for (const auto& action : actions) {
         auto* item = menu_->addAction(plainMenuText(
-            qtText(action.title) + separator + qtText(creditsLabel(assistant_.sectionCost(action, *current)))));
+            qtText(action.title) + menuPartSeparator() + qtText(creditsLabel(assistant_.sectionCost(action, *current)))));
         item->setToolTip(plainToolTip(action.summary));
         const bool tooLong = words > action.maxWords;
         item->setEnabled(words > 0 && !tooLong);
@@ -134,7 +128,7 @@ void SectionAssistantMenu::fillMenu()
     if (price && missing > 0) {
         if (!actions.empty())
             menu_->addSeparator();
-        auto* batch = menu_->addAction(batchTitle(missing) + separator
+        auto* batch = menu_->addAction(batchTitle(missing) + menuPartSeparator()
             + qtText(creditsLabel(creditsTimes(missing, *price))) + QStringLiteral("\u2026"));
         connect(batch, &QAction::triggered, this, [this, missing] { confirmPictures(missing); });
     }

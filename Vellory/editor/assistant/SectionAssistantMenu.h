@@ -2,7 +2,7 @@
 
 #include "model/records/Section.h"
 #include "platform/Subscription.h"
-#include "shell/widgets/CoalescedCall.h"
+#include "widgets/CoalescedCall.h"
 
 #include <QMessageBox>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "editor/header/ControlRowLayout.h"
 
-#include "overview/FlowLayout.h"
+#include "widgets/FlowLayout.h"
 
 #include <QFontMetricsF>
 #include <QWidget>

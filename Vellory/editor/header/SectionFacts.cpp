@@ -1,7 +1,7 @@
 #include "editor/header/SectionFacts.h"
 
 #include "model/records/Section.h"
-#include "overview/Formatting.h"
+#include "widgets/Formatting.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "model/records/PageSetup.h"
 #include "model/records/SectionLayout.h"
 #include "platform/Subscription.h"
-#include "shell/widgets/CoalescedCall.h"
+#include "widgets/CoalescedCall.h"
 
 #include <QPointer>
 #include <QWidget>

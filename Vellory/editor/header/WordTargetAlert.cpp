@@ -1,8 +1,8 @@
 #include "editor/header/WordTargetAlert.h"
 
-#include "shell/app/Alert.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
+#include "core/Alert.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

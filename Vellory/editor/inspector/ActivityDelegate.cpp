@@ -1,11 +1,11 @@
 #include "editor/inspector/ActivityDelegate.h"
 
 #include "editor/inspector/ActivityListModel.h"
-#include "editor/inspector/IconTextLine.h"
-#include "editor/inspector/WrappedText.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/Symbols.h"
+#include "widgets/Fonts.h"
+#include "widgets/IconTextLine.h"
+#include "widgets/Palette.h"
+#include "widgets/Symbols.h"
+#include "widgets/WrappedText.h"
 
 #include <QAbstractItemView>
 #include <QPainter>

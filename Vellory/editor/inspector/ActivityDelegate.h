@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/inspector/WrappedText.h"
+#include "widgets/WrappedText.h"
 
 #include <QStyledItemDelegate>
 

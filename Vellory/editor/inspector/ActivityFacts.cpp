@@ -2,8 +2,8 @@
 
 #include "editor/inspector/ActivityVocabulary.h"
 #include "model/tree/ProjectTree.h"
-#include "shell/sidebar/SidebarRows.h"
 #include "store/LibraryStore.h"
+#include "widgets/EntryKindSymbol.h"
 
 #include <algorithm>
 
@@ -85,7 +85,7 @@ std::string ActivityContext::symbolName(const ActivityEntry& entry) const
     if (entry.tool == "get_entry") {
         if (!entry.objectIDs.empty() && open_)
             if (const auto found = findEntry(*open_, entry.objectIDs.front()))
-                return SidebarRows::entryIcon(found->kind);
+                return entryKindSymbol(found->kind);
         return "person";
     }
     if (const auto wording = toolWording(entry.tool); wording && wording->symbol)

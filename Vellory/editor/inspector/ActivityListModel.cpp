@@ -1,11 +1,11 @@
 #include "editor/inspector/ActivityListModel.h"
 
+#include "core/AppModel.h"
 #include "mcp/tools/ToolRegistry.h"
-#include "shell/app/AppModel.h"
-#include "shell/widgets/DateText.h"
-#include "shell/widgets/PlainText.h"
-#include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
+#include "widgets/DateText.h"
+#include "widgets/PlainText.h"
+#include "widgets/QtText.h"
 
 #include <chrono>
 

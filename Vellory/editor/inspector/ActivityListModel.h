@@ -3,7 +3,7 @@
 #include "editor/inspector/ActivityFacts.h"
 #include "mcp/tools/ActivityEntry.h"
 #include "platform/Subscription.h"
-#include "shell/widgets/CoalescedCall.h"
+#include "widgets/CoalescedCall.h"
 
 #include <QAbstractListModel>
 

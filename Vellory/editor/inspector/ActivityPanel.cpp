@@ -1,14 +1,14 @@
 #include "editor/inspector/ActivityPanel.h"
 
+#include "core/AppModel.h"
 #include "editor/inspector/ActivityDelegate.h"
 #include "editor/inspector/ActivityListModel.h"
 #include "editor/inspector/InspectorGroup.h"
 #include "mcp/tools/ToolRegistry.h"
 #include "platform/UserDefaults.h"
-#include "shell/app/AppModel.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/PlainText.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
+#include "widgets/PlainText.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

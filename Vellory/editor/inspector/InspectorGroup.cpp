@@ -1,7 +1,7 @@
 #include "editor/inspector/InspectorGroup.h"
 
-#include "shell/widgets/CapsLabel.h"
-#include "shell/widgets/Palette.h"
+#include "widgets/CapsLabel.h"
+#include "widgets/Palette.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,13 +1,13 @@
 #include "editor/inspector/InspectorView.h"
 
 #include "assistant/AssistantService.h"
+#include "core/AppModel.h"
 #include "editor/inspector/ActivityPanel.h"
 #include "editor/inspector/ReviewPanel.h"
 #include "platform/UserDefaults.h"
-#include "shell/app/AppModel.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/QtText.h"
-#include "shell/widgets/SegmentedTabs.h"
+#include "widgets/Palette.h"
+#include "widgets/QtText.h"
+#include "widgets/SegmentedTabs.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>

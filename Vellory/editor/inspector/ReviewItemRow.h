@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/DiffText.h"
 #include "editor/inspector/ReviewGroups.h"
-#include "editor/inspector/WrappedText.h"
+#include "editor/inspector/WrappedTextView.h"
+#include "editor/review/DiffText.h"
 
 #include <QWidget>
 
@@ -15,31 +15,6 @@ namespace vellory::app {
 class AppModel;
 class ElidedLabel;
 class PillButton;
-
-// A wrapped text as a widget, as tall as its lines at its width.
-class WrappedTextView : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit WrappedTextView(QWidget* parent = nullptr);
-
-    WrappedText& text() { return text_; }
-    const WrappedText& text() const { return text_; }
-    void changed();
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {0, 0}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    WrappedText text_;
-    int shownHeight_ = -1;
-    int shownWidth_ = -1;
-};
 
 // One open item of the review panel: where it is, who wrote it, what it says (a suggestion as the
 // word diff of the block's current text against the proposal), and its decisions. A click

@@ -1,18 +1,18 @@
 #include "editor/inspector/ReviewPanel.h"
 
-#include "editor/CurrentObjects.h"
+#include "core/Alert.h"
+#include "core/AppModel.h"
+#include "core/CurrentObjects.h"
 #include "editor/inspector/InspectorGroup.h"
 #include "editor/inspector/ReviewItemRow.h"
 #include "model/tree/ProjectTree.h"
-#include "shell/app/Alert.h"
-#include "shell/app/AppModel.h"
-#include "shell/widgets/CapsLabel.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/PlainText.h"
-#include "shell/widgets/QtText.h"
 #include "store/LibraryStore.h"
 #include "store/ReviewOperations.h"
+#include "widgets/CapsLabel.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
+#include "widgets/PlainText.h"
+#include "widgets/QtText.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

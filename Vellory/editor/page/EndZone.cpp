@@ -1,10 +1,10 @@
 #include "editor/page/EndZone.h"
 
-#include "editor/BlockEditorController.h"
+#include "editor/blocks/BlockEditorController.h"
 #include "model/tree/BlockPlacement.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/Symbols.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
+#include "widgets/Symbols.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "editor/page/StartWritingField.h"
 
-#include "editor/BlockEditorController.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
+#include "core/EditorFont.h"
+#include "editor/blocks/BlockEditorController.h"
+#include "widgets/Palette.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>

@@ -2,10 +2,10 @@
 
 #include "assistant/AssistantError.h"
 #include "assistant/AssistantService.h"
-#include "shell/app/Alert.h"
-#include "shell/app/AppModel.h"
-#include "shell/widgets/QtText.h"
+#include "core/Alert.h"
+#include "core/AppModel.h"
 #include "store/LibraryStore.h"
+#include "widgets/QtText.h"
 
 #include <QMessageBox>
 #include <QPushButton>

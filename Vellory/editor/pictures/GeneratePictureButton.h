@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/records/Block.h"
-#include "shell/widgets/PillButton.h"
+#include "widgets/PillButton.h"
 
 #include <QMessageBox>
 #include <QPointer>

@@ -1,19 +1,19 @@
 #include "editor/pictures/IllustrationBlock.h"
 
-#include "editor/BlockKindSymbols.h"
-#include "editor/BlockTextEdit.h"
+#include "core/AppModel.h"
+#include "editor/blocks/BlockKindSymbols.h"
+#include "editor/blocks/BlockTextEdit.h"
 #include "editor/pictures/GeneratePictureButton.h"
 #include "editor/pictures/PictureFileActions.h"
 #include "editor/pictures/PictureFileRead.h"
 #include "editor/pictures/PictureShapeMenu.h"
 #include "editor/pictures/PictureView.h"
-#include "shell/app/AppModel.h"
-#include "shell/widgets/CapsLabel.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/PillButton.h"
-#include "shell/widgets/ViewModifiers.h"
 #include "store/LibraryStore.h"
 #include "store/PictureOperations.h"
+#include "widgets/CapsLabel.h"
+#include "widgets/Palette.h"
+#include "widgets/PillButton.h"
+#include "widgets/ViewModifiers.h"
 
 #include <QDragEnterEvent>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/records/Block.h"
-#include "shell/widgets/LabeledBox.h"
+#include "widgets/LabeledBox.h"
 
 #include <QFileDialog>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "pictures/PictureLoader.h"
 #include "pictures/PictureSource.h"
 #include "platform/tasks/WorkerPool.h"
-#include "shell/widgets/DecodedImage.h"
+#include "widgets/QtPicture.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/app/FileReveal.h"
+#include "core/FileReveal.h"
 
 #include <QString>
 #include <QUrl>

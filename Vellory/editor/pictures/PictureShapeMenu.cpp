@@ -1,10 +1,10 @@
 #include "editor/pictures/PictureShapeMenu.h"
 
-#include "shell/app/AppModel.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
+#include "core/AppModel.h"
 #include "store/LibraryStore.h"
 #include "store/PictureOperations.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/records/Block.h"
-#include "shell/widgets/PopUpButton.h"
+#include "widgets/PopUpButton.h"
 
 #include <optional>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "editor/pictures/PictureView.h"
 
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/Symbols.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
+#include "widgets/Symbols.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>

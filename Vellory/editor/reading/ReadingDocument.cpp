@@ -1,8 +1,8 @@
 #include "editor/reading/ReadingDocument.h"
 
+#include "core/EditorSettings.h"
 #include "model/records/Project.h"
 #include "model/tree/ProjectTree.h"
-#include "shell/settings/EditorSettings.h"
 #include "store/LibraryStore.h"
 
 namespace vellory::app {

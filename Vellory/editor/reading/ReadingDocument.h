@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/EditorFont.h"
 #include "model/records/CodexEntry.h"
 #include "model/records/CowList.h"
 #include "model/records/Section.h"
-#include "shell/settings/EditorFont.h"
 
 #include <filesystem>
 #include <map>

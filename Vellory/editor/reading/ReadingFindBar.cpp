@@ -1,9 +1,9 @@
 #include "editor/reading/ReadingFindBar.h"
 
 #include "editor/reading/ReadingTextView.h"
-#include "shell/widgets/Fonts.h"
-#include "shell/widgets/Palette.h"
-#include "shell/widgets/Symbols.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
+#include "widgets/Symbols.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "editor/reading/ReadingFonts.h"
 
-#include "shell/widgets/Fonts.h"
+#include "widgets/Fonts.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -2,7 +2,7 @@
 
 #include "editor/reading/ReadingPictures.h"
 #include "editor/reading/ReadingText.h"
-#include "shell/widgets/Palette.h"
+#include "widgets/Palette.h"
 
 #include <QPaintDevice>
 #include <QPainter>

@@ -1,14 +1,14 @@
 #include "editor/reading/ReadingText.h"
 
-#include "editor/NameHighlighter.h"
+#include "core/EditorSettings.h"
+#include "editor/blocks/NameHighlighter.h"
 #include "editor/reading/ReadingDocument.h"
 #include "editor/reading/ReadingFonts.h"
 #include "editor/reading/ReadingLinks.h"
 #include "editor/reading/ReadingPictures.h"
 #include "model/markup/InlineMarkdown.h"
 #include "model/search/Mentions.h"
-#include "shell/settings/EditorSettings.h"
-#include "shell/widgets/Palette.h"
+#include "widgets/Palette.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>

@@ -1,15 +1,15 @@
 #include "editor/reading/ReadingView.h"
 
+#include "core/AppModel.h"
+#include "core/EditorSettings.h"
+#include "core/EditorWidth.h"
+#include "core/Keys.h"
 #include "editor/pictures/PictureCache.h"
 #include "editor/reading/CachedReadingPictures.h"
 #include "editor/reading/ReadingDocument.h"
 #include "editor/reading/ReadingFindBar.h"
 #include "editor/reading/ReadingTextView.h"
 #include "platform/UserDefaults.h"
-#include "shell/Keys.h"
-#include "shell/app/AppModel.h"
-#include "shell/settings/EditorSettings.h"
-#include "shell/settings/EditorWidth.h"
 #include "store/LibraryStore.h"
 
 #include <QAbstractScrollArea>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Subscription.h"
-#include "shell/widgets/CoalescedCall.h"
+#include "widgets/CoalescedCall.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editor/blocks/RefusalSound.h"
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
-#include "editor/RefusalSound.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/BlockRow.h"
-#include "editor/BlockTextEdit.h"
 #include "editor/SectionPage.h"
+#include "editor/blocks/BlockTextEdit.h"
 #include "editor/kit/EditorTest.h"
+#include "editor/row/BlockRow.h"
 #include "model/file/ProjectFile.h"
 #include "support/TestPaths.h"
 

@@ -1,6 +1,6 @@
 #include "editor/kit/TestColumn.h"
 
-#include "shell/app/AppModel.h"
+#include "core/AppModel.h"
 #include "store/LibraryStore.h"
 
 #include <QVBoxLayout>

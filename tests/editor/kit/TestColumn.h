@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/BlockEditorController.h"
-#include "editor/BlockTextEdit.h"
+#include "editor/blocks/BlockEditorController.h"
+#include "editor/blocks/BlockTextEdit.h"
 #include "platform/Subscription.h"
 
 #include <QWidget>

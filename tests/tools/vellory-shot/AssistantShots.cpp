@@ -1,18 +1,18 @@
 #include "assistant/AssistantCatalog.h"
 #include "assistant/AssistantService.h"
-#include "editor/assistant/ArtDirectionBox.h"
+#include "core/AppModel.h"
 #include "editor/assistant/AssistantPanel.h"
 #include "editor/assistant/AssistantSettingsPane.h"
 #include "editor/assistant/SectionAssistantMenu.h"
+#include "overview/project/ArtDirectionBox.h"
 #include "platform/UUID.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApp.h"
-#include "shell/widgets/Palette.h"
 #include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectOperations.h"
 #include "tools/vellory-shot/ModelShot.h"
 #include "tools/vellory-shot/ShotViews.h"
+#include "widgets/Palette.h"
+#include "window/VelloryApp.h"
 
 #include <QMenu>
 #include <QVBoxLayout>

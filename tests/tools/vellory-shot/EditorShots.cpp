@@ -1,14 +1,14 @@
-#include "editor/BlockEditorController.h"
-#include "editor/ReduceMotion.h"
+#include "core/AppModel.h"
+#include "core/EditorSettings.h"
 #include "editor/SectionPage.h"
 #include "editor/SectionSkeleton.h"
+#include "editor/blocks/BlockEditorController.h"
 #include "model/tree/ProjectTree.h"
-#include "shell/app/AppModel.h"
-#include "shell/settings/EditorSettings.h"
-#include "shell/app/VelloryApp.h"
 #include "store/LibraryStore.h"
 #include "store/SectionOperations.h"
 #include "tools/vellory-shot/ShotViews.h"
+#include "widgets/ReduceMotion.h"
+#include "window/VelloryApp.h"
 
 #include <QVBoxLayout>
 

@@ -1,12 +1,12 @@
 #include "book/ExportSheet.h"
+#include "core/AppModel.h"
 #include "export/ExportOptions.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/MainWindow.h"
-#include "shell/app/SheetFrame.h"
-#include "shell/app/VelloryApp.h"
 #include "store/LibraryStore.h"
 #include "store/SectionOperations.h"
 #include "tools/vellory-shot/ShotViews.h"
+#include "widgets/SheetFrame.h"
+#include "window/MainWindow.h"
+#include "window/VelloryApp.h"
 
 #include <QCoreApplication>
 #include <QDialog>

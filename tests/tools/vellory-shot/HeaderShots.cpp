@@ -1,13 +1,13 @@
-#include "editor/BlockEditorController.h"
+#include "core/AppModel.h"
+#include "editor/blocks/BlockEditorController.h"
 #include "editor/header/SectionHeader.h"
 #include "editor/header/WordTargetAlert.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/MainWindow.h"
-#include "shell/app/VelloryApp.h"
-#include "shell/widgets/Palette.h"
 #include "store/LibraryStore.h"
 #include "store/SectionOperations.h"
 #include "tools/vellory-shot/ShotViews.h"
+#include "widgets/Palette.h"
+#include "window/MainWindow.h"
+#include "window/VelloryApp.h"
 
 #include <QVBoxLayout>
 

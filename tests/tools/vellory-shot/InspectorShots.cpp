@@ -1,12 +1,12 @@
+#include "core/AppModel.h"
 #include "editor/inspector/ActivityPanel.h"
 #include "editor/inspector/InspectorView.h"
 #include "mcp/tools/ToolRegistry.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApp.h"
-#include "shell/widgets/Palette.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectOperations.h"
 #include "tools/vellory-shot/ShotViews.h"
+#include "widgets/Palette.h"
+#include "window/VelloryApp.h"
 
 #include <QVBoxLayout>
 

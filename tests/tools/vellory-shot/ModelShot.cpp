@@ -2,9 +2,9 @@
 
 #include "assistant/AssistantService.h"
 #include "assistant/MemorySecretStore.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApp.h"
+#include "core/AppModel.h"
 #include "store/LibraryStore.h"
+#include "window/VelloryApp.h"
 
 #include <cstdlib>
 

@@ -1,18 +1,18 @@
 #include "assistant/AssistantCatalog.h"
 #include "assistant/AssistantService.h"
-#include "editor/BlockEditorController.h"
-#include "editor/BlockRow.h"
+#include "core/AppModel.h"
 #include "editor/SectionPage.h"
+#include "editor/blocks/BlockEditorController.h"
 #include "editor/pictures/IllustrationBlock.h"
 #include "editor/pictures/PictureView.h"
+#include "editor/row/BlockRow.h"
 #include "model/tree/ProjectTree.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApp.h"
 #include "store/LibraryStore.h"
 #include "store/PictureOperations.h"
 #include "store/SectionOperations.h"
 #include "tools/vellory-shot/ModelShot.h"
 #include "tools/vellory-shot/ShotViews.h"
+#include "window/VelloryApp.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
+#include "core/AppModel.h"
 #include "editor/pictures/PictureCache.h"
 #include "editor/reading/ReadingTextView.h"
 #include "editor/reading/ReadingView.h"
 #include "model/tree/ProjectTree.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApp.h"
-#include "shell/widgets/Palette.h"
 #include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
 #include "tools/vellory-shot/ShotViews.h"
+#include "widgets/Palette.h"
+#include "window/VelloryApp.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

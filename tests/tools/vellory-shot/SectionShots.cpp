@@ -1,11 +1,11 @@
+#include "core/AppModel.h"
+#include "core/EditorSettings.h"
 #include "editor/DeferredSectionEditor.h"
 #include "editor/SectionPage.h"
 #include "editor/header/SectionMode.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/VelloryApp.h"
-#include "shell/settings/EditorSettings.h"
 #include "store/LibraryStore.h"
 #include "tools/vellory-shot/ShotViews.h"
+#include "window/VelloryApp.h"
 
 namespace vellory::shot {
 

@@ -1,15 +1,15 @@
 #include "app/CurlMCPClient.h"
+#include "core/AppModel.h"
 #include "mcp/server/MCPServer.h"
+#include "mcpstatus/MCPIndicator.h"
 #include "platform/UserDefaults.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/HeaderBar.h"
-#include "shell/mcp/MCPIndicator.h"
-#include "shell/app/MainWindow.h"
-#include "shell/app/RootView.h"
-#include "shell/settings/SettingsWindow.h"
-#include "shell/update/UpdatePrompt.h"
-#include "shell/app/VelloryApp.h"
+#include "settings/SettingsWindow.h"
 #include "tools/vellory-shot/ShotViews.h"
+#include "update/UpdatePrompt.h"
+#include "window/HeaderBar.h"
+#include "window/MainWindow.h"
+#include "window/RootView.h"
+#include "window/VelloryApp.h"
 
 #include <QTabWidget>
 

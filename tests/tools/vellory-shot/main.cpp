@@ -5,18 +5,18 @@
 // clock and time zone, the light palette and the MCP server (when it runs) on a port of the system's
 // choosing.
 
-#include "editor/RelativeDate.h"
+#include "core/AppModel.h"
+#include "core/VelloryApplication.h"
+#include "editor/review/RelativeDate.h"
 #include "mcp/server/MCPServer.h"
 #include "model/file/ProjectFile.h"
 #include "overview/ThumbnailLoader.h"
-#include "shell/app/AppModel.h"
-#include "shell/app/ScreenFit.h"
-#include "shell/app/VelloryApp.h"
-#include "shell/app/VelloryApplication.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
 #include "support/TestFonts.h"
 #include "tools/vellory-shot/ShotViews.h"
+#include "widgets/ScreenFit.h"
+#include "window/VelloryApp.h"
 
 #include <QDeadlineTimer>
 #include <QImage>

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/records/Project.h"
+
+#include <QPushButton>
+
+#include <string>
+
+namespace vellory::app {
+
+class AppModel;
+
+// A button that names an entry of the project and opens its page; "Missing entry", disabled, when
+// the project holds no such entry.
+class EntryLink : public QPushButton {
+    Q_OBJECT
+
+public:
+    EntryLink(AppModel& model, const Project& project, const std::string& entryID, QWidget* parent = nullptr);
+
+    void show(const Project& project, const std::string& entryID);
+
+private:
+    std::string entryID_;
+};
+
+} // namespace vellory::app

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "model/records/CodexEntry.h"
+#include "model/records/Project.h"
+#include "platform/Subscription.h"
+#include "widgets/CoalescedQueueCall.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class QMessageBox;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vellory::app {
+
+class AppModel;
+class BoxEditor;
+class EntryAliasesBox;
+class EntryAppearances;
+class EntryAttributesBox;
+class EntryBeatsBox;
+class EntryKindMenu;
+class EntryImagesBox;
+class EntryRelationsBox;
+class Page;
+class PillButton;
+
+// A story-bible entry's page in the detail pane: its name as the title, the facts line (kind,
+// sections, beats of a plotline), and the boxes in order: other names, summary, attributes,
+// relationships, plot beats (for a plotline or an entry with beats), images, notes, "Appears in"
+// and the row of the kind menu and "Delete Entry". It follows the store's notices in place, those
+// of one turn of the event loop together on the next, each box shown again only for a change that
+// reaches it: a block's change the sections naming the entry, a section's the facts, the beats and
+// "Appears in" too, any other change everything.
+class EntryView : public QWidget {
+    Q_OBJECT
+
+public:
+    EntryView(AppModel& model, const Project& project, const CodexEntry& entry, QWidget* parent = nullptr);
+
+    const std::string& entryID() const { return entryID_; }
+
+    // "Character", "In 1 section", and for a plotline "3 beats".
+    static QStringList facts(const Project& project, const CodexEntry& entry);
+
+    // Writes what the page holds back until the author is done (the other names): the detail
+    // pane calls it before the page goes, the application before its last save.
+    void commitPendingEdits();
+
+    // Opens the delete confirmation.
+    QMessageBox* confirmDelete();
+
+    Page* page() const { return page_; }
+    EntryAliasesBox* aliasesBox() const { return aliases_; }
+    BoxEditor* summaryEditor() const { return summary_; }
+    BoxEditor* notesEditor() const { return notes_; }
+    EntryAttributesBox* attributesBox() const { return attributes_; }
+    EntryRelationsBox* relationsBox() const { return relations_; }
+    EntryBeatsBox* beatsBox() const { return beats_; }
+    EntryAppearances* appearances() const { return appearances_; }
+    QToolButton* kindButton() const { return kind_; }
+    EntryKindMenu* kindMenu() const { return kindMenu_; }
+    EntryImagesBox* imagesBox() const { return images_; }
+    PillButton* deleteButton() const { return delete_; }
+
+private:
+    // How far the changes of a turn reach, the least first.
+    enum class Reach { nothing, block, section, project };
+
+    void refresh(const Project& project, const CodexEntry& entry);
+    void showChanges();
+
+    AppModel& model_;
+    std::string projectID_;
+    std::string entryID_;
+    CodexEntry entry_;
+    Page* page_;
+    EntryAliasesBox* aliases_;
+    BoxEditor* summary_;
+    EntryAttributesBox* attributes_;
+    EntryRelationsBox* relations_;
+    EntryBeatsBox* beats_;
+    EntryImagesBox* images_;
+    BoxEditor* notes_;
+    EntryAppearances* appearances_;
+    QToolButton* kind_;
+    EntryKindMenu* kindMenu_;
+    PillButton* delete_;
+    Reach reach_ = Reach::nothing;
+    // The pass that shows the changes of a turn, on the main queue's next turn.
+    CoalescedQueueCall show_;
+    Subscription storeSubscription_;
+};
+
+} // namespace vellory::app

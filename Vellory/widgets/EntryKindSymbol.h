@@ -1,0 +1,13 @@
+#pragma once
+
+#include "model/records/ManuscriptKinds.h"
+
+#include <string>
+
+namespace vellory::app {
+
+// The symbol the rows, chips and notices of an entry show for its kind ("person" for characters…),
+// from the shell's table of symbols.
+std::string entryKindSymbol(EntryKind kind);
+
+} // namespace vellory::app

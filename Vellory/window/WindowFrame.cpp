@@ -1,0 +1,102 @@
+#include "window/WindowFrame.h"
+
+#include "core/Preferences.h"
+#include "platform/UserDefaults.h"
+#include "widgets/ScreenFit.h"
+
+#include <QRegion>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace vellory::app::WindowFrame {
+
+namespace {
+
+std::optional<int> whole(const JSONValue& object, std::string_view name)
+{
+    const auto* value = object.find(name);
+    const auto number = value ? value->intValue() : std::nullopt;
+    if (!number || *number < -1'000'000 || *number > 1'000'000)
+        return std::nullopt;
+    return static_cast<int>(*number);
+}
+
+} // namespace
+
+std::optional<Saved> read(const UserDefaults& defaults)
+{
+    const auto value = defaults.value(key);
+    if (!value || !value->objectValue())
+        return std::nullopt;
+    const auto x = whole(*value, "x");
+    const auto y = whole(*value, "y");
+    const auto width = whole(*value, "width");
+    const auto height = whole(*value, "height");
+    if (!x || !y || !width || !height || *width <= 0 || *height <= 0)
+        return std::nullopt;
+    const auto* maximized = value->find("maximized");
+    return Saved {QRect(*x, *y, *width, *height), maximized && maximized->boolValue().value_or(false)};
+}
+
+void save(Preferences& preferences, const QWidget& window)
+{
+    const QRect normal = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
+    preferences.set(std::string(key),
+        JSONValue(JSONValue::Object {{"x", JSONValue(normal.x())}, {"y", JSONValue(normal.y())},
+            {"width", JSONValue(normal.width())}, {"height", JSONValue(normal.height())},
+            {"maximized", JSONValue(window.isMaximized())}}));
+}
+
+QRect fitted(const QRect& frame, const QMargins& decoration, const QSize& minimum,
+    const QList<QRect>& screens, const QRect& primary)
+{
+    QRegion room;
+    for (const auto& screen : screens)
+        room += screen;
+    if ((QRegion(frame.marginsAdded(decoration)) - room).isEmpty())
+        return frame;
+    if (!primary.isValid())
+        return frame;
+    const QRect inner = primary.marginsRemoved(decoration);
+    const QSize size(std::max(minimum.width(), std::min(frame.width(), inner.width())),
+        std::max(minimum.height(), std::min(frame.height(), inner.height())));
+    const int x
+        = std::clamp(frame.x(), inner.left(), std::max(inner.left(), inner.right() + 1 - size.width()));
+    const int y
+        = std::clamp(frame.y(), inner.top(), std::max(inner.top(), inner.bottom() + 1 - size.height()));
+    return {QPoint(x, y), size};
+}
+
+void restore(QWidget& window, const UserDefaults& defaults, const QSize& firstSize)
+{
+    const QRect area = ScreenFit::availableArea(window);
+    const QMargins decoration = ScreenFit::decoration(window);
+    const auto saved = read(defaults);
+    if (!saved) {
+        // Where the window manager places it; only its size is the application's.
+        window.resize(
+            fitted(QRect(area.topLeft(), firstSize), decoration, window.minimumSize(), {area}, area).size());
+        return;
+    }
+    const QList<QRect> screens = ScreenFit::availableAreas();
+    window.setGeometry(fitted(saved->normal, decoration, window.minimumSize(), screens, screens.value(0)));
+    if (saved->maximized)
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+
+bool settle(QWidget& window)
+{
+    const auto decoration = ScreenFit::framing(window);
+    if (!decoration)
+        return false;
+    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return true;
+    const QRect area = ScreenFit::availableArea(window);
+    const QRect placed = fitted(window.geometry(), *decoration, window.minimumSize(), {area}, area);
+    if (placed != window.geometry())
+        window.setGeometry(placed);
+    return true;
+}
+
+} // namespace vellory::app::WindowFrame
