@@ -6,7 +6,7 @@
 
 #include "OpenProject.h"
 #include "editor/BlockEditorController.h"
-#include "editor/SectionPage.h"
+#include "editor/page/SectionPage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include "editor/BlockEditorController.h"
 #include "editor/BlockRow.h"
 #include "editor/BlockTextEdit.h"
-#include "editor/SectionPage.h"
+#include "editor/page/SectionPage.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/UserDefaults.h"
 #include "shell/app/AppModel.h"

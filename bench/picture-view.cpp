@@ -9,7 +9,7 @@
 #include "EditorBench.h"
 #include "editor/BlockEditorController.h"
 #include "editor/BlockRow.h"
-#include "editor/SectionPage.h"
+#include "editor/page/SectionPage.h"
 #include "editor/pictures/IllustrationBlock.h"
 #include "editor/pictures/PictureCache.h"
 #include "editor/pictures/PictureView.h"

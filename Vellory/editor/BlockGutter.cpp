@@ -5,7 +5,7 @@
 #include "editor/BlockKindSymbols.h"
 #include "editor/BlockMenu.h"
 #include "editor/GutterTarget.h"
-#include "editor/SectionPage.h"
+#include "editor/page/SectionPage.h"
 #include "shell/DragInProgress.h"
 #include "shell/widgets/Palette.h"
 #include "shell/widgets/Symbols.h"

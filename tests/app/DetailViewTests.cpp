@@ -1,5 +1,5 @@
 #include "app/WindowTestSupport.h"
-#include "editor/DeferredSectionEditor.h"
+#include "editor/page/DeferredSectionEditor.h"
 #include "shell/app/DetailView.h"
 #include "shell/app/FileReveal.h"
 #include "shell/widgets/Fonts.h"

@@ -1,7 +1,7 @@
 #include "editor/ReduceMotion.h"
-#include "editor/SectionSkeleton.h"
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
+#include "editor/page/SectionSkeleton.h"
 #include "shell/settings/EditorSettings.h"
 #include "shell/widgets/Palette.h"
 

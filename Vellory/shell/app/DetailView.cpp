@@ -1,6 +1,6 @@
 #include "shell/app/DetailView.h"
 
-#include "editor/DeferredSectionEditor.h"
+#include "editor/page/DeferredSectionEditor.h"
 #include "model/tree/ProjectTree.h"
 #include "overview/EntryView.h"
 #include "overview/OverviewView.h"

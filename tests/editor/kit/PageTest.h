@@ -2,8 +2,8 @@
 
 #include "editor/BlockRow.h"
 #include "editor/BlockTextEdit.h"
-#include "editor/SectionPage.h"
 #include "editor/kit/EditorTest.h"
+#include "editor/page/SectionPage.h"
 #include "model/file/ProjectFile.h"
 #include "support/TestPaths.h"
 

@@ -5,7 +5,7 @@
 #include "editor/BlockMenu.h"
 #include "editor/BlockRow.h"
 #include "editor/GutterTarget.h"
-#include "editor/SectionPage.h"
+#include "editor/page/SectionPage.h"
 #include "model/tree/BlockEdits.h"
 #include "model/tree/ProjectTree.h"
 #include "model/tree/TreePath.h"

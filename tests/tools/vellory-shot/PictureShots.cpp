@@ -2,7 +2,7 @@
 #include "assistant/AssistantService.h"
 #include "editor/BlockEditorController.h"
 #include "editor/BlockRow.h"
-#include "editor/SectionPage.h"
+#include "editor/page/SectionPage.h"
 #include "editor/pictures/IllustrationBlock.h"
 #include "editor/pictures/PictureView.h"
 #include "model/tree/ProjectTree.h"

@@ -1,6 +1,6 @@
-#include "editor/DeferredSectionEditor.h"
-#include "editor/SectionPage.h"
 #include "editor/header/SectionMode.h"
+#include "editor/page/DeferredSectionEditor.h"
+#include "editor/page/SectionPage.h"
 #include "shell/app/AppModel.h"
 #include "shell/app/VelloryApp.h"
 #include "shell/settings/EditorSettings.h"

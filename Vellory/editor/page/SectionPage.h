@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/EditorFocus.h"
-#include "editor/HeightIndex.h"
 #include "editor/header/SectionMode.h"
+#include "editor/page/HeightIndex.h"
 #include "model/records/Block.h"
 #include "model/records/Project.h"
 #include "platform/Subscription.h"

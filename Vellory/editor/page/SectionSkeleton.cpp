@@ -1,4 +1,4 @@
-#include "editor/SectionSkeleton.h"
+#include "editor/page/SectionSkeleton.h"
 
 #include "editor/ReduceMotion.h"
 #include "shell/settings/EditorWidth.h"

@@ -1,4 +1,4 @@
-#include "editor/SectionPage.h"
+#include "editor/page/SectionPage.h"
 
 #include "assistant/AssistantService.h"
 #include "editor/BlockEditorController.h"

@@ -1,8 +1,8 @@
-#include "editor/DeferredSectionEditor.h"
+#include "editor/page/DeferredSectionEditor.h"
 
 #include "editor/BlockEditorController.h"
-#include "editor/SectionPage.h"
-#include "editor/SectionSkeleton.h"
+#include "editor/page/SectionPage.h"
+#include "editor/page/SectionSkeleton.h"
 #include "model/tree/ProjectTree.h"
 #include "shell/app/AppModel.h"
 #include "store/LibraryStore.h"
