@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+namespace vellory {
+class LibraryStore;
+}
+
 namespace vellory::app {
 
 // The texts of a story-bible entry that its page types into, for the store's typing path. A field

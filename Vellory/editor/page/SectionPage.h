@@ -1,40 +1,30 @@
 #pragma once
 
-#include "editor/EditorFocus.h"
 #include "editor/header/SectionMode.h"
-#include "editor/page/HeightIndex.h"
-#include "model/records/Block.h"
-#include "model/records/Project.h"
-#include "platform/Subscription.h"
-#include "platform/tasks/MainQueue.h"
+#include "editor/page/BlockColumn.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
-#include <QTimer>
 
-#include <chrono>
-
-#include <map>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class QScrollBar;
-class QVariantAnimation;
-
-namespace vellory {
-struct StoreChange;
-}
 
 namespace vellory::app {
 
 class BlockEditorController;
 class BlockRow;
-class BlockTextEdit;
 class EndZone;
+class PageDropTarget;
+class PageFocus;
+class PageReveal;
 class ReadingView;
 class Rule;
+class SectionFollower;
 class SectionGrid;
 class SectionHeader;
 class StartWritingField;
@@ -44,18 +34,12 @@ class StartWritingField;
 // subsections; in read mode the section and its subsections as one continuous text. A section that
 // cannot be found shows "Section not found" instead.
 //
-// The column of blocks: Only the rows around what is seen exist: the rows of
-// the visible range and of about a viewport's height on either side (three quarters of one, which
-// keeps them under three times the rows in view), taken from pools by kind and bound
-// to their blocks; the row with the focus, a row waiting for the caret, a dragged row and a row with
-// an open comment composer stay. The height of every other block is estimated, then measured a few
-// at a time while the application is idle, and what is on screen stays where it is while heights
-// above it change.
-//
-// The page follows the store's notices in place: a notice naming a block binds that block's row
-// again, one naming the section matches its rows to the blocks by ID, and only a notice about the
-// whole project compares the section's blocks again (by ID as well). Fields are never rebuilt for a
-// change, so focus, caret and selection stay, whoever changed the project.
+// The page lays these out and scrolls them: what is on screen stays where it is while heights above
+// it change. Its parts do the rest, each in a file of its own: the column of blocks, made only near
+// what is seen (BlockColumn.h); following the store, the settings and the assistant in place
+// (SectionFollower.h), so that fields are never rebuilt for a change and focus, caret and selection
+// stay, whoever changed the project; the keyboard focus and the caret (PageFocus.h); the reveal of a
+// block (PageReveal.h); and where a dragged block would land (PageDropTarget.h).
 class SectionPage : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -65,16 +49,9 @@ public:
     static constexpr int bodyLeft = 60;
     static constexpr int bodyRight = 40;
     static constexpr int bodyBottom = 40;
-    static constexpr int rowSpacing = 18;
+    static constexpr int rowSpacing = BlockColumn::rowSpacing;
     // Between the column, the rule and the grid of subsections.
     static constexpr int bodySpacing = 24;
-    // A reveal on opening waits for the page to settle; a revealed row flashes this long.
-    static constexpr MainQueue::Clock::duration revealDelayOnShow = std::chrono::milliseconds(150);
-    static constexpr MainQueue::Clock::duration flashDuration = std::chrono::milliseconds(1200);
-    static constexpr int scrollAnimationMilliseconds = 250;
-    // The drop line runs in the middle of the gap above its row.
-    static constexpr int dropLineRise = 9;
-    static constexpr int dropLineHeight = 2;
 
     explicit SectionPage(BlockEditorController& controller, QWidget* parent = nullptr);
     ~SectionPage() override;
@@ -95,15 +72,13 @@ public:
     QWidget* notFoundView() const { return notFound_; }
     bool isSectionFound() const { return sectionFound_; }
 
-    // Carries out the model's reveal request after the delay, when the block is one of the
-    // section's own: edit mode at once, then the row scrolled to the middle and flashed.
-    void reveal(MainQueue::Clock::duration delay);
+    // A reveal's scroll to its block is under way.
     bool isScrollAnimating() const;
 
     // The row of the block while it exists.
-    BlockRow* row(const std::string& blockID) const;
-    std::size_t rowCount() const { return items_.size(); }
-    std::size_t realizedRowCount() const { return realized_.size(); }
+    BlockRow* row(const std::string& blockID) const { return column_->row(blockID); }
+    std::size_t rowCount() const { return column_->size(); }
+    std::size_t realizedRowCount() const { return column_->rows().size(); }
     // Rows that show at least a pixel in the viewport.
     std::size_t visibleRowCount() const;
     // Where the block's row lies in the viewport, estimated while it does not exist.
@@ -116,18 +91,36 @@ public:
     enum class ScrollPosition { nearest, centre };
     void scrollToBlock(const std::string& blockID, ScrollPosition position);
     // Measuring the heights of the rows not yet seen is still going on.
-    bool isMeasuring() const { return measuring_.isActive(); }
+    bool isMeasuring() const { return column_->isMeasuring(); }
 
     // The block whose drag is under way stays realized (the gutter's grip starts it).
     void setDraggedBlock(std::optional<std::string> blockID);
     // The block before which a dragged block would land, while a drag is over the page.
-    const std::optional<std::string>& dropTarget() const { return dropTarget_; }
+    const std::optional<std::string>& dropTarget() const;
     // Whether a dragged block is over the end zone.
-    bool endDropTargeted() const { return endDropTargeted_; }
+    bool endDropTargeted() const;
 
     // The rows bound again because of a notice, by block: a debugging aid for the tests.
-    const std::vector<std::string>& reboundBlocks() const { return rebound_; }
-    void forgetReboundBlocks() { rebound_.clear(); }
+    const std::vector<std::string>& reboundBlocks() const { return column_->reboundBlocks(); }
+    void forgetReboundBlocks() { column_->forgetReboundBlocks(); }
+
+    // ---- For the page's parts ----
+    // Shows the section (none: "Section not found"); true when that, or whether it has subsections,
+    // changed.
+    bool showSection(const Section* section);
+    // Matches the column's rows to the section's blocks, then lays the page out; a field that had
+    // the focus in a row of another kind gets it back in its new row.
+    void matchRows(const CowList<Block>& blocks);
+    void layoutRows();
+    bool isLayingOut() const { return layingOut_; }
+    // Where the view stood at the last layout, and where it stands now that the rows above the
+    // block at its top may have changed their heights.
+    std::int64_t scrollY() const { return scrollY_; }
+    std::int64_t anchoredScroll() const;
+    std::int64_t maximumScroll() const;
+    void setScroll(std::int64_t scrollY);
+    // The end zone's rectangle in the viewport.
+    QRect endZoneRect() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -135,101 +128,36 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    struct Item {
-        Block block;
-        std::int64_t height = 0;
-        bool measured = false;
-    };
-    class Overlay;
-
-    // ---- Following the store ----
-    void storeChanged(const StoreChange& change);
-    // Which items the section calls for; false when it cannot be found.
-    bool followSection(const Project* project);
     void showNotFound(bool missing);
-    void finishReveal(const std::string& blockID);
-    void animateScrollTo(std::int64_t scrollY, const std::string& blockID);
-    std::optional<Project> openProject() const;
-    void reconcile(const Project& project);
-    void rebindBlock(const Project& project, const Section* section, const std::string& blockID);
-    // The illustration rows' picture buttons, after a change of the assistant or the project.
-    void refreshPictureButtons();
-    void retintAll();
-    void restyleAll();
-
-    // ---- Layout ----
     int rowWidth() const;
     int bodyWidth() const;
     // The heights of the header and of what follows the rows again; true when one changed.
     bool measureItems();
     bool showsColumn() const;
     // The height of the items after the rows (edit mode) or of the reading text (read mode).
-    std::int64_t tailHeight() const { return tail_; }
     std::int64_t measureTail() const;
     void placeItems(std::int64_t scrollY, int width);
     // The bar over the right margin, while the page scrolls.
     void showScrollBar();
-    // The end zone's rectangle in the viewport.
-    QRect endZoneRect() const;
     std::int64_t itemTop(std::size_t index) const;
     std::int64_t contentHeight() const;
-    std::int64_t estimate(const Block& block) const;
-    void rebuildIndex();
-    void setItemHeight(std::size_t index, std::int64_t height);
-    void layoutRows();
     void anchorAt(std::int64_t scrollY);
-    std::int64_t anchoredScroll() const;
-    std::int64_t maximumScroll() const;
-    void setScroll(std::int64_t scrollY);
-    void measureSome();
-    void invalidateHeights();
-    std::optional<std::size_t> indexOf(const std::string& blockID) const;
     std::vector<std::string> pinnedBlocks() const;
-
-    // ---- Rows ----
-    BlockRow* realize(std::size_t index);
-    void release(const std::string& blockID);
-    BlockRow* takeRow(BlockKind kind);
-    void bindRow(BlockRow* row, const Block& block);
-    void tint(BlockRow* row) const;
-    const Project* tintSource(const std::string& blockID) const;
-    BlockRow* measurer(BlockKind kind);
-    void focusChanged();
-    void parkFocus();
-    void applyFocus(const std::optional<EditorFocus>& focus);
-    BlockTextEdit* editorFor(const std::string& blockID);
-    void keepCaretInView(BlockTextEdit* field);
-
-    // ---- Drops ----
-    std::optional<std::string> dropTargetAt(const QPoint& position) const;
-    void setDropTarget(std::optional<std::string> blockID);
-    void setEndDropTargeted(bool targeted);
-    bool overEndZone(const QPoint& position) const;
-    void paintUnderRows();
+    void rowResized(BlockRow* row);
 
     BlockEditorController& controller_;
     // The page's owner may let the controller go first, when both go.
     QPointer<BlockEditorController> controllerAlive_;
-    std::vector<Item> items_;
-    std::unordered_map<std::string, std::size_t> indexByID_;
-    HeightIndex heights_;
-    std::unordered_map<std::string, BlockRow*> realized_;
-    std::map<BlockKind, std::vector<BlockRow*>> pools_;
-    std::map<BlockKind, BlockRow*> measurers_;
-    CowList<CodexEntry> entries_;
-    std::vector<std::string> dismissed_;
-    std::optional<Project> project_;
-    std::optional<std::string> tintedFocus_;
+    std::unique_ptr<BlockColumn> column_;
+    PageDropTarget* drop_;
+    QScrollBar* scrollBar_;
     std::optional<std::string> draggedBlock_;
-    std::optional<std::string> dropTarget_;
-    bool endDropTargeted_ = false;
     SectionMode mode_ = SectionMode::edit;
     bool sectionFound_ = true;
     bool hasChildren_ = false;
@@ -242,28 +170,15 @@ private:
     QWidget* notFound_ = nullptr;
     int headerHeight_ = 0;
     std::int64_t tail_ = 0;
-    DelayedTask revealTask_;
-    DelayedTask flashTask_;
-    std::optional<std::string> revealing_;
-    QVariantAnimation* scrollAnimation_ = nullptr;
-    std::vector<std::string> rebound_;
-    QWidget* focusSink_;
-    Overlay* overlay_;
-    QScrollBar* scrollBar_;
-    QTimer measuring_;
-    QTimer prefetch_;
-    bool fillingMargins_ = false;
-    std::size_t measureCursor_ = 0;
-    int laidOutWidth_ = -1;
     bool layingOut_ = false;
     // What stays put on screen: the block at the top of the viewport and how far into it the
     // viewport starts; without one (above the first row), the scroll position itself.
     std::optional<std::string> anchorID_;
     std::int64_t anchorOffset_ = 0;
     std::int64_t scrollY_ = 0;
-    Subscription storeSubscription_;
-    Subscription defaultsSubscription_;
-    Subscription assistantSubscription_;
+    std::unique_ptr<PageReveal> reveal_;
+    std::unique_ptr<PageFocus> focus_;
+    std::unique_ptr<SectionFollower> follower_;
 };
 
 } // namespace vellory::app
