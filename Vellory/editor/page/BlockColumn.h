@@ -78,7 +78,8 @@ public:
     // The row's height at the column's width, taken when it changed; true then.
     bool remeasure(const BlockRow& row);
 
-    // The project whose story-bible names the rows tint (none: no tints).
+    // The project whose story-bible names the rows tint (none: no tints). Typing changes no name, so
+    // it is given again only for the other changes.
     void setNameSource(std::optional<Project> project) { project_ = std::move(project); }
     // Tints every row again when the project's entries or the entries the section dismissed changed.
     void followNames(const std::vector<std::string>& dismissed);

@@ -48,6 +48,8 @@ void SectionFollower::storeChanged(const StoreChange& change)
     if (change.property != StoreChange::Property::projects || !change.projectID
         || change.projectID != model.projectID())
         return;
+    if (followTyping(change))
+        return;
     auto project = model.store().findProject(model.projectID());
     column_.setNameSource(project);
     if (!project) {
@@ -78,6 +80,22 @@ void SectionFollower::storeChanged(const StoreChange& change)
         rebind(*project, section, *scope.blockID);
     else
         reconcile(*project);
+}
+
+bool SectionFollower::followTyping(const StoreChange& change)
+{
+    const auto& scope = change.scope;
+    if (scope.typedField != TypedField::Name::blockText || scope.sectionID != controller_.sectionID()
+        || !scope.blockID)
+        return false;
+    const auto* block
+        = currentSectionBlock(controller_.model().store(), *change.projectID, *scope.sectionID, *scope.blockID);
+    const auto index = column_.indexOf(*scope.blockID);
+    if (!block || !index || block->kind != column_.block(*index).kind)
+        return false;
+    if (column_.rebind(*index, *block))
+        page_.layoutRows();
+    return true;
 }
 
 void SectionFollower::rebind(const Project& project, const Section* section, const std::string& blockID)
