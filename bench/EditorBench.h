@@ -5,8 +5,8 @@
 // timing keystrokes to them.
 
 #include "OpenProject.h"
-#include "editor/SectionPage.h"
 #include "editor/blocks/BlockEditorController.h"
+#include "editor/page/SectionPage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,10 +11,10 @@
 
 #include "EditorBench.h"
 #include "PeakMemory.h"
-#include "editor/DeferredSectionEditor.h"
 #include "editor/blocks/BlockTextEdit.h"
 #include "editor/inspector/InspectorView.h"
 #include "editor/inspector/ReviewPanel.h"
+#include "editor/page/DeferredSectionEditor.h"
 #include "editor/row/BlockRow.h"
 #include "model/tree/ProjectTree.h"
 #include "sidebar/OutlineView.h"

@@ -1,8 +1,8 @@
 // The section page on a part of 150,000 words (3,000 paragraphs of its own): a keystroke in one of
 // its blocks through the typing path, to the end of the event-loop turn in which the header
-// refreshes its counts; a reveal of block 1,900 from the top until its row stands in the middle
-// (motion reduced, so the scroll is not animated); and the switch to read mode with the whole part
-// laid out as continuous text.
+// refreshes its counts, and the same keystroke's change and notice alone; a reveal of block 1,900
+// from the top until its row stands in the middle (motion reduced, so the scroll is not animated);
+// and the switch to read mode with the whole part laid out as continuous text.
 //
 // Targets: the keystroke (all the page's and the header's work in it) under 1 ms; the reveal under
 // 50 ms; read mode under 1 s.
@@ -21,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,38 @@ void keystrokeInTheBigPart(benchmark::State& state)
     state.counters["blocks"] = static_cast<double>(fixture.part().blocks.size());
 }
 BENCHMARK(keystrokeInTheBigPart)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// The store's change for one keystroke and its notice as the model and the page follow it (the
+// header only marks its counts for the next turn), without the turn of the event loop that repaints:
+// from the typing path's call to its return. Another object is looked for before each key, so that
+// the objects the keystroke looks for count.
+void noticeOfAKeystroke(benchmark::State& state)
+{
+    Fixture fixture;
+    auto& store = fixture.model->store();
+    const auto& block = fixture.part().blocks[10];
+    const auto& elsewhere = fixture.part().blocks[20].id;
+    std::string text(block.text.str());
+    std::vector<Milliseconds> samples;
+    std::uint64_t lookups = 0;
+    for (auto _ : state) {
+        text += 'x';
+        store.locate(elsewhere);
+        const auto found = store.objectLookups();
+        const auto start = threadTime();
+        store.typing().type({TypedField::Name::blockText, block.id}, text);
+        const auto spent = threadTime() - start;
+        lookups += store.objectLookups() - found;
+        samples.push_back(spent);
+        state.SetIterationTime(std::chrono::duration<double>(spent).count());
+        QCoreApplication::processEvents();
+    }
+    std::sort(samples.begin(), samples.end());
+    state.counters["p50_ms"] = samples[samples.size() / 2].count();
+    state.counters["p95_ms"] = samples[samples.size() * 95 / 100].count();
+    state.counters["lookups_per_key"] = static_cast<double>(lookups) / static_cast<double>(samples.size());
+}
+BENCHMARK(noticeOfAKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 void revealOfBlock1900(benchmark::State& state)
 {

@@ -174,7 +174,8 @@ private:
     std::unique_ptr<AssistantService> assistant_;
     std::optional<std::uint16_t> mcpPortOverride_;
     Subscription storeSubscription_;
-    // The open project as last seen, to find where a vanished selection stood.
+    // The open project as last seen, to find where a vanished selection stood: its sections and
+    // entries, which typing and the changes inside a block leave as they were.
     std::unique_ptr<Project> shownProject_;
 
     std::optional<std::string> projectID_;

@@ -1,7 +1,7 @@
 #include "window/DetailView.h"
 
 #include "core/AppModel.h"
-#include "editor/DeferredSectionEditor.h"
+#include "editor/page/DeferredSectionEditor.h"
 #include "model/tree/ProjectTree.h"
 #include "overview/entry/EntryView.h"
 #include "overview/project/OverviewView.h"

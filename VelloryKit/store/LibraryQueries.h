@@ -44,9 +44,10 @@ public:
     bool hasProject(std::string_view projectID) const { return indexOf(projectID).has_value(); }
     // The first project, in library order, that holds the object (judged by its ID's kind).
     std::optional<std::string> findOwningProjectID(std::string_view objectID) const;
-    // Where the object lies, found through the index; valid until the library next changes. The
-    // last answer is kept until then, so that the steps of one call (a tool's checks, the
-    // operation, its activity entry) find the object once.
+    // Where the object lies, found through the index; valid until a change of the library moves or
+    // removes an object (typing does not). The last answer is kept until then, so that the steps of
+    // one call (a tool's checks, the operation, its activity entry), and the views that follow a
+    // keystroke, find the object once.
     std::optional<ObjectPlace> locate(std::string_view objectID) const;
     // How many times an object was looked for by its identifier: for tests and benchmarks.
     std::uint64_t objectLookups() const { return objectLookups_; }

@@ -1,6 +1,6 @@
 #include "app/WindowTestSupport.h"
 #include "core/FileReveal.h"
-#include "editor/DeferredSectionEditor.h"
+#include "editor/page/DeferredSectionEditor.h"
 #include "store/BlockOperations.h"
 #include "store/ProjectOperations.h"
 #include "store/SectionOperations.h"

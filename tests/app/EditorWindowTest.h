@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/WindowTestSupport.h"
-#include "editor/DeferredSectionEditor.h"
-#include "editor/SectionPage.h"
 #include "editor/blocks/BlockTextEdit.h"
+#include "editor/page/DeferredSectionEditor.h"
+#include "editor/page/SectionPage.h"
 #include "editor/row/BlockRow.h"
 #include "model/tree/ProjectTree.h"
 #include "window/DetailView.h"

@@ -96,6 +96,29 @@ TEST_F(LongSectionTest, changesFromAnywhereKeepTheFieldFocusCaretAndSelection)
     }
 }
 
+// From the key to the notices followed, the typed block is found once, by the store: the model and
+// the page read it where the store found it, and only its row is bound again.
+TEST_F(LongSectionTest, aKeystrokeFindsItsBlockOnceAndBindsOnlyItsRow)
+{
+    showPage(made.longSectionID);
+    const auto& target = ids[1000];
+    controller->focusBlock(target, Caret::end());
+    settle();
+    const auto typed = textOf(target) + "a";
+    for (const bool firstOfBurst : {true, false}) {
+        SCOPED_TRACE(firstOfBurst ? "first keystroke of a burst" : "later keystroke");
+        // Another object looked for in between: the keystroke has its block to find.
+        store().locate(ids[5]);
+        page->forgetReboundBlocks();
+        const auto before = store().objectLookups();
+        typeText(field(target), firstOfBurst ? QStringLiteral("a") : QStringLiteral("b"));
+        EXPECT_EQ(store().objectLookups() - before, 1u);
+        EXPECT_EQ(page->reboundBlocks(), std::vector<std::string> {target});
+    }
+    EXPECT_EQ(textOf(target), typed + "b");
+    EXPECT_EQ(field(target)->text().toStdString(), typed + "b");
+}
+
 TEST_F(LongSectionTest, onlyRowsNearTheViewExistAndWhatIsOnScreenStaysPut)
 {
     showPage(made.longSectionID);

@@ -1,9 +1,10 @@
 #include "core/SidebarItem.h"
-#include "editor/DeferredSectionEditor.h"
-#include "editor/SectionSkeleton.h"
 #include "editor/blocks/BlockKeyFilter.h"
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
+#include "editor/page/DeferredSectionEditor.h"
+#include "editor/page/PageReveal.h"
+#include "editor/page/SectionSkeleton.h"
 #include "mcp/tools/ToolRegistry.h"
 #include "widgets/ReduceMotion.h"
 #include "window/DetailView.h"
@@ -90,7 +91,7 @@ TEST_F(PageRevealTest, aRevealFromReadModeEditsCentresFlashesAndLetsGo)
     EXPECT_EQ(model->revealBlockID(), std::nullopt);
     EXPECT_FALSE(page->isScrollAnimating()) << "motion is reduced";
 
-    advance(SectionPage::flashDuration - 1ms);
+    advance(PageReveal::flashDuration - 1ms);
     EXPECT_EQ(controller->flashBlockID(), target);
     advance(1ms);
     EXPECT_EQ(controller->flashBlockID(), std::nullopt);
@@ -196,7 +197,7 @@ TEST_F(PageRevealTest, aRevealAskedWithTheChoiceOfItsSectionIsCarriedOut)
     advance(DeferredSectionEditor::skeletonTime);
     ASSERT_TRUE(editor->isReady());
     EXPECT_EQ(model->revealBlockID(), blockID('n', 12)) << "the page waits to settle";
-    advance(SectionPage::revealDelayOnShow);
+    advance(PageReveal::delayOnShow);
     EXPECT_EQ(model->revealBlockID(), std::nullopt);
     EXPECT_EQ(editor->controller().flashBlockID(), blockID('n', 12));
 }
@@ -222,7 +223,7 @@ TEST_F(PageRevealTest, aClientDeletingTheOpenSectionClosesThePage)
     EXPECT_TRUE(!filter || !filter->isActive());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(editor);
-    advance(SectionPage::flashDuration);
+    advance(PageReveal::flashDuration);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "core/EditorSettings.h"
-#include "editor/SectionSkeleton.h"
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
+#include "editor/page/SectionSkeleton.h"
 #include "widgets/Palette.h"
 #include "widgets/ReduceMotion.h"
 

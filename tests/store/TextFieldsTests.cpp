@@ -55,6 +55,8 @@ TEST_F(TextFieldsTest, everyFieldTakesItsTextAndItsNoticeNamesIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field.key());
         const auto before = c.read(project());
+        // Another object looked for in between: each field has its object to find.
+        store->locate("sec_elsewhere");
         const auto lookups = store->objectLookups();
         ChangeRecorder recorder(*store);
         const auto replaced = store->textFields().set(c.field, "Typed here");

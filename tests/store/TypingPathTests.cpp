@@ -182,11 +182,30 @@ TEST_F(TypingPathTest, aKeystrokeFindsItsBlockOnce)
 {
     for (const bool firstOfBurst : {true, false}) {
         SCOPED_TRACE(firstOfBurst ? "first keystroke of a burst" : "later keystroke");
+        // Another object looked for in between: the keystroke has its block to find.
+        store.locate(b);
         const auto before = store.objectLookups();
         key(a, text(a) + "!");
         EXPECT_EQ(store.objectLookups() - before, 1u);
     }
     EXPECT_EQ(undoNames(), std::vector<std::string> {"Typing"});
+}
+
+// Typing moves nothing, so the place found for a keystroke holds for the next one; a change that
+// moves the block sends the next keystroke to look for it again, and its text lands in that block.
+TEST_F(TypingPathTest, theNextKeystrokeFindsItsBlockWhereTheLastFoundIt)
+{
+    key(a, text(a) + "!");
+    auto before = store.objectLookups();
+    key(a, text(a) + "?");
+    EXPECT_EQ(store.objectLookups() - before, 0u);
+
+    store.blocks().insert({Block::make(BlockKind::paragraph, "Before it.")}, "sec_aaaaaaaa", 0);
+    before = store.objectLookups();
+    key(a, text(a) + ".");
+    EXPECT_EQ(store.objectLookups() - before, 1u);
+    EXPECT_EQ(text(a), "The ferry left at dawn.!?.");
+    EXPECT_EQ(text(b), "Nobody saw her board it.");
 }
 
 } // namespace

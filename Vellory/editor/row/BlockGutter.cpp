@@ -1,9 +1,9 @@
 #include "editor/row/BlockGutter.h"
 
 #include "core/DragInProgress.h"
-#include "editor/SectionPage.h"
 #include "editor/blocks/BlockEditorController.h"
 #include "editor/blocks/BlockKindSymbols.h"
+#include "editor/page/SectionPage.h"
 #include "editor/row/BlockDrag.h"
 #include "editor/row/BlockMenu.h"
 #include "editor/row/GutterTarget.h"

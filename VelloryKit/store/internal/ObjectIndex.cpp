@@ -159,10 +159,10 @@ void ObjectIndex::rebuild(const std::vector<Project>& projects, std::vector<std:
 
 void ObjectIndex::replaced(const std::vector<Project>& projects, std::size_t index, const Project& before)
 {
-    ++revision_;
     const auto& after = projects[index];
     if (sameIdentifiers(before, after))
         return;
+    ++revision_;
     if (before.id != after.id) {
         removed(projects, before);
         added(projects, index);

@@ -69,7 +69,8 @@ public:
     void removed(const std::vector<Project>& projects, const Project& project);
 
     std::optional<ObjectPlace> find(const std::vector<Project>& projects, std::string_view objectID) const;
-    // Counts the changes told: an answer given at one revision holds until the next.
+    // Counts the changes told that may have moved an object: an answer given at one revision holds
+    // until the next. A change that keeps every identifier where it was (typing) keeps the revision.
     std::uint64_t revision() const { return revision_; }
     // The place of the project in library order, checked against the projects.
     std::optional<std::size_t> findProject(

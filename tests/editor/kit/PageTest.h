@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/SectionPage.h"
 #include "editor/blocks/BlockTextEdit.h"
 #include "editor/kit/EditorTest.h"
+#include "editor/page/SectionPage.h"
 #include "editor/row/BlockRow.h"
 #include "model/file/ProjectFile.h"
 #include "support/TestPaths.h"

@@ -1,4 +1,4 @@
-#include "editor/HeightIndex.h"
+#include "editor/page/HeightIndex.h"
 
 #include <bit>
 

@@ -1,4 +1,4 @@
-#include "editor/SectionSkeleton.h"
+#include "editor/page/SectionSkeleton.h"
 
 #include "core/EditorWidth.h"
 #include "widgets/Fonts.h"

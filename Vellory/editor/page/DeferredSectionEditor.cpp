@@ -1,9 +1,9 @@
-#include "editor/DeferredSectionEditor.h"
+#include "editor/page/DeferredSectionEditor.h"
 
 #include "core/AppModel.h"
-#include "editor/SectionPage.h"
-#include "editor/SectionSkeleton.h"
 #include "editor/blocks/BlockEditorController.h"
+#include "editor/page/SectionPage.h"
+#include "editor/page/SectionSkeleton.h"
 #include "model/tree/ProjectTree.h"
 #include "store/LibraryStore.h"
 
