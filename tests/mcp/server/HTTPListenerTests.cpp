@@ -337,10 +337,13 @@ TEST_F(HTTPListenerTest, aFloodOfSilentSocketsLeavesAnAuthenticatedClientItsKept
     std::vector<std::unique_ptr<Client>> silent;
     for (std::size_t i = 0; i < HTTPListener::maxConnections; ++i)
         silent.push_back(std::make_unique<Client>(port));
-    // The last takes the place of the first; the rest are closed once they are late with a head.
-    EXPECT_TRUE(silent.front()->waitForClose(queue.inner));
-    EXPECT_TRUE(silent.back()->waitForClose(queue.inner));
-    EXPECT_EQ(silent.back()->received(), "");
+    // The last takes the place of the first. While the listener stays full, those late with a head
+    // are closed, the oldest at the first sweep that closes any (how many go with it depends on how
+    // fast the flood came); none is answered.
+    EXPECT_TRUE(silent[0]->waitForClose(queue.inner));
+    EXPECT_TRUE(silent[1]->waitForClose(queue.inner));
+    for (const auto& socket : silent)
+        EXPECT_EQ(socket->received(), "");
 
     client.send("GET /next HTTP/1.1\r\nAuthorization: Bearer right\r\n\r\n");
     ASSERT_TRUE(client.receiveResponses(queue.inner, 2));
