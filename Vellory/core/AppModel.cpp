@@ -7,10 +7,10 @@
 #include "mcp/tools/ToolRegistry.h"
 #include "model/records/Project.h"
 #include "platform/AppInfo.h"
-#include "platform/files/Paths.h"
 #include "platform/UserDefaults.h"
-#include "store/LibraryStore.h"
+#include "platform/files/Paths.h"
 #include "store/LibrarySession.h"
+#include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
 #include "store/StoreChange.h"
 #include "store/StoreError.h"
@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -67,8 +68,12 @@ AppModel::AppModel(
     if (const char* port = std::getenv("VELLORY_MCP_PORT"); port != nullptr && *port != '\0')
         mcpPortOverride_ = parseMCPPort(port);
     mcp_ = std::make_unique<MCPServer>(queue, *registry_, &defaults, mcpPortOverride_, clientVersion());
-    assistant_ = std::make_unique<AssistantService>(queue, *store_,
-        AssistantService::serviceURL(serviceEnvironment(), &defaults, AppInfo::serviceURL()), &defaults,
+    std::vector<std::string> refusedAddresses;
+    auto serviceURL = AssistantService::serviceURL(
+        serviceEnvironment(), &defaults, AppInfo::serviceURL(), &refusedAddresses);
+    for (const auto& sentence : refusedAddresses)
+        std::fprintf(stderr, "Vellory: %s\n", sentence.c_str());
+    assistant_ = std::make_unique<AssistantService>(queue, *store_, std::move(serviceURL), &defaults,
         std::move(secrets), clientVersion(), AssistantAPI::defaultRetryDelays());
 
     // Before any view subscribes: a view that follows a change finds the selection already moved.

@@ -58,19 +58,24 @@ AssistantService::~AssistantService()
 }
 
 std::optional<URL> AssistantService::serviceURL(const std::map<std::string, std::string>& environment,
-    const UserDefaults* defaults, const std::string& buildAddress)
+    const UserDefaults* defaults, const std::string& buildAddress, std::vector<std::string>* refused)
 {
-    std::vector<std::string> candidates;
+    // Each place an address may come from, in the order they are asked.
+    std::vector<std::pair<std::string_view, std::string>> candidates;
     if (auto found = environment.find("VELLORY_SERVICE_URL"); found != environment.end())
-        candidates.push_back(found->second);
+        candidates.emplace_back("VELLORY_SERVICE_URL", found->second);
     if (defaults) {
         if (auto stored = defaults->string(serviceURLKey))
-            candidates.push_back(*stored);
+            candidates.emplace_back("The setting assistantServiceURL", *stored);
     }
-    candidates.push_back(buildAddress);
-    for (const auto& candidate : candidates) {
+    candidates.emplace_back("The build's service address", buildAddress);
+    for (const auto& [source, candidate] : candidates) {
         if (auto url = acceptedServiceAddress(candidate))
             return url;
+        const auto trimmed = text::trimWhitespaceAndNewlines(candidate);
+        if (refused && !trimmed.empty())
+            refused->push_back(std::string(source) + " \"" + std::string(trimmed)
+                + "\" is not used: the assistant's address must be https, or http to this computer.");
     }
     return std::nullopt;
 }

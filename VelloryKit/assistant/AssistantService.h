@@ -80,9 +80,10 @@ public:
 
     // The configured address: $VELLORY_SERVICE_URL, else the user default "assistantServiceURL", else
     // the build's address; each trimmed, and taken only when it is https, or http to 127.0.0.1,
-    // localhost or ::1.
+    // localhost or ::1. An address given but not taken is told in `refused`, a sentence each.
     static std::optional<URL> serviceURL(const std::map<std::string, std::string>& environment,
-        const UserDefaults* defaults, const std::string& buildAddress);
+        const UserDefaults* defaults, const std::string& buildAddress,
+        std::vector<std::string>* refused = nullptr);
 
     [[nodiscard]] Subscription subscribe(std::function<void(Property)> observer)
     {

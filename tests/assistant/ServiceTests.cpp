@@ -71,6 +71,28 @@ TEST_F(ServiceURL, theFirstUsableSourceWins)
         AssistantService::serviceURL({}, nullptr, "https://build.example")->text(), "https://build.example/");
 }
 
+TEST_F(ServiceURL, anAddressGivenButNotTakenIsToldInASentence)
+{
+    defaults.set("assistantServiceURL", "ftp://stored.example/");
+    std::vector<std::string> refused;
+    const auto url = AssistantService::serviceURL(
+        {{"VELLORY_SERVICE_URL", " http://svc.example/api "}}, &defaults, "", &refused);
+    EXPECT_FALSE(url);
+    EXPECT_EQ(refused,
+        (std::vector<std::string> {
+            "VELLORY_SERVICE_URL \"http://svc.example/api\" is not used: the assistant's "
+            "address must be https, or http to this computer.",
+            "The setting assistantServiceURL \"ftp://stored.example/\" is not used: the assistant's address "
+            "must "
+            "be https, or http to this computer."}));
+
+    // Past the address taken, nothing more is asked or told.
+    refused.clear();
+    EXPECT_TRUE(AssistantService::serviceURL(
+        {{"VELLORY_SERVICE_URL", "https://svc.example"}}, &defaults, "", &refused));
+    EXPECT_TRUE(refused.empty());
+}
+
 TEST_F(Construction, aServiceWithoutAddressIsNotConfiguredAndAsksNothing)
 {
     const auto service = makeService(std::nullopt);
@@ -333,7 +355,8 @@ TEST_F(Refresh, isNotEnteredTwiceAndEndsOnCancellationToo)
 TEST_F(Refresh, nothingOfItRunsOnceTheServiceIsGone)
 {
     storeKey("key-1");
-    transport->route("/v1/catalog", {ScriptedTransport::Reply(ScriptedTransport::answer(200, catalogJSON()), 5s)});
+    transport->route(
+        "/v1/catalog", {ScriptedTransport::Reply(ScriptedTransport::answer(200, catalogJSON()), 5s)});
     auto service = makeService();
     std::vector<Property> told;
     auto subscription = service->subscribe([&](Property property) { told.push_back(property); });
