@@ -135,7 +135,8 @@ struct Window : benchkit::OpenProject {
     std::vector<std::string> blockIDs(const std::string& sectionID) const
     {
         std::vector<std::string> ids;
-        for (const auto& block : findSection(made.project, sectionID)->blocks)
+        const auto section = findSection(made.project, sectionID);
+        for (const auto& block : section->blocks)
             ids.push_back(block.id);
         return ids;
     }
