@@ -21,12 +21,6 @@ constexpr std::chrono::seconds postTimeout {60};
 
 constexpr std::string_view closingSentence = " The Vellory tools appear once the app can be reached.";
 
-bool isSessionVersion(const std::string& version)
-{
-    return std::find(MCPServerInfo::sessionVersions.begin(), MCPServerInfo::sessionVersions.end(), version)
-        != MCPServerInfo::sessionVersions.end();
-}
-
 // Text as UTF-8, with each invalid sequence replaced by U+FFFD.
 std::string repairedUTF8(std::string_view bytes)
 {
@@ -62,11 +56,6 @@ StdioBridge::StdioBridge(TargetProvider target, std::shared_ptr<BridgeTransport>
           retryInterval, [this](std::stop_token stop) { return probe(std::move(stop)); },
           [this] { cameBack(); })
 {
-}
-
-StdioBridge::~StdioBridge()
-{
-    stopWatcher();
 }
 
 void StdioBridge::run(int descriptor)
@@ -222,8 +211,9 @@ void StdioBridge::deliver(const std::string& method, HTTPClientResponse response
     std::string_view line = text::trimWhitespaceAndNewlines(response.body);
     if (isOneLine(line)) {
         if (auto kind = answerKind(line)) {
-            auto kept = line.size() == response.body.size() ? std::make_shared<const std::string>(std::move(response.body))
-                                                            : std::make_shared<const std::string>(line);
+            auto kept = line.size() == response.body.size()
+                ? std::make_shared<const std::string>(std::move(response.body))
+                : std::make_shared<const std::string>(line);
             if (method == "tools/list" && *kind == AnswerKind::toolList) {
                 std::lock_guard lock(mutex_);
                 knownToolsAnswer_ = kept;
@@ -245,8 +235,7 @@ void StdioBridge::deliver(const std::string& method, HTTPClientResponse response
             }
         }
     }
-    std::string text
-        = text::isValidUTF8(response.body) ? response.body : text::toUTF8(text::toUTF16(response.body));
+    std::string text = repairedUTF8(response.body);
     std::string_view trimmed = text::trimWhitespaceAndNewlines(text);
     if (isOneLine(trimmed))
         write_(std::string(trimmed));
@@ -421,10 +410,7 @@ void StdioBridge::handleInitialize(
     } catch (const std::exception&) {
         const std::string reason = failureMessage(std::current_exception());
         log_("initialize answered by the bridge: " + reason);
-        std::string version(MCPServerInfo::sessionVersions.front());
-        if (auto asked = params.find("protocolVersion"); asked != params.end() && asked->second.stringValue()
-            && isSessionVersion(*asked->second.stringValue()))
-            version = *asked->second.stringValue();
+        std::string version = MCPServerInfo::sessionVersion(params);
         {
             std::lock_guard lock(mutex_);
             sessionVersion_ = version;
@@ -464,8 +450,7 @@ void StdioBridge::answerOffline(
         result["content"] = JSONValue::Array {JSONValue::Object {{"type", "text"}, {"text", reason}}};
         result["isError"] = true;
     } else if (method == "server/discover") {
-        result["supportedVersions"] = JSONValue::Array(
-            MCPServerInfo::supportedVersions.begin(), MCPServerInfo::supportedVersions.end());
+        result["supportedVersions"] = MCPServerInfo::supportedVersionList();
         result["capabilities"] = JSONValue::Object {{"tools", JSONValue::Object {}}};
         result["instructions"] = reason + std::string(closingSentence);
         result["ttlMs"] = 0;
@@ -475,11 +460,10 @@ void StdioBridge::answerOffline(
             {"error", JSONValue::Object {{"code", -32603}, {"message", reason}}}});
         return;
     }
-    if (perRequest) {
-        result["resultType"] = "complete";
-        result["_meta"] = JSONValue::Object {{"io.modelcontextprotocol/serverInfo", serverInfo()}};
-    }
-    writeJSON(JSONValue::Object {{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+    writeJSON(JSONValue::Object {{"jsonrpc", "2.0"}, {"id", id},
+        {"result",
+            perRequest ? MCPServerInfo::completed(std::move(result), version_)
+                       : JSONValue(std::move(result))}});
 }
 
 void StdioBridge::startWatcher()

@@ -4,7 +4,6 @@
 #include "bridge/BridgeTransport.h"
 #include "bridge/BridgeWatcher.h"
 #include "platform/Error.h"
-#include "platform/http/URL.h"
 #include "platform/json/JSONValue.h"
 
 #include <chrono>
@@ -48,8 +47,6 @@ public:
 
     StdioBridge(TargetProvider target, std::shared_ptr<BridgeTransport> transport, std::string version,
         std::chrono::milliseconds retryInterval, Sink log, Sink write);
-    // Ends the watcher.
-    ~StdioBridge();
     StdioBridge(const StdioBridge&) = delete;
     StdioBridge& operator=(const StdioBridge&) = delete;
 

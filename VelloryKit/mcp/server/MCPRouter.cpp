@@ -7,7 +7,6 @@
 #include "platform/tasks/MainQueue.h"
 #include "platform/text/Text.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace vellory {
@@ -15,11 +14,6 @@ namespace vellory {
 using namespace router;
 
 namespace {
-
-template<std::size_t N> bool contains(const std::array<std::string_view, N>& list, std::string_view value)
-{
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
 
 // The Mcp-Name header as a client means it: either the name itself or "=?base64?…?=" around the
 // name's UTF-8 bytes. None when the encoded form does not decode.
@@ -59,7 +53,6 @@ MCPRouter::MCPRouter(ToolRegistry registry, std::string token, std::string serve
 void MCPRouter::setWorkers(WorkerPool* workers, MainQueue* mainQueue)
 {
     tools_.setWorkers(workers, mainQueue);
-    mainQueue_ = mainQueue;
 }
 
 std::optional<HTTPResponse> MCPRouter::handle(const HTTPRequest& request, const HTTPReply& reply)
@@ -92,7 +85,8 @@ HTTPResponse MCPRouter::handle(const HTTPRequest& request)
 
 std::optional<HTTPResponse> MCPRouter::handleToolListAnywhere(const HTTPRequest& request)
 {
-    if (!mainQueue_ || request.method != "POST" || request.body.find("tools/list") == std::string::npos)
+    if (!tools_.mainQueue() || request.method != "POST"
+        || request.body.find("tools/list") == std::string::npos)
         return std::nullopt;
     // Only a message that is plainly tools/list: anything else, a malformed one among them, is
     // answered on the main queue as ever. What follows makes every check handle makes.
@@ -180,23 +174,18 @@ HTTPResponse MCPRouter::route(const HTTPRequest& request, const Message& message
         return handleSessionRequest(request, message);
 
     const std::string* version = header(request, "mcp-protocol-version");
-    if (version && contains(MCPServerInfo::perRequestVersions, *version))
+    if (version && MCPServerInfo::isPerRequestVersion(*version))
         return handlePerRequest(request, message, *meta);
 
-    JSONValue::Array supported(
-        MCPServerInfo::supportedVersions.begin(), MCPServerInfo::supportedVersions.end());
     return JSONRPCResponse::error(400, invalidRequest,
         "No protocol version. Send io.modelcontextprotocol/protocolVersion in params._meta (2026-07-28), or "
         "call initialize first (2025-11-25, 2025-06-18, 2025-03-26, 2024-11-05).",
-        JSONValue::Object {{"supported", std::move(supported)}}, &message.id);
+        JSONValue::Object {{"supported", MCPServerInfo::supportedVersionList()}}, &message.id);
 }
 
 HTTPResponse MCPRouter::handleInitialize(const Message& message)
 {
-    std::string version(MCPServerInfo::sessionVersions.front());
-    if (const JSONValue* asked = member(message.params, "protocolVersion");
-        asked && asked->stringValue() && contains(MCPServerInfo::sessionVersions, *asked->stringValue()))
-        version = *asked->stringValue();
+    std::string version = MCPServerInfo::sessionVersion(message.params);
     std::string client = MCPSessions::clientName(member(message.params, "clientInfo"));
     std::string id = sessions_.open(client, version);
     served(client);
@@ -214,22 +203,23 @@ HTTPResponse MCPRouter::handleInitialize(const Message& message)
 
 HTTPResponse MCPRouter::handleSessionRequest(const HTTPRequest& request, const Message& message)
 {
-    // A copy: the method may end sessions (a tool never does today, but the table is not its),
-    // and tools/list may be answered on another thread meanwhile.
     const std::string& id = *header(request, "mcp-session-id");
     const auto unknown = [&] {
         return JSONRPCResponse::error(404, invalidRequest,
             "Unknown or expired session. Send initialize again.", std::nullopt, &message.id);
     };
-    const auto known = sessions_.find(id);
-    if (!known)
-        return unknown();
+    // A version that no session speaks is refused without marking the session used; an unknown
+    // session is told so first.
     if (const std::string* version = header(request, "mcp-protocol-version");
-        version && !contains(MCPServerInfo::sessionVersions, *version))
+        version && !MCPServerInfo::isSessionVersion(*version)) {
+        const auto known = sessions_.find(id);
+        if (!known)
+            return unknown();
         return JSONRPCResponse::error(400, invalidRequest,
             "MCP-Protocol-Version " + *version + " does not belong to this session (" + known->protocolVersion
                 + ").",
             std::nullopt, &message.id);
+    }
     const auto current = sessions_.use(id);
     if (!current)
         return unknown();
@@ -255,12 +245,10 @@ HTTPResponse MCPRouter::handlePerRequest(
             "Header mismatch: MCP-Protocol-Version header value '" + *versionHeader
                 + "' does not match body value '" + version + "'.",
             std::nullopt, id);
-    if (!contains(MCPServerInfo::perRequestVersions, version)) {
-        JSONValue::Array supported(
-            MCPServerInfo::supportedVersions.begin(), MCPServerInfo::supportedVersions.end());
+    if (!MCPServerInfo::isPerRequestVersion(version))
         return JSONRPCResponse::error(400, unsupportedVersion, "Unsupported protocol version",
-            JSONValue::Object {{"supported", std::move(supported)}, {"requested", version}}, id);
-    }
+            JSONValue::Object {{"supported", MCPServerInfo::supportedVersionList()}, {"requested", version}},
+            id);
     const JSONValue* capabilities = member(meta, "io.modelcontextprotocol/clientCapabilities");
     if (!capabilities || !capabilities->objectValue())
         return JSONRPCResponse::error(400, invalidParams,
@@ -288,7 +276,7 @@ void MCPRouter::served(const std::string& client) const
         onRequest(client);
         return;
     }
-    mainQueue_->post([this, client, lifetime = std::weak_ptr<int>(lifetime_)] {
+    tools_.mainQueue()->post([this, client, lifetime = std::weak_ptr<int>(lifetime_)] {
         if (!lifetime.expired())
             served(client);
     });
@@ -318,9 +306,7 @@ HTTPResponse MCPRouter::runPerRequest(
         return JSONRPCResponse::result(message.id,
             MCPServerInfo::completed(
                 {
-                    {"supportedVersions",
-                        JSONValue::Array(MCPServerInfo::supportedVersions.begin(),
-                            MCPServerInfo::supportedVersions.end())},
+                    {"supportedVersions", MCPServerInfo::supportedVersionList()},
                     {"capabilities", JSONValue::Object {{"tools", JSONValue::Object {}}}},
                     {"instructions", MCPServerInfo::instructions()},
                     {"ttlMs", cacheMilliseconds},

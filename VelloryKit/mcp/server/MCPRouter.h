@@ -84,7 +84,6 @@ private:
     MCPGate gate_;
     MCPSessions sessions_;
     MCPToolMethods tools_;
-    MainQueue* mainQueue_ = nullptr;
     // While handle runs with a reply: the reply, and whether a call was handed to the workers.
     struct Deferral {
         const HTTPReply& reply;

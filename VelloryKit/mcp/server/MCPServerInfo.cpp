@@ -1,10 +1,45 @@
 #include "mcp/server/MCPServerInfo.h"
 
+#include <algorithm>
+
 namespace vellory {
+
+namespace {
+
+template<std::size_t N> bool contains(const std::array<std::string_view, N>& list, std::string_view value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+} // namespace
 
 JSONValue MCPServerInfo::serverInfo(std::string_view version)
 {
     return JSONValue::Object {{"name", serverName}, {"title", "Vellory"}, {"version", version}};
+}
+
+std::string MCPServerInfo::sessionVersion(const JSONValue::Object& initializeParams)
+{
+    if (const auto asked = initializeParams.find("protocolVersion"); asked != initializeParams.end()) {
+        if (const auto* version = asked->second.stringValue(); version && isSessionVersion(*version))
+            return *version;
+    }
+    return std::string(sessionVersions.front());
+}
+
+bool MCPServerInfo::isSessionVersion(std::string_view version)
+{
+    return contains(sessionVersions, version);
+}
+
+bool MCPServerInfo::isPerRequestVersion(std::string_view version)
+{
+    return contains(perRequestVersions, version);
+}
+
+JSONValue::Array MCPServerInfo::supportedVersionList()
+{
+    return JSONValue::Array(supportedVersions.begin(), supportedVersions.end());
 }
 
 const std::string& MCPServerInfo::instructions()

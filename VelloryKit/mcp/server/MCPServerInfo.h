@@ -23,6 +23,13 @@ public:
     static constexpr std::string_view serverName = "vellory";
 
     static JSONValue serverInfo(std::string_view version);
+    // The session version initialize settles on: the one asked for in its params when this server
+    // speaks it, else the newest.
+    static std::string sessionVersion(const JSONValue::Object& initializeParams);
+    static bool isSessionVersion(std::string_view version);
+    static bool isPerRequestVersion(std::string_view version);
+    // supportedVersions as a JSON array, for the answers that list them.
+    static JSONValue::Array supportedVersionList();
     // What a model is told about working with the author, in initialize and server/discover.
     static const std::string& instructions();
     // A result of the per-request mode: complete, and who answered.

@@ -32,7 +32,8 @@ public:
     std::string open(std::string clientName, std::string protocolVersion);
     // The session as it is; none when there is no such session.
     std::optional<Session> find(std::string_view id) const;
-    // Marks the session used by an accepted request, and answers it; none when it has gone.
+    // Marks the session used by an accepted request, and answers a copy of it (the request may end
+    // sessions, and tools/list may be answered on another thread meanwhile); none when it has gone.
     std::optional<Session> use(std::string_view id);
     // Whether there was such a session.
     bool end(std::string_view id);

@@ -4,16 +4,15 @@
 #include "mcp/server/MCPServerInfo.h"
 #include "mcp/server/internal/RouterHelpers.h"
 #include "mcp/tools/ToolError.h"
-#include "platform/Base64.h"
 #include "platform/tasks/MainQueue.h"
 #include "platform/tasks/WorkerPool.h"
-#include "platform/text/Text.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 namespace vellory {
 

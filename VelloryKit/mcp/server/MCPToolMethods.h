@@ -5,7 +5,6 @@
 #include "mcp/tools/ToolRegistry.h"
 #include "platform/json/JSONValue.h"
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,6 +33,7 @@ public:
         workers_ = workers;
         mainQueue_ = mainQueue;
     }
+    MainQueue* mainQueue() const { return mainQueue_; }
     void setDisabledTools(std::set<std::string, std::less<>> names);
 
     // The descriptors of the tools that are switched on, in the registry's order.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "export/ExportFormat.h"
-#include "mcp/tools/ExportOptionArguments.h"
 #include "mcp/tools/ExportsFolder.h"
 #include "mcp/tools/Tool.h"
 #include "mcp/tools/ToolArguments.h"
