@@ -15,9 +15,9 @@ namespace {
 
 constexpr const char* serviceURLKey = "assistantServiceURL";
 
-std::optional<URL> acceptedServiceAddress(const std::string& candidate)
+// An address trimmed of white space.
+std::optional<URL> acceptedServiceAddress(std::string_view trimmed)
 {
-    const auto trimmed = text::trimWhitespaceAndNewlines(candidate);
     if (trimmed.empty())
         return std::nullopt;
     auto url = URL::parse(trimmed);
@@ -61,18 +61,18 @@ std::optional<URL> AssistantService::serviceURL(const std::map<std::string, std:
     const UserDefaults* defaults, const std::string& buildAddress, std::vector<std::string>* refused)
 {
     // Each place an address may come from, in the order they are asked.
-    std::vector<std::pair<std::string_view, std::string>> candidates;
+    std::vector<std::pair<std::string, std::string>> candidates;
     if (auto found = environment.find("VELLORY_SERVICE_URL"); found != environment.end())
         candidates.emplace_back("VELLORY_SERVICE_URL", found->second);
     if (defaults) {
         if (auto stored = defaults->string(serviceURLKey))
-            candidates.emplace_back("The setting assistantServiceURL", *stored);
+            candidates.emplace_back("The setting " + std::string(serviceURLKey), *stored);
     }
     candidates.emplace_back("The build's service address", buildAddress);
     for (const auto& [source, candidate] : candidates) {
-        if (auto url = acceptedServiceAddress(candidate))
-            return url;
         const auto trimmed = text::trimWhitespaceAndNewlines(candidate);
+        if (auto url = acceptedServiceAddress(trimmed))
+            return url;
         if (refused && !trimmed.empty())
             refused->push_back(std::string(source) + " \"" + std::string(trimmed)
                 + "\" is not used: the assistant's address must be https, or http to this computer.");
