@@ -105,7 +105,8 @@ std::size_t copyPlainRun(const char* in, std::size_t size, char* out, bool ascii
         return mask ? from + static_cast<std::size_t>(__builtin_ctz(mask)) : size;
     }
 #endif
-    if ((size >= 8 && copyPlainWords<std::uint64_t>(in, size, out, asciiOnly))
+    // Two words cover a text of up to twice their size; a longer one goes byte by byte.
+    if ((size >= 8 && size <= 16 && copyPlainWords<std::uint64_t>(in, size, out, asciiOnly))
         || (size >= 4 && size < 8 && copyPlainWords<std::uint32_t>(in, size, out, asciiOnly)))
         return size;
     std::size_t at = 0;
