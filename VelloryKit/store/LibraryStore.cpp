@@ -15,7 +15,6 @@
 #include "store/internal/ObjectIndex.h"
 #include "store/internal/ProjectEdit.h"
 
-#include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>

@@ -2,8 +2,6 @@
 
 #include "model/tree/BlockEdits.h"
 #include "pictures/ImageSupport.h"
-#include "pictures/PictureAssetName.h"
-#include "pictures/PictureLoader.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
 #include "store/internal/StoreLookups.h"

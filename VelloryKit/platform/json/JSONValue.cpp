@@ -10,11 +10,6 @@ namespace vellory {
 
 namespace {
 
-bool isASCII(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The members are sorted by the bytes of their keys, so equivalent spellings of a key need not sit
 // at the same place in both objects: pair them up in the order of their NFC forms instead.
 bool keysCanonicallyEqual(const JSONValue::Object& lhs, const JSONValue::Object& rhs)
@@ -126,9 +121,9 @@ const JSONValue* JSONValue::find(std::string_view key) const
         return nullptr;
     if (auto it = object->find(key); it != object->end())
         return &it->second;
-    const bool keyIsASCII = isASCII(key);
+    const bool keyIsASCII = text::isASCII(key);
     for (const auto& [candidate, value] : *object) {
-        if ((!keyIsASCII || !isASCII(candidate)) && text::canonicallyEqual(candidate, key))
+        if ((!keyIsASCII || !text::isASCII(candidate)) && text::canonicallyEqual(candidate, key))
             return &value;
     }
     return nullptr;

@@ -66,11 +66,6 @@ const std::string& folded(UChar32 c)
     return it->second;
 }
 
-char asciiFolded(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The text's letters A to Z made lower case, eight at a time, in one pass that also tells whether
 // every byte was ASCII (when not, the output is of no use).
 bool foldASCII(std::string_view text, std::string& out)

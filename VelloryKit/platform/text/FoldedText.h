@@ -7,6 +7,12 @@
 
 namespace vellory {
 
+// How an ASCII byte folds: the letters A to Z made lower case, every other byte as it is.
+constexpr char asciiFolded(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // A text in the form searches compare without regard to letter case or diacritics (canonical
 // decomposition, full Unicode case folding, nonspacing diacritical marks dropped), with the way
 // back from each folded byte to the code point of the original text it came from. Made once for a

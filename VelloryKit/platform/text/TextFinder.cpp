@@ -16,11 +16,6 @@ namespace vellory {
 
 namespace {
 
-char asciiFolded(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool isLowerLetter(char c)
 {
     return c >= 'a' && c <= 'z';
