@@ -2,7 +2,6 @@
 
 #include "model/tree/BlockEdits.h"
 #include "model/tree/TreePath.h"
-#include "platform/text/Text.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
 #include "store/internal/ProjectEdit.h"
@@ -11,7 +10,6 @@
 #include <string>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace vellory {
 
@@ -119,25 +117,25 @@ bool holds(const ObjectPlace& place, Holder holder, const Project& project, cons
     return !place.section && !place.block && !place.entry && project.id == objectID;
 }
 
-// The text a field holds at its place (the digits of a word target; the empty text for none); null
-// when the item of an entry it belongs to has gone.
-std::optional<std::string> textAt(const Project& project, const ObjectPlace& place, const TypedField& field)
+// The text a field holds at its place (a block's own shared text; the digits of a word target, the
+// empty text for none); null when the item of an entry it belongs to has gone.
+std::optional<SharedText> textAt(const Project& project, const ObjectPlace& place, const TypedField& field)
 {
     switch (holderOf(field.name)) {
     case Holder::block:
-        return std::string(blockAtPathIfAny(project.sections, *place.block)->text.str());
+        return blockAtPathIfAny(project.sections, *place.block)->text;
     case Holder::section:
-        return *ownText(sectionAtPath(project.sections, *place.section), field.name);
+        return SharedText(*ownText(sectionAtPath(project.sections, *place.section), field.name));
     case Holder::entry:
         if (const auto* text = entryText(project.entries[*place.entry], field))
-            return *text;
+            return SharedText(*text);
         return std::nullopt;
     case Holder::project:
         break;
     }
     if (field.name == Name::projectWordTarget)
-        return project.wordTarget ? std::to_string(*project.wordTarget) : std::string();
-    return *ownText(project, field.name);
+        return SharedText(project.wordTarget ? std::to_string(*project.wordTarget) : std::string());
+    return SharedText(*ownText(project, field.name));
 }
 
 // Writes the text at the field's place in the working copy of the project.
@@ -188,19 +186,14 @@ std::optional<SharedText> TextFields::set(const TypedField& field, SharedText te
     const auto& project = store_.projects()[place->projectIndex];
     if (!holds(*place, holderOf(field.name), project, field.objectID))
         return std::nullopt;
-    std::optional<SharedText> before;
-    if (field.name == Name::blockText) {
-        // A block's text is shared storage: the same bytes are the same text.
-        const auto& current = blockAtPathIfAny(project.sections, *place->block)->text;
-        if (current == text)
-            return std::nullopt;
-        before = current;
-    } else {
-        auto current = textAt(project, *place, field);
-        if (!current || text::canonicallyEqual(*current, text.str()))
-            return std::nullopt;
-        before = SharedText(std::move(*current));
-    }
+    // Texts compare canonically, and a block's shared text at once when the storage is the same.
+    auto before = textAt(project, *place, field);
+    if (!before || *before == text)
+        return std::nullopt;
+    // A word target is its digits: the number it holds typed otherwise ("12,500") changes nothing,
+    // and must not leave an undo step that undoes nothing.
+    if (field.name == Name::projectWordTarget && wordTargetOf(text.str()) == project.wordTarget)
+        return std::nullopt;
     try {
         ProjectEdit::run(
             store_, project.id, std::nullopt,

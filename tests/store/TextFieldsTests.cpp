@@ -101,6 +101,7 @@ TEST_F(TextFieldsTest, aTypedWordTargetIsItsDigits)
     store->textFields().set(target, "12,500 words");
     EXPECT_EQ(project().wordTarget, 12500);
     EXPECT_EQ(store->textFields().set(target, "12500"), std::nullopt) << "the field reads as its digits";
+    EXPECT_EQ(store->textFields().set(target, "12,500"), std::nullopt) << "the same number, written otherwise";
     store->textFields().set(target, "none");
     EXPECT_EQ(project().wordTarget, std::nullopt);
     EXPECT_EQ(TextFields::wordTargetOf("1234567890"), 123456789);
