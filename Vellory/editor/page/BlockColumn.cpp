@@ -96,8 +96,14 @@ BlockRow* BlockColumn::takeRow(BlockKind kind)
 
 void BlockColumn::bindRow(BlockRow* shown, const Block& block)
 {
+    // Binding also shows whether the assistant works on the block.
     shown->bind(block, tintSource(block.id), dismissed_);
-    shown->refreshWork();
+}
+
+void BlockColumn::noteRebound(const std::string& blockID)
+{
+    if (keepRebound_)
+        rebound_.push_back(blockID);
 }
 
 void BlockColumn::release(const std::string& blockID)
@@ -201,7 +207,7 @@ std::vector<std::pair<std::string, int>> BlockColumn::match(const CowList<Block>
                     release(block.id);
                 } else {
                     bindRow(shown, block);
-                    rebound_.push_back(block.id);
+                    noteRebound(block.id);
                 }
             }
         }
@@ -232,16 +238,16 @@ bool BlockColumn::rebind(std::size_t index, const Block& block)
     auto& item = items_[index];
     if (item.block == block)
         return false;
-    if (!item.block.text.sharesStorageWith(block.text) && !row(block.id))
+    auto* shown = row(block.id);
+    if (!item.block.text.sharesStorageWith(block.text) && !shown)
         item.measured = false;
     item.block = block;
-    auto* shown = row(block.id);
     if (!shown) {
         measuring_.start();
         return false;
     }
     bindRow(shown, block);
-    rebound_.push_back(block.id);
+    noteRebound(block.id);
     // Typing changes the height of its row only now and then; the rest of the page stays as it is.
     return shown->measure(width_) != item.height || !item.measured;
 }

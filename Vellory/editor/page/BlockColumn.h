@@ -63,7 +63,8 @@ public:
     // Makes the rows around the stretch seen (from `seenFrom`, `viewHeight` high) and the pinned
     // ones (in edit mode only; none in read mode) and lets the others go. True when a row measured
     // another height than its item had.
-    bool bringIn(std::int64_t seenFrom, std::int64_t viewHeight, bool edit, const std::vector<std::string>& pinned);
+    bool bringIn(
+        std::int64_t seenFrom, std::int64_t viewHeight, bool edit, const std::vector<std::string>& pinned);
     // Puts the rows where the column, its top at `top` in their parent, shows them.
     void place(std::int64_t top, int left);
     // Measuring the heights of the rows not yet seen is still going on.
@@ -94,9 +95,14 @@ public:
     // Each row shows whether the assistant works on its block.
     void refreshWork();
 
-    // The rows bound again because of a notice, by block: a debugging aid for the tests.
+    // The rows bound again because of a notice, by block, since the last forgetReboundBlocks: an aid
+    // for the tests. Kept only once asked for, so that a page typed in for hours keeps nothing.
     const std::vector<std::string>& reboundBlocks() const { return rebound_; }
-    void forgetReboundBlocks() { rebound_.clear(); }
+    void forgetReboundBlocks()
+    {
+        rebound_.clear();
+        keepRebound_ = true;
+    }
 
 Q_SIGNALS:
     // Heights measured while idle, or rows wanted beside the view.
@@ -122,6 +128,7 @@ private:
     void release(const std::string& blockID);
     BlockRow* takeRow(BlockKind kind);
     void bindRow(BlockRow* row, const Block& block);
+    void noteRebound(const std::string& blockID);
     void tint(BlockRow* row) const;
     const Project* tintSource(const std::string& blockID) const;
     BlockRow* measurer(BlockKind kind);
@@ -139,6 +146,7 @@ private:
     CowList<CodexEntry> entries_;
     std::vector<std::string> dismissed_;
     std::vector<std::string> rebound_;
+    bool keepRebound_ = false;
     QTimer measuring_;
     QTimer prefetch_;
     bool fillingMargins_ = false;
