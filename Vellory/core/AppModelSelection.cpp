@@ -47,9 +47,8 @@ void AppModel::followStore(const StoreChange& change)
 {
     if (change.property != StoreChange::Property::projects || !projectID_ || change.projectID != projectID_)
         return;
-    // Typing, and any change inside one block, leaves every section and entry where it was: the
-    // selection stands, and the project kept still tells where its neighbours are.
-    if (change.scope.typedField || change.scope.blockID)
+    // The selection stands, and the project kept still tells where its neighbours are.
+    if (change.scope.keepsObjects())
         return;
     auto now = store_->findProject(projectID_);
     if (!now) {

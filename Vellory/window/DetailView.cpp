@@ -39,9 +39,10 @@ DetailView::DetailView(AppModel& model, QWidget* parent)
     connect(&model_, &AppModel::projectIDChanged, this, &DetailView::reroute);
     connect(&model_, &AppModel::selectionChanged, this, &DetailView::reroute);
     storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) {
-        // An edit of one block neither adds nor removes a section or an entry: the route stands.
+        // Typing, or an edit of one block, neither adds nor removes a section or an entry: the route
+        // stands.
         if (change.property == StoreChange::Property::projects && change.projectID == model_.projectID()
-            && !change.scope.blockID)
+            && !change.scope.keepsObjects())
             reroute();
     });
     connect(&model_, &AppModel::commitPendingEditsRequested, this, &DetailView::commitPendingEdits);

@@ -17,6 +17,9 @@ struct ChangeScope {
     // itself when none is): nothing else changed, so a view that shows the field updates that text.
     std::optional<TypedField::Name> typedField {};
 
+    // Typing, and any change inside one block, adds, removes and moves no section or entry.
+    bool keepsObjects() const { return typedField || blockID; }
+
     friend bool operator==(const ChangeScope&, const ChangeScope&) = default;
 };
 

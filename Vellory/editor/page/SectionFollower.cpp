@@ -9,7 +9,6 @@
 #include "editor/page/EndZone.h"
 #include "editor/page/SectionPage.h"
 #include "editor/page/StartWritingField.h"
-#include "model/tree/ProjectTree.h"
 #include "overview/project/SectionGrid.h"
 #include "platform/UserDefaults.h"
 #include "store/LibraryStore.h"
@@ -23,7 +22,8 @@ SectionFollower::SectionFollower(SectionPage& page, BlockColumn& column)
 {
     auto& model = controller_.model();
     storeSubscription_ = model.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
-    defaultsSubscription_ = model.defaults().subscribe([this](const std::string& key) { settingChanged(key); });
+    defaultsSubscription_
+        = model.defaults().subscribe([this](const std::string& key) { settingChanged(key); });
     assistantSubscription_ = model.assistant().subscribe([this](AssistantService::Property property) {
         column_.refreshPictureButtons();
         if (property == AssistantService::Property::running)
@@ -37,9 +37,9 @@ SectionFollower::SectionFollower(SectionPage& page, BlockColumn& column)
         return;
     }
     page_.grid()->showSubsectionsOf(controller_.sectionID(), *project);
-    const auto section = findSection(*project, controller_.sectionID());
-    page_.showSection(section ? &*section : nullptr);
-    reconcile(*project);
+    const auto* section = currentSection(model.store(), *model.projectID(), controller_.sectionID());
+    page_.showSection(section);
+    reconcile(section);
 }
 
 void SectionFollower::storeChanged(const StoreChange& change)
@@ -48,7 +48,7 @@ void SectionFollower::storeChanged(const StoreChange& change)
     if (change.property != StoreChange::Property::projects || !change.projectID
         || change.projectID != model.projectID())
         return;
-    if (followTyping(change))
+    if (followTyping(change) || followsHeaderTyping(change.scope))
         return;
     auto project = model.store().findProject(model.projectID());
     column_.setNameSource(project);
@@ -62,8 +62,8 @@ void SectionFollower::storeChanged(const StoreChange& change)
     if (!scope.sectionID)
         column_.refreshPictureButtons();
     if (!(scope.blockID && scope.sectionID == controller_.sectionID())) {
-        const auto shown = findSection(*project, controller_.sectionID());
-        const bool reshaped = page_.showSection(shown ? &*shown : nullptr);
+        const auto* shown = currentSection(model.store(), *change.projectID, controller_.sectionID());
+        const bool reshaped = page_.showSection(shown);
         if (shown) {
             page_.grid()->update(*project, scope.sectionID);
             if (!scope.sectionID)
@@ -77,9 +77,18 @@ void SectionFollower::storeChanged(const StoreChange& change)
     if (scope.sectionID && scope.sectionID != controller_.sectionID())
         return;
     if (scope.sectionID && scope.blockID)
-        rebind(*project, section, *scope.blockID);
+        rebind(section, *scope.blockID);
     else
-        reconcile(*project);
+        reconcile(section);
+}
+
+bool SectionFollower::followsHeaderTyping(const ChangeScope& scope) const
+{
+    // The header follows its own title and synopsis as they are typed; nothing else on the page
+    // shows them.
+    return (scope.typedField == TypedField::Name::sectionTitle
+               || scope.typedField == TypedField::Name::sectionSynopsis)
+        && scope.sectionID == controller_.sectionID();
 }
 
 bool SectionFollower::followTyping(const StoreChange& change)
@@ -88,8 +97,8 @@ bool SectionFollower::followTyping(const StoreChange& change)
     if (scope.typedField != TypedField::Name::blockText || scope.sectionID != controller_.sectionID()
         || !scope.blockID)
         return false;
-    const auto* block
-        = currentSectionBlock(controller_.model().store(), *change.projectID, *scope.sectionID, *scope.blockID);
+    const auto* block = currentSectionBlock(
+        controller_.model().store(), *change.projectID, *scope.sectionID, *scope.blockID);
     const auto index = column_.indexOf(*scope.blockID);
     if (!block || !index || block->kind != column_.block(*index).kind)
         return false;
@@ -98,23 +107,22 @@ bool SectionFollower::followTyping(const StoreChange& change)
     return true;
 }
 
-void SectionFollower::rebind(const Project& project, const Section* section, const std::string& blockID)
+void SectionFollower::rebind(const Section* section, const std::string& blockID)
 {
     const auto index = column_.indexOf(blockID);
     if (!index || !section || *index >= section->blocks.size() || section->blocks[*index].id != blockID
         || section->blocks.size() != column_.size()
         || section->blocks[*index].kind != column_.block(*index).kind) {
         // Not the same list any more: match the rows to the blocks.
-        reconcile(project);
+        reconcile(section);
         return;
     }
     if (column_.rebind(*index, section->blocks[*index]))
         page_.layoutRows();
 }
 
-void SectionFollower::reconcile(const Project& project)
+void SectionFollower::reconcile(const Section* section)
 {
-    const auto section = findSection(project, controller_.sectionID());
     if (section)
         column_.followNames(section->dismissedEntryIDs);
     page_.matchRows(section ? section->blocks : CowList<Block> {});

@@ -6,8 +6,9 @@
 #include <string>
 
 namespace vellory {
+struct ChangeScope;
 struct StoreChange;
-}
+} // namespace vellory
 
 namespace vellory::app {
 
@@ -32,8 +33,9 @@ private:
     void storeChanged(const StoreChange& change);
     // True when the notice was typing into one of the section's blocks and its row has the text.
     bool followTyping(const StoreChange& change);
-    void rebind(const Project& project, const Section* section, const std::string& blockID);
-    void reconcile(const Project& project);
+    void rebind(const Section* section, const std::string& blockID);
+    void reconcile(const Section* section);
+    bool followsHeaderTyping(const ChangeScope& scope) const;
     void settingChanged(const std::string& key);
 
     SectionPage& page_;

@@ -37,9 +37,10 @@ ReviewCardList::ReviewCardList(BlockEditorController& controller, QWidget* paren
 void ReviewCardList::bind(const Block& block)
 {
     const bool sameBlock = block.id == block_.id;
-    // Nothing to show then and nothing now: no card is touched.
+    // The same items: no card is touched. Only a suggestion's card shows the block's text, so typing
+    // in a block without one changes nothing here.
     if (sameBlock && block.suggestions == block_.suggestions && block.comments == block_.comments
-        && block.text.sharesStorageWith(block_.text)) {
+        && (block.suggestions.empty() || block.text.sharesStorageWith(block_.text))) {
         block_ = block;
         return;
     }
