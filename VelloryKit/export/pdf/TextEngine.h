@@ -57,8 +57,6 @@ public:
     // One text.
     std::shared_ptr<const TypesetText> typeset(StyledText text, double width);
 
-    unsigned threads() const { return threads_; }
-
 private:
     ParagraphSetter& callerSetter();
 

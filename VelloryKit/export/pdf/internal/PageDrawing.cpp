@@ -4,7 +4,6 @@
 #include "export/InlineRun.h"
 #include "export/pdf/Look.h"
 #include "export/pdf/internal/CairoPDF.h"
-#include "export/pdf/internal/DrawingFaces.h"
 #include "export/pdf/internal/FrameDrawing.h"
 #include "export/pdf/internal/MarginLine.h"
 #include "export/pdf/internal/ParagraphSetter.h"
