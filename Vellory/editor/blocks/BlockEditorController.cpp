@@ -98,10 +98,8 @@ std::optional<Project> BlockEditorController::openProject() const
 
 CowList<Block> BlockEditorController::blocks() const
 {
-    const auto project = openProject();
-    if (!project)
-        return {};
-    const auto section = findSection(*project, sectionID_);
+    const auto& projectID = model_.projectID();
+    const auto* section = projectID ? currentSection(model_.store(), *projectID, sectionID_) : nullptr;
     return section ? section->blocks : CowList<Block> {};
 }
 
@@ -131,8 +129,10 @@ void BlockEditorController::tryCaret(int attempt)
     if (!pendingCaret_)
         return;
     const auto [blockID, caret] = *pendingCaret_;
-    const auto project = openProject();
-    const auto block = project ? findBlock(*project, blockID) : std::nullopt;
+    // A copy: placing the caret may write the field's pending text to the store.
+    const auto& projectID = model_.projectID();
+    const auto* found = projectID ? currentBlock(model_.store(), *projectID, blockID) : nullptr;
+    const auto block = found ? std::optional<Block>(*found) : std::nullopt;
     if (!block) {
         dropPendingCaret();
         return;
@@ -294,8 +294,8 @@ bool BlockEditorController::dropBlock(
 {
     if (targetBlockID == draggedBlockID)
         return false;
-    const auto project = openProject();
-    if (!project || !findBlock(*project, draggedBlockID))
+    const auto& projectID = model_.projectID();
+    if (!projectID || !currentBlock(model_.store(), *projectID, draggedBlockID))
         return false;
     std::optional<std::int64_t> index;
     if (targetBlockID) {

@@ -277,7 +277,7 @@ QSize BlockTextEdit::minimumSizeHint() const
 bool BlockTextEdit::canInsertFromMimeData(const QMimeData* source) const
 {
     return QTextEdit::canInsertFromMimeData(source)
-        || (source && controller_ && controller_->picturesAllowed() && mayHoldPicture(*source));
+        || (source && controller_ && mayHoldPicture(*source) && controller_->picturesAllowed());
 }
 
 void BlockTextEdit::insertFromMimeData(const QMimeData* source)
