@@ -15,6 +15,12 @@ namespace vellory {
 // What the store's named operations take (LibraryStore.h): the fields an operation changes are
 // given, the others left absent.
 
+// A word target as it is kept, of a project or a section: at least one word, else none.
+inline std::optional<std::int64_t> keptWordTarget(std::optional<std::int64_t> target)
+{
+    return target && *target >= 1 ? target : std::nullopt;
+}
+
 struct ArtDirectionUpdate {
     std::optional<std::string> notes {};
     // An empty style removes it.

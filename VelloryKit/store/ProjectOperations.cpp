@@ -36,11 +36,6 @@ void applyArtDirectionUpdate(ArtDirection& art, ArtDirectionUpdate update)
         art.shape = *update.shape;
 }
 
-std::optional<std::int64_t> wordTargetOf(std::optional<std::int64_t> target)
-{
-    return target && *target >= 1 ? target : std::nullopt;
-}
-
 } // namespace
 
 Project ProjectOperations::add(Project project)
@@ -106,7 +101,7 @@ void ProjectOperations::update(std::string_view projectID, ProjectUpdate update,
                 project.styleGuide = std::move(*update.styleGuide);
             applyArtDirectionUpdate(project.artDirection, std::move(update.artDirection));
             if (update.wordTarget)
-                project.wordTarget = wordTargetOf(*update.wordTarget);
+                project.wordTarget = keptWordTarget(*update.wordTarget);
             if (update.deadline)
                 project.deadline = *update.deadline;
         });
@@ -146,7 +141,7 @@ void ProjectOperations::setDefaultLayout(std::string_view projectID, SectionKind
 void ProjectOperations::setWordTarget(std::string_view projectID, std::optional<std::int64_t> target)
 {
     ProjectEdit::run(store_, projectID, "Set Word Target",
-        [&](Project& project) { project.wordTarget = wordTargetOf(target); });
+        [&](Project& project) { project.wordTarget = keptWordTarget(target); });
 }
 
 void ProjectOperations::setDeadline(std::string_view projectID, std::optional<CalendarDay> deadline)

@@ -39,6 +39,21 @@ std::string missingSection(std::string_view sectionID)
     return "section " + std::string(sectionID);
 }
 
+// Runs an edit of one section's own fields, the section found by its identifier, as one change of
+// its project.
+template<class Edit>
+void editSection(
+    LibraryStore& store, std::string_view sectionID, std::optional<std::string> actionName, Edit edit)
+{
+    const auto target = sectionTarget(store, sectionID);
+    ProjectEdit::run(
+        store, target.projectID, std::move(actionName),
+        [&](Project& project) {
+            requireDone(edit(project.sections, requirePath(target, sectionID)), missingSection(sectionID));
+        },
+        sectionScope(sectionID));
+}
+
 // Plot beats that named a removed section, or one inside it, name no section any more.
 void unlinkBeatsFrom(Project& project, const Section& removed)
 {
@@ -102,52 +117,33 @@ Section SectionOperations::create(std::string_view projectID, const std::optiona
 
 void SectionOperations::update(std::string_view sectionID, SectionUpdate update, bool undoable)
 {
-    const auto target = sectionTarget(store_, sectionID);
-    ProjectEdit::run(
-        store_, target.projectID, undoable ? std::optional<std::string>("Edit Section") : std::nullopt,
-        [&](Project& project) {
-            requireDone(updateSectionAt(project.sections, requirePath(target, sectionID), std::move(update)),
-                missingSection(sectionID));
-        },
-        sectionScope(sectionID));
+    editSection(store_, sectionID, undoable ? std::optional<std::string>("Edit Section") : std::nullopt,
+        [&](CowList<Section>& sections, const SectionPath& path) {
+            return updateSectionAt(sections, path, std::move(update));
+        });
 }
 
 void SectionOperations::setWordTarget(std::string_view sectionID, std::optional<std::int64_t> target)
 {
-    if (target && *target < 1)
-        target.reset();
-    const auto section = sectionTarget(store_, sectionID);
-    ProjectEdit::run(
-        store_, section.projectID, "Set Word Target",
-        [&](Project& project) {
-            requireDone(setSectionWordTargetAt(project.sections, requirePath(section, sectionID), target),
-                missingSection(sectionID));
-        },
-        sectionScope(sectionID));
+    editSection(
+        store_, sectionID, "Set Word Target", [&](CowList<Section>& sections, const SectionPath& path) {
+            return setSectionWordTargetAt(sections, path, keptWordTarget(target));
+        });
 }
 
 void SectionOperations::setShowTitle(std::string_view sectionID, std::optional<bool> show)
 {
-    const auto target = sectionTarget(store_, sectionID);
-    ProjectEdit::run(
-        store_, target.projectID, show == false ? "Hide Title in Export" : "Print Title in Export",
-        [&](Project& project) {
-            requireDone(setShowTitleAt(project.sections, requirePath(target, sectionID), show),
-                missingSection(sectionID));
-        },
-        sectionScope(sectionID));
+    editSection(store_, sectionID, show == false ? "Hide Title in Export" : "Print Title in Export",
+        [&](CowList<Section>& sections, const SectionPath& path) {
+            return setShowTitleAt(sections, path, show);
+        });
 }
 
 void SectionOperations::setLayout(std::string_view sectionID, std::optional<SectionLayout> layout)
 {
-    const auto target = sectionTarget(store_, sectionID);
-    ProjectEdit::run(
-        store_, target.projectID, "Change Layout",
-        [&](Project& project) {
-            requireDone(setSectionLayoutAt(project.sections, requirePath(target, sectionID), layout),
-                missingSection(sectionID));
-        },
-        sectionScope(sectionID));
+    editSection(store_, sectionID, "Change Layout", [&](CowList<Section>& sections, const SectionPath& path) {
+        return setSectionLayoutAt(sections, path, layout);
+    });
 }
 
 void SectionOperations::move(std::string_view sectionID, const std::optional<std::string>& newParentID,

@@ -2,6 +2,7 @@
 
 #include "model/tree/BlockEdits.h"
 #include "model/tree/TreePath.h"
+#include "store/EditRequests.h"
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
 #include "store/internal/ProjectEdit.h"
@@ -217,9 +218,7 @@ std::optional<std::int64_t> TextFields::wordTargetOf(std::string_view typed)
         if (++digits == 9)
             break;
     }
-    if (digits == 0 || value < 1)
-        return std::nullopt;
-    return value;
+    return digits == 0 ? std::nullopt : keptWordTarget(value);
 }
 
 } // namespace vellory
