@@ -12,12 +12,12 @@
 #include "model/search/Mentions.h"
 #include "model/tree/ProjectTree.h"
 #include "overview/entry/EntryAppearances.h"
-#include "overview/entry/EntryFields.h"
 #include "overview/entry/EntryUnlinkedMentions.h"
 #include "overview/entry/EntryView.h"
 #include "overview/entry/SectionEntryLinks.h"
 #include "platform/UserDefaults.h"
 #include "store/LibraryStore.h"
+#include "store/TypedField.h"
 #include "store/TypingPath.h"
 #include "support/LargeProject.h"
 
@@ -112,7 +112,7 @@ void notesKeystroke(benchmark::State& state)
     view.resize(900, 1400);
     view.show();
     QCoreApplication::processEvents();
-    const auto field = entryTextField(entryID, EntryText::body);
+    const TypedField field {TypedField::Name::entryBody, entryID};
     auto& typing = bench.model->store().typing();
     std::string notes = project.entries[0].body;
     const auto scans = view.appearances()->unlinkedMentions()->cache().scans();

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <string>
 #include <system_error>
 
 namespace vellory::app::ExportFolder {
@@ -25,12 +26,12 @@ std::filesystem::path fromQt(const QString& path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-} // namespace
-
 std::string userDefaultsKey(std::string_view projectID)
 {
     return "exportFolder." + std::string(projectID);
 }
+
+} // namespace
 
 std::filesystem::path start(const UserDefaults& defaults, std::string_view projectID)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
 #include <string_view>
 
 namespace vellory {
@@ -14,8 +13,6 @@ namespace vellory::app {
 // the user defaults beside its export options, while that folder is there; else the author's
 // documents folder (the desktop's XDG one); else the home folder.
 namespace ExportFolder {
-
-std::string userDefaultsKey(std::string_view projectID);
 
 std::filesystem::path start(const UserDefaults& defaults, std::string_view projectID);
 // Keeps the folder of a file just exported. A folder whose name is not UTF-8 is not kept (the

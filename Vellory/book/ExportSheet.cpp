@@ -37,15 +37,6 @@ namespace {
 
 constexpr int sheetWidth = 520;
 
-// A column of rows without spacing or margins.
-QVBoxLayout* column(QWidget* widget)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
-
 QWidget* padded(QWidget* content, int horizontal, int vertical, QWidget* parent)
 {
     auto* box = new QWidget(parent);
@@ -152,11 +143,11 @@ ExportSheet::ExportSheet(AppModel& model, const Project& project, std::optional<
 
     // The title and the buttons stay in view; the form scrolls between them on a small screen.
     auto* head = new QWidget(this);
-    auto* headLayout = column(head);
+    auto* headLayout = sheetColumn(head);
     headLayout->addWidget(padded(title, 20, 20, head));
     headLayout->addWidget(new Rule(head));
     auto* foot = new QWidget(this);
-    auto* footLayout = column(foot);
+    auto* footLayout = sheetColumn(foot);
     footLayout->addWidget(pendingRule_);
     footLayout->addWidget(padded(pendingNote_, 20, 12, foot));
     footLayout->addWidget(overflowRule_);
@@ -166,7 +157,7 @@ ExportSheet::ExportSheet(AppModel& model, const Project& project, std::optional<
     footLayout->addWidget(new Rule(foot));
     footLayout->addWidget(progressRow_);
     footLayout->addWidget(buttons);
-    column(this)->addWidget(new SheetFrame(head, form, foot, this));
+    sheetColumn(this)->addWidget(new SheetFrame(head, form, foot, this));
 
     connect(format_, &QComboBox::activated, this, [this](int index) {
         const auto format = static_cast<ExportFormat>(format_->itemData(index).toInt());

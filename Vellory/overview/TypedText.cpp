@@ -11,23 +11,6 @@
 
 namespace vellory::app {
 
-TypedField projectTextField(const std::string& projectID, ProjectText text)
-{
-    switch (text) {
-    case ProjectText::title:
-        return {TypedField::Name::projectTitle, projectID};
-    case ProjectText::author:
-        return {TypedField::Name::projectAuthor, projectID};
-    case ProjectText::language:
-        return {TypedField::Name::projectLanguage, projectID};
-    case ProjectText::synopsis:
-        return {TypedField::Name::projectSynopsis, projectID};
-    case ProjectText::styleGuide:
-        break;
-    }
-    return {TypedField::Name::projectStyleGuide, projectID};
-}
-
 void typeInto(GrowingTextEdit& edit, LibraryStore& store, TypedField field)
 {
     QObject::connect(&edit, &GrowingTextEdit::textEdited, &edit,

@@ -2,8 +2,6 @@
 
 #include "store/TypedField.h"
 
-#include <string>
-
 class QLineEdit;
 
 namespace vellory {
@@ -13,12 +11,6 @@ class LibraryStore;
 namespace vellory::app {
 
 class GrowingTextEdit;
-
-// The text fields of a project that the pages type into.
-enum class ProjectText { title, author, language, synopsis, styleGuide };
-
-// Where a project's text lies, for the store's typing path.
-TypedField projectTextField(const std::string& projectID, ProjectText text);
 
 // Connects a field to the store's typing path: every change the author makes is written at once,
 // each burst one "Typing" step; a caret jump or leaving the field ends the burst. Writes that fail

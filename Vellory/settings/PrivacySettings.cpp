@@ -1,9 +1,7 @@
 #include "settings/PrivacySettings.h"
 
-#include "widgets/Fonts.h"
 #include "widgets/SettingsForm.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace vellory::app {

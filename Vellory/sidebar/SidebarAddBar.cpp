@@ -4,7 +4,6 @@
 #include "model/records/ProjectTemplate.h"
 #include "store/LibraryStore.h"
 #include "store/SectionOperations.h"
-#include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 #include "widgets/QtText.h"
 

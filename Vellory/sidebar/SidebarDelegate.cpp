@@ -1,6 +1,7 @@
 #include "sidebar/SidebarDelegate.h"
 
 #include "sidebar/SidebarModel.h"
+#include "widgets/CapsLabel.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 #include "widgets/StatusColor.h"
@@ -30,13 +31,6 @@ constexpr int swatchSize = 10;
 constexpr int iconFrame = 16;
 constexpr int iconSize = 12;
 
-QFont headerFont()
-{
-    QFont font = sansFont(headerSize, QFont::DemiBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.08 * headerSize);
-    return font;
-}
-
 bool isHeader(const SidebarRow& row)
 {
     return row.kind == SidebarRow::Kind::manuscriptHeader || row.kind == SidebarRow::Kind::groupHeader;
@@ -60,7 +54,7 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& 
 {
     const auto& row = model_.row(index.row());
     if (isHeader(row))
-        return {0, headerAbove + QFontMetrics(headerFont()).height() + headerBelow};
+        return {0, headerAbove + QFontMetrics(CapsLabel::fontOf(headerSize)).height() + headerBelow};
     return {0, rowHeight + (row.kind == SidebarRow::Kind::overview ? overviewSpace : 0)};
 }
 
@@ -104,7 +98,7 @@ void SidebarDelegate::paint(
 
 void SidebarDelegate::paintHeader(QPainter& painter, const QRect& rect, const SidebarRow& row) const
 {
-    painter.setFont(headerFont());
+    painter.setFont(CapsLabel::fontOf(headerSize));
     painter.setPen(Palette::muted());
     const QRect text = rect.adjusted(listInset + 8, headerAbove, -listInset - 8, -headerBelow);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -3,8 +3,6 @@
 #include "model/tree/ProjectTree.h"
 #include "widgets/EntryKindSymbol.h"
 
-#include <unordered_map>
-
 namespace vellory::app {
 
 namespace SidebarRows {

@@ -1,6 +1,6 @@
 #include "widgets/CapsMenuButton.h"
 
-#include "widgets/Fonts.h"
+#include "widgets/CapsLabel.h"
 #include "widgets/Palette.h"
 
 #include <QMenu>
@@ -10,9 +10,7 @@ namespace vellory::app {
 
 void makeCapsMenuButton(QToolButton& button, QMenu& menu)
 {
-    QFont font = sansFont(11, QFont::DemiBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.08 * 11);
-    button.setFont(font);
+    button.setFont(CapsLabel::fontOf(11));
     auto colors = button.palette();
     colors.setColor(QPalette::ButtonText, Palette::muted());
     button.setPalette(colors);

@@ -1,5 +1,7 @@
 #include "widgets/EntryKindSymbol.h"
 
+#include "widgets/QtText.h"
+
 namespace vellory::app {
 
 std::string entryKindSymbol(EntryKind kind)
@@ -23,6 +25,11 @@ std::string entryKindSymbol(EntryKind kind)
         return "note.text";
     }
     return {};
+}
+
+QString lowerLabel(EntryKind kind)
+{
+    return qtText(label(kind)).toLower();
 }
 
 } // namespace vellory::app

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -121,6 +122,14 @@ void SheetFrame::place()
     title_->setGeometry(0, 0, width(), top);
     area_->setGeometry(0, top, width(), std::max(0, height() - top - bottom));
     foot_->setGeometry(0, height() - bottom, width(), bottom);
+}
+
+QVBoxLayout* sheetColumn(QWidget* widget)
+{
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
 }
 
 } // namespace vellory::app

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QScrollArea;
+class QVBoxLayout;
 
 namespace vellory::app {
 
@@ -37,5 +38,9 @@ private:
     QScrollArea* area_;
     QWidget* foot_;
 };
+
+// A column of rows without spacing or margins, laid out on the widget: how a sheet stacks the rows
+// of its title and its foot.
+QVBoxLayout* sheetColumn(QWidget* widget);
 
 } // namespace vellory::app

@@ -1,5 +1,6 @@
 #include "widgets/Tile.h"
 
+#include "widgets/CapsLabel.h"
 #include "widgets/Fonts.h"
 
 #include <QFontMetrics>
@@ -19,13 +20,6 @@ constexpr int unitSize = 9;
 QFont valueFont(int size)
 {
     return monoFont(size, QFont::Medium);
-}
-
-QFont unitFont()
-{
-    QFont font = sansFont(unitSize, QFont::DemiBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.08 * unitSize);
-    return font;
 }
 
 } // namespace
@@ -75,7 +69,7 @@ Tile::FittedValue Tile::fitValue(const QString& value, int valueSize, int width)
 QSize Tile::sizeHint() const
 {
     const QFontMetrics value(valueFont(valueSize_));
-    const QFontMetrics unit(unitFont());
+    const QFontMetrics unit(CapsLabel::fontOf(unitSize));
     const int width = std::max(value.horizontalAdvance(value_), unit.horizontalAdvance(unit_.toUpper()));
     return {tileInset + width + tileInset, value.height() + tileSpacing + unit.height()};
 }
@@ -83,7 +77,7 @@ QSize Tile::sizeHint() const
 QSize Tile::minimumSizeHint() const
 {
     const QFontMetrics value(valueFont((valueSize_ + 1) / 2));
-    return {2 * tileInset, value.height() + tileSpacing + QFontMetrics(unitFont()).height()};
+    return {2 * tileInset, value.height() + tileSpacing + QFontMetrics(CapsLabel::fontOf(unitSize)).height()};
 }
 
 void Tile::paintEvent(QPaintEvent*)
@@ -94,7 +88,7 @@ void Tile::paintEvent(QPaintEvent*)
     const int width = std::max(0, this->width() - 2 * tileInset);
     const auto fitted = fitValue(value_, valueSize_, width);
     const QFontMetrics valueMetrics(fitted.font);
-    const QFont caption = unitFont();
+    const QFont caption = CapsLabel::fontOf(unitSize);
     const QFontMetrics unitMetrics(caption);
     const int total = valueMetrics.height() + tileSpacing + unitMetrics.height();
     const int top = (height() - total) / 2;

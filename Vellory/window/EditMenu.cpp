@@ -15,26 +15,41 @@
 #include <QTextEdit>
 
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace vellory::app {
 
 namespace {
 
+// Runs the command on the widget, whichever kind of text field it is: what the command gives, none
+// when the widget is no text field.
+template<class Command> auto onField(QObject* widget, Command command)
+{
+    using Result = decltype(command(std::declval<QLineEdit&>()));
+    using Given = std::conditional_t<std::is_void_v<Result>, void, std::optional<Result>>;
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        return Given(command(*line));
+    if (auto* text = qobject_cast<QTextEdit*>(widget))
+        return Given(command(*text));
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        return Given(command(*plain));
+    return Given();
+}
+
+template<class Field> constexpr bool isLine = std::is_same_v<std::remove_cvref_t<Field>, QLineEdit>;
+
 // Whether the widget is a text field with a step of its own to undo (or redo).
 bool hasOwnStep(QObject* widget, bool undoing)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(widget))
-        return !line->isReadOnly() && (undoing ? line->isUndoAvailable() : line->isRedoAvailable());
-    QTextDocument* document = nullptr;
-    bool readOnly = true;
-    if (auto* text = qobject_cast<QTextEdit*>(widget)) {
-        document = text->document();
-        readOnly = text->isReadOnly();
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
-        document = plain->document();
-        readOnly = plain->isReadOnly();
-    }
-    return document && !readOnly && (undoing ? document->isUndoAvailable() : document->isRedoAvailable());
+    return onField(widget, [undoing](auto& field) {
+        if (field.isReadOnly())
+            return false;
+        if constexpr (isLine<decltype(field)>)
+            return undoing ? field.isUndoAvailable() : field.isRedoAvailable();
+        else
+            return undoing ? field.document()->isUndoAvailable() : field.document()->isRedoAvailable();
+    }).value_or(false);
 }
 
 // What the Edit menu's text commands find in a text field.
@@ -45,40 +60,27 @@ struct FieldState {
 
 std::optional<FieldState> stateOf(QWidget* widget)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-        // A hidden entry (a token, a password) is never copied out.
-        return FieldState {
-            !line->isReadOnly(), line->hasSelectedText() && line->echoMode() == QLineEdit::Normal};
-    }
-    if (auto* text = qobject_cast<QTextEdit*>(widget))
-        return FieldState {!text->isReadOnly(), text->textCursor().hasSelection()};
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
-        return FieldState {!plain->isReadOnly(), plain->textCursor().hasSelection()};
-    return std::nullopt;
+    return onField(widget, [](auto& field) {
+        if constexpr (isLine<decltype(field)>) {
+            // A hidden entry (a token, a password) is never copied out.
+            return FieldState {
+                !field.isReadOnly(), field.hasSelectedText() && field.echoMode() == QLineEdit::Normal};
+        } else {
+            return FieldState {!field.isReadOnly(), field.textCursor().hasSelection()};
+        }
+    });
 }
 
 // Whether the field would take what was copied. It reads the clipboard, which may belong to
 // another program: asked only when the menu opens.
 bool takesCopied(QWidget* widget)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(widget))
-        return !line->isReadOnly() && !QGuiApplication::clipboard()->text().isEmpty();
-    if (auto* text = qobject_cast<QTextEdit*>(widget))
-        return text->canPaste();
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
-        return plain->canPaste();
-    return false;
-}
-
-// Runs the command on the field, whichever kind of text field it is.
-template<class Command> void onField(QWidget* widget, Command command)
-{
-    if (auto* line = qobject_cast<QLineEdit*>(widget))
-        command(*line);
-    else if (auto* text = qobject_cast<QTextEdit*>(widget))
-        command(*text);
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
-        command(*plain);
+    return onField(widget, [](auto& field) {
+        if constexpr (isLine<decltype(field)>)
+            return !field.isReadOnly() && !QGuiApplication::clipboard()->text().isEmpty();
+        else
+            return field.canPaste();
+    }).value_or(false);
 }
 
 } // namespace
@@ -154,7 +156,7 @@ void EditMenu::update()
     const bool inWindow = focused && focused->window() == &window_;
     undo_->setEnabled(canUndo || (inWindow && hasOwnStep(focused, true)));
     redo_->setEnabled(canRedo || (inWindow && hasOwnStep(focused, false)));
-    const auto field = stateOf(focusedField());
+    const auto field = inWindow ? stateOf(focused) : std::nullopt;
     cut_->setEnabled(field && field->editable && field->selected);
     copy_->setEnabled(field && field->selected);
     paste_->setEnabled(field && field->editable);
@@ -171,12 +173,7 @@ void EditMenu::perform(bool undoing)
 {
     auto* focused = QApplication::focusWidget();
     if (focused && focused->window() == &window_ && hasOwnStep(focused, undoing)) {
-        if (auto* line = qobject_cast<QLineEdit*>(focused))
-            undoing ? line->undo() : line->redo();
-        else if (auto* text = qobject_cast<QTextEdit*>(focused))
-            undoing ? text->undo() : text->redo();
-        else if (auto* plain = qobject_cast<QPlainTextEdit*>(focused))
-            undoing ? plain->undo() : plain->redo();
+        onField(focused, [undoing](auto& field) { undoing ? field.undo() : field.redo(); });
         return;
     }
     if (!undoManager_)

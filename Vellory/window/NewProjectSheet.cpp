@@ -147,15 +147,11 @@ NewProjectSheet::NewProjectSheet(AppModel& model, QWidget* parent)
 
     // The title and the buttons stay in view; the kinds and details scroll between them on a small screen.
     auto* head = new QWidget(this);
-    auto* headColumn = new QVBoxLayout(head);
-    headColumn->setContentsMargins(0, 0, 0, 0);
-    headColumn->setSpacing(0);
+    auto* headColumn = sheetColumn(head);
     headColumn->addWidget(header);
     headColumn->addWidget(new Rule(head));
     auto* foot = new QWidget(this);
-    auto* footColumn = new QVBoxLayout(foot);
-    footColumn->setContentsMargins(0, 0, 0, 0);
-    footColumn->setSpacing(0);
+    auto* footColumn = sheetColumn(foot);
     footColumn->addWidget(new Rule(foot));
     footColumn->addWidget(makeFooter());
     auto* layout = new QVBoxLayout(this);

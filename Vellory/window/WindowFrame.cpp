@@ -61,11 +61,7 @@ QRect fitted(const QRect& frame, const QMargins& decoration, const QSize& minimu
     const QRect inner = primary.marginsRemoved(decoration);
     const QSize size(std::max(minimum.width(), std::min(frame.width(), inner.width())),
         std::max(minimum.height(), std::min(frame.height(), inner.height())));
-    const int x
-        = std::clamp(frame.x(), inner.left(), std::max(inner.left(), inner.right() + 1 - size.width()));
-    const int y
-        = std::clamp(frame.y(), inner.top(), std::max(inner.top(), inner.bottom() + 1 - size.height()));
-    return {QPoint(x, y), size};
+    return ScreenFit::movedInside(QRect(frame.topLeft(), size), inner);
 }
 
 void restore(QWidget& window, const UserDefaults& defaults, const QSize& firstSize)

@@ -22,7 +22,7 @@ protected:
     {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(box);
-        typeInto(*box, store(), projectTextField(projectID, ProjectText::synopsis));
+        typeInto(*box, store(), {TypedField::Name::projectSynopsis, projectID});
         notices = store().subscribe([this](const StoreChange&) {
             if (auto current = project())
                 box->syncText(QString::fromStdString(current->synopsis));
@@ -125,7 +125,7 @@ TEST_F(BoxTypingTest, aLineFieldTypesInBurstsThatACaretJumpEnds)
 {
     auto* line = new QLineEdit;
     window.layout()->addWidget(line);
-    typeInto(*line, store(), projectTextField(projectID, ProjectText::author));
+    typeInto(*line, store(), {TypedField::Name::projectAuthor, projectID});
     line->setFocus(Qt::MouseFocusReason);
     settle();
     typeText(line, QStringLiteral("Ines"), [this] { act([] {}); });

@@ -124,11 +124,11 @@ QWidget* EntryAttributesBox::makeRow(const std::string& attributeID)
     key->setTextMargins(12, 8, 12, 8);
     key->setStyleSheet(
         QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(Palette::muted().name()));
-    typeInto(*key, model_.store(), attributeField(entryID_, attributeID, true));
+    typeInto(*key, model_.store(), {TypedField::Name::attributeKey, entryID_, attributeID});
     line->addWidget(key, 0, Qt::AlignTop);
 
     auto* value = rowTextField(QStringLiteral("value"), QStringLiteral("Value"), *row);
-    typeInto(*value, model_.store(), attributeField(entryID_, attributeID, false));
+    typeInto(*value, model_.store(), {TypedField::Name::attributeValue, entryID_, attributeID});
     line->addWidget(value, 1);
 
     auto* menu = new RowMenu(QStringLiteral("Remove attribute"), row);

@@ -5,19 +5,6 @@
 
 namespace vellory::app {
 
-TypedField entryTextField(const std::string& entryID, EntryText text)
-{
-    const auto name = text == EntryText::name ? TypedField::Name::entryName
-        : text == EntryText::summary          ? TypedField::Name::entrySummary
-                                              : TypedField::Name::entryBody;
-    return {name, entryID};
-}
-
-TypedField attributeField(const std::string& entryID, const std::string& attributeID, bool key)
-{
-    return {key ? TypedField::Name::attributeKey : TypedField::Name::attributeValue, entryID, attributeID};
-}
-
 std::optional<CodexEntry> currentEntry(
     const LibraryStore& store, const std::string& projectID, const std::string& entryID)
 {

@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 #include "model/tree/ProjectTree.h"
+#include "widgets/EntryKindSymbol.h"
 #include "widgets/Fonts.h"
 #include "widgets/PlainText.h"
 #include "widgets/QtText.h"
@@ -27,9 +28,13 @@ void EntryLink::show(const Project& project, const std::string& entryID)
     const auto* target = entryIn(project, entryID);
     setText(target ? plainMenuText(target->displayName()) : QStringLiteral("Missing entry"));
     setEnabled(target != nullptr);
-    setToolTip(target ? plainToolTip(QStringLiteral("Open ") + qtText(target->displayName())
-                   + QStringLiteral(" (") + qtText(label(target->kind)).toLower() + QStringLiteral(")"))
-                      : QString());
+    setToolTip(target ? openEntryToolTip(*target) : QString());
+}
+
+QString openEntryToolTip(const CodexEntry& entry)
+{
+    return plainToolTip(QStringLiteral("Open ") + qtText(entry.displayName()) + QStringLiteral(" (")
+        + lowerLabel(entry.kind) + QStringLiteral(")"));
 }
 
 } // namespace vellory::app

@@ -24,4 +24,7 @@ private:
     std::string entryID_;
 };
 
+// The tooltip of a button that opens the entry's page: "Open <name> (<kind>)".
+QString openEntryToolTip(const CodexEntry& entry);
+
 } // namespace vellory::app

@@ -9,6 +9,7 @@
 #include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 #include "widgets/ButtonText.h"
+#include "widgets/EntryKindSymbol.h"
 #include "widgets/Fonts.h"
 #include "widgets/LabeledBox.h"
 #include "widgets/Palette.h"
@@ -36,11 +37,6 @@ QLabel* mutedLabel(const QString& text, QWidget* parent)
     label->setFont(sansFont(13));
     Palette::setTextColor(*label, Palette::muted());
     return label;
-}
-
-QString lowerKind(EntryKind kind)
-{
-    return qtText(label(kind)).toLower();
 }
 
 } // namespace
@@ -96,7 +92,7 @@ void EntryRelationsBox::show(const Project& project, const CodexEntry& entry)
                 incoming.emplace_back(&other, &relation);
         }
     }
-    help_->setText(QStringLiteral("How this ") + lowerKind(entry_.kind)
+    help_->setText(QStringLiteral("How this ") + lowerLabel(entry_.kind)
         + QStringLiteral(" relates to other entries: family, allegiances, where they live."));
     setShown(*help_, entry_.relations.empty() && incoming.empty());
 

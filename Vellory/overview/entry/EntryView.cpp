@@ -10,7 +10,6 @@
 #include "overview/entry/EntryAttributesBox.h"
 #include "overview/entry/EntryBeatsBox.h"
 #include "overview/entry/EntryDeleteConfirmation.h"
-#include "overview/entry/EntryFields.h"
 #include "overview/entry/EntryImagesBox.h"
 #include "overview/entry/EntryKindMenu.h"
 #include "overview/entry/EntryRelationsBox.h"
@@ -87,7 +86,7 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
 {
     auto& store = model.store();
     page_ = new Page(qtText(entry.name), facts(project, entry), [this, &store](const QString& name) {
-        store.typing().type(entryTextField(entryID_, EntryText::name), name.toStdString());
+        store.typing().type({TypedField::Name::entryName, entryID_}, name.toStdString());
     });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -104,7 +103,7 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
     boxes->addWidget(aliases_);
 
     summary_ = new BoxEditor(QStringLiteral("Who or what this is, in a sentence or two."));
-    typeInto(*summary_, store, entryTextField(entryID_, EntryText::summary));
+    typeInto(*summary_, store, {TypedField::Name::entrySummary, entryID_});
     boxes->addWidget(new LabeledBox(QStringLiteral("Summary"), Palette::panel(), summary_, column));
 
     attributes_ = new EntryAttributesBox(model, projectID_, entryID_, column);
@@ -118,7 +117,7 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
     boxes->addWidget(images_);
 
     notes_ = new BoxEditor(QStringLiteral("Anything longer: history, voice samples, open questions."));
-    typeInto(*notes_, store, entryTextField(entryID_, EntryText::body));
+    typeInto(*notes_, store, {TypedField::Name::entryBody, entryID_});
     boxes->addWidget(new LabeledBox(QStringLiteral("Notes"), Palette::panel(), notes_, column));
 
     appearances_ = new EntryAppearances(model, entryID_);

@@ -3,6 +3,7 @@
 #include "core/AppModel.h"
 #include "model/records/ProjectTemplate.h"
 #include "model/tree/ProjectTree.h"
+#include "overview/entry/EntryLink.h"
 #include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 #include "widgets/ButtonText.h"
@@ -31,11 +32,6 @@ namespace {
 bool holdsID(const std::vector<std::string>& ids, const std::string& id)
 {
     return std::find(ids.cbegin(), ids.cend(), id) != ids.cend();
-}
-
-QString lowerLabel(EntryKind kind)
-{
-    return qtText(label(kind)).toLower();
 }
 
 // What a chip shows, so that an unchanged row is left as it is.
@@ -251,7 +247,7 @@ Chip* SectionEntryLinks::makeLinkedChip(const CodexEntry& entry)
     open->setObjectName(QStringLiteral("open"));
     open->setIcon(Symbols::pixmap(qtText(entryKindSymbol(entry.kind)), 10, Palette::muted(), QFont::Normal, devicePixelRatioF()));
     open->setIconSize(QSize(10, 10));
-    open->setToolTip(plainToolTip(QStringLiteral("Open ") + name + QStringLiteral(" (") + lowerLabel(entry.kind) + QStringLiteral(")")));
+    open->setToolTip(openEntryToolTip(entry));
     connect(open, &QPushButton::clicked, this, [this, entryID] { model_.setSelection(SidebarItem::entry(entryID)); });
     auto* unlink = crossButton(QStringLiteral("Unlink ") + name, this);
     unlink->setObjectName(QStringLiteral("unlink"));

@@ -11,9 +11,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
-
 namespace vellory::app {
 
 namespace {

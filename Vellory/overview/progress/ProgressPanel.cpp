@@ -7,7 +7,6 @@
 #include "widgets/LabeledBox.h"
 #include "widgets/Palette.h"
 #include "widgets/PlainText.h"
-#include "widgets/Rule.h"
 #include "widgets/Tile.h"
 #include "widgets/VRule.h"
 #include "widgets/ViewModifiers.h"

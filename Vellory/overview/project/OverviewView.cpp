@@ -68,7 +68,7 @@ OverviewView::OverviewView(AppModel& model, const Project& project, QWidget* par
     , projectID_(project.id)
     , page_(new Page(projectTitle(project), facts(project),
           [&model, id = project.id](const QString& title) {
-              model.store().typing().type(projectTextField(id, ProjectText::title), title.toStdString());
+              model.store().typing().type({TypedField::Name::projectTitle, id}, title.toStdString());
           },
           this))
     , synopsis_(new BoxEditor(synopsisPrompt(project.kind)))
@@ -88,8 +88,8 @@ OverviewView::OverviewView(AppModel& model, const Project& project, QWidget* par
     layout->addWidget(page_);
 
     auto& store = model.store();
-    typeInto(*synopsis_, store, projectTextField(projectID_, ProjectText::synopsis));
-    typeInto(*styleGuide_, store, projectTextField(projectID_, ProjectText::styleGuide));
+    typeInto(*synopsis_, store, {TypedField::Name::projectSynopsis, projectID_});
+    typeInto(*styleGuide_, store, {TypedField::Name::projectStyleGuide, projectID_});
 
     auto* synopsisBox = new LabeledBox(QStringLiteral("Synopsis"), Palette::panel(), synopsis_);
     auto* styleBox = new LabeledBox(

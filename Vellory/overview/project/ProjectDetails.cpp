@@ -102,8 +102,8 @@ ProjectDetails::ProjectDetails(AppModel& model, const Project& project, QWidget*
     , removeDeadline_(plainButton(QStringLiteral("Remove"), 12, deadlineRow_))
 {
     auto& store = model.store();
-    typeInto(*author_, store, projectTextField(projectID_, ProjectText::author));
-    typeInto(*language_, store, projectTextField(projectID_, ProjectText::language));
+    typeInto(*author_, store, {TypedField::Name::projectAuthor, projectID_});
+    typeInto(*language_, store, {TypedField::Name::projectLanguage, projectID_});
     typeInto(*wordTarget_, store, {TypedField::Name::projectWordTarget, projectID_});
 
     kind_->setFont(sansFont(13));

@@ -1,6 +1,7 @@
 #include "overview/project/SectionCard.h"
 
 #include "model/tree/ProjectTree.h"
+#include "widgets/CapsLabel.h"
 #include "widgets/Chip.h"
 #include "widgets/Fonts.h"
 #include "widgets/Formatting.h"
@@ -62,14 +63,6 @@ QStringList chipsOf(const Project& project, const Section& section)
     if (!section.children.empty())
         counts << countedNoun(std::int64_t(section.children.size()), "section");
     return counts;
-}
-
-QFont capsFont(int size)
-{
-    QFont font = sansFont(size, QFont::DemiBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.08 * size);
-    font.setCapitalization(QFont::AllUppercase);
-    return font;
 }
 
 // The text wrapped into the box's width, at most that many lines, the last one elided when more
@@ -226,7 +219,8 @@ void SectionCard::paintEvent(QPaintEvent*)
         y += artHeight + 12;
     }
 
-    const QFont caps = capsFont(10);
+    QFont caps = CapsLabel::fontOf(10);
+    caps.setCapitalization(QFont::AllUppercase);
     const QFontMetricsF capsMetrics(caps);
     const qreal headerHeight = capsMetrics.height();
     painter.setFont(caps);
