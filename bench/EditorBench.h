@@ -57,6 +57,13 @@ inline Milliseconds threadTime()
     return Milliseconds(static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
 }
 
+// The sample at that percent of the way up the sorted samples.
+inline Milliseconds percentile(std::vector<Milliseconds> samples, int percent)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() * static_cast<std::size_t>(percent) / 100];
+}
+
 // Until the page has measured its rows, and what that queued has run.
 inline void settle(vellory::app::SectionPage& page)
 {
@@ -133,9 +140,7 @@ inline KeystrokeTimes keystrokeP95(QWidget& field, QWidget& root)
         samples.push_back(std::chrono::steady_clock::now() - start);
         work.push_back(threadTime() - startWork);
     }
-    std::sort(samples.begin(), samples.end());
-    std::sort(work.begin(), work.end());
-    return {samples[samples.size() * 95 / 100], work[work.size() * 95 / 100]};
+    return {percentile(samples, 95), percentile(work, 95)};
 }
 
 // The keystroke p95 in block 1,000 of the 2,000-block section beside the same in the 10-block one,

@@ -32,6 +32,7 @@ namespace {
 using namespace vellory;
 using namespace vellory::app;
 using benchkit::Milliseconds;
+using benchkit::percentile;
 using benchkit::threadTime;
 using Clock = std::chrono::steady_clock;
 
@@ -88,12 +89,6 @@ struct OpenPage : benchkit::OpenProject {
 
     Milliseconds work {};
 };
-
-Milliseconds percentile(std::vector<Milliseconds> samples, int percent)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() * static_cast<std::size_t>(percent) / 100];
-}
 
 void returnToTheCaretInTheNewRow(benchmark::State& state)
 {

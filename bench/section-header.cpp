@@ -20,7 +20,6 @@
 
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,7 @@ namespace {
 using namespace vellory;
 using namespace vellory::app;
 using benchkit::Milliseconds;
+using benchkit::percentile;
 using benchkit::threadTime;
 
 void headerPerKeystroke(benchmark::State& state)
@@ -74,12 +74,10 @@ void headerPerKeystroke(benchmark::State& state)
         reading.push_back(read - start);
         state.SetIterationTime(std::chrono::duration<double>(work.back()).count());
     }
-    std::sort(work.begin(), work.end());
-    std::sort(reading.begin(), reading.end());
     // The header's own reading of the section, the rest being the story-bible strip, layout and paint.
-    state.counters["read_p50_ms"] = reading[reading.size() / 2].count();
-    state.counters["p50_ms"] = work[work.size() / 2].count();
-    state.counters["p95_ms"] = work[work.size() * 95 / 100].count();
+    state.counters["read_p50_ms"] = percentile(reading, 50).count();
+    state.counters["p50_ms"] = percentile(work, 50).count();
+    state.counters["p95_ms"] = percentile(work, 95).count();
     const auto now = model.store().findProject(project.id);
     state.counters["part_words"] = static_cast<double>(findSection(*now, part.id)->wordCount());
 }

@@ -29,6 +29,7 @@ namespace {
 using namespace vellory;
 using namespace vellory::app;
 using benchkit::Milliseconds;
+using benchkit::percentile;
 using benchkit::threadTime;
 
 constexpr const char* partID = "sec_pagepart";
@@ -111,9 +112,8 @@ void noticeOfAKeystroke(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(spent).count());
         QCoreApplication::processEvents();
     }
-    std::sort(samples.begin(), samples.end());
-    state.counters["p50_ms"] = samples[samples.size() / 2].count();
-    state.counters["p95_ms"] = samples[samples.size() * 95 / 100].count();
+    state.counters["p50_ms"] = percentile(samples, 50).count();
+    state.counters["p95_ms"] = percentile(samples, 95).count();
     state.counters["lookups_per_key"] = static_cast<double>(lookups) / static_cast<double>(samples.size());
 }
 BENCHMARK(noticeOfAKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);

@@ -7,37 +7,19 @@
 #include "core/DragPayloads.h"
 #include "sidebar/OutlineView.h"
 #include "sidebar/SidebarView.h"
+#include "support/DragEvents.h"
+#include "support/TreeBuilders.h"
 #include "window/PaneFrame.h"
 
 #include <gtest/gtest.h>
 
-#include <QDropEvent>
 #include <QMimeData>
 
 using namespace apptest;
+using vellory::testing::dragAndDrop;
+using vellory::testing::idsOf;
 
 namespace {
-
-// Enter, move and drop at the point of the widget, as the platform delivers a drag; true when the
-// drop was accepted.
-bool dropAt(QWidget& target, const QMimeData& data, QPoint at)
-{
-    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &enter);
-    QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &move);
-    QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &drop);
-    return drop.isAccepted();
-}
-
-std::vector<std::string> idsOf(const std::vector<Block>& blocks)
-{
-    std::vector<std::string> ids;
-    for (const auto& block : blocks)
-        ids.push_back(block.id);
-    return ids;
-}
 
 TEST_F(EditorWindowTest, aDroppedBlockMovesOnlyAfterTheDragHasReturned)
 {
@@ -53,9 +35,9 @@ TEST_F(EditorWindowTest, aDroppedBlockMovesOnlyAfterTheDragHasReturned)
     auto* page = editor->page();
     {
         const DragInProgress dragging;
-        EXPECT_TRUE(dropAt(*outline->viewport(), *makeMimeData(BlockReference {toSidebar}),
+        EXPECT_TRUE(dragAndDrop(*outline->viewport(), *makeMimeData(BlockReference {toSidebar}),
             outline->visualRect(farShoreRow).center()));
-        EXPECT_TRUE(dropAt(*page->viewport(), *makeMimeData(BlockReference {toPage}),
+        EXPECT_TRUE(dragAndDrop(*page->viewport(), *makeMimeData(BlockReference {toPage}),
             page->row(before[1].id)->geometry().center()));
         settle();
         EXPECT_EQ(idsOf(blocks()), idsOf(before)) << "nothing moves while the drag runs";

@@ -24,7 +24,7 @@ namespace {
 
 // The sheet as the window presents it, over an empty library.
 struct Sheet {
-    OpenWindow opened {{1200, 760}, false};
+    OpenWindow opened {QSize {1200, 760}, false};
     NewProjectSheet* sheet = nullptr;
 
     Sheet()
@@ -211,7 +211,7 @@ TEST(NewProjectSheet, aCheckedDeadlineIsTheDayPickedInAnyTimeZone)
 TEST(NewProjectSheet, theOfferedDeadlineCountsFromTheStoresToday)
 {
     // The last day of a month whose third month after is shorter: the offer is that month's last day.
-    OpenWindow opened {{1200, 760}, false};
+    OpenWindow opened {QSize {1200, 760}, false};
     opened.store().setClock([] { return localNoon(CalendarDay {2025, 11, 30}); });
     opened.model->setShowingNewProject(true);
     auto* sheet = opened.window->newProjectSheet()->findChild<NewProjectSheet*>();

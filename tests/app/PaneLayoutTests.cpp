@@ -73,7 +73,7 @@ TEST(PaneLayout, storedPreferencesAreFiniteAndWithinTheirRanges)
 
 TEST(PaneLayout, aNarrowWindowKeepsThePreferencesForWhenItGrows)
 {
-    OpenWindow opened({1000, 600});
+    OpenWindow opened(QSize {1000, 600});
     opened.home.defaults().set("sidebarWidth", 360);
     opened.home.defaults().set("inspectorWidth", 460);
     auto& root = opened.window->rootView();

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,23 +31,6 @@ namespace {
 
 // The laptop screens the sheets must fit: their available areas, a panel along the top of one.
 const QRect laptops[] = {{0, 0, 1366, 768}, {0, 27, 1280, 720}};
-
-// The sample project's library, its main window as a first start makes it on the screen, shown.
-struct FirstStart {
-    AppHome home;
-    Project ferry = SampleData::project();
-    std::unique_ptr<AppModel> model;
-    std::unique_ptr<MainWindow> window;
-
-    FirstStart()
-    {
-        home.addProjects({ferry});
-        model = home.makeModel();
-        window = std::make_unique<MainWindow>(*model);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-};
 
 // The labels of the dialog that are not shown whole.
 std::vector<std::string> cutLabels(const QWidget& dialog)
@@ -97,7 +81,7 @@ TEST(ScreenFit, aFirstStartsWindowFitsTheScreenNeverBelowItsMinimum)
              Case {{0, 27, 1280, 720}, {1200, 716}}, Case {{0, 0, 1024, 560}, {1020, 600}}}) {
         SCOPED_TRACE(c.area.height());
         StandInScreen screen(c.area);
-        FirstStart start;
+        OpenWindow start(std::nullopt);
         EXPECT_EQ(start.window->size(), c.expected);
     }
 }
@@ -133,12 +117,12 @@ TEST(ScreenFit, everySheetAndAlertOpensWhollyOnALaptopScreenWithItsButtonsInView
     struct Case {
         const char* name;
         // Opens the dialog in the window; gives it and the buttons that must be in view.
-        std::function<Opened(FirstStart&)> open;
+        std::function<Opened(OpenWindow&)> open;
         // What the author does next in it, which may make it taller.
-        std::function<void(FirstStart&)> then {};
+        std::function<void(OpenWindow&)> then {};
     };
     const auto exportSheet = [](ExportFormat format, PrintAs printAs) {
-        return [format, printAs](FirstStart& start) {
+        return [format, printAs](OpenWindow& start) {
             auto options = ExportOptions::defaults(ProjectKind::novel);
             options.format = format;
             options.printAs = printAs;
@@ -151,13 +135,13 @@ TEST(ScreenFit, everySheetAndAlertOpensWhollyOnALaptopScreenWithItsButtonsInView
             return Opened {start.window->exportSheet(), {sheet->cancelButton(), sheet->exportButton()}};
         };
     };
-    const auto newProject = [](FirstStart& start) {
+    const auto newProject = [](OpenWindow& start) {
         start.model->setShowingNewProject(true);
         auto* sheet = start.window->newProjectSheet()->findChild<NewProjectSheet*>();
         settle();
         return Opened {start.window->newProjectSheet(), {sheet->cancelButton(), sheet->createButton()}};
     };
-    const auto wordTarget = [](FirstStart& start) {
+    const auto wordTarget = [](OpenWindow& start) {
         start.model->setSelection(SidebarItem::section(start.ferry.sections[0].children[0].id));
         SectionHeader* header = nullptr;
         EXPECT_TRUE(waitFor([&] { return (header = start.window->findChild<SectionHeader*>()) != nullptr; }));
@@ -172,19 +156,19 @@ TEST(ScreenFit, everySheetAndAlertOpensWhollyOnALaptopScreenWithItsButtonsInView
         {"the export sheet, Markdown", exportSheet(ExportFormat::markdown, PrintAs::pages)},
         {"the new-project sheet", newProject},
         {"the new-project sheet, then a children's book", newProject,
-            [](FirstStart& start) {
+            [](OpenWindow& start) {
                 auto* sheet = start.window->newProjectSheet()->findChild<NewProjectSheet*>();
                 sheet->kindButton(ProjectKind::childrensBook)->click();
             }},
         {"the word-target alert, then what it cannot read", wordTarget,
-            [](FirstStart& start) {
+            [](OpenWindow& start) {
                 auto* alert = start.window->findChild<SectionHeader*>()->wordTargetAlert();
                 alert->field()->setText(QStringLiteral("12.5k"));
                 alert->setButton()->click();
                 EXPECT_TRUE(alert->problem()->isVisible());
             }},
         {"the stale suggestion's confirmation",
-            [](FirstStart& start) {
+            [](OpenWindow& start) {
                 start.model->setStaleSuggestionToConfirm("sug_gone");
                 auto* box = start.window->staleConfirmation();
                 settle();
@@ -194,7 +178,7 @@ TEST(ScreenFit, everySheetAndAlertOpensWhollyOnALaptopScreenWithItsButtonsInView
                 return Opened {box, buttons};
             }},
         {"the alert of a failed action",
-            [](FirstStart& start) {
+            [](OpenWindow& start) {
                 start.model->setActionError("Cannot move: a section cannot go inside itself");
                 auto* box = start.window->alert();
                 settle();
@@ -205,7 +189,7 @@ TEST(ScreenFit, everySheetAndAlertOpensWhollyOnALaptopScreenWithItsButtonsInView
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " on a screen " + std::to_string(area.height()) + " high");
             StandInScreen screen(area);
-            FirstStart start;
+            OpenWindow start(std::nullopt);
             const auto [dialog, buttons] = c.open(start);
             ASSERT_NE(dialog, nullptr);
             ASSERT_TRUE(dialog->isVisible());
@@ -227,7 +211,7 @@ TEST(ScreenFit, everySheetAndAlertOpensWhollyOnALaptopScreenWithItsButtonsInView
 TEST(ScreenFit, aSheetTallerThanTheScreenScrollsItsFormBetweenTitleAndButtons)
 {
     StandInScreen screen(laptops[0]);
-    FirstStart start;
+    OpenWindow start(std::nullopt);
     auto options = ExportOptions::defaults(ProjectKind::novel);
     options.format = ExportFormat::pdf;
     options.save(start.ferry.id, start.model->defaults());

@@ -1,4 +1,5 @@
 #include "platform/tasks/ManualMainQueue.h"
+#include "support/InkMark.h"
 #include "widgets/CapsLabel.h"
 #include "widgets/CoalescedQueueCall.h"
 #include "widgets/Fonts.h"
@@ -263,13 +264,9 @@ QRect differingPixels(const QImage& image, const QRect& first, const QRect& seco
 int firstInkedColumn(const QImage& image, const QRect& row)
 {
     const int background = QColor(image.pixel(row.right() - 2, row.center().y())).lightness();
-    for (int x = row.left(); x <= row.right(); ++x) {
-        for (int y = row.top(); y <= row.bottom(); ++y) {
-            if (background - QColor(image.pixel(x, y)).lightness() > 60)
-                return x - row.left();
-        }
-    }
-    return row.width();
+    const auto mark = vellory::testing::markIn(
+        image, row, [&](QPoint at) { return background - QColor(image.pixel(at)).lightness() > 60; });
+    return mark.box.isEmpty() ? row.width() : mark.box.left() - row.left();
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 #include "core/DragPayloads.h"
 #include "platform/UndoManager.h"
 #include "store/SectionOperations.h"
+#include "support/DragEvents.h"
 
 #include <gtest/gtest.h>
 
-#include <QDragEnterEvent>
 #include <QMimeData>
 
 using namespace apptest;
@@ -19,31 +19,19 @@ struct Drag {
     std::unique_ptr<QMimeData> data;
     QPoint at;
 
-    bool enter()
-    {
-        QDragEnterEvent event(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(outline.viewport(), &event);
-        return event.isAccepted();
-    }
+    bool enter() { return vellory::testing::dragEnter(*outline.viewport(), *data, at); }
     bool move(QPoint to)
     {
         at = to;
-        QDragMoveEvent event(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(outline.viewport(), &event);
-        return event.isAccepted();
+        return vellory::testing::dragMove(*outline.viewport(), *data, at);
     }
     bool drop()
     {
-        QDropEvent event(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(outline.viewport(), &event);
+        const bool accepted = vellory::testing::drop(*outline.viewport(), *data, at);
         settle();
-        return event.isAccepted();
+        return accepted;
     }
-    void leave()
-    {
-        QDragLeaveEvent event;
-        QApplication::sendEvent(outline.viewport(), &event);
-    }
+    void leave() { vellory::testing::dragLeave(*outline.viewport()); }
 };
 
 // The point `y` pixels into the section's 28-pixel row.

@@ -5,12 +5,10 @@
 #include "sidebar/OutlineView.h"
 #include "sidebar/SidebarView.h"
 #include "support/LargeProject.h"
+#include "support/MenuItem.h"
 #include "support/TreeBuilders.h"
 #include "window/PaneFrame.h"
 #include "window/RootView.h"
-
-#include <QAction>
-#include <QMenu>
 
 #include <string>
 #include <vector>
@@ -22,15 +20,7 @@ inline std::string sec(int n)
     return testdata::numberedID("sec", static_cast<std::uint64_t>(n));
 }
 
-// The menu's item of that title, or none.
-inline QAction* item(QMenu& menu, const QString& title)
-{
-    for (auto* action : menu.actions()) {
-        if (action->text() == title)
-            return action;
-    }
-    return nullptr;
-}
+using vellory::testing::item;
 
 // Four chapters; the third holds two scenes, the second of which holds one more:
 //   One, Two, Three (Three A, Three B (Three B i)), Four

@@ -4,6 +4,7 @@
 #include "sidebar/SidebarRows.h"
 #include "store/BlockOperations.h"
 #include "store/SectionOperations.h"
+#include "support/InkMark.h"
 #include "widgets/Palette.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <QSignalSpy>
 
 using namespace apptest;
+using vellory::testing::Mark;
+using vellory::testing::markIn;
 
 namespace {
 
@@ -247,34 +250,6 @@ TEST(SidebarOutline, aClickSelectsARowAndItsChevronTogglesIt)
     EXPECT_EQ(opened.model->selection(), SidebarItem::section(sec(2))) << "headers select nothing";
 }
 
-namespace {
-
-// The box around the pixels of the rectangle that stand out from its background (its top left
-// pixel), and the darkest of them.
-struct Mark {
-    QRect box;
-    QColor darkest = Qt::white;
-};
-
-Mark markIn(const QImage& image, const QRect& area)
-{
-    const QColor background = image.pixelColor(area.topLeft());
-    Mark mark;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (std::abs(pixel.lightness() - background.lightness()) < 40)
-                continue;
-            mark.box |= QRect(x, y, 1, 1);
-            if (pixel.lightness() < mark.darkest.lightness())
-                mark.darkest = pixel;
-        }
-    }
-    return mark;
-}
-
-} // namespace
-
 TEST(SidebarOutline, chevronsAreEightPointMarksInTheSecondaryColourWithARowHighTarget)
 {
     SidebarWindow opened;
@@ -296,7 +271,11 @@ TEST(SidebarOutline, chevronsAreEightPointMarksInTheSecondaryColourWithARowHighT
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto [frame, hit] = chevronOf(c.section);
-        const Mark mark = markIn(image, frame);
+        // What stands out from the background, the frame's top left pixel.
+        const QColor background = image.pixelColor(frame.topLeft());
+        const Mark mark = markIn(image, frame, [&](QPoint at) {
+            return std::abs(image.pixelColor(at).lightness() - background.lightness()) >= 40;
+        });
         ASSERT_FALSE(mark.box.isEmpty());
         // The mark, widened by its bold stroke and its smoothed edges.
         EXPECT_GE(mark.box.width(), c.mark.width() + 1);

@@ -40,7 +40,7 @@ std::set<std::string> identifiers(const Project& project)
 
 TEST(WelcomeView, eachOpenTheSampleAddsAFreshCopyAndOpensItsOverview)
 {
-    OpenWindow opened({1200, 760}, false);
+    OpenWindow opened(QSize {1200, 760}, false);
     welcome(opened).openSampleButton()->click();
     ASSERT_EQ(opened.store().projects().size(), 1u);
     const auto first = opened.store().projects()[0];
@@ -65,7 +65,7 @@ TEST(WelcomeView, eachOpenTheSampleAddsAFreshCopyAndOpensItsOverview)
 
 TEST(WelcomeView, newProjectThenCancelChangesNothing)
 {
-    OpenWindow opened({1200, 760}, false);
+    OpenWindow opened(QSize {1200, 760}, false);
     welcome(opened).newProjectButton()->click();
     ASSERT_NE(opened.window->newProjectSheet(), nullptr);
     auto* sheet = opened.window->newProjectSheet()->findChild<NewProjectSheet*>();

@@ -7,13 +7,14 @@
 
 namespace apptest {
 
-OpenWindow::OpenWindow(QSize size, bool withProject)
+OpenWindow::OpenWindow(std::optional<QSize> size, bool withProject)
 {
     if (withProject)
         home.addProjects({ferry});
     model = home.makeModel();
     window = std::make_unique<MainWindow>(*model);
-    window->resize(size);
+    if (size)
+        window->resize(*size);
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 }

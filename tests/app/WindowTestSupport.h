@@ -14,17 +14,19 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace apptest {
 
-// The sample project in a library of its own, a model over it and its main window, shown.
+// The sample project in a library of its own, a model over it and its main window, shown: at the
+// size given, or without one at the size a first start makes it on the screen.
 struct OpenWindow {
     AppHome home;
     Project ferry = SampleData::project();
     std::unique_ptr<AppModel> model;
     std::unique_ptr<MainWindow> window;
 
-    explicit OpenWindow(QSize size = {1200, 760}, bool withProject = true);
+    explicit OpenWindow(std::optional<QSize> size = QSize {1200, 760}, bool withProject = true);
     ~OpenWindow();
 
     LibraryStore& store() const { return model->store(); }

@@ -11,6 +11,7 @@
 #include "editor/row/BlockMenu.h"
 #include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
+#include "support/MenuItem.h"
 
 #include <QMenu>
 
@@ -20,6 +21,7 @@ namespace editortest {
 namespace {
 
 using Answer = vellory::testing::FakeAssistantService::Answer;
+using vellory::testing::item;
 
 constexpr BlockKind allKinds[] = {BlockKind::paragraph, BlockKind::heading, BlockKind::standfirst,
     BlockKind::quote, BlockKind::pullQuote, BlockKind::illustration, BlockKind::sceneBreak, BlockKind::note};
@@ -39,15 +41,6 @@ Project projectWithEveryKind(int number, std::optional<bool> pictures)
         {makeChapter("sec_" + std::string(1, "xbcd"[number]) + "aaaaaaa", "One", blocks)});
     made.artDirection.pictures = pictures;
     return made;
-}
-
-QAction* item(const QMenu& menu, const QString& text)
-{
-    for (auto* action : menu.actions()) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
 }
 
 QStringList kindOptions(const QMenu& menu)

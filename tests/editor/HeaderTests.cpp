@@ -12,6 +12,7 @@
 #include "store/ReviewOperations.h"
 #include "store/SectionOperations.h"
 #include "store/TypingPath.h"
+#include "support/InkMark.h"
 #include "widgets/CapsLabel.h"
 #include "widgets/EditableTitle.h"
 #include "widgets/GrowingTextEdit.h"
@@ -516,13 +517,9 @@ TEST_F(HeaderTest, TheResolvedSwitchSitsOnTheCaptionsBaselineInEditModeOnly)
     const QImage image = header->grab().toImage();
     const auto baseline = [&](QWidget* widget) {
         const QRect rect(widget->mapTo(header, QPoint()), widget->size());
-        for (int y = rect.bottom(); y >= rect.top(); --y) {
-            for (int x = rect.left(); x <= rect.right(); ++x) {
-                if (qGray(image.pixel(x, y)) < 160)
-                    return y;
-            }
-        }
-        return -1;
+        const auto mark
+            = vellory::testing::markIn(image, rect, [&](QPoint at) { return qGray(image.pixel(at)) < 160; });
+        return mark.box.isEmpty() ? -1 : mark.box.bottom();
     };
     EXPECT_NE(baseline(header->kindMenu()), -1);
     EXPECT_EQ(baseline(header->resolvedButton()), baseline(header->kindMenu()));

@@ -4,9 +4,9 @@
 #include "model/file/RawValue.h"
 #include "store/BlockOperations.h"
 #include "store/ProjectOperations.h"
+#include "support/DragEvents.h"
 #include "support/PictureBytes.h"
 
-#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -383,13 +383,7 @@ TEST_F(KeyTest, theFieldsMenuPastesPicturesAndADropStaysText)
     place("blk_aaaaaaaa", 1);
     auto* edit = field("blk_aaaaaaaa");
     const auto at = edit->cursorRect(edit->textCursor()).center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-    QDragMoveEvent move(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-    act([&] {
-        for (QEvent* event : std::initializer_list<QEvent*> {&enter, &move, &drop})
-            QCoreApplication::sendEvent(edit->viewport(), event);
-    });
+    act([&] { vellory::testing::dragAndDrop(*edit->viewport(), dropped, at, Qt::CopyAction); });
     settle();
     EXPECT_EQ(kinds(), (std::vector {K::paragraph, K::illustration, K::paragraph}));
     EXPECT_EQ(textOf("blk_aaaaaaaa"), "XA\n\nB");

@@ -1,6 +1,7 @@
 #include "overview/StoryBibleTest.h"
 #include "overview/entry/SectionEntryLinks.h"
 #include "store/EntryOperations.h"
+#include "support/InkMark.h"
 #include "widgets/Chip.h"
 #include "widgets/EntryKindSymbol.h"
 #include "widgets/Palette.h"
@@ -20,15 +21,11 @@ std::optional<QColor> darkestIn(QWidget& widget, int fromX, int toX)
 {
     const QImage image = widget.grab().toImage();
     const int lightness = Palette::paper().lightness();
-    std::optional<QColor> darkest;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = std::max(0, fromX); x < std::min(toX, image.width()); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (lightness - pixel.lightness() > 40 && (!darkest || pixel.lightness() < darkest->lightness()))
-                darkest = pixel;
-        }
-    }
-    return darkest;
+    const QRect columns(
+        QPoint(std::max(0, fromX), 0), QPoint(std::min(toX, image.width()) - 1, image.height() - 1));
+    const auto mark = vellory::testing::markIn(
+        image, columns, [&](QPoint at) { return lightness - image.pixelColor(at).lightness() > 40; });
+    return mark.box.isEmpty() ? std::nullopt : std::optional(mark.darkest);
 }
 
 class SectionEntryLinksTest : public StoryBibleTest {

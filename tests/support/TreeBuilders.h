@@ -5,6 +5,7 @@
 #include "model/records/Section.h"
 
 #include <optional>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -43,19 +44,12 @@ inline Project project(std::vector<Section> sections)
     return p;
 }
 
-inline std::vector<std::string> idsOf(const CowList<Block>& blocks)
+// The identifiers of the blocks or sections, in order.
+template<std::ranges::range Records> std::vector<std::string> idsOf(const Records& records)
 {
     std::vector<std::string> ids;
-    for (const auto& b : blocks)
-        ids.push_back(b.id);
-    return ids;
-}
-
-inline std::vector<std::string> idsOf(const CowList<Section>& sections)
-{
-    std::vector<std::string> ids;
-    for (const auto& s : sections)
-        ids.push_back(s.id);
+    for (const auto& record : records)
+        ids.push_back(record.id);
     return ids;
 }
 

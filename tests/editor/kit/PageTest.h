@@ -5,9 +5,9 @@
 #include "editor/page/SectionPage.h"
 #include "editor/row/BlockRow.h"
 #include "model/file/ProjectFile.h"
+#include "support/DragEvents.h"
 #include "support/TestPaths.h"
 
-#include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QTest>
@@ -59,22 +59,16 @@ protected:
     // A drag over the page's viewport, as the window system would send it; true when accepted.
     bool drag(QEvent::Type type, const QMimeData& data, QPoint position) const
     {
+        using namespace vellory::testing;
         if (type == QEvent::DragLeave) {
-            QDragLeaveEvent leave;
-            QCoreApplication::sendEvent(page->viewport(), &leave);
+            dragLeave(*page->viewport());
             return true;
         }
-        if (type == QEvent::Drop) {
-            QDropEvent drop(position, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(page->viewport(), &drop);
-            return drop.isAccepted();
-        }
-        QDragMoveEvent* event = nullptr;
-        QDragEnterEvent enter(position, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QDragMoveEvent move(position, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        event = type == QEvent::DragEnter ? &enter : &move;
-        QCoreApplication::sendEvent(page->viewport(), event);
-        return event->isAccepted();
+        if (type == QEvent::Drop)
+            return drop(*page->viewport(), data, position);
+        if (type == QEvent::DragEnter)
+            return dragEnter(*page->viewport(), data, position);
+        return dragMove(*page->viewport(), data, position);
     }
 
     QImage grabPage() const { return page->grab().toImage(); }
