@@ -22,6 +22,9 @@ namespace vellory::app {
 
 namespace {
 
+// The picture formats a copy may carry itself, the ones the clipboards of this desktop give.
+constexpr const char* copiedPictureTypes[] = {"image/png", "image/tiff"};
+
 const QString gnomeCopiedFiles = QStringLiteral("x-special/gnome-copied-files");
 
 // The file URLs that were copied: "copy" or "cut" on the first line of the file managers' own
@@ -86,7 +89,7 @@ std::optional<std::vector<std::uint8_t>> pastedPicture(const QMimeData& data)
     }
     if (data.hasText())
         return std::nullopt;
-    for (const auto* type : {"image/png", "image/tiff"}) {
+    for (const auto* type : copiedPictureTypes) {
         const auto picture = data.data(QString::fromLatin1(type));
         if (!picture.isEmpty())
             return copyOf({reinterpret_cast<const std::uint8_t*>(picture.constData()),
@@ -101,7 +104,8 @@ bool mayHoldPicture(const QMimeData& data)
     if (std::any_of(urls.cbegin(), urls.cend(), [](const QUrl& url) { return url.isLocalFile(); }))
         return true;
     return !data.hasText()
-        && (data.hasFormat(QStringLiteral("image/png")) || data.hasFormat(QStringLiteral("image/tiff")));
+        && std::any_of(std::begin(copiedPictureTypes), std::end(copiedPictureTypes),
+            [&](const char* type) { return data.hasFormat(QString::fromLatin1(type)); });
 }
 
 } // namespace vellory::app
