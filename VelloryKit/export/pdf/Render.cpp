@@ -1,4 +1,5 @@
 #include "export/pdf/PDFRenderer.h"
+#include "export/pdf/TextEngine.h"
 #include "export/pdf/internal/BookJoin.h"
 #include "export/pdf/internal/DrawingFaces.h"
 #include "export/pdf/internal/LayoutState.h"
@@ -32,7 +33,7 @@ public:
         , document_(document)
         , options_(options)
         , progress_(progress)
-        , threads_(std::min(8u, usableCores()))
+        , threads_(TextEngine::defaultThreads())
         , join_(geometry)
     {
     }

@@ -79,9 +79,14 @@ std::shared_ptr<const TypesetText> TypesetBatch::take(std::size_t index)
         std::move(work.texts[index]), work.width, std::move(work.results[index]));
 }
 
+unsigned TextEngine::defaultThreads()
+{
+    return std::min(8u, usableCores());
+}
+
 TextEngine::TextEngine(std::string language, unsigned threads)
     : language_(std::move(language))
-    , threads_(threads != 0 ? threads : std::min(8u, usableCores()))
+    , threads_(threads != 0 ? threads : defaultThreads())
 {
 }
 

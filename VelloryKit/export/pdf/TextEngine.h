@@ -43,8 +43,11 @@ private:
 // of on one thread once no thread sets text for it any more.
 class TextEngine {
 public:
-    // threads: how many threads set paragraphs at once, the caller's included; 0 picks one per core
-    // (at most 8).
+    // The threads a book is set and drawn on by default: one per core the process may use, at most 8.
+    static unsigned defaultThreads();
+
+    // threads: how many threads set paragraphs at once, the caller's included; 0 picks
+    // defaultThreads().
     explicit TextEngine(std::string language, unsigned threads = 0);
     ~TextEngine();
     TextEngine(const TextEngine&) = delete;
