@@ -1,5 +1,7 @@
-#include "overview/entry/EntryDeleteConfirmation.h"
+#include "core/EntryDeleteConfirmation.h"
 
+#include "core/Alert.h"
+#include "model/records/ManuscriptKinds.h"
 #include "widgets/QtText.h"
 
 #include <QMessageBox>
@@ -7,22 +9,15 @@
 
 namespace vellory::app {
 
-QMessageBox* confirmEntryDeletion(QWidget& page, const CodexEntry& entry, std::function<void()> confirmed)
+QMessageBox* confirmEntryDeletion(QWidget& asker, const CodexEntry& entry, std::function<void()> confirmed)
 {
-    auto* box = new QMessageBox(&page);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setTextFormat(Qt::PlainText);
-    const auto title = QStringLiteral("Delete “") + qtText(entry.displayName()) + QStringLiteral("”?");
-    box->setWindowTitle(title);
-    box->setText(title);
-    box->setInformativeText(QStringLiteral(
-        "This removes the entry and its links to sections. A backup is taken first, and Undo brings it back."));
-    auto* remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-    box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(QMessageBox::Cancel);
-    QObject::connect(box, &QMessageBox::finished, box, [box, remove, confirmed = std::move(confirmed)](int) {
+    auto* box = Alert::make(asker.window(),
+        QStringLiteral("Delete “") + qtText(entry.displayName()) + QStringLiteral("”?"),
+        QStringLiteral("This removes the entry and its links to sections. A backup is taken first, and Undo "
+                       "brings it back."),
+        QStringLiteral("Delete ") + qtText(label(entry.kind)));
+    auto* remove = Alert::addDeletionAnswers(*box, QStringLiteral("Delete"));
+    QObject::connect(box, &QMessageBox::finished, &asker, [box, remove, confirmed = std::move(confirmed)] {
         if (box->clickedButton() == remove)
             confirmed();
     });

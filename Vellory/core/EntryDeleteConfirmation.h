@@ -9,8 +9,9 @@ class QWidget;
 
 namespace vellory::app {
 
-// Asks, window-modal over the page, whether to delete the entry; `confirmed` runs on "Delete",
-// nothing on Cancel. The box deletes itself once closed.
-QMessageBox* confirmEntryDeletion(QWidget& page, const CodexEntry& entry, std::function<void()> confirmed);
+// Asks, window-modal over the window of `asker`, whether to delete the entry ("Delete Character");
+// `confirmed` runs on "Delete" while the asker lives, nothing on Cancel, which Return and Escape
+// press. The box deletes itself once closed.
+QMessageBox* confirmEntryDeletion(QWidget& asker, const CodexEntry& entry, std::function<void()> confirmed);
 
 } // namespace vellory::app

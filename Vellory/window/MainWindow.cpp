@@ -174,8 +174,7 @@ void MainWindow::showStaleConfirmation()
                        "block's current text, including those changes."),
         QStringLiteral("Accept Suggestion"));
     auto* accept
-        = staleConfirmation_->addButton(QStringLiteral("Accept Anyway"), QMessageBox::DestructiveRole);
-    staleConfirmation_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        = Alert::addAnswers(*staleConfirmation_, QStringLiteral("Accept Anyway"), QMessageBox::DestructiveRole);
     connect(staleConfirmation_, &QMessageBox::finished, this, [this, accept] {
         const bool accepted = staleConfirmation_ && staleConfirmation_->clickedButton() == accept;
         staleConfirmation_.clear();
@@ -197,6 +196,7 @@ QDialog* MainWindow::presentSheet(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(content);
+    Alert::settleSheet(*sheet);
     slot = sheet;
     connect(sheet, &QDialog::finished, this, [target = &slot, clearFlag = std::move(clearFlag)] {
         target->clear();

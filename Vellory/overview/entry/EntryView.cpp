@@ -1,6 +1,7 @@
 #include "overview/entry/EntryView.h"
 
 #include "core/AppModel.h"
+#include "core/EntryDeleteConfirmation.h"
 #include "model/records/ManuscriptKinds.h"
 #include "model/tree/ProjectTree.h"
 #include "overview/Page.h"
@@ -9,7 +10,6 @@
 #include "overview/entry/EntryAppearances.h"
 #include "overview/entry/EntryAttributesBox.h"
 #include "overview/entry/EntryBeatsBox.h"
-#include "overview/entry/EntryDeleteConfirmation.h"
 #include "overview/entry/EntryImagesBox.h"
 #include "overview/entry/EntryKindMenu.h"
 #include "overview/entry/EntryRelationsBox.h"
