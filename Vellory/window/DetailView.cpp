@@ -10,6 +10,7 @@
 #include "window/StorageBanner.h"
 #include "window/WelcomeView.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 namespace vellory::app {
@@ -77,9 +78,14 @@ void DetailView::reroute()
     auto* replaced = content_;
     content_ = makeContent(route_);
     delete layout_->replaceWidget(replaced, content_);
+    // Hiding the page that had the keyboard would hand it to the next widget Tab reaches, a button
+    // of the header bar that a space would then press: the new page takes it.
+    const bool hadFocus = replaced->isAncestorOf(QApplication::focusWidget());
+    content_->show();
+    if (hadFocus)
+        content_->setFocus(Qt::OtherFocusReason);
     replaced->hide();
     replaced->deleteLater();
-    content_->show();
 }
 
 void DetailView::commitPendingEdits()

@@ -14,6 +14,7 @@
 #include "widgets/Palette.h"
 #include "window/AppMenus.h"
 #include "window/EditMenu.h"
+#include "window/MenuBarFocus.h"
 #include "window/NewProjectSheet.h"
 #include "window/RootView.h"
 #include "window/WindowFrame.h"
@@ -57,6 +58,7 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent)
     WindowFrame::restore(*this, model_.defaults(), firstStartSize);
     setCentralWidget(root_);
     editMenu_->setUndoManager(undoManager_);
+    new MenuBarFocus(*menuBar());
 
     connect(&model_, &AppModel::actionErrorChanged, this, &MainWindow::showActionError);
     connect(&model_, &AppModel::staleSuggestionToConfirmChanged, this, &MainWindow::showStaleConfirmation);

@@ -169,6 +169,8 @@ SectionHeader::SectionHeader(
     });
 
     connect(&controller_, &BlockEditorController::focusChanged, this, &SectionHeader::followFocus);
+    if (model_.takeNaming(sectionID_))
+        title_->beginEditing();
     connect(&model_, &AppModel::showResolvedCommentsChanged, this, &SectionHeader::showResolvedSwitch);
     showResolvedSwitch();
     connect(&model_, &AppModel::projectIDChanged, this, [this] {

@@ -16,6 +16,7 @@
 #include "store/LibraryStore.h"
 #include "store/TypingPath.h"
 #include "widgets/BoxEditor.h"
+#include "widgets/EditableTitle.h"
 #include "widgets/Fonts.h"
 #include "widgets/LabeledBox.h"
 #include "widgets/Palette.h"
@@ -149,6 +150,8 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
         show_.schedule();
     });
     refresh(project, entry);
+    if (model.takeNaming(entryID_))
+        page_->editableTitle()->beginEditing();
 }
 
 void EntryView::showChanges()
