@@ -134,6 +134,7 @@ public:
     // Whether the section or entry is the one the author has just made, whose name is typed next:
     // the page built for it puts the caret in its name. True once.
     bool takeNaming(const std::string& id);
+    const std::optional<std::string>& naming() const { return naming_; }
     // The overview is selected when the entry was.
     void deleteEntry(const std::string& entryID);
     // Its parent, or the overview, is selected when the section was.

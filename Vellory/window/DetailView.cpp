@@ -74,6 +74,8 @@ void DetailView::reroute()
     if (wanted == route_)
         return;
     route_ = std::move(wanted);
+    // The page of what the author has just made takes the keyboard as it comes, at the field it chose.
+    const bool named = !route_.id.empty() && model_.naming() == route_.id;
     commitPendingEdits();
     auto* replaced = content_;
     content_ = makeContent(route_);
@@ -82,7 +84,9 @@ void DetailView::reroute()
     // of the header bar that a space would then press: the new page takes it.
     const bool hadFocus = replaced->isAncestorOf(QApplication::focusWidget());
     content_->show();
-    if (hadFocus)
+    if (named && content_->focusWidget())
+        content_->focusWidget()->setFocus(Qt::OtherFocusReason);
+    else if (hadFocus)
         content_->setFocus(Qt::OtherFocusReason);
     replaced->hide();
     replaced->deleteLater();

@@ -18,6 +18,7 @@
 #include "widgets/BoxEditor.h"
 #include "widgets/EditableTitle.h"
 #include "widgets/Fonts.h"
+#include "widgets/GrowingTextEdit.h"
 #include "widgets/LabeledBox.h"
 #include "widgets/Palette.h"
 #include "widgets/PillButton.h"
@@ -150,8 +151,11 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
         show_.schedule();
     });
     refresh(project, entry);
-    if (model.takeNaming(entryID_))
+    if (model.takeNaming(entryID_)) {
+        // The page's own focus, which it takes as it comes on screen: letters typed meanwhile reach it.
         page_->editableTitle()->beginEditing();
+        page_->editableTitle()->field()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void EntryView::showChanges()
