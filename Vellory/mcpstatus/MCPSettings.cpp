@@ -235,8 +235,7 @@ void MCPSettings::confirmRegenerate()
     confirmation_ = Alert::make(window(), QStringLiteral("Replace the token?"),
         QStringLiteral("Clients that use the current token stop working until you give them the new one."),
         QStringLiteral("Regenerate Token"));
-    auto* regenerate = confirmation_->addButton(QStringLiteral("Regenerate"), QMessageBox::DestructiveRole);
-    confirmation_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    auto* regenerate = Alert::addAnswers(*confirmation_, QStringLiteral("Regenerate"), QMessageBox::DestructiveRole);
     connect(confirmation_, &QMessageBox::finished, this, [this, regenerate] {
         if (confirmation_ && confirmation_->clickedButton() == regenerate)
             model_.perform([&] { model_.mcp().regenerateToken(); });

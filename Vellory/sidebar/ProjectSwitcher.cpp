@@ -107,8 +107,7 @@ QMessageBox* ProjectSwitcher::confirmDelete()
             "The project is removed from the library. Its file is kept in the Backups folder, and Undo "
             "brings it back."),
         QStringLiteral("Delete Project"));
-    auto* remove = confirmation_->addButton(QStringLiteral("Delete Project"), QMessageBox::DestructiveRole);
-    confirmation_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    auto* remove = Alert::addDeletionAnswers(*confirmation_, QStringLiteral("Delete Project"));
     connect(confirmation_, &QMessageBox::finished, this, [this, remove] {
         const bool confirmed = confirmation_->clickedButton() == remove;
         confirmation_ = nullptr;

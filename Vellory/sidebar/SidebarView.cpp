@@ -4,6 +4,7 @@
 #include "core/AppModel.h"
 #include "core/CurrentObjects.h"
 #include "core/DragInProgress.h"
+#include "core/EntryDeleteConfirmation.h"
 #include "model/tree/ProjectTree.h"
 #include "sidebar/OutlineRowActions.h"
 #include "sidebar/OutlineView.h"
@@ -240,20 +241,7 @@ QMessageBox* SidebarView::confirmEntryDelete(const std::string& entryID)
     const auto entry = project ? findEntry(*project, entryID) : std::nullopt;
     if (!entry)
         return nullptr;
-    auto* box = Alert::make(window(),
-        QStringLiteral("Delete \u201c%1\u201d?").arg(QString::fromStdString(entry->displayName())),
-        QStringLiteral(
-            "This removes the entry and its links to sections. A backup is taken first, and Undo brings it "
-            "back."),
-        QStringLiteral("Delete %1").arg(qtText(vellory::label(entry->kind))));
-    auto* remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    connect(box, &QMessageBox::finished, this, [this, box, remove, entryID] {
-        if (box->clickedButton() == remove)
-            model_.deleteEntry(entryID);
-    });
-    box->open();
-    return box;
+    return confirmEntryDeletion(*this, *entry, [this, entryID] { model_.deleteEntry(entryID); });
 }
 
 void SidebarView::queue(std::function<void()> change)
@@ -292,12 +280,14 @@ void SidebarView::dropSection(
 
 void SidebarView::dropBlock(const std::string& targetID, const std::string& blockID)
 {
-    queueAfterDrag([this, targetID, blockID] { model_.store().blocks().move(blockID, targetID, std::nullopt); });
+    queueAfterDrag(
+        [this, targetID, blockID] { model_.store().blocks().move(blockID, targetID, std::nullopt); });
 }
 
 void SidebarView::dropOnManuscript(const std::string& droppedID)
 {
-    queueAfterDrag([this, droppedID] { model_.store().sections().move(droppedID, std::nullopt, std::nullopt); });
+    queueAfterDrag(
+        [this, droppedID] { model_.store().sections().move(droppedID, std::nullopt, std::nullopt); });
 }
 
 } // namespace vellory::app

@@ -14,6 +14,7 @@
 #include "widgets/Palette.h"
 #include "window/AppMenus.h"
 #include "window/EditMenu.h"
+#include "window/MenuBarFocus.h"
 #include "window/NewProjectSheet.h"
 #include "window/RootView.h"
 #include "window/WindowFrame.h"
@@ -57,6 +58,7 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent)
     WindowFrame::restore(*this, model_.defaults(), firstStartSize);
     setCentralWidget(root_);
     editMenu_->setUndoManager(undoManager_);
+    new MenuBarFocus(*menuBar());
 
     connect(&model_, &AppModel::actionErrorChanged, this, &MainWindow::showActionError);
     connect(&model_, &AppModel::staleSuggestionToConfirmChanged, this, &MainWindow::showStaleConfirmation);
@@ -174,8 +176,7 @@ void MainWindow::showStaleConfirmation()
                        "block's current text, including those changes."),
         QStringLiteral("Accept Suggestion"));
     auto* accept
-        = staleConfirmation_->addButton(QStringLiteral("Accept Anyway"), QMessageBox::DestructiveRole);
-    staleConfirmation_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        = Alert::addAnswers(*staleConfirmation_, QStringLiteral("Accept Anyway"), QMessageBox::DestructiveRole);
     connect(staleConfirmation_, &QMessageBox::finished, this, [this, accept] {
         const bool accepted = staleConfirmation_ && staleConfirmation_->clickedButton() == accept;
         staleConfirmation_.clear();
@@ -197,6 +198,7 @@ QDialog* MainWindow::presentSheet(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(content);
+    Alert::settleSheet(*sheet);
     slot = sheet;
     connect(sheet, &QDialog::finished, this, [target = &slot, clearFlag = std::move(clearFlag)] {
         target->clear();

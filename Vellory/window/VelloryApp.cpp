@@ -58,7 +58,7 @@ void VelloryApp::activate()
 
 void VelloryApp::openSettings()
 {
-    settingsWindow_->present();
+    settingsWindow_->present(mainWindow_.get());
 }
 
 void VelloryApp::showAbout()

@@ -22,9 +22,12 @@
 
 #include <QAction>
 #include <QDBusConnection>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 
 #include <fstream>
@@ -283,14 +286,19 @@ TEST_F(EntryImagesTest, theImageButtonAsksForPicturesForThisEntryAndCaptionsTake
     openWith(ann());
     auto& box = show();
     writeFile(file("map.png"), pagestest::solidPNG(Qt::darkGreen, 40, 30));
-    QString asked;
-    box.setChooseFiles([&](QWidget*, const QString& title) {
-        asked = title;
-        return QList<QUrl> {url("map.png")};
-    });
     act([&] { box.addButton()->click(); });
+    QPointer<QFileDialog> dialog = box.fileDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Choose images for Ann"));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    // Qt's own dialog, as a desktop without a portal has it: the path pasted, then Return.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(url("map.png").toLocalFile());
+    QTest::keyClick(name, Qt::Key_Return);
     settle();
-    EXPECT_EQ(asked, QStringLiteral("Choose images for Ann"));
+    EXPECT_FALSE(dialog);
     ASSERT_EQ(images().size(), 1u);
     undo->removeAllActions();
 

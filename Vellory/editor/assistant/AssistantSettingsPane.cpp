@@ -293,8 +293,7 @@ void AssistantSettingsPane::confirmSignOut()
     if (signOutConfirmation_)
         return;
     auto* box = Alert::make(window(), QStringLiteral("Sign out of your Vellory account?"), signOutMessage);
-    auto* signOut = box->addButton(QStringLiteral("Sign Out"), QMessageBox::DestructiveRole);
-    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    auto* signOut = Alert::addAnswers(*box, QStringLiteral("Sign Out"), QMessageBox::DestructiveRole);
     connect(signOut, &QAbstractButton::clicked, this, [this] { assistant_.signOut(); });
     signOutConfirmation_ = box;
     box->open();

@@ -142,9 +142,7 @@ void SectionAssistantMenu::confirmPictures(std::int64_t count)
         return;
     auto* box = Alert::make(window(), batchTitle(count) + QStringLiteral("?"),
         batchMessage(count, assistant_.pictureCost()));
-    auto* generate = box->addButton(batchTitle(count), QMessageBox::AcceptRole);
-    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(generate);
+    auto* generate = Alert::addAnswers(*box, batchTitle(count));
     connect(generate, &QAbstractButton::clicked, this,
         [this] { assistant_.generateMissingPictures(sectionID_); });
     confirmation_ = box;

@@ -169,6 +169,10 @@ SectionHeader::SectionHeader(
     });
 
     connect(&controller_, &BlockEditorController::focusChanged, this, &SectionHeader::followFocus);
+    if (model_.takeNaming(sectionID_)) {
+        title_->beginEditing();
+        title_->field()->setFocus(Qt::OtherFocusReason);
+    }
     connect(&model_, &AppModel::showResolvedCommentsChanged, this, &SectionHeader::showResolvedSwitch);
     showResolvedSwitch();
     connect(&model_, &AppModel::projectIDChanged, this, [this] {

@@ -340,9 +340,7 @@ void ReviewPanel::confirmAcceptAll(const std::string& sectionID)
         QStringLiteral("Accept every suggestion in \u201C") + qtText(section->displayTitle()) + QStringLiteral("\u201D?"),
         QStringLiteral("Stale suggestions are skipped. One Undo reverts the lot."),
         QStringLiteral("Accept All Suggestions"));
-    auto* accept = confirmation_->addButton(QStringLiteral("Accept All"), QMessageBox::AcceptRole);
-    confirmation_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    confirmation_->setDefaultButton(accept);
+    auto* accept = Alert::addAnswers(*confirmation_, QStringLiteral("Accept All"));
     connect(confirmation_, &QMessageBox::finished, this, [this, accept] {
         const bool accepted = confirmation_ && confirmation_->clickedButton() == accept;
         confirmation_.clear();

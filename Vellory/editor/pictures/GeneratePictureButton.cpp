@@ -73,9 +73,7 @@ void GeneratePictureButton::confirmReplace(std::int64_t cost)
     auto* box = Alert::make(window(), QStringLiteral("Replace this picture?"),
         QStringLiteral("A new picture is drawn from the brief for ") + qtText(creditsLabel(cost))
             + QStringLiteral(". Undo brings the current one back."));
-    auto* generate = box->addButton(QStringLiteral("Generate a New Picture"), QMessageBox::AcceptRole);
-    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(generate);
+    auto* generate = Alert::addAnswers(*box, QStringLiteral("Generate a New Picture"));
     connect(generate, &QAbstractButton::clicked, this, [this] {
         if (!block_.id.empty())
             model_.assistant().generatePicture(block_.id, true);

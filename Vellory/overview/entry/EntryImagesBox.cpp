@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 #include "core/DesktopServices.h"
+#include "core/PictureChooser.h"
 #include "overview/ThumbnailLoader.h"
 #include "overview/TypedText.h"
 #include "overview/entry/EntryFields.h"
@@ -22,7 +23,6 @@
 #include "widgets/ViewModifiers.h"
 
 #include <QDragEnterEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
@@ -105,23 +105,12 @@ protected:
     }
 };
 
-namespace {
-
-QList<QUrl> choosePictureFiles(QWidget* parent, const QString& title)
-{
-    return QFileDialog::getOpenFileUrls(parent, title, QUrl(),
-        QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.heic *.webp *.tif *.tiff)"));
-}
-
-} // namespace
-
 EntryImagesBox::EntryImagesBox(AppModel& model, const std::string& projectID, const std::string& entryID,
     QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , projectID_(projectID)
     , entryID_(entryID)
-    , chooseFiles_(choosePictureFiles)
 {
     setAcceptDrops(true);
     auto* content = new QWidget;
@@ -248,8 +237,14 @@ void EntryImagesBox::reveal(const std::string& imageID)
 
 void EntryImagesBox::chooseFiles()
 {
-    const auto urls = chooseFiles_(window(), QStringLiteral("Choose images for ") + qtText(entry_.displayName()));
-    importFiles(urls);
+    if (dialog_) {
+        dialog_->raise();
+        dialog_->activateWindow();
+        return;
+    }
+    const QString title = QStringLiteral("Choose images for ") + qtText(entry_.displayName());
+    dialog_ = PictureChooser::open(window(), title, true, model_.defaults(), this,
+        [this](const QList<QUrl>& urls) { importFiles(urls); });
 }
 
 void EntryImagesBox::setDropTargeted(bool targeted)

@@ -1,6 +1,7 @@
 #include "overview/entry/EntryView.h"
 
 #include "core/AppModel.h"
+#include "core/EntryDeleteConfirmation.h"
 #include "model/records/ManuscriptKinds.h"
 #include "model/tree/ProjectTree.h"
 #include "overview/Page.h"
@@ -9,14 +10,15 @@
 #include "overview/entry/EntryAppearances.h"
 #include "overview/entry/EntryAttributesBox.h"
 #include "overview/entry/EntryBeatsBox.h"
-#include "overview/entry/EntryDeleteConfirmation.h"
 #include "overview/entry/EntryImagesBox.h"
 #include "overview/entry/EntryKindMenu.h"
 #include "overview/entry/EntryRelationsBox.h"
 #include "store/LibraryStore.h"
 #include "store/TypingPath.h"
 #include "widgets/BoxEditor.h"
+#include "widgets/EditableTitle.h"
 #include "widgets/Fonts.h"
+#include "widgets/GrowingTextEdit.h"
 #include "widgets/LabeledBox.h"
 #include "widgets/Palette.h"
 #include "widgets/PillButton.h"
@@ -149,6 +151,11 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
         show_.schedule();
     });
     refresh(project, entry);
+    if (model.takeNaming(entryID_)) {
+        // The page's own focus, which it takes as it comes on screen: letters typed meanwhile reach it.
+        page_->editableTitle()->beginEditing();
+        page_->editableTitle()->field()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void EntryView::showChanges()
