@@ -6,7 +6,6 @@
 #include "editor/blocks/BlockKindSymbols.h"
 #include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
-#include "widgets/MenuCheckMarks.h"
 #include "widgets/Palette.h"
 #include "widgets/Symbols.h"
 
@@ -45,8 +44,8 @@ void addKindPicker(QMenu& menu, BlockEditorController& controller, const Block& 
         if (kind == BlockKind::illustration && !offersIllustration(controller, block))
             continue;
         auto* action = menu.addAction(kindLabel(kind));
-        action->setIcon(QIcon(Symbols::pixmap(kindSymbol(kind), menuSymbolSize, Palette::muted(),
-            QFont::Normal, ratio)));
+        action->setIcon(
+            QIcon(Symbols::pixmap(kindSymbol(kind), menuSymbolSize, Palette::muted(), QFont::Normal, ratio)));
         action->setCheckable(true);
         action->setChecked(kind == block.kind);
         action->setActionGroup(group);
@@ -66,7 +65,6 @@ QMenu* makeBlockMenu(BlockEditorController& controller, const Block& block, QWid
 {
     auto* menu = new QMenu(parent);
     menu->setToolTipsVisible(true);
-    showCheckMarks(*menu);
     QPointer<BlockEditorController> alive(&controller);
     // Each item runs its operation only while the controller is there.
     const auto add = [&](const QString& title, auto operation) {
@@ -99,7 +97,8 @@ QMenu* makeBlockMenu(BlockEditorController& controller, const Block& block, QWid
         returnCaret(editor, blockID);
     });
     menu->addSeparator();
-    add(QStringLiteral("Delete Block"), [blockID](auto& editor) { editor.deleteBlock(blockID, std::nullopt); });
+    add(QStringLiteral("Delete Block"),
+        [blockID](auto& editor) { editor.deleteBlock(blockID, std::nullopt); });
     return menu;
 }
 
