@@ -53,9 +53,9 @@ ExportTextSection::ExportTextSection(QWidget* parent)
 
     const auto range = ExportOptions::fontSizeRange;
     size_->setRange(static_cast<int>(range.lowest), static_cast<int>(range.highest));
-    size_->setPrefix(QStringLiteral("Size: "));
     size_->setSuffix(QStringLiteral(" pt"));
-    size_->setToolTip(plainToolTip(QStringLiteral("The size of body text. Headings keep their proportion to it.")));
+    size_->setToolTip(
+        plainToolTip(QStringLiteral("The size of body text. Headings keep their proportion to it.")));
     size_->setAccessibleName(QStringLiteral("Size"));
     readingApps_->setText(QStringLiteral("Reading apps let the reader choose their own font and size."));
 
@@ -66,11 +66,7 @@ ExportTextSection::ExportTextSection(QWidget* parent)
     layout->addWidget(formRow(QStringLiteral("Preset"), preset_, this));
     layout->addWidget(formRow(QStringLiteral("Font"), font_, this));
     layout->addWidget(formRow(QStringLiteral("Headings"), heading_, this));
-    auto* sizeRow = new QWidget(this);
-    auto* sizeLayout = new QVBoxLayout(sizeRow);
-    sizeLayout->setContentsMargins(0, 4, 0, 4);
-    sizeLayout->addWidget(size_, 0, Qt::AlignLeading);
-    layout->addWidget(sizeRow);
+    layout->addWidget(formRow(QStringLiteral("Size"), size_, this));
     layout->addWidget(formRow(QStringLiteral("Line spacing"), spacing_, this));
     layout->addWidget(formRow(QStringLiteral("Paragraphs"), paragraphs_, this));
     layout->addWidget(toggleRow(QStringLiteral("Justified"), justified_, this));
@@ -100,12 +96,10 @@ ExportTextSection::ExportTextSection(QWidget* parent)
         const auto style = caseOf<ExportParagraphStyle>(*paragraphs_, index);
         Q_EMIT edited([style](ExportSheetState& state) { state.options.paragraphStyle = style; });
     });
-    connect(justified_, &Toggle::clicked, this, [this](bool on) {
-        Q_EMIT edited([on](ExportSheetState& state) { state.options.justified = on; });
-    });
-    connect(pageBreaks_, &Toggle::clicked, this, [this](bool on) {
-        Q_EMIT edited([on](ExportSheetState& state) { state.options.pageBreaks = on; });
-    });
+    connect(justified_, &Toggle::clicked, this,
+        [this](bool on) { Q_EMIT edited([on](ExportSheetState& state) { state.options.justified = on; }); });
+    connect(pageBreaks_, &Toggle::clicked, this,
+        [this](bool on) { Q_EMIT edited([on](ExportSheetState& state) { state.options.pageBreaks = on; }); });
 }
 
 void ExportTextSection::choosePreset(int index)

@@ -20,10 +20,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
-
 
 using namespace editortest;
 using namespace sheettest;
@@ -91,9 +90,9 @@ TEST_F(ExportSheetTest, scopeStartsFromTheOpenSectionAndTheSavedChoice)
 {
     const QString help = QStringLiteral("Open a section in the outline to export it on its own.");
     saveOptions([](ExportOptions& options) { options.sectionID = chapterA; });
-    for (const auto& selection : {std::optional(SidebarItem::overview()),
-             std::optional(SidebarItem::entry("ent_aaaaaaaa")), std::optional<SidebarItem>(),
-             std::optional(SidebarItem::section("sec_missing0"))}) {
+    for (const auto& selection :
+        {std::optional(SidebarItem::overview()), std::optional(SidebarItem::entry("ent_aaaaaaaa")),
+            std::optional<SidebarItem>(), std::optional(SidebarItem::section("sec_missing0"))}) {
         openSheet(selection);
         EXPECT_EQ(itemTexts(*sheet->scopePicker()), QStringList {QStringLiteral("Whole project")});
         EXPECT_FALSE(sheet->scopePicker()->isEnabled());
@@ -148,14 +147,15 @@ TEST_F(ExportSheetTest, formatShowsItsSectionsAndKeepsHiddenValues)
         bool readingApps;
         bool textPageBreaks;
     };
-    const QString placed
-        = QStringLiteral("Pictures are placed in the file. An illustration without a picture appears as its brief.");
+    const QString placed = QStringLiteral(
+        "Pictures are placed in the file. An illustration without a picture appears as its brief.");
     const Case cases[] {
         {"Markdown", false, false,
-            "Pictures go into a folder beside the file. An illustration without a picture appears as its brief.",
+            "Pictures go into a folder beside the file. An illustration without a picture appears as its "
+            "brief.",
             false, false},
-        {"Plain text", false, false, "Plain text cannot hold pictures, so illustrations appear as their briefs.",
-            false, false},
+        {"Plain text", false, false,
+            "Plain text cannot hold pictures, so illustrations appear as their briefs.", false, false},
         {"HTML", true, false, nullptr, false, true},
         {"Word (.docx)", true, true, nullptr, false, false},
         {"EPUB", true, false, nullptr, true, true},
@@ -192,7 +192,8 @@ TEST_F(ExportSheetTest, formatShowsItsSectionsAndKeepsHiddenValues)
     EXPECT_EQ(text().fontPicker()->currentText(), QStringLiteral("Charter"));
     EXPECT_TRUE(page().runningHeaderToggle()->isChecked());
     EXPECT_EQ(page().marginFields()->linkedField()->text(), QStringLiteral("30"));
-    EXPECT_EQ(text().readingAppsNote()->text(), QStringLiteral("Reading apps let the reader choose their own font and size."));
+    EXPECT_EQ(text().readingAppsNote()->text(),
+        QStringLiteral("Reading apps let the reader choose their own font and size."));
 }
 
 TEST_F(ExportSheetTest, presetPickerFollowsTheOptionsAndThePage)
@@ -232,7 +233,7 @@ TEST_F(ExportSheetTest, presetPickerFollowsTheOptionsAndThePage)
     EXPECT_EQ(picker->currentText(), QStringLiteral("Paperback"));
     EXPECT_EQ(text().headingPicker()->currentText(), QStringLiteral("Same as text"));
     EXPECT_EQ(page().marginFields()->field(3)->text(), QStringLiteral("18"));
-    EXPECT_EQ(text().sizeStepper()->text(), QStringLiteral("Size: 11 pt"));
+    EXPECT_EQ(text().sizeStepper()->text(), QStringLiteral("11 pt"));
 
     // A custom trim of A5's own sides is not A5.
     choose(page().trimPicker()->menu(), QStringLiteral("Custom"));
@@ -267,7 +268,7 @@ TEST_F(ExportSheetTest, presetPickerFollowsTheOptionsAndThePage)
     for (int step = 0; step < 40; ++step)
         stepper->stepDown();
     EXPECT_EQ(sheet->state().options.fontSize, 8);
-    EXPECT_EQ(stepper->text(), QStringLiteral("Size: 8 pt"));
+    EXPECT_EQ(stepper->text(), QStringLiteral("8 pt"));
 }
 
 TEST_F(ExportSheetTest, childrensBookStartsAsLargePrint)
@@ -288,7 +289,7 @@ TEST_F(ExportSheetTest, sizeOutsideTheStepperIsKeptUntilTheAuthorSteps)
     });
     openSheet(SidebarItem::overview());
     auto* stepper = text().sizeStepper();
-    EXPECT_EQ(stepper->text(), QStringLiteral("Size: 28 pt"));
+    EXPECT_EQ(stepper->text(), QStringLiteral("28 pt"));
     choose(text().fontPicker(), QStringLiteral("Arial"));
     EXPECT_EQ(sheet->state().options.fontSize, 40);
     stepper->stepUp();
