@@ -54,7 +54,8 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent)
     setWindowTitle(QStringLiteral("Vellory"));
     setMinimumSize(minimumWidth, minimumHeight);
     setAttribute(Qt::WA_QuitOnClose, true);
-    WindowFrame::restore(*this, model_.defaults(), firstStartSize);
+    if (WindowFrame::restore(*this, model_.defaults(), firstStartSize))
+        firstPlace_ = geometry();
     setCentralWidget(root_);
     editMenu_->setUndoManager(undoManager_);
 
@@ -86,7 +87,8 @@ void MainWindow::showEvent(QShowEvent* event)
     refresh_ = model_.assistant().refresh();
     // The title bar's height is known once the window manager has framed the window: the frame is
     // checked against the screen then.
-    settling_ = !WindowFrame::settle(*this);
+    centre_ = firstPlace_ == geometry();
+    settling_ = !WindowFrame::settle(*this, centre_);
     if (settling_)
         QTimer::singleShot(framingWait, this, [this] { settling_ = false; });
 }
@@ -95,14 +97,14 @@ void MainWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     if (settling_)
-        settling_ = !WindowFrame::settle(*this);
+        settling_ = !WindowFrame::settle(*this, centre_);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     if (settling_)
-        settling_ = !WindowFrame::settle(*this);
+        settling_ = !WindowFrame::settle(*this, centre_);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
