@@ -73,7 +73,8 @@ void EntryAttributesBox::show(const CodexEntry& entry)
     for (const auto& attribute : shown_)
         ids.push_back(attribute.id);
     const auto count = ids.size();
-    rows_->apply(ids, [this](const std::string& id) { return makeRow(id); },
+    rows_->apply(
+        ids, [this](const std::string& id) { return makeRow(id); },
         [this, count](QWidget& row, const std::string& id, std::size_t index) {
             const auto found = std::find_if(
                 shown_.cbegin(), shown_.cend(), [&](const EntryAttribute& a) { return a.id == id; });
@@ -121,18 +122,24 @@ QWidget* EntryAttributesBox::makeRow(const std::string& attributeID)
     key->setFont(keyFont);
     key->setFrame(false);
     key->setFixedWidth(160);
-    key->setTextMargins(12, 8, 12, 8);
     key->setStyleSheet(
         QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(Palette::muted().name()));
     typeInto(*key, model_.store(), {TypedField::Name::attributeKey, entryID_, attributeID});
     line->addWidget(key, 0, Qt::AlignTop);
 
     auto* value = rowTextField(QStringLiteral("value"), QStringLiteral("Value"), *row);
+    // The key's text on the value's first baseline: the value's margin and ascent, less the key's
+    // ascent and the one pixel a line edit keeps above its text.
+    const int keyTop = static_cast<int>(value->document()->documentMargin())
+        + QFontMetrics(value->font()).ascent() - QFontMetrics(keyFont).ascent() - 1;
+    key->setTextMargins(12, keyTop, 12, 8);
     typeInto(*value, model_.store(), {TypedField::Name::attributeValue, entryID_, attributeID});
     line->addWidget(value, 1);
 
     auto* menu = new RowMenu(QStringLiteral("Remove attribute"), row);
-    connect(menu, &RowMenu::moveRequested, this, [this, attributeID](int places) { move(attributeID, places); });
+    menu->setLineHeight(oneLineHeight(*value));
+    connect(
+        menu, &RowMenu::moveRequested, this, [this, attributeID](int places) { move(attributeID, places); });
     connect(menu, &RowMenu::removeRequested, this, [this, attributeID] { remove(attributeID); });
     line->addWidget(menu, 0, Qt::AlignTop);
     return row;

@@ -45,7 +45,8 @@ std::vector<PlotBeat>::iterator findBeat(std::vector<PlotBeat>& beats, const std
 
 } // namespace
 
-EntryBeatsBox::EntryBeatsBox(AppModel& model, const std::string& projectID, const std::string& entryID, QWidget* parent)
+EntryBeatsBox::EntryBeatsBox(
+    AppModel& model, const std::string& projectID, const std::string& entryID, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , projectID_(projectID)
@@ -78,7 +79,8 @@ void EntryBeatsBox::show(const Project& project, const CodexEntry& entry)
     std::vector<std::string> ids;
     for (const auto& beat : shown_)
         ids.push_back(beat.id);
-    rows_->apply(ids, [this](const std::string& id) { return makeRow(id); },
+    rows_->apply(
+        ids, [this](const std::string& id) { return makeRow(id); },
         [this](QWidget& row, const std::string& id, std::size_t index) {
             // A hand-edited file may repeat an id: the row shows the first such beat.
             const auto& beat = *findBeat(shown_, id);
@@ -88,8 +90,8 @@ void EntryBeatsBox::show(const Project& project, const CodexEntry& entry)
             const auto section = beat.sectionID ? findSection(project_, *beat.sectionID) : std::nullopt;
             auto* label = row.findChild<QPushButton*>(QStringLiteral("section"));
             const auto title = section ? qtText(section->displayTitle()) : QStringLiteral("No section");
-            label->setText(plainMenuText(
-                label->fontMetrics().elidedText(title, Qt::ElideRight, sectionWidth - 24)));
+            label->setText(
+                plainMenuText(label->fontMetrics().elidedText(title, Qt::ElideRight, sectionWidth - 24)));
             setButtonTextColor(*label, beat.sectionID ? Palette::ink() : Palette::muted());
         });
     // The moves follow the final number of rows, known only now.
@@ -137,6 +139,7 @@ QWidget* EntryBeatsBox::makeRow(const std::string& beatID)
     line->addWidget(section, 0, Qt::AlignTop);
 
     auto* rowMenu = new RowMenu(QStringLiteral("Remove beat"), row);
+    rowMenu->setLineHeight(oneLineHeight(*text));
     connect(rowMenu, &RowMenu::moveRequested, this, [this, beatID](int places) { move(beatID, places); });
     connect(rowMenu, &RowMenu::removeRequested, this, [this, beatID] { remove(beatID); });
     line->addWidget(rowMenu, 0, Qt::AlignTop);
@@ -156,7 +159,8 @@ QMenu* EntryBeatsBox::sectionMenu(const std::string& beatID) const
 void EntryBeatsBox::fillSectionMenu(QMenu& menu, const std::string& beatID)
 {
     menu.clear();
-    const auto beat = std::find_if(shown_.cbegin(), shown_.cend(), [&](const PlotBeat& b) { return b.id == beatID; });
+    const auto beat
+        = std::find_if(shown_.cbegin(), shown_.cend(), [&](const PlotBeat& b) { return b.id == beatID; });
     if (beat == shown_.cend())
         return;
     if (beat->sectionID && findSection(project_, *beat->sectionID)) {
@@ -169,7 +173,8 @@ void EntryBeatsBox::fillSectionMenu(QMenu& menu, const std::string& beatID)
     menu.addSeparator();
     for (const auto& row : flatSections(project_)) {
         const auto sectionID = row.section.id;
-        menu.addAction(sectionMenuTitle(row), this, [this, beatID, sectionID] { setSection(beatID, sectionID); });
+        menu.addAction(
+            sectionMenuTitle(row), this, [this, beatID, sectionID] { setSection(beatID, sectionID); });
     }
 }
 

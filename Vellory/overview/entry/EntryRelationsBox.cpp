@@ -12,6 +12,7 @@
 #include "widgets/EntryKindSymbol.h"
 #include "widgets/Fonts.h"
 #include "widgets/LabeledBox.h"
+#include "widgets/MenuTextButton.h"
 #include "widgets/Palette.h"
 #include "widgets/PlainText.h"
 #include "widgets/QtText.h"
@@ -41,7 +42,8 @@ QLabel* mutedLabel(const QString& text, QWidget* parent)
 
 } // namespace
 
-EntryRelationsBox::EntryRelationsBox(AppModel& model, const std::string& projectID, const std::string& entryID, QWidget* parent)
+EntryRelationsBox::EntryRelationsBox(
+    AppModel& model, const std::string& projectID, const std::string& entryID, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , projectID_(projectID)
@@ -64,12 +66,9 @@ EntryRelationsBox::EntryRelationsBox(AppModel& model, const std::string& project
     incomingLayout->setContentsMargins(0, 0, 0, 0);
     incomingLayout->setSpacing(8);
     column_->addWidget(incoming_);
-    targetButton_ = new QToolButton(content);
+    targetButton_ = new MenuTextButton(content);
     targetButton_->setText(QStringLiteral("+ Relationship"));
     targetButton_->setFont(sansFont(12, QFont::Medium));
-    targetButton_->setAutoRaise(true);
-    targetButton_->setPopupMode(QToolButton::InstantPopup);
-    targetButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     setButtonTextColor(*targetButton_, Palette::muted());
     auto* menu = new QMenu(targetButton_);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillTargetMenu(*menu); });
@@ -99,7 +98,8 @@ void EntryRelationsBox::show(const Project& project, const CodexEntry& entry)
     std::vector<std::string> ids;
     for (const auto& relation : entry_.relations)
         ids.push_back(relation.id);
-    rows_->apply(ids, [this](const std::string& id) { return makeRow(id); },
+    rows_->apply(
+        ids, [this](const std::string& id) { return makeRow(id); },
         [this](QWidget& row, const std::string& id, std::size_t) {
             const auto& relation = *std::find_if(entry_.relations.cbegin(), entry_.relations.cend(),
                 [&](const EntryRelation& r) { return r.id == id; });
@@ -123,7 +123,8 @@ void EntryRelationsBox::show(const Project& project, const CodexEntry& entry)
             relation->label.empty() ? QStringLiteral("relates to") : qtText(relation->label), row));
         line->addWidget(mutedLabel(qtText(entry_.displayName()), row));
         line->addStretch(1);
-        row->setToolTip(plainToolTip(QStringLiteral("Set on ") + qtText(source->displayName()) + QStringLiteral("'s page")));
+        row->setToolTip(plainToolTip(
+            QStringLiteral("Set on ") + qtText(source->displayName()) + QStringLiteral("'s page")));
         incoming_->layout()->addWidget(row);
     }
     setShown(*incoming_, !incoming.empty());
@@ -147,7 +148,8 @@ QWidget* EntryRelationsBox::makeRow(const std::string& relationID)
     field->setFont(sansFont(13));
     field->setMinimumWidth(80);
     field->setMaximumWidth(180);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 4px; padding: 3px 6px; }")
+    field->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: %1; border: 1px solid %2; border-radius: 4px; padding: 3px 6px; }")
                              .arg(Palette::paper().name(), Palette::line().name()));
     typeInto(*field, model_.store(), {TypedField::Name::relationLabel, entryID_, relationID});
     line->addWidget(field);
@@ -190,7 +192,8 @@ void EntryRelationsBox::fillTargetMenu(QMenu& menu)
                 headed = true;
             }
             const auto targetID = candidate.id;
-            menu.addAction(plainMenuText(candidate.displayName()), this, [this, targetID] { relate(targetID); });
+            menu.addAction(
+                plainMenuText(candidate.displayName()), this, [this, targetID] { relate(targetID); });
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "widgets/BoxEditor.h"
 #include "widgets/Fonts.h"
 #include "widgets/LabeledBox.h"
+#include "widgets/MenuTextButton.h"
 #include "widgets/Palette.h"
 #include "widgets/PillButton.h"
 #include "widgets/QtText.h"
@@ -125,13 +126,10 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(12);
-    kind_ = new QToolButton(column);
+    kind_ = new MenuTextButton(column);
     kind_->setObjectName(QStringLiteral("kind"));
-    kind_->setAutoRaise(true);
     kind_->setFont(sansFont(12, QFont::Medium));
     kind_->setToolTip(QStringLiteral("Change what kind of entry this is"));
-    kind_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    kind_->setPopupMode(QToolButton::InstantPopup);
     kindMenu_ = new EntryKindMenu(model, entryID_, kind_);
     kind_->setMenu(kindMenu_);
     bottom->addWidget(kind_);
@@ -145,7 +143,10 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
         if (change.property != StoreChange::Property::projects || change.projectID != projectID_)
             return;
         const auto& scope = change.scope;
-        reach_ = std::max(reach_, !scope.sectionID ? Reach::project : scope.blockID ? Reach::block : Reach::section);
+        reach_ = std::max(reach_,
+            !scope.sectionID    ? Reach::project
+                : scope.blockID ? Reach::block
+                                : Reach::section);
         show_.schedule();
     });
     refresh(project, entry);
@@ -172,7 +173,8 @@ void EntryView::showChanges()
 
 QStringList EntryView::facts(const Project& project, const CodexEntry& entry)
 {
-    QStringList facts {qtText(label(entry.kind)), QStringLiteral("In ") + counted(appearanceCount(project, entry.id), "section")};
+    QStringList facts {qtText(label(entry.kind)),
+        QStringLiteral("In ") + counted(appearanceCount(project, entry.id), "section")};
     if (entry.kind == EntryKind::plotline)
         facts.append(counted(entry.beats.size(), "beat"));
     return facts;

@@ -11,6 +11,7 @@
 #include "widgets/EntryKindSymbol.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/Fonts.h"
+#include "widgets/MenuTextButton.h"
 #include "widgets/Palette.h"
 #include "widgets/PlainText.h"
 #include "widgets/QtText.h"
@@ -77,23 +78,21 @@ Chip* chipOf(QPushButton* main, QToolButton* cross, bool dashed)
 
 } // namespace
 
-SectionEntryLinks::SectionEntryLinks(AppModel& model, const Project& project, const Section& section, QWidget* parent)
+SectionEntryLinks::SectionEntryLinks(
+    AppModel& model, const Project& project, const Section& section, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , flow_(new FlowLayout(6, 6, this))
-    , linkButton_(new QToolButton(this))
+    , linkButton_(new MenuTextButton(this))
 {
     flow_->setContentsMargins(0, 0, 0, 0);
     linkButton_->setObjectName(QStringLiteral("link"));
     linkButton_->setFont(sansFont(12, QFont::Medium));
-    linkButton_->setAutoRaise(true);
-    linkButton_->setPopupMode(QToolButton::InstantPopup);
-    linkButton_->setStyleSheet(QStringLiteral("QToolButton { padding-top: 4px; padding-bottom: 4px; } "
-                                              "QToolButton::menu-indicator { image: none; width: 0; }"));
     setButtonTextColor(*linkButton_, Palette::muted());
     auto* menu = new QMenu(linkButton_);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillLinkMenu(*menu); });
     linkButton_->setMenu(menu);
+    linkButton_->setRoom(4, 4);
     flow_->addWidget(linkButton_);
 
     storeSubscription_ = model.store().subscribe([this](const StoreChange& change) {
@@ -195,13 +194,15 @@ void SectionEntryLinks::render()
     std::vector<std::string> suggested;
     for (const auto& mention : mentions_) {
         const auto* entry = entryIn(project_, mention.entryID);
-        if (entry && !holdsID(section_.entryIDs, mention.entryID) && !holdsID(section_.dismissedEntryIDs, mention.entryID)) {
+        if (entry && !holdsID(section_.entryIDs, mention.entryID)
+            && !holdsID(section_.dismissedEntryIDs, mention.entryID)) {
             suggestions_.push_back(mention);
             suggested.push_back(chipKey(*entry, mention.count));
         }
     }
     linkButton_->setText(linkTitle(project_.kind, !linked.empty()));
-    linkButton_->setToolTip(QStringLiteral("Link a story-bible entry to this ") + qtText(label(section_.kind)).toLower());
+    linkButton_->setToolTip(
+        QStringLiteral("Link a story-bible entry to this ") + qtText(label(section_.kind)).toLower());
     if (links == shownLinks_ && suggested == shownSuggestions_)
         return;
     shownLinks_ = std::move(links);
@@ -245,10 +246,12 @@ Chip* SectionEntryLinks::makeLinkedChip(const CodexEntry& entry)
     const auto entryID = entry.id;
     auto* open = chipButton(name, this);
     open->setObjectName(QStringLiteral("open"));
-    open->setIcon(Symbols::pixmap(qtText(entryKindSymbol(entry.kind)), 10, Palette::muted(), QFont::Normal, devicePixelRatioF()));
+    open->setIcon(Symbols::pixmap(
+        qtText(entryKindSymbol(entry.kind)), 10, Palette::muted(), QFont::Normal, devicePixelRatioF()));
     open->setIconSize(QSize(10, 10));
     open->setToolTip(openEntryToolTip(entry));
-    connect(open, &QPushButton::clicked, this, [this, entryID] { model_.setSelection(SidebarItem::entry(entryID)); });
+    connect(open, &QPushButton::clicked, this,
+        [this, entryID] { model_.setSelection(SidebarItem::entry(entryID)); });
     auto* unlink = crossButton(QStringLiteral("Unlink ") + name, this);
     unlink->setObjectName(QStringLiteral("unlink"));
     connect(unlink, &QToolButton::clicked, this, [this, entryID] { setLinked(entryID, false); });
@@ -268,7 +271,8 @@ Chip* SectionEntryLinks::makeSuggestionChip(const CodexEntry& entry, const Entry
     connect(link, &QPushButton::clicked, this, [this, entryID] { setLinked(entryID, true); });
     auto* dismissButton = crossButton(QStringLiteral("Dismiss ") + name, this);
     dismissButton->setObjectName(QStringLiteral("dismiss"));
-    dismissButton->setToolTip(QStringLiteral("Not this ") + lowerLabel(entry.kind) + QStringLiteral(": stop suggesting it here"));
+    dismissButton->setToolTip(
+        QStringLiteral("Not this ") + lowerLabel(entry.kind) + QStringLiteral(": stop suggesting it here"));
     connect(dismissButton, &QToolButton::clicked, this, [this, entryID] { dismiss(entryID); });
     auto* chip = chipOf(link, dismissButton, true);
     chip->setObjectName(QString::fromStdString(entryID));
@@ -295,14 +299,16 @@ void SectionEntryLinks::fillLinkMenu(QMenu& menu)
                 headed = true;
             }
             const auto entryID = entry.id;
-            menu.addAction(plainMenuText(entry.displayName()), this, [this, entryID] { setLinked(entryID, true); });
+            menu.addAction(
+                plainMenuText(entry.displayName()), this, [this, entryID] { setLinked(entryID, true); });
         }
     }
     menu.addSeparator();
     auto* create = menu.addMenu(QStringLiteral("New Entry Here"));
     for (const auto kind : kinds) {
         const auto sectionID = section_.id;
-        create->addAction(qtText(label(kind)), this, [this, kind, sectionID] { model_.createEntry(kind, sectionID); });
+        create->addAction(
+            qtText(label(kind)), this, [this, kind, sectionID] { model_.createEntry(kind, sectionID); });
     }
 }
 

@@ -5,6 +5,7 @@
 #include "overview/entry/MentionCache.h"
 #include "platform/Subscription.h"
 #include "platform/tasks/MainQueue.h"
+#include "widgets/MenuTextButton.h"
 
 #include <QWidget>
 
@@ -33,7 +34,8 @@ class SectionEntryLinks : public QWidget {
 public:
     static constexpr std::chrono::milliseconds typingPause {250};
 
-    SectionEntryLinks(AppModel& model, const Project& project, const Section& section, QWidget* parent = nullptr);
+    SectionEntryLinks(
+        AppModel& model, const Project& project, const Section& section, QWidget* parent = nullptr);
     ~SectionEntryLinks() override;
 
     // In place; a change of the section's own text alone searches it again once typing pauses.
@@ -80,7 +82,7 @@ private:
     std::vector<std::string> shownSuggestions_;
     DelayedTask pendingSearch_;
     FlowLayout* flow_;
-    QToolButton* linkButton_;
+    MenuTextButton* linkButton_;
     Subscription storeSubscription_;
 };
 
