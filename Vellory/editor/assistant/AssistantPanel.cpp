@@ -105,8 +105,11 @@ AssistantPanel::AssistantPanel(AppModel& model, QWidget* parent)
     Palette::setTextColor(*unit_, Palette::muted());
     auto* figure = new QHBoxLayout;
     figure->setSpacing(6);
-    figure->addWidget(balance_, 0, Qt::AlignBaseline);
-    figure->addWidget(unit_, 0, Qt::AlignBaseline);
+    // A box layout does not align baselines: both sit on the bottom, the smaller text lifted by
+    // what the figure's letters reach further below their baseline.
+    figure->addWidget(balance_, 0, Qt::AlignBottom);
+    figure->addWidget(unit_, 0, Qt::AlignBottom);
+    unit_->setContentsMargins(0, 0, 0, QFontMetrics(big).descent() - QFontMetrics(unit_->font()).descent());
     figure->addStretch(1);
     credits->addLayout(figure);
     auto* controls = new QHBoxLayout;
@@ -129,13 +132,14 @@ AssistantPanel::AssistantPanel(AppModel& model, QWidget* parent)
     picturesLayout->setContentsMargins(0, 16, 0, 0);
     picturesLayout->setSpacing(8);
     picturesLayout->addWidget(caption(QStringLiteral("Pictures")));
-    picturesLayout->addWidget(note(QStringLiteral(
-        "Pictures are drawn from each illustration block\u2019s brief, in the look set by the project\u2019s art "
-        "direction on the Overview page.")));
+    picturesLayout->addWidget(note(QStringLiteral("Pictures are drawn from each illustration block\u2019s "
+                                                  "brief, in the look set by the project\u2019s art "
+                                                  "direction on the Overview page.")));
     models->addWidget(pictures_);
 
     column->addWidget(note(QStringLiteral(
-        "Choose an action from a block\u2019s menu in the margin, or for a whole section from Assistant above its "
+        "Choose an action from a block\u2019s menu in the margin, or for a whole section from Assistant "
+        "above its "
         "title. Rewrites arrive as suggestions you accept or reject; reviews arrive as comments.")));
 
     auto* receiptsLayout = new QVBoxLayout(receiptsGroup_);

@@ -1,14 +1,15 @@
 #include "editor/assistant/AssistantTexts.h"
 
 #include "platform/text/LocaleName.h"
+#include "widgets/Formatting.h"
 #include "widgets/QtText.h"
-
-#include <QDateTime>
-#include <QLocale>
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+
+#include <QDateTime>
+#include <QLocale>
 
 #include <algorithm>
 #include <limits>
@@ -22,6 +23,11 @@ std::int64_t creditsTimes(std::int64_t count, std::int64_t price)
     if (__builtin_mul_overflow(std::max<std::int64_t>(count, 0), std::max<std::int64_t>(price, 0), &product))
         return std::numeric_limits<std::int64_t>::max();
     return product;
+}
+
+QString creditsText(std::int64_t count)
+{
+    return countedNoun(count, "credit");
 }
 
 QString modelOptionTitle(const AssistantCatalog::Model& model, MultiplierStyle style)
@@ -38,10 +44,12 @@ QString modelOptionTitle(const AssistantCatalog::Model& model, MultiplierStyle s
 QString mediumDateText(Instant instant)
 {
     const icu::Locale locale(icuLocaleName(QLocale().name().toStdString()).c_str());
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
     if (!format)
-        return QLocale().toString(QDateTime::fromSecsSinceEpoch(
-            static_cast<qint64>(instant.time_since_epoch().count())).date(), QLocale::ShortFormat);
+        return QLocale().toString(
+            QDateTime::fromSecsSinceEpoch(static_cast<qint64>(instant.time_since_epoch().count())).date(),
+            QLocale::ShortFormat);
     icu::UnicodeString text;
     format->format(instant.time_since_epoch().count() * 1000.0, text);
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
@@ -57,8 +65,9 @@ QString planLine(const std::optional<AssistantAccount>& account)
         line += QStringLiteral(" plan");
     if (!plan.renewsAt)
         return line;
-    return line + QStringLiteral(" \u00B7 ") + (plan.cancelAtPeriodEnd ? QStringLiteral("ends") : QStringLiteral("renews"))
-        + QLatin1Char(' ') + mediumDateText(*plan.renewsAt);
+    return line + QStringLiteral(" \u00B7 ")
+        + (plan.cancelAtPeriodEnd ? QStringLiteral("ends") : QStringLiteral("renews")) + QLatin1Char(' ')
+        + mediumDateText(*plan.renewsAt);
 }
 
 } // namespace vellory::app

@@ -1,6 +1,5 @@
 #include "editor/assistant/SectionAssistantMenu.h"
 
-#include "assistant/AssistantError.h"
 #include "assistant/AssistantPictures.h"
 #include "assistant/AssistantService.h"
 #include "assistant/AssistantWords.h"
@@ -32,9 +31,10 @@ QString SectionAssistantMenu::batchMessage(std::int64_t count, std::optional<std
 {
     return (count == 1 ? QStringLiteral("It is drawn") : QStringLiteral("They are drawn one after another"))
         + QStringLiteral(" from the illustration briefs that have no picture yet, for ")
-        + qtText(creditsLabel(creditsTimes(count, pricePerPicture.value_or(0))))
-        + QStringLiteral(" in all. Running out of credits stops the rest; a brief the service will not draw is "
-                         "skipped.");
+        + creditsText(creditsTimes(count, pricePerPicture.value_or(0)))
+        + QStringLiteral(
+            " in all. Running out of credits stops the rest; a brief the service will not draw is "
+            "skipped.");
 }
 
 SectionAssistantMenu::SectionAssistantMenu(AppModel& model, std::string sectionID, QWidget* parent)
@@ -76,7 +76,8 @@ bool SectionAssistantMenu::offersPictures() const
 
 std::int64_t SectionAssistantMenu::missingPictureCount(const Section& section) const
 {
-    return offersPictures() ? static_cast<std::int64_t>(AssistantPictures::missingPictures(section).size()) : 0;
+    return offersPictures() ? static_cast<std::int64_t>(AssistantPictures::missingPictures(section).size())
+                            : 0;
 }
 
 void SectionAssistantMenu::refresh()
@@ -109,17 +110,18 @@ void SectionAssistantMenu::fillMenu()
     const auto& actions = assistant_.catalog().sectionActions;
     const auto words = AssistantWords::wordCount(*current);
     for (const auto& action : actions) {
-        auto* item = menu_->addAction(plainMenuText(
-            qtText(action.title) + menuPartSeparator() + qtText(creditsLabel(assistant_.sectionCost(action, *current)))));
+        auto* item = menu_->addAction(plainMenuText(qtText(action.title) + menuPartSeparator()
+            + creditsText(assistant_.sectionCost(action, *current))));
         item->setToolTip(plainToolTip(action.summary));
         const bool tooLong = words > action.maxWords;
         item->setEnabled(words > 0 && !tooLong);
         connect(item, &QAction::triggered, this,
             [this, actionID = action.id] { assistant_.runSectionAction(actionID, sectionID_); });
         if (tooLong) {
-            menu_->addAction(plainMenuText(QStringLiteral("Too long for one ") + qtText(action.title).toLower()
-                                 + QStringLiteral(": ") + groupedInteger(words) + QStringLiteral(" of ")
-                                 + groupedInteger(action.maxWords) + QStringLiteral(" words")))
+            menu_
+                ->addAction(plainMenuText(QStringLiteral("Too long for one ") + qtText(action.title).toLower()
+                    + QStringLiteral(": ") + groupedInteger(words) + QStringLiteral(" of ")
+                    + groupedInteger(action.maxWords) + QStringLiteral(" words")))
                 ->setEnabled(false);
         }
     }
@@ -129,7 +131,7 @@ void SectionAssistantMenu::fillMenu()
         if (!actions.empty())
             menu_->addSeparator();
         auto* batch = menu_->addAction(batchTitle(missing) + menuPartSeparator()
-            + qtText(creditsLabel(creditsTimes(missing, *price))) + QStringLiteral("\u2026"));
+            + creditsText(creditsTimes(missing, *price)) + QStringLiteral("\u2026"));
         connect(batch, &QAction::triggered, this, [this, missing] { confirmPictures(missing); });
     }
     menu_->addSeparator();
@@ -140,8 +142,8 @@ void SectionAssistantMenu::confirmPictures(std::int64_t count)
 {
     if (confirmation_)
         return;
-    auto* box = Alert::make(window(), batchTitle(count) + QStringLiteral("?"),
-        batchMessage(count, assistant_.pictureCost()));
+    auto* box = Alert::make(
+        window(), batchTitle(count) + QStringLiteral("?"), batchMessage(count, assistant_.pictureCost()));
     auto* generate = box->addButton(batchTitle(count), QMessageBox::AcceptRole);
     box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(generate);
