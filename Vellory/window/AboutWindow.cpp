@@ -48,9 +48,10 @@ AboutWindow::AboutWindow(QWidget* parent)
     layout->addSpacing(24);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     buttons->setCenterButtons(true);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
+    // Once it is the window's: a dialog keeps its default button.
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     layout->addStrut(windowWidth - 24 - 24);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -20,9 +20,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTest>
 #include <QToolButton>
+#include <QTest>
 #include <QVBoxLayout>
+
 
 using namespace editortest;
 using namespace sheettest;
@@ -90,9 +91,9 @@ TEST_F(ExportSheetTest, scopeStartsFromTheOpenSectionAndTheSavedChoice)
 {
     const QString help = QStringLiteral("Open a section in the outline to export it on its own.");
     saveOptions([](ExportOptions& options) { options.sectionID = chapterA; });
-    for (const auto& selection :
-        {std::optional(SidebarItem::overview()), std::optional(SidebarItem::entry("ent_aaaaaaaa")),
-            std::optional<SidebarItem>(), std::optional(SidebarItem::section("sec_missing0"))}) {
+    for (const auto& selection : {std::optional(SidebarItem::overview()),
+             std::optional(SidebarItem::entry("ent_aaaaaaaa")), std::optional<SidebarItem>(),
+             std::optional(SidebarItem::section("sec_missing0"))}) {
         openSheet(selection);
         EXPECT_EQ(itemTexts(*sheet->scopePicker()), QStringList {QStringLiteral("Whole project")});
         EXPECT_FALSE(sheet->scopePicker()->isEnabled());
@@ -147,15 +148,14 @@ TEST_F(ExportSheetTest, formatShowsItsSectionsAndKeepsHiddenValues)
         bool readingApps;
         bool textPageBreaks;
     };
-    const QString placed = QStringLiteral(
-        "Pictures are placed in the file. An illustration without a picture appears as its brief.");
+    const QString placed
+        = QStringLiteral("Pictures are placed in the file. An illustration without a picture appears as its brief.");
     const Case cases[] {
         {"Markdown", false, false,
-            "Pictures go into a folder beside the file. An illustration without a picture appears as its "
-            "brief.",
+            "Pictures go into a folder beside the file. An illustration without a picture appears as its brief.",
             false, false},
-        {"Plain text", false, false,
-            "Plain text cannot hold pictures, so illustrations appear as their briefs.", false, false},
+        {"Plain text", false, false, "Plain text cannot hold pictures, so illustrations appear as their briefs.",
+            false, false},
         {"HTML", true, false, nullptr, false, true},
         {"Word (.docx)", true, true, nullptr, false, false},
         {"EPUB", true, false, nullptr, true, true},
@@ -192,8 +192,7 @@ TEST_F(ExportSheetTest, formatShowsItsSectionsAndKeepsHiddenValues)
     EXPECT_EQ(text().fontPicker()->currentText(), QStringLiteral("Charter"));
     EXPECT_TRUE(page().runningHeaderToggle()->isChecked());
     EXPECT_EQ(page().marginFields()->linkedField()->text(), QStringLiteral("30"));
-    EXPECT_EQ(text().readingAppsNote()->text(),
-        QStringLiteral("Reading apps let the reader choose their own font and size."));
+    EXPECT_EQ(text().readingAppsNote()->text(), QStringLiteral("Reading apps let the reader choose their own font and size."));
 }
 
 TEST_F(ExportSheetTest, presetPickerFollowsTheOptionsAndThePage)

@@ -65,9 +65,8 @@ protected:
         menu->fillMenu();
         QStringList texts;
         for (auto* action : menu->menu()->actions())
-            texts << (action->isSeparator()
-                    ? QStringLiteral("—")
-                    : action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)")));
+            texts << (action->isSeparator() ? QStringLiteral("—")
+                                            : action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)")));
         return texts;
     }
 
@@ -87,8 +86,7 @@ TEST_F(SectionMenuTest, isOfferedOnlyWhenReadyWithSomethingToOffer)
 {
     auto nothing = screensCatalog();
     nothing.sectionActions.clear();
-    openSection({makeBlock("blk_aaaaaaaa", "Fog on the quay."), brief("blk_bbbbbbbb", "A gull")},
-        std::nullopt, nothing);
+    openSection({makeBlock("blk_aaaaaaaa", "Fog on the quay."), brief("blk_bbbbbbbb", "A gull")}, std::nullopt, nothing);
     EXPECT_TRUE(menu->isOffered()) << "a missing picture alone";
     EXPECT_EQ(menu->text(), "ASSISTANT");
     EXPECT_EQ(menu->toolTip(), "The assistant on this whole chapter");
@@ -137,8 +135,8 @@ TEST_F(SectionMenuTest, aSectionOverTheActionsLimitCannotBeChosenAndSaysWhy)
     } cases[] = {
         {12000, {"Line Edit  ·  36 credits", "—", "Standard model  ·  100 credits left (off)"}},
         {12001,
-            {"Line Edit  ·  39 credits (off)", "Too long for one line edit: 12,001 of 12,000 words (off)",
-                "—", "Standard model  ·  100 credits left (off)"}},
+            {"Line Edit  ·  39 credits (off)", "Too long for one line edit: 12,001 of 12,000 words (off)", "—",
+                "Standard model  ·  100 credits left (off)"}},
         {0, {"Line Edit  ·  3 credits (off)", "—", "Standard model  ·  100 credits left (off)"}},
     };
     openSection({makeBlock("blk_aaaaaaaa", "")});
@@ -159,8 +157,7 @@ TEST_F(SectionMenuTest, theBatchAsksForTheTotalBeforeItStarts)
     row("Generate the Missing Picture")->trigger();
     ASSERT_NE(menu->confirmation(), nullptr);
     EXPECT_EQ(menu->confirmation()->text(), "Generate the Missing Picture?");
-    EXPECT_TRUE(
-        menu->confirmation()->informativeText().startsWith("It is drawn from the illustration briefs"));
+    EXPECT_TRUE(menu->confirmation()->informativeText().startsWith("It is drawn from the illustration briefs"));
     for (auto* button : menu->confirmation()->buttons()) {
         if (button->text() == "Cancel")
             button->click();
@@ -182,8 +179,7 @@ TEST_F(SectionMenuTest, theBatchAsksForTheTotalBeforeItStarts)
         "They are drawn one after another from the illustration briefs that have no picture yet, for 12 "
         "credits in "
         "all. Running out of credits stops the rest; a brief the service will not draw is skipped.");
-    fakeAssistant->script(
-        "/v1/pictures", {vellory::testing::FakeAssistantService::Answer::hold(HTTPResponse {200, {}, "{}"})});
+    fakeAssistant->script("/v1/pictures", {vellory::testing::FakeAssistantService::Answer::hold(HTTPResponse {200, {}, "{}"})});
     for (auto* button : box->buttons()) {
         if (button->text() == "Generate 3 Missing Pictures")
             button->click();
@@ -205,8 +201,7 @@ TEST_F(SectionMenuTest, aHugeCatalogPriceSaturatesInsteadOfWrapping)
     rows();
     ASSERT_NE(row("Generate"), nullptr);
     EXPECT_EQ(row("Generate")->text(), "Generate 2 Missing Pictures  ·  " + largest + " credits…");
-    EXPECT_TRUE(
-        SectionAssistantMenu::batchMessage(4, std::int64_t {1} << 62).contains(largest + " credits in all"));
+    EXPECT_TRUE(SectionAssistantMenu::batchMessage(4, std::int64_t {1} << 62).contains(largest + " credits in all"));
 }
 
 // A page whose header is made while the assistant is not ready: signed in to a service that

@@ -30,17 +30,11 @@ protected:
     }
     QPushButton* openButton(const std::string& sectionID) const
     {
-        return box()
-            .chips()
-            ->findChild<Chip*>(QString::fromStdString(sectionID))
-            ->findChild<QPushButton*>(QStringLiteral("open"));
+        return box().chips()->findChild<Chip*>(QString::fromStdString(sectionID))->findChild<QPushButton*>(QStringLiteral("open"));
     }
     QToolButton* unlinkButton(const std::string& sectionID) const
     {
-        return box()
-            .chips()
-            ->findChild<Chip*>(QString::fromStdString(sectionID))
-            ->findChild<QToolButton*>(QStringLiteral("unlink"));
+        return box().chips()->findChild<Chip*>(QString::fromStdString(sectionID))->findChild<QToolButton*>(QStringLiteral("unlink"));
     }
 
     // Part One > One > Arrival, then Two.
@@ -66,8 +60,7 @@ TEST_F(EntryAppearancesTest, chipsFollowTheOutlineAndTheMenuIndentsByDepth)
     showEntry("ent_aaaaaaaa");
     EXPECT_FALSE(box().emptyLine()->isVisible());
     EXPECT_EQ(chipSections(), std::vector<std::string> {"sec_dddddddd"});
-    EXPECT_EQ(
-        menuItems(*box().linkMenu()), (QStringList {"Part One", "    Untitled chapter", "        Arrival"}));
+    EXPECT_EQ(menuItems(*box().linkMenu()), (QStringList {"Part One", "    Untitled chapter", "        Arrival"}));
     EXPECT_EQ(box().linkButton()->contentsMargins().top(), 4);
 
     // Linking a section earlier in the outline puts its chip first.
@@ -149,9 +142,7 @@ TEST_F(EntryAppearancesTest, theKindMenuNamesTheKindAndTheSameKindMakesNoStep)
         if (action->isChecked())
             checked = action->text();
     }
-    EXPECT_EQ(kinds,
-        (QStringList {
-            "Character", "Location", "Plotline", "Item", "Theme", "Source", "Contributor", "Note"}));
+    EXPECT_EQ(kinds, (QStringList {"Character", "Location", "Plotline", "Item", "Theme", "Source", "Contributor", "Note"}));
     EXPECT_EQ(checked, QStringLiteral("Plotline"));
 
     act([this] { view->kindMenu()->actions()[2]->trigger(); });
@@ -170,8 +161,7 @@ TEST_F(EntryAppearancesTest, namesAndTitlesWithMarkupShowVerbatim)
 {
     auto odd = chapterWith("sec_aaaaaaaa", "A & <b>B</b>", "Ann met Ann.");
     odd.entryIDs = {"ent_aaaaaaaa"};
-    openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Ann"),
-                 makeEntry("ent_bbbbbbbb", EntryKind::character, "Bo")},
+    openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Ann"), makeEntry("ent_bbbbbbbb", EntryKind::character, "Bo")},
         {odd, chapterWith("sec_bbbbbbbb", "C & <i>D</i>", "Bo")});
     showEntry("ent_aaaaaaaa");
     auto* title = openButton("sec_aaaaaaaa")->findChild<QLabel*>(QStringLiteral("title"));
@@ -184,8 +174,7 @@ TEST_F(EntryAppearancesTest, namesAndTitlesWithMarkupShowVerbatim)
     auto* mentions = box().unlinkedMentions();
     ASSERT_EQ(mentions->shown().size(), 1u);
     EXPECT_EQ(mentions->chip(0)->text(), QStringLiteral("C & <i>D</i> (1×)"));
-    EXPECT_EQ(mentions->notHereButton(0)->toolTip(),
-        plainToolTip(QStringLiteral("Stop suggesting this link for C & <i>D</i>")));
+    EXPECT_EQ(mentions->notHereButton(0)->toolTip(), plainToolTip(QStringLiteral("Stop suggesting this link for C & <i>D</i>")));
 }
 
 } // namespace

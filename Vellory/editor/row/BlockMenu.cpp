@@ -44,8 +44,8 @@ void addKindPicker(QMenu& menu, BlockEditorController& controller, const Block& 
         if (kind == BlockKind::illustration && !offersIllustration(controller, block))
             continue;
         auto* action = menu.addAction(kindLabel(kind));
-        action->setIcon(
-            QIcon(Symbols::pixmap(kindSymbol(kind), menuSymbolSize, Palette::muted(), QFont::Normal, ratio)));
+        action->setIcon(QIcon(Symbols::pixmap(kindSymbol(kind), menuSymbolSize, Palette::muted(),
+            QFont::Normal, ratio)));
         action->setCheckable(true);
         action->setChecked(kind == block.kind);
         action->setActionGroup(group);
@@ -97,8 +97,7 @@ QMenu* makeBlockMenu(BlockEditorController& controller, const Block& block, QWid
         returnCaret(editor, blockID);
     });
     menu->addSeparator();
-    add(QStringLiteral("Delete Block"),
-        [blockID](auto& editor) { editor.deleteBlock(blockID, std::nullopt); });
+    add(QStringLiteral("Delete Block"), [blockID](auto& editor) { editor.deleteBlock(blockID, std::nullopt); });
     return menu;
 }
 

@@ -143,10 +143,7 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
         if (change.property != StoreChange::Property::projects || change.projectID != projectID_)
             return;
         const auto& scope = change.scope;
-        reach_ = std::max(reach_,
-            !scope.sectionID    ? Reach::project
-                : scope.blockID ? Reach::block
-                                : Reach::section);
+        reach_ = std::max(reach_, !scope.sectionID ? Reach::project : scope.blockID ? Reach::block : Reach::section);
         show_.schedule();
     });
     refresh(project, entry);
@@ -173,8 +170,7 @@ void EntryView::showChanges()
 
 QStringList EntryView::facts(const Project& project, const CodexEntry& entry)
 {
-    QStringList facts {qtText(label(entry.kind)),
-        QStringLiteral("In ") + counted(appearanceCount(project, entry.id), "section")};
+    QStringList facts {qtText(label(entry.kind)), QStringLiteral("In ") + counted(appearanceCount(project, entry.id), "section")};
     if (entry.kind == EntryKind::plotline)
         facts.append(counted(entry.beats.size(), "beat"));
     return facts;
