@@ -34,13 +34,7 @@ QFont PillLook::titleFont()
 
 void PillLook::drawFrame(QPainter& painter, const QRectF& rect, bool focused) const
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(rect, radius, radius);
-    painter.restore();
-    drawInsideBorder(painter, rect, radius, border, 1);
+    drawCard(painter, rect, fill, radius, border);
     // Keyboard focus: a second ring just inside the border, in the title's colour.
     if (focused)
         drawInsideBorder(painter, rect.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1.5, text, 1);
