@@ -32,6 +32,7 @@ namespace {
 constexpr QSize firstStartSize(1200, 760);
 // How long after it first shows the window waits for the window manager to frame it.
 constexpr int framingWait = 3000;
+constexpr int framingLook = 50;
 
 InspectorView* makeInspector(AppModel& model)
 {
@@ -89,8 +90,19 @@ void MainWindow::showEvent(QShowEvent* event)
     // checked against the screen then.
     centre_ = firstPlace_ == geometry();
     settling_ = !WindowFrame::settle(*this, centre_);
-    if (settling_)
-        QTimer::singleShot(framingWait, this, [this] { settling_ = false; });
+    if (!settling_)
+        return;
+    QTimer::singleShot(framingWait, this, [this] { settling_ = false; });
+    // A window manager that puts the window where it was asked frames it without moving it, and
+    // so without a move event: the frame is also looked for now and then.
+    auto* look = new QTimer(this);
+    connect(look, &QTimer::timeout, this, [this, look] {
+        if (settling_)
+            settling_ = !WindowFrame::settle(*this, centre_);
+        if (!settling_)
+            look->deleteLater();
+    });
+    look->start(framingLook);
 }
 
 void MainWindow::moveEvent(QMoveEvent* event)
