@@ -54,8 +54,7 @@ ExportTextSection::ExportTextSection(QWidget* parent)
     const auto range = ExportOptions::fontSizeRange;
     size_->setRange(static_cast<int>(range.lowest), static_cast<int>(range.highest));
     size_->setSuffix(QStringLiteral(" pt"));
-    size_->setToolTip(
-        plainToolTip(QStringLiteral("The size of body text. Headings keep their proportion to it.")));
+    size_->setToolTip(plainToolTip(QStringLiteral("The size of body text. Headings keep their proportion to it.")));
     size_->setAccessibleName(QStringLiteral("Size"));
     readingApps_->setText(QStringLiteral("Reading apps let the reader choose their own font and size."));
 
@@ -96,10 +95,12 @@ ExportTextSection::ExportTextSection(QWidget* parent)
         const auto style = caseOf<ExportParagraphStyle>(*paragraphs_, index);
         Q_EMIT edited([style](ExportSheetState& state) { state.options.paragraphStyle = style; });
     });
-    connect(justified_, &Toggle::clicked, this,
-        [this](bool on) { Q_EMIT edited([on](ExportSheetState& state) { state.options.justified = on; }); });
-    connect(pageBreaks_, &Toggle::clicked, this,
-        [this](bool on) { Q_EMIT edited([on](ExportSheetState& state) { state.options.pageBreaks = on; }); });
+    connect(justified_, &Toggle::clicked, this, [this](bool on) {
+        Q_EMIT edited([on](ExportSheetState& state) { state.options.justified = on; });
+    });
+    connect(pageBreaks_, &Toggle::clicked, this, [this](bool on) {
+        Q_EMIT edited([on](ExportSheetState& state) { state.options.pageBreaks = on; });
+    });
 }
 
 void ExportTextSection::choosePreset(int index)

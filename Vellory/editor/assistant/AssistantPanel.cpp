@@ -132,14 +132,13 @@ AssistantPanel::AssistantPanel(AppModel& model, QWidget* parent)
     picturesLayout->setContentsMargins(0, 16, 0, 0);
     picturesLayout->setSpacing(8);
     picturesLayout->addWidget(caption(QStringLiteral("Pictures")));
-    picturesLayout->addWidget(note(QStringLiteral("Pictures are drawn from each illustration block\u2019s "
-                                                  "brief, in the look set by the project\u2019s art "
-                                                  "direction on the Overview page.")));
+    picturesLayout->addWidget(note(QStringLiteral(
+        "Pictures are drawn from each illustration block\u2019s brief, in the look set by the project\u2019s art "
+        "direction on the Overview page.")));
     models->addWidget(pictures_);
 
     column->addWidget(note(QStringLiteral(
-        "Choose an action from a block\u2019s menu in the margin, or for a whole section from Assistant "
-        "above its "
+        "Choose an action from a block\u2019s menu in the margin, or for a whole section from Assistant above its "
         "title. Rewrites arrive as suggestions you accept or reject; reviews arrive as comments.")));
 
     auto* receiptsLayout = new QVBoxLayout(receiptsGroup_);

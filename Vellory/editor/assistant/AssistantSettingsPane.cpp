@@ -96,19 +96,15 @@ QWidget* priceRow(const QString& title, const QString& summary, const QString& p
 
 } // namespace
 
-const QString AssistantSettingsPane::accountFooter
-    = QStringLiteral("The assistant is optional. It gives one-click help on a block and pictures from "
-                     "illustration briefs, paid for "
-                     "with credits. Using your own model through MCP is free and needs no account. Signing "
-                     "in keeps an account key "
-                     "in your computer\u2019s keyring.");
-const QString AssistantSettingsPane::signOutMessage
-    = QStringLiteral("This computer\u2019s account key is revoked and removed from the keyring. Your credits "
-                     "stay on your account.");
-const QString AssistantSettingsPane::manageAccountHelp
-    = QStringLiteral("Opens your account page in the browser, signed in: subscription, credits, invoices and "
-                     "the computers signed "
-                     "in.");
+const QString AssistantSettingsPane::accountFooter = QStringLiteral(
+    "The assistant is optional. It gives one-click help on a block and pictures from illustration briefs, paid for "
+    "with credits. Using your own model through MCP is free and needs no account. Signing in keeps an account key "
+    "in your computer\u2019s keyring.");
+const QString AssistantSettingsPane::signOutMessage = QStringLiteral(
+    "This computer\u2019s account key is revoked and removed from the keyring. Your credits stay on your account.");
+const QString AssistantSettingsPane::manageAccountHelp = QStringLiteral(
+    "Opens your account page in the browser, signed in: subscription, credits, invoices and the computers signed "
+    "in.");
 
 QString AssistantSettingsPane::planNote(const AssistantAccount& account)
 {
@@ -133,10 +129,8 @@ AssistantSettingsPane::AssistantSettingsPane(AssistantService& assistant, QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     new RefreshWhileShown(assistant_, *this);
     assistantSubscription_ = assistant_.subscribe([this](AssistantService::Property property) {
-        if (property != AssistantService::Property::pendingInMemory
-            && property != AssistantService::Property::running
-            && property != AssistantService::Property::pictureBatches
-            && property != AssistantService::Property::receipts)
+        if (property != AssistantService::Property::pendingInMemory && property != AssistantService::Property::running
+            && property != AssistantService::Property::pictureBatches && property != AssistantService::Property::receipts)
             rebuild();
     });
     rebuild();
@@ -157,10 +151,9 @@ void AssistantSettingsPane::rebuild()
 
     if (!assistant_.isConfigured()) {
         form_->addSection(QStringLiteral("Vellory assistant"))
-            ->addWideRow(
-                formText(QStringLiteral("The assistant is not available in this build. Your own model can "
-                                        "work on your projects through the MCP tab at no charge."),
-                    true));
+            ->addWideRow(formText(QStringLiteral("The assistant is not available in this build. Your own model can "
+                                                 "work on your projects through the MCP tab at no charge."),
+                true));
         return;
     }
     auto* account = form_->addSection(QStringLiteral("Vellory account"));
@@ -187,12 +180,10 @@ void AssistantSettingsPane::addAccountRows(FormSection& section)
         return;
     }
     if (assistant_.isFinishingSignIn()) {
-        section.addWideRow(
-            row({busyIndicator(), formText(QStringLiteral("Signing in\u2026"), false)}, {}, 8));
+        section.addWideRow(row({busyIndicator(), formText(QStringLiteral("Signing in\u2026"), false)}, {}, 8));
     } else if (assistant_.isAwaitingBrowser()) {
         auto* message = formText(
-            QStringLiteral("Finish signing in in your browser. Vellory opens again when you\u2019re done."),
-            false);
+            QStringLiteral("Finish signing in in your browser. Vellory opens again when you\u2019re done."), false);
         auto* cancel = button(QStringLiteral("Cancel"));
         connect(cancel, &QAbstractButton::clicked, this, [this] { assistant_.cancelSignIn(); });
         if (const auto link = assistant_.signInLink()) {
@@ -205,15 +196,12 @@ void AssistantSettingsPane::addAccountRows(FormSection& section)
     } else {
         auto* signIn = new PillButton(QStringLiteral("Sign In\u2026"), true);
         connect(signIn, &QAbstractButton::clicked, this, &AssistantSettingsPane::signIn);
-        section.addWideRow(
-            row({formText(QStringLiteral("Sign in with your email to use the assistant. New here? "
-                                         "Signing in creates your account."),
-                    true)},
-                {signIn}, 12));
+        section.addWideRow(row({formText(QStringLiteral("Sign in with your email to use the assistant. New here? "
+                                                        "Signing in creates your account."),
+                                   true)},
+            {signIn}, 12));
     }
-    const auto problem = problem_
-        ? problem_
-        : (assistant_.signInProblem() ? std::optional(qtText(*assistant_.signInProblem())) : std::nullopt);
+    const auto problem = problem_ ? problem_ : (assistant_.signInProblem() ? std::optional(qtText(*assistant_.signInProblem())) : std::nullopt);
     if (problem)
         section.addWideRow(warning(*problem, calloutSize));
 }
@@ -243,8 +231,7 @@ void AssistantSettingsPane::addSignedInRows(FormSection& section)
         line->setAlignment(Qt::AlignRight);
         lines->addWidget(line, 0, Qt::AlignRight);
         if (const auto note = planNote(*account); !note.isEmpty()) {
-            auto* label = account->plan->status == "past_due" ? warning(note, captionSize)
-                                                              : formText(note, true, captionSize);
+            auto* label = account->plan->status == "past_due" ? warning(note, captionSize) : formText(note, true, captionSize);
             label->setWordWrap(false);
             lines->addWidget(label, 0, Qt::AlignRight);
         }
@@ -281,10 +268,8 @@ void AssistantSettingsPane::addPrices(SettingsForm& form)
             QStringLiteral("On an illustration block, or all of a section\u2019s missing pictures at once."),
             creditsText(*price)));
     }
-    const QString free
-        = QStringLiteral("Nothing is charged when an action fails or finds nothing to change.");
-    prices->setFooter(
-        assistant_.isReady() ? QStringLiteral("Prices are for the model chosen above. ") + free : free);
+    const QString free = QStringLiteral("Nothing is charged when an action fails or finds nothing to change.");
+    prices->setFooter(assistant_.isReady() ? QStringLiteral("Prices are for the model chosen above. ") + free : free);
 }
 
 void AssistantSettingsPane::signIn()

@@ -44,12 +44,10 @@ QString modelOptionTitle(const AssistantCatalog::Model& model, MultiplierStyle s
 QString mediumDateText(Instant instant)
 {
     const icu::Locale locale(icuLocaleName(QLocale().name().toStdString()).c_str());
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
     if (!format)
-        return QLocale().toString(
-            QDateTime::fromSecsSinceEpoch(static_cast<qint64>(instant.time_since_epoch().count())).date(),
-            QLocale::ShortFormat);
+        return QLocale().toString(QDateTime::fromSecsSinceEpoch(
+            static_cast<qint64>(instant.time_since_epoch().count())).date(), QLocale::ShortFormat);
     icu::UnicodeString text;
     format->format(instant.time_since_epoch().count() * 1000.0, text);
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
@@ -65,9 +63,8 @@ QString planLine(const std::optional<AssistantAccount>& account)
         line += QStringLiteral(" plan");
     if (!plan.renewsAt)
         return line;
-    return line + QStringLiteral(" \u00B7 ")
-        + (plan.cancelAtPeriodEnd ? QStringLiteral("ends") : QStringLiteral("renews")) + QLatin1Char(' ')
-        + mediumDateText(*plan.renewsAt);
+    return line + QStringLiteral(" \u00B7 ") + (plan.cancelAtPeriodEnd ? QStringLiteral("ends") : QStringLiteral("renews"))
+        + QLatin1Char(' ') + mediumDateText(*plan.renewsAt);
 }
 
 } // namespace vellory::app

@@ -76,8 +76,7 @@ bool SectionAssistantMenu::offersPictures() const
 
 std::int64_t SectionAssistantMenu::missingPictureCount(const Section& section) const
 {
-    return offersPictures() ? static_cast<std::int64_t>(AssistantPictures::missingPictures(section).size())
-                            : 0;
+    return offersPictures() ? static_cast<std::int64_t>(AssistantPictures::missingPictures(section).size()) : 0;
 }
 
 void SectionAssistantMenu::refresh()
@@ -118,10 +117,9 @@ void SectionAssistantMenu::fillMenu()
         connect(item, &QAction::triggered, this,
             [this, actionID = action.id] { assistant_.runSectionAction(actionID, sectionID_); });
         if (tooLong) {
-            menu_
-                ->addAction(plainMenuText(QStringLiteral("Too long for one ") + qtText(action.title).toLower()
-                    + QStringLiteral(": ") + groupedInteger(words) + QStringLiteral(" of ")
-                    + groupedInteger(action.maxWords) + QStringLiteral(" words")))
+            menu_->addAction(plainMenuText(QStringLiteral("Too long for one ") + qtText(action.title).toLower()
+                                 + QStringLiteral(": ") + groupedInteger(words) + QStringLiteral(" of ")
+                                 + groupedInteger(action.maxWords) + QStringLiteral(" words")))
                 ->setEnabled(false);
         }
     }
@@ -142,8 +140,8 @@ void SectionAssistantMenu::confirmPictures(std::int64_t count)
 {
     if (confirmation_)
         return;
-    auto* box = Alert::make(
-        window(), batchTitle(count) + QStringLiteral("?"), batchMessage(count, assistant_.pictureCost()));
+    auto* box = Alert::make(window(), batchTitle(count) + QStringLiteral("?"),
+        batchMessage(count, assistant_.pictureCost()));
     auto* generate = box->addButton(batchTitle(count), QMessageBox::AcceptRole);
     box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(generate);

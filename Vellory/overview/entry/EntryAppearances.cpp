@@ -10,7 +10,6 @@
 #include "widgets/Chip.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/Fonts.h"
-#include "widgets/MenuTextButton.h"
 #include "widgets/Palette.h"
 #include "widgets/PlainText.h"
 #include "widgets/QtText.h"
@@ -130,15 +129,13 @@ QWidget* EntryAppearances::makeChip(const Section& section)
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->addWidget(text, 0, Qt::AlignVCenter);
     open->setFixedSize(label->sizeHint());
-    connect(open, &QPushButton::clicked, this,
-        [this, sectionID] { model_.setSelection(SidebarItem::section(sectionID)); });
+    connect(open, &QPushButton::clicked, this, [this, sectionID] { model_.setSelection(SidebarItem::section(sectionID)); });
     line->addWidget(open, 0, Qt::AlignVCenter);
 
     auto* unlink = new QToolButton(pair);
     unlink->setObjectName(QStringLiteral("unlink"));
     unlink->setAutoRaise(true);
-    unlink->setIcon(
-        Symbols::pixmap(QStringLiteral("xmark"), 8, Palette::muted(), QFont::Bold, devicePixelRatioF()));
+    unlink->setIcon(Symbols::pixmap(QStringLiteral("xmark"), 8, Palette::muted(), QFont::Bold, devicePixelRatioF()));
     unlink->setIconSize(QSize(8, 8));
     unlink->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
     unlink->setAccessibleName(QStringLiteral("Unlink from ") + title);

@@ -73,8 +73,7 @@ void EntryAttributesBox::show(const CodexEntry& entry)
     for (const auto& attribute : shown_)
         ids.push_back(attribute.id);
     const auto count = ids.size();
-    rows_->apply(
-        ids, [this](const std::string& id) { return makeRow(id); },
+    rows_->apply(ids, [this](const std::string& id) { return makeRow(id); },
         [this, count](QWidget& row, const std::string& id, std::size_t index) {
             const auto found = std::find_if(
                 shown_.cbegin(), shown_.cend(), [&](const EntryAttribute& a) { return a.id == id; });
@@ -138,8 +137,7 @@ QWidget* EntryAttributesBox::makeRow(const std::string& attributeID)
 
     auto* menu = new RowMenu(QStringLiteral("Remove attribute"), row);
     menu->setLineHeight(oneLineHeight(*value));
-    connect(
-        menu, &RowMenu::moveRequested, this, [this, attributeID](int places) { move(attributeID, places); });
+    connect(menu, &RowMenu::moveRequested, this, [this, attributeID](int places) { move(attributeID, places); });
     connect(menu, &RowMenu::removeRequested, this, [this, attributeID] { remove(attributeID); });
     line->addWidget(menu, 0, Qt::AlignTop);
     return row;

@@ -45,8 +45,7 @@ std::vector<PlotBeat>::iterator findBeat(std::vector<PlotBeat>& beats, const std
 
 } // namespace
 
-EntryBeatsBox::EntryBeatsBox(
-    AppModel& model, const std::string& projectID, const std::string& entryID, QWidget* parent)
+EntryBeatsBox::EntryBeatsBox(AppModel& model, const std::string& projectID, const std::string& entryID, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , projectID_(projectID)
@@ -79,8 +78,7 @@ void EntryBeatsBox::show(const Project& project, const CodexEntry& entry)
     std::vector<std::string> ids;
     for (const auto& beat : shown_)
         ids.push_back(beat.id);
-    rows_->apply(
-        ids, [this](const std::string& id) { return makeRow(id); },
+    rows_->apply(ids, [this](const std::string& id) { return makeRow(id); },
         [this](QWidget& row, const std::string& id, std::size_t index) {
             // A hand-edited file may repeat an id: the row shows the first such beat.
             const auto& beat = *findBeat(shown_, id);
@@ -90,8 +88,8 @@ void EntryBeatsBox::show(const Project& project, const CodexEntry& entry)
             const auto section = beat.sectionID ? findSection(project_, *beat.sectionID) : std::nullopt;
             auto* label = row.findChild<QPushButton*>(QStringLiteral("section"));
             const auto title = section ? qtText(section->displayTitle()) : QStringLiteral("No section");
-            label->setText(
-                plainMenuText(label->fontMetrics().elidedText(title, Qt::ElideRight, sectionWidth - 24)));
+            label->setText(plainMenuText(
+                label->fontMetrics().elidedText(title, Qt::ElideRight, sectionWidth - 24)));
             setButtonTextColor(*label, beat.sectionID ? Palette::ink() : Palette::muted());
         });
     // The moves follow the final number of rows, known only now.
@@ -159,8 +157,7 @@ QMenu* EntryBeatsBox::sectionMenu(const std::string& beatID) const
 void EntryBeatsBox::fillSectionMenu(QMenu& menu, const std::string& beatID)
 {
     menu.clear();
-    const auto beat
-        = std::find_if(shown_.cbegin(), shown_.cend(), [&](const PlotBeat& b) { return b.id == beatID; });
+    const auto beat = std::find_if(shown_.cbegin(), shown_.cend(), [&](const PlotBeat& b) { return b.id == beatID; });
     if (beat == shown_.cend())
         return;
     if (beat->sectionID && findSection(project_, *beat->sectionID)) {
@@ -173,8 +170,7 @@ void EntryBeatsBox::fillSectionMenu(QMenu& menu, const std::string& beatID)
     menu.addSeparator();
     for (const auto& row : flatSections(project_)) {
         const auto sectionID = row.section.id;
-        menu.addAction(
-            sectionMenuTitle(row), this, [this, beatID, sectionID] { setSection(beatID, sectionID); });
+        menu.addAction(sectionMenuTitle(row), this, [this, beatID, sectionID] { setSection(beatID, sectionID); });
     }
 }
 

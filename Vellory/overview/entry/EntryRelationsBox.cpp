@@ -42,8 +42,7 @@ QLabel* mutedLabel(const QString& text, QWidget* parent)
 
 } // namespace
 
-EntryRelationsBox::EntryRelationsBox(
-    AppModel& model, const std::string& projectID, const std::string& entryID, QWidget* parent)
+EntryRelationsBox::EntryRelationsBox(AppModel& model, const std::string& projectID, const std::string& entryID, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , projectID_(projectID)
@@ -98,8 +97,7 @@ void EntryRelationsBox::show(const Project& project, const CodexEntry& entry)
     std::vector<std::string> ids;
     for (const auto& relation : entry_.relations)
         ids.push_back(relation.id);
-    rows_->apply(
-        ids, [this](const std::string& id) { return makeRow(id); },
+    rows_->apply(ids, [this](const std::string& id) { return makeRow(id); },
         [this](QWidget& row, const std::string& id, std::size_t) {
             const auto& relation = *std::find_if(entry_.relations.cbegin(), entry_.relations.cend(),
                 [&](const EntryRelation& r) { return r.id == id; });
@@ -123,8 +121,7 @@ void EntryRelationsBox::show(const Project& project, const CodexEntry& entry)
             relation->label.empty() ? QStringLiteral("relates to") : qtText(relation->label), row));
         line->addWidget(mutedLabel(qtText(entry_.displayName()), row));
         line->addStretch(1);
-        row->setToolTip(plainToolTip(
-            QStringLiteral("Set on ") + qtText(source->displayName()) + QStringLiteral("'s page")));
+        row->setToolTip(plainToolTip(QStringLiteral("Set on ") + qtText(source->displayName()) + QStringLiteral("'s page")));
         incoming_->layout()->addWidget(row);
     }
     setShown(*incoming_, !incoming.empty());
@@ -148,8 +145,7 @@ QWidget* EntryRelationsBox::makeRow(const std::string& relationID)
     field->setFont(sansFont(13));
     field->setMinimumWidth(80);
     field->setMaximumWidth(180);
-    field->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: %1; border: 1px solid %2; border-radius: 4px; padding: 3px 6px; }")
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 4px; padding: 3px 6px; }")
                              .arg(Palette::paper().name(), Palette::line().name()));
     typeInto(*field, model_.store(), {TypedField::Name::relationLabel, entryID_, relationID});
     line->addWidget(field);
@@ -192,8 +188,7 @@ void EntryRelationsBox::fillTargetMenu(QMenu& menu)
                 headed = true;
             }
             const auto targetID = candidate.id;
-            menu.addAction(
-                plainMenuText(candidate.displayName()), this, [this, targetID] { relate(targetID); });
+            menu.addAction(plainMenuText(candidate.displayName()), this, [this, targetID] { relate(targetID); });
         }
     }
 }

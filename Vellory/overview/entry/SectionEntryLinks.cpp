@@ -194,15 +194,13 @@ void SectionEntryLinks::render()
     std::vector<std::string> suggested;
     for (const auto& mention : mentions_) {
         const auto* entry = entryIn(project_, mention.entryID);
-        if (entry && !holdsID(section_.entryIDs, mention.entryID)
-            && !holdsID(section_.dismissedEntryIDs, mention.entryID)) {
+        if (entry && !holdsID(section_.entryIDs, mention.entryID) && !holdsID(section_.dismissedEntryIDs, mention.entryID)) {
             suggestions_.push_back(mention);
             suggested.push_back(chipKey(*entry, mention.count));
         }
     }
     linkButton_->setText(linkTitle(project_.kind, !linked.empty()));
-    linkButton_->setToolTip(
-        QStringLiteral("Link a story-bible entry to this ") + qtText(label(section_.kind)).toLower());
+    linkButton_->setToolTip(QStringLiteral("Link a story-bible entry to this ") + qtText(label(section_.kind)).toLower());
     if (links == shownLinks_ && suggested == shownSuggestions_)
         return;
     shownLinks_ = std::move(links);
@@ -246,12 +244,10 @@ Chip* SectionEntryLinks::makeLinkedChip(const CodexEntry& entry)
     const auto entryID = entry.id;
     auto* open = chipButton(name, this);
     open->setObjectName(QStringLiteral("open"));
-    open->setIcon(Symbols::pixmap(
-        qtText(entryKindSymbol(entry.kind)), 10, Palette::muted(), QFont::Normal, devicePixelRatioF()));
+    open->setIcon(Symbols::pixmap(qtText(entryKindSymbol(entry.kind)), 10, Palette::muted(), QFont::Normal, devicePixelRatioF()));
     open->setIconSize(QSize(10, 10));
     open->setToolTip(openEntryToolTip(entry));
-    connect(open, &QPushButton::clicked, this,
-        [this, entryID] { model_.setSelection(SidebarItem::entry(entryID)); });
+    connect(open, &QPushButton::clicked, this, [this, entryID] { model_.setSelection(SidebarItem::entry(entryID)); });
     auto* unlink = crossButton(QStringLiteral("Unlink ") + name, this);
     unlink->setObjectName(QStringLiteral("unlink"));
     connect(unlink, &QToolButton::clicked, this, [this, entryID] { setLinked(entryID, false); });
@@ -271,8 +267,7 @@ Chip* SectionEntryLinks::makeSuggestionChip(const CodexEntry& entry, const Entry
     connect(link, &QPushButton::clicked, this, [this, entryID] { setLinked(entryID, true); });
     auto* dismissButton = crossButton(QStringLiteral("Dismiss ") + name, this);
     dismissButton->setObjectName(QStringLiteral("dismiss"));
-    dismissButton->setToolTip(
-        QStringLiteral("Not this ") + lowerLabel(entry.kind) + QStringLiteral(": stop suggesting it here"));
+    dismissButton->setToolTip(QStringLiteral("Not this ") + lowerLabel(entry.kind) + QStringLiteral(": stop suggesting it here"));
     connect(dismissButton, &QToolButton::clicked, this, [this, entryID] { dismiss(entryID); });
     auto* chip = chipOf(link, dismissButton, true);
     chip->setObjectName(QString::fromStdString(entryID));
@@ -299,16 +294,14 @@ void SectionEntryLinks::fillLinkMenu(QMenu& menu)
                 headed = true;
             }
             const auto entryID = entry.id;
-            menu.addAction(
-                plainMenuText(entry.displayName()), this, [this, entryID] { setLinked(entryID, true); });
+            menu.addAction(plainMenuText(entry.displayName()), this, [this, entryID] { setLinked(entryID, true); });
         }
     }
     menu.addSeparator();
     auto* create = menu.addMenu(QStringLiteral("New Entry Here"));
     for (const auto kind : kinds) {
         const auto sectionID = section_.id;
-        create->addAction(
-            qtText(label(kind)), this, [this, kind, sectionID] { model_.createEntry(kind, sectionID); });
+        create->addAction(qtText(label(kind)), this, [this, kind, sectionID] { model_.createEntry(kind, sectionID); });
     }
 }
 

@@ -34,8 +34,7 @@ class SectionEntryLinks : public QWidget {
 public:
     static constexpr std::chrono::milliseconds typingPause {250};
 
-    SectionEntryLinks(
-        AppModel& model, const Project& project, const Section& section, QWidget* parent = nullptr);
+    SectionEntryLinks(AppModel& model, const Project& project, const Section& section, QWidget* parent = nullptr);
     ~SectionEntryLinks() override;
 
     // In place; a change of the section's own text alone searches it again once typing pauses.
