@@ -92,7 +92,8 @@ SectionEntryLinks::SectionEntryLinks(
     auto* menu = new QMenu(linkButton_);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillLinkMenu(*menu); });
     linkButton_->setMenu(menu);
-    linkButton_->setRoom(4, 4);
+    // As tall as the strip has always been: the blocks under it keep their place.
+    linkButton_->setRoom(6, 7);
     flow_->addWidget(linkButton_);
 
     storeSubscription_ = model.store().subscribe([this](const StoreChange& change) {
