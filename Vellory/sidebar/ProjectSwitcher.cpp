@@ -5,7 +5,6 @@
 #include "store/LibraryStore.h"
 #include "widgets/CapsLabel.h"
 #include "widgets/Fonts.h"
-#include "widgets/MenuCheckMarks.h"
 #include "widgets/Palette.h"
 #include "widgets/PlainText.h"
 #include "widgets/Symbols.h"
@@ -45,7 +44,6 @@ ProjectSwitcher::ProjectSwitcher(AppModel& model, QWidget* parent)
     button_->setAccessibleName(QStringLiteral("Project menu"));
     setToolTip(button_->toolTip());
     setCursor(Qt::PointingHandCursor);
-    showCheckMarks(*menu_);
 
     auto* names = new QVBoxLayout;
     names->setSpacing(2);

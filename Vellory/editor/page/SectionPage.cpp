@@ -325,7 +325,10 @@ std::int64_t SectionPage::anchoredScroll() const
 
 std::int64_t SectionPage::maximumScroll() const
 {
-    return std::max<std::int64_t>(0, contentHeight() - viewport()->height());
+    // The margin under the last row is room, not content: a page whose content fits without it
+    // does not scroll for it.
+    const auto overflow = contentHeight() - viewport()->height();
+    return overflow > bodyBottom ? overflow : 0;
 }
 
 void SectionPage::setScroll(std::int64_t scrollY)

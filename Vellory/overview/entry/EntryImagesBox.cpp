@@ -33,7 +33,8 @@
 namespace vellory::app {
 
 // The cells side by side, as many columns of 150 to 220 pixels as fit, 12 apart; each row as
-// tall as its tallest cell, cells at its top.
+// tall as its tallest cell, and every cell of a row as tall as the row (a shorter caption gets
+// the room below it).
 class EntryImagesBox::Grid : public QWidget {
 public:
     static constexpr int minColumn = 150;
@@ -72,14 +73,15 @@ private:
         const int column = std::clamp((width - (columns - 1) * spacing) / columns, minColumn, maxColumn);
         int top = 0;
         for (std::size_t first = 0; first < cells.size(); first += std::size_t(columns)) {
+            const std::size_t last = std::min(cells.size(), first + std::size_t(columns));
             int rowHeight = 0;
-            for (std::size_t index = first; index < std::min(cells.size(), first + std::size_t(columns)); ++index) {
+            for (std::size_t index = first; index < last; ++index) {
                 auto* cell = cells[index];
-                const int height = cell->hasHeightForWidth() ? cell->heightForWidth(column) : cell->sizeHint().height();
-                if (apply)
-                    cell->setGeometry(int(index - first) * (column + spacing), top, column, height);
-                rowHeight = std::max(rowHeight, height);
+                rowHeight = std::max(rowHeight,
+                    cell->hasHeightForWidth() ? cell->heightForWidth(column) : cell->sizeHint().height());
             }
+            for (std::size_t index = first; apply && index < last; ++index)
+                cells[index]->setGeometry(int(index - first) * (column + spacing), top, column, rowHeight);
             top += rowHeight + spacing;
         }
         return cells.empty() ? 0 : top - spacing;

@@ -20,6 +20,7 @@
 #include "widgets/Fonts.h"
 #include "widgets/GrowingTextEdit.h"
 #include "widgets/LabeledBox.h"
+#include "widgets/MenuTextButton.h"
 #include "widgets/Palette.h"
 #include "widgets/PillButton.h"
 #include "widgets/QtText.h"
@@ -127,13 +128,10 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(12);
-    kind_ = new QToolButton(column);
+    kind_ = new MenuTextButton(column);
     kind_->setObjectName(QStringLiteral("kind"));
-    kind_->setAutoRaise(true);
     kind_->setFont(sansFont(12, QFont::Medium));
     kind_->setToolTip(QStringLiteral("Change what kind of entry this is"));
-    kind_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    kind_->setPopupMode(QToolButton::InstantPopup);
     kindMenu_ = new EntryKindMenu(model, entryID_, kind_);
     kind_->setMenu(kindMenu_);
     bottom->addWidget(kind_);

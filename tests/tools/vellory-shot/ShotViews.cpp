@@ -9,6 +9,7 @@
 #include "store/LibraryStore.h"
 #include "store/ProjectOperations.h"
 #include "widgets/Palette.h"
+#include "window/AboutWindow.h"
 #include "window/MainWindow.h"
 #include "window/NewProjectSheet.h"
 #include "window/PaneFrame.h"
@@ -19,6 +20,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 
 #include <cstdlib>
@@ -125,6 +127,30 @@ QMenu* laidOut(QMenu* menu)
     return menu;
 }
 
+// The About window over the main window.
+Shot withAbout(app::VelloryApp& app)
+{
+    auto* about = new app::AboutWindow(&app.mainWindow());
+    about->open();
+    return Shot {&app.mainWindow(), {}, about};
+}
+
+// The main window's View menu, open under its title.
+Shot withViewMenu(app::VelloryApp& app)
+{
+    auto* bar = app.mainWindow().menuBar();
+    QAction* view = nullptr;
+    for (auto* action : bar->actions()) {
+        if (action->text().remove(u'&') == QLatin1String("View"))
+            view = action;
+    }
+    auto* menu = laidOut(view->menu());
+    auto* window = &app.mainWindow();
+    return Shot {window, {}, menu, [bar, view, window] {
+                     return bar->mapTo(window, bar->actionGeometry(view).bottomLeft() + QPoint(0, 1));
+                 }};
+}
+
 } // namespace
 
 Instant fixedNow()
@@ -164,6 +190,8 @@ const std::vector<ShotView>& shotViews()
         {"export-sheet-pdf-laptop", {1366, 768}, exportSheetPDFOnLaptop},
         {"export-sheet-sheets-laptop", {1366, 768}, exportSheetSheetsOnLaptop},
         {"storage-banner", {1200, 760}, withStorageProblems, breakLibrary},
+        {"about", {1200, 760}, withAbout},
+        {"view-menu", {1200, 760}, withViewMenu},
         {"alert", {1200, 760},
             [](app::VelloryApp& app) {
                 app.model().setActionError("Cannot move: a section cannot go inside itself");
@@ -217,8 +245,9 @@ const std::vector<ShotView>& shotViews()
                 auto* switcher = shot.sidebar->switcher();
                 auto* widget = shot.owned.get();
                 // Under the box, as a click on it opens the menu.
-                return Shot {widget, std::move(shot.owned), menu,
-                    [switcher, widget] { return switcher->mapTo(widget, QPoint(8, switcher->height() + 3)); }};
+                return Shot {widget, std::move(shot.owned), menu, [switcher, widget] {
+                                 return switcher->mapTo(widget, QPoint(8, switcher->height() + 3));
+                             }};
             }},
         {"stale-suggestion", {1200, 760},
             [](app::VelloryApp& app) {
