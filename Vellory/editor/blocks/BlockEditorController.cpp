@@ -194,9 +194,9 @@ void BlockEditorController::startComment(const std::string& blockID)
 
 // ---- Typing ----
 
-bool BlockEditorController::writeTypedText(const std::string& blockID, std::string text)
+bool BlockEditorController::writeTypedText(const std::string& blockID, std::string text, bool movedOut)
 {
-    if (focus_ && !focus_->isBlock(blockID))
+    if (!movedOut && focus_ && !focus_->isBlock(blockID))
         return false;
     model_.store().typing().type({TypedField::Name::blockText, blockID}, std::move(text));
     return true;

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -254,7 +255,7 @@ void BlockTextEdit::writeIfUnsynced()
         return;
     // Set first: the store's notice of this very write comes back before the call returns.
     auto previous = std::exchange(lastSynced_, current);
-    if (!controller_->writeTypedText(blockID_, std::move(current)))
+    if (!controller_->writeTypedText(blockID_, std::move(current), draggingOut_))
         lastSynced_ = std::move(previous);
 }
 
@@ -359,9 +360,17 @@ void BlockTextEdit::mousePressEvent(QMouseEvent* event)
 void BlockTextEdit::mouseMoveEvent(QMouseEvent* event)
 {
     {
-        // A drag of the selection runs from here until it is dropped.
+        // A drag of the selection runs from here until it is dropped, and a move takes the
+        // selection out of the text after that.
         const QScopedValueRollback dragging(draggingOut_, true);
         QTextEdit::mouseMoveEvent(event);
+    }
+    // The drag took the button's release: the text edit is told, or its scrolling timer, started
+    // once the field shrank under the pointer, would start another drag.
+    if ((event->buttons() & Qt::LeftButton) && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        QMouseEvent release(QEvent::MouseButtonRelease, event->position(), event->scenePosition(),
+            event->globalPosition(), Qt::LeftButton, Qt::NoButton, event->modifiers());
+        QTextEdit::mouseReleaseEvent(&release);
     }
     if (!hasFocus())
         clearSelection();
@@ -384,8 +393,8 @@ void BlockTextEdit::focusOutEvent(QFocusEvent* event)
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
     // Only the field with the focus shows a selection, the one Copy takes; a selection dragged
-    // out is kept until its drop has taken it.
-    if (!draggingOut_)
+    // out is kept until its drop has taken it, and while the menu bar has the keys.
+    if (!draggingOut_ && event->reason() != Qt::MenuBarFocusReason)
         clearSelection();
     if (controller_ && controller_->focus() && controller_->focus()->isBlock(blockID_))
         controller_->setFocus(std::nullopt);

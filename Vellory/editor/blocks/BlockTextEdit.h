@@ -113,7 +113,7 @@ private:
     bool updating_ = false;
     // Set while a drop inserts its text.
     bool dropping_ = false;
-    // Set while the selection may be dragged out of the field.
+    // Set while the selection may be dragged out of the field, and moved out of it.
     bool draggingOut_ = false;
     int blockCount_ = 1;
     qreal lineSpacing_ = 0;
