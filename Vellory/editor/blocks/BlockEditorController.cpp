@@ -106,7 +106,8 @@ CowList<Block> BlockEditorController::blocks() const
 std::optional<Block> BlockEditorController::sectionBlock(const std::string& blockID) const
 {
     const auto& projectID = model_.projectID();
-    const auto* block = projectID ? currentSectionBlock(model_.store(), *projectID, sectionID_, blockID) : nullptr;
+    const auto* block
+        = projectID ? currentSectionBlock(model_.store(), *projectID, sectionID_, blockID) : nullptr;
     return block ? std::optional<Block>(*block) : std::nullopt;
 }
 
