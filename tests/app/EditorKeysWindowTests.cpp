@@ -43,6 +43,8 @@ TEST_F(EditorWindowTest, typingReturnAndUndoAsInAnyEditorAndTheTextSurvivesARest
     EXPECT_EQ(blocks().size(), opened.crossing().blocks.size());
     EXPECT_EQ(blocks()[0].text.str(), original + " Then");
     EXPECT_EQ(undoText(), "Undo Typing");
+    EXPECT_EQ(focused(), field(first.id)) << "the caret is back where the paragraph was made";
+    EXPECT_TRUE(opened.window->editMenu().paste()->isEnabled());
     press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(blocks()[1].text.str(), "Quiet.");
