@@ -122,12 +122,13 @@ TEST_F(EditorWindowTest, theShellsShortcutsLeaveTheBlockKeysToTheBlocks)
     for (auto* action : opened.window->findChildren<QAction*>())
         watch(action);
     for (auto* shortcut : opened.window->findChildren<QShortcut*>()) {
-        const QKeyEvent key(QEvent::KeyPress, shortcut->key()[0].key(), shortcut->key()[0].keyboardModifiers());
+        const QKeyEvent key(
+            QEvent::KeyPress, shortcut->key()[0].key(), shortcut->key()[0].keyboardModifiers());
         EXPECT_EQ(blockKey(key), BlockKey::none) << shortcut->key().toString().toStdString();
     }
-    const std::vector<QKeySequence> standIns = {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::CTRL | Qt::Key_B),
-        QKeySequence(Qt::CTRL | Qt::Key_I), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
-        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M)};
+    const std::vector<QKeySequence> standIns = {QKeySequence(Qt::CTRL | Qt::Key_V),
+        QKeySequence(Qt::CTRL | Qt::Key_B), QKeySequence(Qt::CTRL | Qt::Key_I),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M)};
     for (const auto& sequence : standIns) {
         auto* action = new QAction(opened.window.get());
         action->setShortcut(sequence);
