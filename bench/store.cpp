@@ -4,6 +4,7 @@
 // the atomic write of the same bytes, the same call in a small library) is measured in the same
 // run and the ratio printed.
 
+#include "PeakMemory.h"
 #include "model/file/ProjectFile.h"
 #include "model/records/IDGen.h"
 #include "platform/UndoManager.h"
@@ -14,7 +15,6 @@
 #include "store/ProjectOperations.h"
 #include "store/ProjectStorage.h"
 #include "store/TypingPath.h"
-#include "PeakMemory.h"
 #include "support/LargeProject.h"
 #include "support/ProjectEdits.h"
 #include "support/TemporaryFolder.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/records/Block.h"
 #include "model/records/CodexEntry.h"
 #include "model/records/ManuscriptKinds.h"
-#include "model/records/Block.h"
 #include "model/time/CalendarDay.h"
 #include "store/RecordUpdate.h"
 

@@ -12,6 +12,12 @@ using testing::changed;
 using testing::forEachField;
 using testing::forEachListedRecord;
 
+template<class V>
+constexpr bool isText
+    = std::is_same_v<V,
+          std::
+              string> || std::is_same_v<V, SharedText> || std::is_same_v<V, std::optional<std::string>> || std::is_same_v<V, std::vector<std::string>>;
+
 TEST(RecordFieldWalk, everyMemberOfEveryRecordIsListed)
 {
     forEachListedRecord([](auto record) {
@@ -52,8 +58,7 @@ TEST(RecordFieldWalk, textsCompareCanonically)
         using R = decltype(base);
         forEachField<R>([&](const auto& field) {
             using V = typename std::remove_cvref_t<decltype(field)>::Value;
-            if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, SharedText>
-                || std::is_same_v<V, std::optional<std::string>> || std::is_same_v<V, std::vector<std::string>>) {
+            if constexpr (isText<V>) {
                 R a = base;
                 R b = base;
                 R c = base;

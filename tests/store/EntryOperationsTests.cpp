@@ -1,10 +1,10 @@
 #include "model/file/ProjectFile.h"
 #include "model/tree/ProjectTree.h"
+#include "pictures/PictureAssetName.h"
 #include "platform/files/FileError.h"
 #include "store/EntryOperations.h"
 #include "store/LibrarySession.h"
 #include "store/OperationsFixture.h"
-#include "pictures/PictureAssetName.h"
 #include "store/ProjectOperations.h"
 #include "support/FieldWalk.h"
 
@@ -207,9 +207,8 @@ TEST_F(EntryOperationsTest, newEntriesGoLastAsGiven)
 CodexEntry everyFieldChanged(const CodexEntry& entry)
 {
     auto changed = entry;
-    vellory::testing::forEachField<CodexEntry>([&](const auto& field) {
-        changed.*field.member = vellory::testing::changed(entry.*field.member);
-    });
+    vellory::testing::forEachField<CodexEntry>(
+        [&](const auto& field) { changed.*field.member = vellory::testing::changed(entry.*field.member); });
     changed.relations = {EntryRelation {"rel_plot", "ent_plot", "drives"}};
     changed.images = {EntryImage {"img_ada", std::string(pictureAssetHashLength, 'a') + ".png", "Ada"}};
     return changed;

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "model/records/ArtDirection.h"
-#include "model/time/CalendarDay.h"
 #include "model/records/CodexEntry.h"
 #include "model/records/CowList.h"
-#include "model/time/DayProgress.h"
-#include "model/time/Instant.h"
 #include "model/records/ManuscriptKinds.h"
 #include "model/records/PageSetup.h"
 #include "model/records/RecordFields.h"
 #include "model/records/Section.h"
+#include "model/time/CalendarDay.h"
+#include "model/time/DayProgress.h"
+#include "model/time/Instant.h"
 
 #include <cstdint>
 #include <optional>

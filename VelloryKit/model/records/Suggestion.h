@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/time/Instant.h"
 #include "model/records/ManuscriptKinds.h"
 #include "model/records/RecordFields.h"
 #include "model/records/SharedText.h"
+#include "model/time/Instant.h"
 
 #include <string>
 

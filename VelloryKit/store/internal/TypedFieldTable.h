@@ -93,7 +93,8 @@ static_assert(
         return ((std::get<I>(rows).name == static_cast<Name>(I)) && ...);
     }(std::make_index_sequence<rowCount>()),
     "The rows follow the order of TypedField::Name.");
-static_assert(static_cast<std::size_t>(Name::artDirectionNotes) + 1 == rowCount, "Every name has its row.");
+static_assert(static_cast<std::size_t>(Name::artDirectionNotes) + 1 == rowCount,
+    "Each name has one row: a name added last takes artDirectionNotes' place in this check.");
 
 // Calls `visit` with the field's row.
 template<class Visit> void withRow(Name name, Visit&& visit)

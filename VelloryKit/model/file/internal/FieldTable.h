@@ -185,7 +185,8 @@ template<Record R> const auto& jsonKeysOf()
 
 template<Record R> void writeValue(JSONTextWriter& out, const R& record)
 {
-    static_assert(listsEveryMember<R>(), "Every member of a record has its line in the record's Fields list.");
+    static_assert(
+        listsEveryMember<R>(), "Every member of a record has its line in the record's Fields list.");
     const auto& keys = jsonKeysOf<R>();
     out.beginObject();
     [&]<std::size_t... I>(std::index_sequence<I...>)
