@@ -86,7 +86,6 @@ public:
     void removeAllActions();
 
     // How many steps each stack keeps, the oldest dropped first; 0 keeps every step.
-    std::size_t levelsOfUndo() const { return levels_; }
     void setLevelsOfUndo(std::size_t levels);
 
     // Called whenever what the Undo and Redo menu items show may have changed.

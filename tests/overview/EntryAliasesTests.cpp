@@ -124,7 +124,8 @@ TEST_F(EntryAliasesTest, aChangeElsewhereWhileFocusedStaysOutAndIsOverwrittenOnL
     field().setFocus();
     field().setText(QStringLiteral("Ada, Captain"));
     act([this] {
-        store().entries().update("ent_aaaaaaaa", {.aliases = std::vector<std::string> {"Skipper"}}, true);
+        store().entries().update("ent_aaaaaaaa",
+            EntryUpdate().set<&CodexEntry::aliases>(std::vector<std::string> {"Skipper"}), true);
     });
     EXPECT_EQ(field().text(), QStringLiteral("Ada, Captain"));
     // The variants line follows what is stored, not the field.

@@ -209,7 +209,10 @@ TEST_F(EntryImagesTest, movesStopAtTheEndsAndUndoBringsARemovedImageBackInItsPla
 {
     openWith(ann());
     const auto three = addThree();
-    act([&] { store().entries().update("ent_aaaaaaaa", {.images = std::vector {three[0]}}, true); });
+    act([&] {
+        store().entries().update(
+            "ent_aaaaaaaa", EntryUpdate().set<&CodexEntry::images>(std::vector {three[0]}), true);
+    });
     undo->removeAllActions();
     auto& box = show();
     EXPECT_EQ(menuItems(*box.cell(three[0].id)),
@@ -217,7 +220,9 @@ TEST_F(EntryImagesTest, movesStopAtTheEndsAndUndoBringsARemovedImageBackInItsPla
 
     auto withCaption = three;
     withCaption[1].caption = "The quay at dusk";
-    act([&] { store().entries().update("ent_aaaaaaaa", {.images = withCaption}, true); });
+    act([&] {
+        store().entries().update("ent_aaaaaaaa", EntryUpdate().set<&CodexEntry::images>(withCaption), true);
+    });
     undo->removeAllActions();
     EXPECT_TRUE(menuItems(*box.cell(three[0].id)).contains("Move Earlier (off)"));
     EXPECT_TRUE(menuItems(*box.cell(three[0].id)).contains("Move Later"));

@@ -130,7 +130,10 @@ bool EntryAliasesBox::commit()
     const auto project = model_.store().findProject(projectID_);
     if (!project || !findEntry(*project, entry_.id))
         return false;
-    if (!model_.perform([&] { model_.store().entries().update(entry_.id, {.aliases = aliases}, true); }))
+    if (!model_.perform([&] {
+            model_.store().entries().update(
+                entry_.id, EntryUpdate().set<&CodexEntry::aliases>(aliases), true);
+        }))
         return false;
     entry_.aliases = std::move(aliases);
     return true;

@@ -145,8 +145,10 @@ QWidget* EntryAttributesBox::makeRow(const std::string& attributeID)
 
 void EntryAttributesBox::store(std::vector<EntryAttribute> attributes)
 {
-    model_.perform(
-        [&] { model_.store().entries().update(entryID_, {.attributes = std::move(attributes)}, true); });
+    model_.perform([&] {
+        model_.store().entries().update(
+            entryID_, EntryUpdate().set<&CodexEntry::attributes>(std::move(attributes)), true);
+    });
 }
 
 void EntryAttributesBox::add(const std::string& key)

@@ -182,7 +182,10 @@ std::vector<PlotBeat> EntryBeatsBox::currentBeats() const
 
 void EntryBeatsBox::store(std::vector<PlotBeat> beats)
 {
-    model_.perform([&] { model_.store().entries().update(entryID_, {.beats = std::move(beats)}, true); });
+    model_.perform([&] {
+        model_.store().entries().update(
+            entryID_, EntryUpdate().set<&CodexEntry::beats>(std::move(beats)), true);
+    });
 }
 
 void EntryBeatsBox::add()

@@ -206,7 +206,10 @@ void EntryImagesBox::importFiles(const QList<QUrl>& urls)
 
 void EntryImagesBox::store(std::vector<EntryImage> images)
 {
-    model_.perform([&] { model_.store().entries().update(entryID_, {.images = std::move(images)}, true); });
+    model_.perform([&] {
+        model_.store().entries().update(
+            entryID_, EntryUpdate().set<&CodexEntry::images>(std::move(images)), true);
+    });
 }
 
 void EntryImagesBox::move(const std::string& imageID, int places)

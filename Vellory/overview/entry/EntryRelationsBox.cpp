@@ -210,8 +210,10 @@ void EntryRelationsBox::removeRelation(const std::string& relationID)
     const auto entry = currentEntry(model_.store(), projectID_, entryID_);
     auto relations = entry ? entry->relations : entry_.relations;
     std::erase_if(relations, [&](const EntryRelation& r) { return r.id == relationID; });
-    model_.perform(
-        [&] { model_.store().entries().update(entryID_, {.relations = std::move(relations)}, true); });
+    model_.perform([&] {
+        model_.store().entries().update(
+            entryID_, EntryUpdate().set<&CodexEntry::relations>(std::move(relations)), true);
+    });
 }
 
 } // namespace vellory::app
