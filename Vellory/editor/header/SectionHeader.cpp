@@ -120,7 +120,8 @@ SectionHeader::SectionHeader(
     , wordMenu_(new MenuLabel)
     , reviewLabel_(new CapsLabel(QString(), headerCaptionSize))
     , resolvedButton_(new TextButton(QString()))
-    , tabs_(new SegmentedTabs(QStringList {modeTitle(SectionMode::edit), modeTitle(SectionMode::read)}, false))
+    , tabs_(
+          new SegmentedTabs(QStringList {modeTitle(SectionMode::edit), modeTitle(SectionMode::read)}, false))
     , title_(new EditableTitle(QString(), titleSize))
     , synopsisRow_(nullptr)
     , synopsis_(new GrowingTextEdit(1))
@@ -140,7 +141,8 @@ SectionHeader::SectionHeader(
     titleLayout->addWidget(title_);
     rows_->addWidget(titleRow);
     connect(title_, &EditableTitle::committed, this, &SectionHeader::typeTitle);
-    connect(title_->field(), &GrowingTextEdit::caretMoved, this, [this] { model_.store().typing().endBurst(); });
+    connect(
+        title_->field(), &GrowingTextEdit::caretMoved, this, [this] { model_.store().typing().endBurst(); });
     connect(title_, &EditableTitle::submitted, this, &SectionHeader::titleSubmitted);
     connect(title_, &EditableTitle::editingChanged, this, [this](bool editing) {
         if (!editing && controllerAlive_ && controller_.focus() == EditorFocus::title())
@@ -175,7 +177,8 @@ SectionHeader::SectionHeader(
         readAll_ = true;
         pendingRefresh_.schedule();
     });
-    storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
+    storeSubscription_
+        = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
     showMode();
     refresh();
 }
@@ -190,15 +193,14 @@ void SectionHeader::buildControls()
 {
     auto* row = new QWidget;
     controls_ = new ControlRowLayout(CapsLabel::fontOf(headerCaptionSize), row);
-    row->installEventFilter(this);
     Palette::setTextColor(*row, Palette::muted());
 
     statusItem_ = swatchItem(statusSwatch_, statusMenu_);
     statusItem_->setToolTip(QStringLiteral("Status"));
     wordItem_ = swatchItem(overTargetSwatch_, wordMenu_);
     Palette::setTextColor(*reviewLabel_, Palette::muted());
-    for (QWidget* control : {static_cast<QWidget*>(kindMenu_), statusItem_, wordItem_,
-             static_cast<QWidget*>(reviewLabel_)})
+    for (QWidget* control :
+        {static_cast<QWidget*>(kindMenu_), statusItem_, wordItem_, static_cast<QWidget*>(reviewLabel_)})
         control->setParent(row);
     arrangeControls();
 
@@ -380,8 +382,8 @@ void SectionHeader::arrangeControls()
     if (facts_ && facts_->reviewCount > 0)
         shown.push_back(reviewLabel_);
     // The assistant's menu shows itself only while it has something to offer.
-    const bool menuHidden
-        = assistantMenu_ && assistantMenu_->testAttribute(Qt::WA_WState_ExplicitShowHide) && assistantMenu_->isHidden();
+    const bool menuHidden = assistantMenu_ && assistantMenu_->testAttribute(Qt::WA_WState_ExplicitShowHide)
+        && assistantMenu_->isHidden();
     if (assistantMenu_ && !menuHidden)
         shown.push_back(assistantMenu_);
     if (shown == arranged_)
@@ -393,7 +395,11 @@ void SectionHeader::arrangeControls()
             widget->hide();
     }
     for (auto* widget : shown) {
-        controls_->addWidget(widget);
+        // The layout and assistant menus are buttons drawn as captions.
+        if (widget == layoutMenu_ || widget == assistantMenu_)
+            controls_->addButton(widget);
+        else
+            controls_->addWidget(widget);
         widget->show();
     }
     arranged_ = std::move(shown);
@@ -471,16 +477,10 @@ void SectionHeader::followFocus()
 
 bool SectionHeader::eventFilter(QObject* watched, QEvent* event)
 {
-    // The controls may take another number of lines (an item came or went, a count grew): the
-    // header's height for its width changes with them, which the page must hear of.
-    if (watched == controls_->parentWidget() && event->type() == QEvent::LayoutRequest) {
-        controls_->invalidate();
-        rows_->invalidate();
-        updateGeometry();
-        return QWidget::eventFilter(watched, event);
-    }
-    if (watched == assistantMenu_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
-        QMetaObject::invokeMethod(this, [this] { arrangeControls(); }, Qt::QueuedConnection);
+    if (watched == assistantMenu_
+        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        QMetaObject::invokeMethod(
+            this, [this] { arrangeControls(); }, Qt::QueuedConnection);
         return QWidget::eventFilter(watched, event);
     }
     if (!controllerAlive_)
