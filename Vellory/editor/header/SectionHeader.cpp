@@ -269,6 +269,13 @@ void SectionHeader::storeChanged(const StoreChange& change)
         if (!tally_.covers(*scope.sectionID))
             return;
         changedBlocks_.insert(*scope.blockID);
+    } else if (scope.typedField) {
+        // Typing changes that one text: of what the header shows, only its own title and synopsis.
+        const bool shown = *scope.typedField == TypedField::Name::sectionTitle
+            || *scope.typedField == TypedField::Name::sectionSynopsis;
+        if (!shown || scope.sectionID != sectionID_)
+            return;
+        typedText_ = true;
     } else {
         readAll_ = true;
     }
@@ -285,7 +292,8 @@ void SectionHeader::refreshNow()
 void SectionHeader::refresh()
 {
     const auto blocks = std::exchange(changedBlocks_, {});
-    if (!std::exchange(readAll_, false) && facts_ && followBlocks(blocks))
+    const bool typed = std::exchange(typedText_, false);
+    if (!std::exchange(readAll_, false) && facts_ && (!typed || followTyping()) && followBlocks(blocks))
         return;
     const auto project = model_.store().findProject(model_.projectID());
     const auto section = project ? findSection(*project, sectionID_) : std::nullopt;
@@ -297,6 +305,20 @@ void SectionHeader::refresh()
         show(facts);
     showLayoutMenu(*project, *section);
     showEntryLinks(*project, *section);
+}
+
+bool SectionHeader::followTyping()
+{
+    const auto& projectID = model_.projectID();
+    const auto* section = projectID ? currentSection(model_.store(), *projectID, sectionID_) : nullptr;
+    if (!section)
+        return false;
+    auto facts = *facts_;
+    facts.title = section->title;
+    facts.synopsis = section->synopsis;
+    if (facts != facts_)
+        show(facts);
+    return true;
 }
 
 bool SectionHeader::followBlocks(const std::set<std::string>& blockIDs)

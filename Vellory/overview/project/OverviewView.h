@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,6 +29,9 @@ class SectionGrid;
 // keeps its focus and caret. The notices of one turn of the event loop are taken in together on
 // the next, each part shown again only for a change that reaches it: a block's change the counts,
 // the progress and its section's card; a section's the book panel too; the project's everything.
+// Typing reaches only where the typed text shows: a section's title or synopsis its card, an
+// entry's name the cards that name it, a field of the project that field (and the word target the
+// facts and the progress too), with the counts as they were.
 class OverviewView : public QWidget {
     Q_OBJECT
 
@@ -55,11 +59,25 @@ private:
     // How far the changes of a turn reach, the least first.
     enum class Reach { nothing, block, section, project };
 
+    // What the facts line counts over every block.
+    struct Counts {
+        std::int64_t words = 0;
+        std::int64_t openComments = 0;
+        std::int64_t pendingSuggestions = 0;
+    };
+    static Counts countsOf(const Project& project);
+    static QStringList facts(const Project& project, const Counts& counts);
+
     void storeChanged(const StoreChange& change);
     void showChanges();
+    // The typed texts where they show.
+    void showTyping(const Project& project, const std::set<TypedField::Name>& typed,
+        const std::set<std::string>& sections);
 
     AppModel& model_;
     std::string projectID_;
+    // As last counted: typing leaves them as they are.
+    Counts counts_;
     Page* page_;
     BoxEditor* synopsis_;
     BoxEditor* styleGuide_;
@@ -71,6 +89,9 @@ private:
     Reach reach_ = Reach::nothing;
     // The sections whose cards the changes of the turn reach.
     std::set<std::string> changedSections_;
+    // The fields typed in the turn, and the sections they belong to.
+    std::set<TypedField::Name> typedFields_;
+    std::set<std::string> typedSections_;
     // The pass that shows the changes of a turn, on the main queue's next turn.
     CoalescedQueueCall show_;
     Subscription storeSubscription_;
