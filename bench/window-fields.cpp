@@ -2,7 +2,7 @@
 // header bar, inspector) at 1200 × 760: a chapter's title and synopsis on its page, an entry's name
 // on its page and the project's synopsis on the overview, in the 150,000-word project beside the
 // same in a 2,000-word project. Each key (a letter, then Backspace, in turn) is timed to the end of
-// the window's repaint that follows it; the p95 of 400 keys, and the main thread's own time.
+// the window's repaint that follows it; the p95 of 400 keys in each, and the main thread's own time.
 //
 // Target: for each field, the p95 in the large project within 1.5 × that in the small one.
 
@@ -31,6 +31,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -133,36 +135,67 @@ struct Window : benchkit::OpenProject {
     }
 };
 
+// Each key, a letter or Backspace in turn, timed to the end of the window's repaint that follows
+// it, and in the main thread's own time.
+void pressKeys(GrowingTextEdit& field, QWidget& window, int keys,
+    std::vector<benchkit::Milliseconds>& samples, std::vector<benchkit::Milliseconds>& work)
+{
+    benchkit::PaintWatch watch(window);
+    for (int key = 0; key < keys; ++key) {
+        watch.reset();
+        const auto start = std::chrono::steady_clock::now();
+        const auto startWork = benchkit::threadTime();
+        benchkit::pressKey(field, key % 2 == 0);
+        watch.waitForPaint();
+        samples.push_back(std::chrono::steady_clock::now() - start);
+        work.push_back(benchkit::threadTime() - startWork);
+    }
+}
+
 // Each field's keystrokes in the large project and in the small one, measured once for all the
-// benchmarks: one window at a time, each field first warmed with a few keys.
+// benchmarks: both windows open side by side, the two measured in turn, four rounds of 100 keys
+// each, so that what else the machine runs weighs on both alike.
 struct Figures {
     std::map<Field, KeystrokeTimes> large;
     std::map<Field, KeystrokeTimes> small;
 };
 
-std::map<Field, KeystrokeTimes> measure(Project project)
-{
-    Window opened(std::move(project));
-    std::map<Field, KeystrokeTimes> times;
-    for (const auto field : fields) {
-        auto& typed = opened.openField(field);
-        for (int key = 0; key < 20; ++key)
-            benchkit::pressKey(typed, key % 2 == 0);
-        Window::settle();
-        times[field] = benchkit::keystrokeP95(typed, *opened.window);
-        Window::settle();
-    }
-    return times;
-}
-
 const Figures& figures()
 {
     static const Figures measured = [] {
-        Figures figures;
         // 40 paragraphs of 50 words in 2 chapters of 2 scenes; 10 entries.
-        figures.small = measure(testdata::makeLargeProject(
+        Window small(testdata::makeLargeProject(
             {.parts = 1, .chaptersPerPart = 2, .scenesPerChapter = 2, .paragraphs = 40, .entries = 10}));
-        figures.large = measure(testdata::makeLargeProject());
+        Window large(testdata::makeLargeProject());
+        struct Samples {
+            std::vector<benchkit::Milliseconds> time;
+            std::vector<benchkit::Milliseconds> work;
+        };
+        std::map<std::pair<Field, bool>, Samples> samples;
+        for (int round = 0; round < 5; ++round) {
+            for (const auto field : fields) {
+                for (auto* opened : {&small, &large}) {
+                    QApplication::setActiveWindow(opened->window.get());
+                    auto& typed = opened->openField(field);
+                    auto& kept = samples[{field, opened == &large}];
+                    std::vector<benchkit::Milliseconds> warming;
+                    // The first round warms the caches of both.
+                    pressKeys(typed, *opened->window, round == 0 ? 100 : 20, round == 0 ? warming : kept.time,
+                        round == 0 ? warming : kept.work);
+                    if (round > 0)
+                        pressKeys(typed, *opened->window, 80, kept.time, kept.work);
+                    // What the typing left for its pause (the names searched again) runs before the other
+                    // window's turn.
+                    QTest::qWait(400);
+                }
+            }
+        }
+        Figures figures;
+        for (const auto& [key, kept] : samples) {
+            const KeystrokeTimes times {
+                benchkit::percentile(kept.time, 95), benchkit::percentile(kept.work, 95)};
+            (key.second ? figures.large : figures.small)[key.first] = times;
+        }
         return figures;
     }();
     return measured;

@@ -51,7 +51,8 @@ const Section* currentSection(const LibraryStore& store, std::string_view projec
     return section && section->id == sectionID ? section : nullptr;
 }
 
-const CodexEntry* currentEntry(const LibraryStore& store, std::string_view projectID, std::string_view entryID)
+const CodexEntry* currentEntry(
+    const LibraryStore& store, std::string_view projectID, std::string_view entryID)
 {
     const auto place = store.locate(entryID);
     if (!place || !place->entry)

@@ -20,6 +20,7 @@ const Block* currentBlock(const LibraryStore& store, std::string_view projectID,
 const Block* currentSectionBlock(
     const LibraryStore& store, std::string_view projectID, std::string_view sectionID, std::string_view blockID);
 const Section* currentSection(const LibraryStore& store, std::string_view projectID, std::string_view sectionID);
-const CodexEntry* currentEntry(const LibraryStore& store, std::string_view projectID, std::string_view entryID);
+const CodexEntry* currentEntry(
+    const LibraryStore& store, std::string_view projectID, std::string_view entryID);
 
 } // namespace vellory::app

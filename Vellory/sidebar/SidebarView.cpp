@@ -53,7 +53,8 @@ SidebarView::SidebarView(AppModel& model, QWidget* parent)
         rebuild_.schedule();
     });
     connect(&model_, &AppModel::selectionChanged, this, &SidebarView::selectionChanged);
-    storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
+    storeSubscription_
+        = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
     rebuildNow();
     rows_->setSelected(model_.selection());
 }
@@ -333,12 +334,14 @@ void SidebarView::dropSection(
 
 void SidebarView::dropBlock(const std::string& targetID, const std::string& blockID)
 {
-    queueAfterDrag([this, targetID, blockID] { model_.store().blocks().move(blockID, targetID, std::nullopt); });
+    queueAfterDrag(
+        [this, targetID, blockID] { model_.store().blocks().move(blockID, targetID, std::nullopt); });
 }
 
 void SidebarView::dropOnManuscript(const std::string& droppedID)
 {
-    queueAfterDrag([this, droppedID] { model_.store().sections().move(droppedID, std::nullopt, std::nullopt); });
+    queueAfterDrag(
+        [this, droppedID] { model_.store().sections().move(droppedID, std::nullopt, std::nullopt); });
 }
 
 } // namespace vellory::app

@@ -36,7 +36,8 @@ class SidebarAddBar;
 // sections and the sections above, typing renames the one row whose title was typed (the project's
 // title goes to the switcher, other fields show nowhere here), any other change builds the rows
 // again. The selection, the
-// scroll position and the collapsed sections survive a rebuild. Collapsed sections are the view's own and never saved.
+// scroll position and the collapsed sections survive a rebuild. Collapsed sections are the view's own and
+// never saved.
 class SidebarView : public QWidget {
     Q_OBJECT
 

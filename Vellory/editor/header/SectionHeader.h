@@ -65,8 +65,8 @@ public:
     static constexpr int titleSize = 32;
     static constexpr int textColumnWidth = 680;
 
-    SectionHeader(AppModel& model, BlockEditorController& controller, std::string sectionID,
-        QWidget* parent = nullptr);
+    SectionHeader(
+        AppModel& model, BlockEditorController& controller, std::string sectionID, QWidget* parent = nullptr);
     ~SectionHeader() override;
 
     // The page owns the mode; the Edit/Read switch shows it.
@@ -146,7 +146,8 @@ private:
     bool typedText_ = false;
     bool readAll_ = true;
     // What the layout menu was last given, to leave it alone while the author types.
-    std::optional<std::tuple<SectionKind, std::optional<SectionLayout>, std::optional<PageSetup>>> layoutShown_;
+    std::optional<std::tuple<SectionKind, std::optional<SectionLayout>, std::optional<PageSetup>>>
+        layoutShown_;
 
     QVBoxLayout* rows_;
     ControlRowLayout* controls_;

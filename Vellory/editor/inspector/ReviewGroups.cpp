@@ -46,7 +46,8 @@ std::vector<ReviewItem> reviewItemsOf(const Block& block, const std::string& loc
 
 std::string locationWith(const std::string& above, const Section& section)
 {
-    return above.empty() ? section.displayTitle() : above + std::string(pathSeparator) + section.displayTitle();
+    return above.empty() ? section.displayTitle()
+                         : above + std::string(pathSeparator) + section.displayTitle();
 }
 
 std::optional<std::string> locationAt(const CowList<Section>& sections, const SectionPath& path)

@@ -167,7 +167,8 @@ bool ReviewPanel::retitle(const std::string& sectionID)
         return false;
     const auto* section = currentSection(model_.store(), *projectID, sectionID);
     const auto& projects = model_.store().projects();
-    const auto location = section ? locationAt(projects[place->projectIndex].sections, *place->section) : std::nullopt;
+    const auto location
+        = section ? locationAt(projects[place->projectIndex].sections, *place->section) : std::nullopt;
     if (!location)
         return false;
     if (const auto view = groups_.find(sectionID); view != groups_.end())

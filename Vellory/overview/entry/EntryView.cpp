@@ -152,7 +152,10 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
             show_.schedule();
             return;
         }
-        reach_ = std::max(reach_, !scope.sectionID ? Reach::project : scope.blockID ? Reach::block : Reach::section);
+        reach_ = std::max(reach_,
+            !scope.sectionID    ? Reach::project
+                : scope.blockID ? Reach::block
+                                : Reach::section);
         show_.schedule();
     });
     refresh(project, entry);
@@ -253,7 +256,8 @@ void EntryView::showMentionsAfterPause()
 
 QStringList EntryView::facts(const Project& project, const CodexEntry& entry)
 {
-    QStringList facts {qtText(label(entry.kind)), QStringLiteral("In ") + counted(appearanceCount(project, entry.id), "section")};
+    QStringList facts {qtText(label(entry.kind)),
+        QStringLiteral("In ") + counted(appearanceCount(project, entry.id), "section")};
     if (entry.kind == EntryKind::plotline)
         facts.append(counted(entry.beats.size(), "beat"));
     return facts;

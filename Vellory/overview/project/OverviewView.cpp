@@ -24,7 +24,10 @@ namespace vellory::app {
 
 namespace {
 
-QString projectTitle(const Project& project) { return QString::fromStdString(project.title); }
+QString projectTitle(const Project& project)
+{
+    return QString::fromStdString(project.title);
+}
 
 } // namespace
 
@@ -43,9 +46,9 @@ QStringList OverviewView::facts(const Project& project, const Counts& counts)
     const auto words = counts.words;
     return {
         QString::fromUtf8(label(project.kind)),
-        project.wordTarget
-            ? groupedInteger(words) + QStringLiteral(" / ") + groupedInteger(*project.wordTarget) + QStringLiteral(" words")
-            : countedNoun(words, "word"),
+        project.wordTarget ? groupedInteger(words) + QStringLiteral(" / ")
+                + groupedInteger(*project.wordTarget) + QStringLiteral(" words")
+                           : countedNoun(words, "word"),
         countedNoun(counts.openComments, "open comment"),
         countedNoun(counts.pendingSuggestions, "pending suggestion"),
     };
@@ -77,7 +80,8 @@ OverviewView::OverviewView(AppModel& model, const Project& project, QWidget* par
     , model_(model)
     , projectID_(project.id)
     , counts_(countsOf(project))
-    , page_(new Page(projectTitle(project), facts(project, counts_),
+    , page_(new Page(
+          projectTitle(project), facts(project, counts_),
           [&model, id = project.id](const QString& title) {
               model.store().typing().type({TypedField::Name::projectTitle, id}, title.toStdString());
           },
@@ -90,8 +94,10 @@ OverviewView::OverviewView(AppModel& model, const Project& project, QWidget* par
     , progress_(new ProgressPanel(model.store()))
     , book_(new BookPanel(model, project))
     , grid_(new SectionGrid(
-          project, [&model](const std::string& sectionID) { model.setSelection(SidebarItem::section(sectionID)); },
-          [&store = model.store(), id = project.id](const Block& block) { return store.resolvePictureURL(block, id); }))
+          project,
+          [&model](const std::string& sectionID) { model.setSelection(SidebarItem::section(sectionID)); },
+          [&store = model.store(), id = project.id](
+              const Block& block) { return store.resolvePictureURL(block, id); }))
     , show_(model.queue(), [this] { showChanges(); })
 {
     auto* layout = new QVBoxLayout(this);
@@ -103,8 +109,8 @@ OverviewView::OverviewView(AppModel& model, const Project& project, QWidget* par
     typeInto(*styleGuide_, store, {TypedField::Name::projectStyleGuide, projectID_});
 
     auto* synopsisBox = new LabeledBox(QStringLiteral("Synopsis"), Palette::panel(), synopsis_);
-    auto* styleBox = new LabeledBox(
-        QStringLiteral("Style guide \u00B7 sent to models with every request"), Palette::panel(), styleGuide_);
+    auto* styleBox = new LabeledBox(QStringLiteral("Style guide \u00B7 sent to models with every request"),
+        Palette::panel(), styleGuide_);
     for (auto* box : {synopsisBox, styleBox})
         box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     page_->addContent(synopsisBox);

@@ -24,14 +24,14 @@ class ProjectDetails;
 class SectionGrid;
 
 // The project's overview page in the detail pane: the facts line and the title, the synopsis and
-// the style guide, the art direction, the details, the progress and book panels, and a card for every section. Every
-// edit goes to the store; the store's notices update the page in place, so a field being typed in
-// keeps its focus and caret. The notices of one turn of the event loop are taken in together on
-// the next, each part shown again only for a change that reaches it: a block's change the counts,
-// the progress and its section's card; a section's the book panel too; the project's everything.
-// Typing reaches only where the typed text shows: a section's title or synopsis its card, an
-// entry's name the cards that name it, a field of the project that field (and the word target the
-// facts and the progress too), with the counts as they were.
+// the style guide, the art direction, the details, the progress and book panels, and a card for every
+// section. Every edit goes to the store; the store's notices update the page in place, so a field being typed
+// in keeps its focus and caret. The notices of one turn of the event loop are taken in together on the next,
+// each part shown again only for a change that reaches it: a block's change the counts, the progress and its
+// section's card; a section's the book panel too; the project's everything. Typing reaches only where the
+// typed text shows: a section's title or synopsis its card, an entry's name the cards that name it, a field
+// of the project that field (and the word target the facts and the progress too), with the counts as they
+// were.
 class OverviewView : public QWidget {
     Q_OBJECT
 
