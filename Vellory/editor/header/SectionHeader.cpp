@@ -299,6 +299,7 @@ void SectionHeader::refresh()
     const auto section = project ? findSection(*project, sectionID_) : std::nullopt;
     if (!section)
         return;
+    ++sectionReads_;
     tally_.recount(*section);
     const auto facts = SectionFacts::of(*section);
     if (facts != facts_)

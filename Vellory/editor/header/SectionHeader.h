@@ -80,6 +80,8 @@ public:
     const std::optional<SectionFacts>& facts() const { return facts_; }
     // Reads the section again at once instead of on the next turn (the notices' way).
     void refreshNow();
+    // How many times the section was read whole: for the tests.
+    int sectionReads() const { return sectionReads_; }
     // "Set Word Target…" and "Change Word Target…": the alert, with the current target in its field.
     void editWordTarget();
 
@@ -145,6 +147,7 @@ private:
     // The section's title or synopsis was typed.
     bool typedText_ = false;
     bool readAll_ = true;
+    int sectionReads_ = 0;
     // What the layout menu was last given, to leave it alone while the author types.
     std::optional<std::tuple<SectionKind, std::optional<SectionLayout>, std::optional<PageSetup>>>
         layoutShown_;

@@ -265,6 +265,7 @@ QStringList EntryView::facts(const Project& project, const CodexEntry& entry)
 
 void EntryView::refresh(const Project& project, const CodexEntry& entry)
 {
+    ++fullRefreshes_;
     entry_ = entry;
     page_->setTitle(qtText(entry.name));
     page_->setFacts(facts(project, entry));

@@ -58,6 +58,9 @@ public:
     // Opens the delete confirmation.
     QMessageBox* confirmDelete();
 
+    // How many times every box was shown again: for the tests.
+    int fullRefreshes() const { return fullRefreshes_; }
+
     Page* page() const { return page_; }
     EntryAliasesBox* aliasesBox() const { return aliases_; }
     BoxEditor* summaryEditor() const { return summary_; }
@@ -101,6 +104,7 @@ private:
     EntryKindMenu* kindMenu_;
     PillButton* delete_;
     Reach reach_ = Reach::nothing;
+    int fullRefreshes_ = 0;
     std::set<Typed> typed_;
     DelayedTask pendingMentions_;
     // The pass that shows the changes of a turn, on the main queue's next turn.

@@ -161,6 +161,7 @@ void OverviewView::showChanges()
         return;
     }
     counts_ = countsOf(*project);
+    ++recounts_;
     page_->setFacts(facts(*project, counts_));
     progress_->setProject(*project);
     sections.insert(typedSections.begin(), typedSections.end());

@@ -46,6 +46,9 @@ public:
     // "What the book is about, in a paragraph."
     static QString synopsisPrompt(ProjectKind kind);
 
+    // How many times the counts were taken afresh from every block: for the tests.
+    int recounts() const { return recounts_; }
+
     Page* page() const { return page_; }
     BoxEditor* synopsisEditor() const { return synopsis_; }
     BoxEditor* styleGuideEditor() const { return styleGuide_; }
@@ -87,6 +90,7 @@ private:
     BookPanel* book_;
     SectionGrid* grid_;
     Reach reach_ = Reach::nothing;
+    int recounts_ = 0;
     // The sections whose cards the changes of the turn reach.
     std::set<std::string> changedSections_;
     // The fields typed in the turn, and the sections they belong to.
