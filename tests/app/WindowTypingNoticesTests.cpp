@@ -5,6 +5,7 @@
 #include "editor/page/DeferredSectionEditor.h"
 #include "editor/page/SectionPage.h"
 #include "overview/Page.h"
+#include "overview/entry/EntryAliasesBox.h"
 #include "overview/entry/EntryAppearances.h"
 #include "overview/entry/EntryAttributesBox.h"
 #include "overview/entry/EntryBeatsBox.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
 
@@ -122,9 +124,10 @@ TEST_F(WindowTypingNoticesTest, aKeystrokeInAnyFieldShowsThereAndRebuildsNoView)
         {"an entry's name", Shown::entry, {Name::entryName, entry.id},
             [=] {
                 const auto row = QString::fromStdString(self->rowTitle(SidebarItem::entry(entry.id)));
-                return row == self->entryView()->page()->editableTitle()->text()
+                const bool spotted = self->entryView()->aliasesBox()->variantsLabel()->text().contains(row);
+                return spotted && row == self->entryView()->page()->editableTitle()->text()
                     ? row
-                    : QStringLiteral("the outline's row differs");
+                    : QStringLiteral("the outline or the names spotted differ");
             }},
         {"an entry's summary", Shown::entry, {Name::entrySummary, entry.id},
             [=] { return self->entryView()->summaryEditor()->toPlainText(); }},

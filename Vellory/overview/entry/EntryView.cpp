@@ -195,10 +195,12 @@ void EntryView::showTyping(const Project& project, const CodexEntry& entry, cons
         switch (field) {
         case Name::entryName:
             // Another entry's name shows among the relations; any name may change who is named where.
-            if (own)
+            if (own) {
                 page_->setTitle(qtText(entry.name));
-            else
+                aliases_->show(entry);
+            } else {
                 relations_->show(project, entry);
+            }
             showMentionsAfterPause();
             break;
         case Name::entrySummary:
