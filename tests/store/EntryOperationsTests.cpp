@@ -279,7 +279,7 @@ TEST_F(EntryOperationsTest, aDanglingRelationLocksNothing)
     damaged.id = "prj_cccccccc";
     for (auto& entry : damaged.entries.mutableItems())
         entry.id += "_c";
-    damaged.entries.mutableItems()[0].relations = {EntryRelation {"rel_gone", "ent_gone", "owes"}};
+    damaged.entries[0].relations = {EntryRelation {"rel_gone", "ent_gone", "owes"}};
     damaged.sections = {};
     store->library().add(damaged);
 

@@ -1,6 +1,7 @@
 #include "overview/entry/EntryView.h"
 
 #include "core/AppModel.h"
+#include "core/CurrentObjects.h"
 #include "core/EntryDeleteConfirmation.h"
 #include "model/records/ManuscriptKinds.h"
 #include "model/tree/ProjectTree.h"
@@ -13,6 +14,7 @@
 #include "overview/entry/EntryImagesBox.h"
 #include "overview/entry/EntryKindMenu.h"
 #include "overview/entry/EntryRelationsBox.h"
+#include "overview/entry/SectionEntryLinks.h"
 #include "store/LibraryStore.h"
 #include "store/TypingPath.h"
 #include "widgets/BoxEditor.h"
@@ -145,7 +147,15 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
         if (change.property != StoreChange::Property::projects || change.projectID != projectID_)
             return;
         const auto& scope = change.scope;
-        reach_ = std::max(reach_, !scope.sectionID ? Reach::project : scope.blockID ? Reach::block : Reach::section);
+        if (scope.typedField && !scope.blockID) {
+            typed_.emplace(*scope.typedField, scope.entryID == entryID_);
+            show_.schedule();
+            return;
+        }
+        reach_ = std::max(reach_,
+            !scope.sectionID    ? Reach::project
+                : scope.blockID ? Reach::block
+                                : Reach::section);
         show_.schedule();
     });
     refresh(project, entry);
@@ -156,11 +166,17 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
     }
 }
 
+EntryView::~EntryView()
+{
+    pendingMentions_.cancel();
+}
+
 void EntryView::showChanges()
 {
     const auto reach = std::exchange(reach_, Reach::nothing);
+    const auto typed = std::exchange(typed_, {});
     const auto current = model_.store().findProject(projectID_);
-    const auto changed = current ? findEntry(*current, entryID_) : std::nullopt;
+    const auto* changed = current ? currentEntry(model_.store(), projectID_, entryID_) : nullptr;
     if (!changed)
         return;
     if (reach == Reach::project) {
@@ -172,12 +188,83 @@ void EntryView::showChanges()
         page_->setFacts(facts(*current, *changed));
         beats_->show(*current, *changed);
     }
-    appearances_->show(*current, *changed);
+    if (reach >= Reach::block)
+        appearances_->show(*current, *changed);
+    showTyping(*current, *changed, typed);
+}
+
+void EntryView::showTyping(const Project& project, const CodexEntry& entry, const std::set<Typed>& typed)
+{
+    using Name = TypedField::Name;
+    for (const auto& [field, own] : typed) {
+        switch (field) {
+        case Name::entryName:
+            // Another entry's name shows among the relations; any name may change who is named where.
+            if (own) {
+                page_->setTitle(qtText(entry.name));
+                aliases_->show(entry);
+            } else {
+                relations_->show(project, entry);
+            }
+            showMentionsAfterPause();
+            break;
+        case Name::entrySummary:
+            if (own)
+                summary_->syncText(qtText(entry.summary));
+            break;
+        case Name::entryBody:
+            if (own)
+                notes_->syncText(qtText(entry.body));
+            break;
+        case Name::attributeKey:
+        case Name::attributeValue:
+            if (own)
+                attributes_->show(entry);
+            break;
+        case Name::beatText:
+            if (own)
+                beats_->show(project, entry);
+            break;
+        case Name::relationLabel:
+            // The other entry's relations to this one show here too.
+            relations_->show(project, entry);
+            break;
+        case Name::imageCaption:
+            if (own)
+                images_->show(project, entry);
+            break;
+        case Name::sectionTitle:
+            appearances_->show(project, entry);
+            beats_->show(project, entry);
+            break;
+        case Name::blockText:
+        case Name::sectionSynopsis:
+        case Name::projectTitle:
+        case Name::projectAuthor:
+        case Name::projectLanguage:
+        case Name::projectSynopsis:
+        case Name::projectStyleGuide:
+        case Name::projectWordTarget:
+        case Name::artDirectionNotes:
+            break;
+        }
+    }
+}
+
+void EntryView::showMentionsAfterPause()
+{
+    pendingMentions_.cancel();
+    pendingMentions_ = model_.queue().postAfter(SectionEntryLinks::typingPause, [this] {
+        const auto current = model_.store().findProject(projectID_);
+        if (const auto* entry = current ? currentEntry(model_.store(), projectID_, entryID_) : nullptr)
+            appearances_->show(*current, *entry);
+    });
 }
 
 QStringList EntryView::facts(const Project& project, const CodexEntry& entry)
 {
-    QStringList facts {qtText(label(entry.kind)), QStringLiteral("In ") + counted(appearanceCount(project, entry.id), "section")};
+    QStringList facts {qtText(label(entry.kind)),
+        QStringLiteral("In ") + counted(appearanceCount(project, entry.id), "section")};
     if (entry.kind == EntryKind::plotline)
         facts.append(counted(entry.beats.size(), "beat"));
     return facts;
@@ -185,6 +272,7 @@ QStringList EntryView::facts(const Project& project, const CodexEntry& entry)
 
 void EntryView::refresh(const Project& project, const CodexEntry& entry)
 {
+    ++fullRefreshes_;
     entry_ = entry;
     page_->setTitle(qtText(entry.name));
     page_->setFacts(facts(project, entry));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/records/CowList.h"
 #include "model/records/ManuscriptKinds.h"
 #include "model/records/RecordFields.h"
 
@@ -95,6 +96,11 @@ template<> struct Fields<EntryRelation> {
 };
 
 } // namespace fieldtable
+
+struct CodexEntry;
+// Typing in an entry changes that entry alone: the project's list shares its entries one by one, so
+// the edit copies the one entry and none of the others.
+template<> struct SharesElementsIndividually<CodexEntry> : std::true_type {};
 
 // One story-bible entry: a character, place, plotline, object, theme, source, contributor or note.
 struct CodexEntry {

@@ -278,6 +278,8 @@ const std::vector<ShotView>& shotViews()
             [](app::VelloryApp& app) { return sectionHeaderInWindow(app, std::nullopt); }},
         {"section-header-1000x600", {1000, 600},
             [](app::VelloryApp& app) { return sectionHeaderInWindow(app, 1500); }},
+        {"section-header-target-1200x760", {1200, 760},
+            [](app::VelloryApp& app) { return sectionHeaderInWindow(app, 1500); }},
         {"reading", {900, 1000}, readingPart},
         {"settings-general", {620, 640}, settingsGeneral, configureUpdates},
         {"settings-mcp", {620, 640}, settingsMCP, fixMCPPort},
@@ -301,6 +303,7 @@ const std::vector<ShotView>& shotViews()
         {"assistant-pane-signed-in", {620, 900}, assistantPaneSignedIn},
         {"art-direction", {900, 360}, artDirection},
         {"section-assistant-menu", {520, 360}, sectionAssistantMenu},
+        {"section-header-assistant", {628, 300}, sectionHeaderWithAssistant},
     };
     return views;
 }
