@@ -66,9 +66,8 @@ protected:
         const auto& harbour = opened.ferry.entries[1];
         relationID = entries.relate(mara.id, harbour.id, "lives in").id;
         entries.update(mara.id,
-            EntryUpdate {.beats = std::vector<PlotBeat> {{.id = "bt_aaaaaaaa",
-                             .text = "She counts twice.",
-                             .sectionID = opened.crossing().id}}},
+            EntryUpdate().set<&CodexEntry::beats>(std::vector<PlotBeat> {
+                {.id = "bt_aaaaaaaa", .text = "She counts twice.", .sectionID = opened.crossing().id}}),
             false);
         imageID = entries.addImage(mara.id, vellory::testing::onePixelPNG, "png", "On the bridge").id;
         settle();

@@ -176,7 +176,9 @@ void EntryView::showChanges()
     const auto reach = std::exchange(reach_, Reach::nothing);
     const auto typed = std::exchange(typed_, {});
     const auto current = model_.store().findProject(projectID_);
-    const auto* changed = current ? currentEntry(model_.store(), projectID_, entryID_) : nullptr;
+    const auto* changed = current
+        ? currentEntry(model_.store(), std::string_view(projectID_), std::string_view(entryID_))
+        : nullptr;
     if (!changed)
         return;
     if (reach == Reach::project) {
@@ -256,7 +258,9 @@ void EntryView::showMentionsAfterPause()
     pendingMentions_.cancel();
     pendingMentions_ = model_.queue().postAfter(SectionEntryLinks::typingPause, [this] {
         const auto current = model_.store().findProject(projectID_);
-        if (const auto* entry = current ? currentEntry(model_.store(), projectID_, entryID_) : nullptr)
+        if (const auto* entry = current
+                ? currentEntry(model_.store(), std::string_view(projectID_), std::string_view(entryID_))
+                : nullptr)
             appearances_->show(*current, *entry);
     });
 }
