@@ -1,10 +1,10 @@
 #include "mcpstatus/MCPIndicator.h"
 
 #include "core/AppModel.h"
+#include "core/MCPServerSignals.h"
+#include "core/MCPStatus.h"
 #include "mcp/server/MCPServer.h"
 #include "mcpstatus/MCPPopover.h"
-#include "mcpstatus/MCPServerSignals.h"
-#include "mcpstatus/MCPStatus.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 

@@ -1,9 +1,9 @@
 #include "mcpstatus/MCPPopover.h"
 
 #include "core/AppModel.h"
+#include "core/MCPServerSignals.h"
+#include "core/MCPStatus.h"
 #include "mcp/server/MCPServer.h"
-#include "mcpstatus/MCPServerSignals.h"
-#include "mcpstatus/MCPStatus.h"
 #include "widgets/CapsLabel.h"
 #include "widgets/Clipboard.h"
 #include "widgets/DateText.h"

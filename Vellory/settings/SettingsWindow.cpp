@@ -1,9 +1,9 @@
 #include "settings/SettingsWindow.h"
 
 #include "core/AppModel.h"
-#include "editor/assistant/AssistantSettingsPane.h"
-#include "mcpstatus/MCPSettings.h"
+#include "settings/AssistantSettingsPane.h"
 #include "settings/GeneralSettings.h"
+#include "settings/MCPSettings.h"
 #include "settings/PrivacySettings.h"
 #include "settings/ToolSettings.h"
 #include "widgets/Fonts.h"

@@ -1,9 +1,9 @@
 #include "settings/ToolSettings.h"
 
 #include "core/AppModel.h"
+#include "core/MCPServerSignals.h"
 #include "mcp/server/MCPServer.h"
 #include "mcp/tools/ToolRegistry.h"
-#include "mcpstatus/MCPServerSignals.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 #include "widgets/QtText.h"

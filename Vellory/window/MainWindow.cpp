@@ -1,11 +1,11 @@
 #include "window/MainWindow.h"
 
+#include "assistant/AssistantPanel.h"
 #include "assistant/AssistantService.h"
 #include "book/ExportSheet.h"
 #include "core/Alert.h"
 #include "core/AppModel.h"
 #include "core/VelloryApplication.h"
-#include "editor/assistant/AssistantPanel.h"
 #include "editor/inspector/InspectorView.h"
 #include "platform/UndoManager.h"
 #include "sidebar/SidebarView.h"

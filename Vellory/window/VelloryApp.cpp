@@ -1,7 +1,7 @@
 #include "window/VelloryApp.h"
 
 #include "core/AppModel.h"
-#include "mcpstatus/MCPStatus.h"
+#include "core/MCPStatus.h"
 #include "settings/SettingsWindow.h"
 #include "update/UpdatePrompt.h"
 #include "update/Updater.h"

@@ -48,7 +48,7 @@ protected:
     Subscription notices;
 };
 
-Project novel()
+Project twoChapterNovel()
 {
     auto project = makeProject("prj_aaaaaaaa",
         {makeChapter("sec_aaaaaaaa", "One", {}), makeChapter("sec_aaaaaaab", "Two", {})});
@@ -71,7 +71,7 @@ TEST_F(BookPanelTest, showsTheSavedExportPageAndStoresItWholeAtTheFirstChange)
     options.pageSize = PageSize::a5;
     options.marginMM = 18;
     options.save("prj_aaaaaaaa", home.defaults());
-    openPanel(novel());
+    openPanel(twoChapterNovel());
     EXPECT_EQ(panel->summaryLabel()->text(), QStringLiteral("A5"));
     EXPECT_TRUE(panel->marginFields()->isLinked());
     EXPECT_EQ(panel->marginFields()->linkedField()->text(), QStringLiteral("18"));
@@ -99,7 +99,7 @@ TEST_F(BookPanelTest, showsTheSavedExportPageAndStoresItWholeAtTheFirstChange)
 
 TEST_F(BookPanelTest, clampsTheBleedAndThePaperAndSaysSo)
 {
-    auto book = novel();
+    auto book = twoChapterNovel();
     book.page = PageSetup {.trim = TrimSize::a5, .facingPages = true};
     openPanel(book);
     commitTyped(panel->bleedField(), QStringLiteral("12"));
@@ -117,7 +117,7 @@ TEST_F(BookPanelTest, clampsTheBleedAndThePaperAndSaysSo)
 
 TEST_F(BookPanelTest, showsLayoutRowsForPagesSpreadsAndKindsWithAPictureLayout)
 {
-    EXPECT_TRUE(BookPanel::layoutKinds(novel(), PageSetup {}).empty());
+    EXPECT_TRUE(BookPanel::layoutKinds(twoChapterNovel(), PageSetup {}).empty());
     openPanel(pictureBook());
     EXPECT_FALSE(panel->layoutsRow()->isHidden());
     ASSERT_NE(panel->layoutMenu(SectionKind::page), nullptr);
@@ -139,12 +139,12 @@ TEST_F(BookPanelTest, showsLayoutRowsForPagesSpreadsAndKindsWithAPictureLayout)
     // A chapter layout used for all chapters brings a row Chapters; flowing removes it again.
     auto chapters = project()->page.value_or(PageSetup {});
     chapters.layouts[SectionKind::chapter] = expected;
-    EXPECT_EQ(BookPanel::layoutKinds(novel(), chapters), (std::vector<SectionKind> {SectionKind::chapter}));
+    EXPECT_EQ(BookPanel::layoutKinds(twoChapterNovel(), chapters), (std::vector<SectionKind> {SectionKind::chapter}));
 }
 
 TEST_F(BookPanelTest, aLayoutUsedForAllChaptersBringsARowThatFlowingRemoves)
 {
-    openPanel(novel());
+    openPanel(twoChapterNovel());
     EXPECT_TRUE(panel->layoutsRow()->isHidden());
     act([this] {
         store().library().setDefaultLayout("prj_aaaaaaaa", SectionKind::chapter,

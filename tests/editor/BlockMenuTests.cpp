@@ -2,7 +2,7 @@
 // off and the assistant ready or not; what its items do; and the assistant's submenu.
 
 #include "assistant/AssistantCatalog.h"
-#include "editor/assistant/AssistantMenuItems.h"
+#include "assistant/AssistantMenuItems.h"
 #include "editor/blocks/BlockKindSymbols.h"
 #include "editor/kit/EditorTest.h"
 #include "editor/kit/PageTest.h"

@@ -1,6 +1,6 @@
 #include "assistant/AssistantCatalog.h"
+#include "assistant/AssistantWorkingRow.h"
 #include "core/DragPayloads.h"
-#include "editor/assistant/AssistantWorkingRow.h"
 #include "editor/kit/PageTest.h"
 #include "editor/kit/Projects.h"
 #include "editor/kit/Typing.h"

@@ -9,7 +9,7 @@
 #include "editor/page/StartWritingField.h"
 #include "editor/reading/ReadingFindBar.h"
 #include "editor/reading/ReadingView.h"
-#include "overview/project/SectionGrid.h"
+#include "sections/SectionGrid.h"
 #include "store/ProjectOperations.h"
 #include "store/SectionOperations.h"
 #include "widgets/EditableTitle.h"

@@ -9,8 +9,8 @@
 #include "editor/page/EndZone.h"
 #include "editor/page/SectionPage.h"
 #include "editor/page/StartWritingField.h"
-#include "overview/project/SectionGrid.h"
 #include "platform/UserDefaults.h"
+#include "sections/SectionGrid.h"
 #include "store/LibraryStore.h"
 
 namespace vellory::app {

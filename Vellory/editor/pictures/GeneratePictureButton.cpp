@@ -1,9 +1,9 @@
 #include "editor/pictures/GeneratePictureButton.h"
 
 #include "assistant/AssistantService.h"
+#include "assistant/AssistantTexts.h"
 #include "core/Alert.h"
 #include "core/AppModel.h"
-#include "editor/assistant/AssistantTexts.h"
 #include "store/LibraryStore.h"
 #include "widgets/Formatting.h"
 

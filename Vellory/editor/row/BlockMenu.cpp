@@ -1,7 +1,7 @@
 #include "editor/row/BlockMenu.h"
 
+#include "assistant/AssistantMenuItems.h"
 #include "core/AppModel.h"
-#include "editor/assistant/AssistantMenuItems.h"
 #include "editor/blocks/BlockEditorController.h"
 #include "editor/blocks/BlockKindSymbols.h"
 #include "store/BlockOperations.h"

@@ -1,7 +1,7 @@
 #include "editor/row/BlockRow.h"
 
+#include "assistant/AssistantWorkingRow.h"
 #include "core/AppModel.h"
-#include "editor/assistant/AssistantWorkingRow.h"
 #include "editor/blocks/BlockEditorController.h"
 #include "editor/blocks/BlockStyle.h"
 #include "editor/blocks/BlockTextEdit.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "overview/ThumbnailLoader.h"
 #include "overview/entry/EntryImageThumbnail.h"
+#include "sections/ThumbnailLoader.h"
 
 #include <QWidget>
 

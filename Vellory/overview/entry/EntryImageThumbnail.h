@@ -1,6 +1,6 @@
 #pragma once
 
-#include "overview/ThumbnailLoader.h"
+#include "sections/ThumbnailLoader.h"
 
 #include <QPixmap>
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "model/tree/ProjectTree.h"
 #include "overview/TypedText.h"
 #include "overview/entry/EntryFields.h"
-#include "overview/entry/EntryLink.h"
+#include "sections/EntryLink.h"
 #include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 #include "widgets/ButtonText.h"

@@ -3,7 +3,7 @@
 #include "model/records/CodexEntry.h"
 #include "model/records/Project.h"
 #include "model/search/EntryMention.h"
-#include "overview/entry/MentionCache.h"
+#include "sections/MentionCache.h"
 #include "widgets/ChipButton.h"
 
 #include <QWidget>

@@ -14,7 +14,7 @@
 #include "overview/entry/EntryImagesBox.h"
 #include "overview/entry/EntryKindMenu.h"
 #include "overview/entry/EntryRelationsBox.h"
-#include "overview/entry/SectionEntryLinks.h"
+#include "sections/SectionEntryLinks.h"
 #include "store/LibraryStore.h"
 #include "store/TypingPath.h"
 #include "widgets/BoxEditor.h"

@@ -7,7 +7,7 @@
 #include "overview/progress/ProgressPanel.h"
 #include "overview/project/ArtDirectionBox.h"
 #include "overview/project/ProjectDetails.h"
-#include "overview/project/SectionGrid.h"
+#include "sections/SectionGrid.h"
 #include "store/LibraryStore.h"
 #include "store/TypingPath.h"
 #include "widgets/BoxEditor.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "assistant/AssistantCatalog.h"
-#include "editor/assistant/AssistantLinks.h"
+#include "assistant/AssistantLinks.h"
 #include "editor/kit/EditorTest.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/AppTestSupport.h"
 #include "assistant/AssistantService.h"
 #include "assistant/MemorySecretStore.h"
 #include "core/AppModel.h"
@@ -10,6 +9,7 @@
 #include "platform/UndoManager.h"
 #include "platform/tasks/ManualMainQueue.h"
 #include "store/LibraryStore.h"
+#include "support/AppTestSupport.h"
 #include "support/FakeAssistantService.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "overview/Page.h"
 #include "overview/entry/EntryImagesBox.h"
 #include "overview/entry/EntryView.h"
-#include "overview/entry/SectionEntryLinks.h"
+#include "sections/SectionEntryLinks.h"
 #include "store/BlockOperations.h"
 #include "store/EntryOperations.h"
 #include "store/LibraryStore.h"

@@ -10,7 +10,7 @@
 #include "editor/review/RelativeDate.h"
 #include "mcp/server/MCPServer.h"
 #include "model/file/ProjectFile.h"
-#include "overview/ThumbnailLoader.h"
+#include "sections/ThumbnailLoader.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectStorage.h"
 #include "support/TestFonts.h"
