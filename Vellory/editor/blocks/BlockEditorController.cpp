@@ -81,6 +81,11 @@ void BlockEditorController::setScrollTarget(std::optional<std::string> blockID)
     assign(this, scrollTarget_, std::move(blockID), &BlockEditorController::scrollTargetChanged);
 }
 
+void BlockEditorController::setDraggedBlockID(std::optional<std::string> blockID)
+{
+    assign(this, draggedBlockID_, std::move(blockID), &BlockEditorController::draggedBlockIDChanged);
+}
+
 void BlockEditorController::setApplyFocus(std::function<void(const std::optional<EditorFocus>&)> applyFocus)
 {
     applyFocus_ = std::move(applyFocus);

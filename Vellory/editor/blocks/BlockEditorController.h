@@ -61,6 +61,9 @@ public:
     const std::optional<std::string>& scrollTarget() const { return scrollTarget_; }
     void setScrollTarget(std::optional<std::string> blockID);
     const std::optional<std::pair<std::string, Caret>>& pendingCaret() const { return pendingCaret_; }
+    // The block whose drag from its gutter's grip is under way: the page keeps its row realized.
+    const std::optional<std::string>& draggedBlockID() const { return draggedBlockID_; }
+    void setDraggedBlockID(std::optional<std::string> blockID);
 
     // The page's side: moving the keyboard focus to a field (none: off every field), and the text
     // field of a block whose row exists.
@@ -145,6 +148,7 @@ Q_SIGNALS:
     void commentDraftChanged();
     void flashBlockIDChanged();
     void scrollTargetChanged();
+    void draggedBlockIDChanged();
 
 private:
     std::optional<Project> openProject() const;
@@ -166,6 +170,7 @@ private:
     std::optional<std::string> flashBlockID_;
     std::optional<std::string> scrollTarget_;
     std::optional<std::pair<std::string, Caret>> pendingCaret_;
+    std::optional<std::string> draggedBlockID_;
     QString heldTyping_;
     DelayedTask caretTimer_;
     BlockKeyFilter* keyFilter_;

@@ -116,6 +116,7 @@ SectionPage::SectionPage(BlockEditorController& controller, QWidget* parent)
     reveal_ = std::make_unique<PageReveal>(*this, *column_);
     focus_ = std::make_unique<PageFocus>(*this, *column_);
     connect(&controller_, &BlockEditorController::commentingBlockIDChanged, this, &SectionPage::layoutRows);
+    connect(&controller_, &BlockEditorController::draggedBlockIDChanged, this, &SectionPage::layoutRows);
     connect(&controller_, &BlockEditorController::scrollTargetChanged, this, [this] {
         if (const auto target = controller_.scrollTarget()) {
             scrollToBlock(*target, ScrollPosition::nearest);
@@ -317,8 +318,8 @@ std::vector<std::string> SectionPage::pinnedBlocks() const
         pinned.push_back(pending->first);
     if (const auto& commenting = controller_.commentingBlockID())
         pinned.push_back(*commenting);
-    if (draggedBlock_)
-        pinned.push_back(*draggedBlock_);
+    if (const auto& dragged = controller_.draggedBlockID())
+        pinned.push_back(*dragged);
     return pinned;
 }
 
@@ -440,12 +441,6 @@ void SectionPage::scrollToBlock(const std::string& blockID, ScrollPosition posit
     scrollY_ = scrollY;
     anchorID_ = blockID;
     anchorOffset_ = scrollY - top;
-    layoutRows();
-}
-
-void SectionPage::setDraggedBlock(std::optional<std::string> blockID)
-{
-    draggedBlock_ = std::move(blockID);
     layoutRows();
 }
 

@@ -94,8 +94,6 @@ public:
     // Measuring the heights of the rows not yet seen is still going on.
     bool isMeasuring() const { return column_->isMeasuring(); }
 
-    // The block whose drag is under way stays realized (the gutter's grip starts it).
-    void setDraggedBlock(std::optional<std::string> blockID);
     // The block before which a dragged block would land, while a drag is over the page.
     const std::optional<std::string>& dropTarget() const;
     // Whether a dragged block is over the end zone.
@@ -159,7 +157,6 @@ private:
     PageDropTarget* drop_;
     QScrollBar* scrollBar_;
     QShortcut* find_ = nullptr;
-    std::optional<std::string> draggedBlock_;
     SectionMode mode_ = SectionMode::edit;
     bool sectionFound_ = true;
     bool hasChildren_ = false;

@@ -3,7 +3,6 @@
 #include "core/DragInProgress.h"
 #include "editor/blocks/BlockEditorController.h"
 #include "editor/blocks/BlockKindSymbols.h"
-#include "editor/page/SectionPage.h"
 #include "editor/row/BlockDrag.h"
 #include "editor/row/BlockMenu.h"
 #include "editor/row/GutterTarget.h"
@@ -23,15 +22,6 @@ namespace {
 constexpr qreal gripDot = 2.5;
 constexpr qreal gripGap = 2.5;
 constexpr int gutterSymbolSize = 12;
-
-SectionPage* pageOf(QWidget* widget)
-{
-    for (auto* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
-        if (auto* page = qobject_cast<SectionPage*>(parent))
-            return page;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -142,16 +132,15 @@ void BlockGutter::drag()
     if (block_.id.empty())
         return;
     const QPointer<BlockGutter> alive(this);
-    const QPointer<SectionPage> page(pageOf(this));
-    const auto blockID = block_.id;
+    const QPointer<BlockEditorController> controller = controllerAlive_;
     const QPointer<QDrag> drag = makeBlockDrag(grip_, block_);
     dragging_ = true;
-    if (page)
-        page->setDraggedBlock(blockID);
+    if (controller)
+        controller->setDraggedBlockID(block_.id);
     runDrag(*drag);
-    // The drop may have closed the page, and this strip with it.
-    if (page)
-        page->setDraggedBlock(std::nullopt);
+    // The drop may have closed the page, its controller and this strip with it.
+    if (controller)
+        controller->setDraggedBlockID(std::nullopt);
     if (!alive)
         return;
     delete drag;
