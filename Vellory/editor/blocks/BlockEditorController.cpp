@@ -52,6 +52,21 @@ BlockEditorController::~BlockEditorController()
     caretTimer_.cancel();
 }
 
+void BlockEditorController::resignField()
+{
+    applyFocus_(std::nullopt);
+}
+
+void BlockEditorController::installKeyFilter()
+{
+    keyFilter_->setActive(true);
+}
+
+void BlockEditorController::removeKeyFilter()
+{
+    keyFilter_->setActive(false);
+}
+
 void BlockEditorController::setFocus(std::optional<EditorFocus> focus)
 {
     if (focus_ == focus)
