@@ -3,7 +3,7 @@
 #include "book/ExportSheet.h"
 #include "book/SheetPlanWorker.h"
 #include "core/AppModel.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryQueries.h"
 
 namespace vellory::app {
 
@@ -35,11 +35,11 @@ void ExportSheet::schedulePlan()
         return;
     }
     // The store's current project with the sheet's page, as the export would write it.
-    Project project = model_.store().findProject(state_.project.id).value_or(state_.project);
+    Project project = model_.queries().findProject(state_.project.id).value_or(state_.project);
     project.page = state_.page;
     ExportOptions copy = options;
     copy.sectionID = state_.exportSectionID();
-    const auto loader = model_.store().makeImageLoader(project.id);
+    const auto loader = model_.queries().makeImageLoader(project.id);
     planWorker_->request([planner = planner_, project = std::move(project), options = std::move(copy),
                              loader = loader ? PictureLoader(*loader) : PictureLoader()](
                              const ExportProgress& progress) { return planner(project, options, loader, progress); });

@@ -104,6 +104,16 @@ AppModel::AppModel(
 
 AppModel::~AppModel() = default;
 
+const LibraryQueries& AppModel::queries() const
+{
+    return *store_;
+}
+
+LibraryNotices& AppModel::notices() const
+{
+    return *store_;
+}
+
 std::optional<std::uint16_t> AppModel::parseMCPPort(std::string_view text)
 {
     bool negative = false;

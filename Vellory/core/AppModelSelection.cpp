@@ -2,7 +2,7 @@
 
 #include "model/records/Project.h"
 #include "model/tree/ProjectTree.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryQueries.h"
 #include "store/StoreChange.h"
 
 namespace vellory::app {
@@ -50,7 +50,7 @@ void AppModel::followStore(const StoreChange& change)
     // The selection stands, and the project kept still tells where its neighbours are.
     if (change.scope.keepsObjects())
         return;
-    auto now = store_->findProject(projectID_);
+    auto now = queries().findProject(projectID_);
     if (!now) {
         shownProject_.reset();
         return;
