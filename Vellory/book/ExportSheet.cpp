@@ -14,6 +14,7 @@
 #include "model/file/RawValue.h"
 #include "model/records/PageSetupRules.h"
 #include "platform/Error.h"
+#include "store/LibraryQueries.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectOperations.h"
 #include "widgets/Fonts.h"
@@ -365,11 +366,11 @@ void ExportSheet::schedulePlan()
         return;
     }
     // The store's current project with the sheet's page, as the export would write it.
-    Project project = model_.store().findProject(state_.project.id).value_or(state_.project);
+    Project project = model_.queries().findProject(state_.project.id).value_or(state_.project);
     project.page = state_.page;
     ExportOptions copy = options;
     copy.sectionID = state_.exportSectionID();
-    const auto loader = model_.store().makeImageLoader(project.id);
+    const auto loader = model_.queries().makeImageLoader(project.id);
     planWorker_->request(
         [planner = planner_, project = std::move(project), options = std::move(copy),
             loader = loader ? PictureLoader(*loader) : PictureLoader()](
@@ -446,7 +447,7 @@ void ExportSheet::runExport()
                     model_.setShowingExport(false);
                     return;
                 }
-                const Project now = model_.store().findProject(projectID).value_or(state_.project);
+                const Project now = model_.queries().findProject(projectID).value_or(state_.project);
                 state_.overflowNote = overflowReport(now, overflow);
                 refreshFoot();
             }

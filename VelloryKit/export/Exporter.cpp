@@ -120,13 +120,6 @@ std::string render(const Project& project, const ExportOptions& options, Instant
     return renderDocument(document, options, pageSetup(project, options), date, pictureFolder, {}).bytes;
 }
 
-std::string renderWithDefaults(const Project& project, ExportFormat format)
-{
-    ExportOptions options;
-    options.format = format;
-    return render(project, options, std::chrono::system_clock::now());
-}
-
 PagePlan pagePlan(
     const Project& project, const ExportOptions& options, const PictureLoader& loader, const ExportProgress& progress)
 {
