@@ -2,35 +2,20 @@
 
 #include "export/pdf/internal/ColourGlyphs.h"
 #include "export/pdf/internal/DrawingFaces.h"
+#include "export/pdf/internal/MissingCharacters.h"
+#include "export/pdf/internal/PangoUnits.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangofc-font.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vellory::PDFRenderer {
 
 namespace {
-
-double points(int pangoUnits)
-{
-    return pangoUnits / static_cast<double>(PANGO_SCALE);
-}
-
-// The box that stands for a character no face has, as tall as the font's capitals are.
-void drawEmptyBox(cairo_t* cr, cairo_scaled_font_t* font, double x, double baseline, double width)
-{
-    cairo_font_extents_t extents;
-    cairo_scaled_font_extents(font, &extents);
-    const double height = 0.7 * extents.ascent;
-    cairo_save(cr);
-    cairo_set_line_width(cr, width / 12);
-    cairo_rectangle(cr, x + width * 0.15, baseline - height, width * 0.7, height);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-}
 
 bool isColourFont(PangoFont* font)
 {
@@ -67,12 +52,20 @@ public:
         , text_(text + run.item->offset)
         , run_(run)
         , font_(faces.scaledFont(run.item->analysis.font))
+        , box_(missingCharacterBox(*run.item))
     {
-        collect(x, baseline);
+        if (box_)
+            collectBoxes(x, baseline);
+        else
+            collect(x, baseline);
     }
 
     void show()
     {
+        if (box_) {
+            showBoxes();
+            return;
+        }
         if (clusters_.empty() || font_ == nullptr)
             return;
         cairo_scaled_font_t* font = font_;
@@ -94,8 +87,8 @@ private:
         int advance = 0;
         for (int i = 0; i < glyphs.num_glyphs; ++i) {
             const PangoGlyphInfo& glyph = glyphs.glyphs[i];
-            const double left = x + points(advance);
-            const double glyphX = x + points(advance + glyph.geometry.x_offset);
+            const double left = x + pangoPoints(advance);
+            const double glyphX = x + pangoPoints(advance + glyph.geometry.x_offset);
             advance += glyph.geometry.width;
             if (glyph.glyph == PANGO_GLYPH_EMPTY) {
                 // Spaces that show nothing (at the end of a line) say nothing either; other empty
@@ -106,17 +99,15 @@ private:
                     clusters_.push_back({glyphs.log_clusters[i], 0, left, left, {}});
                 continue;
             }
-            if ((glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) {
-                if (font_ != nullptr)
-                    drawEmptyBox(cr_, font_, glyphX, baseline, points(glyph.geometry.width));
+            // Characters no face has are set in boxes of their own (MissingCharacters.h).
+            if ((glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0)
                 continue;
-            }
             if (clusters_.empty() || glyphs.log_clusters[i] != clusters_.back().start)
                 clusters_.push_back({glyphs.log_clusters[i], 0, left, left, {}});
             Cluster& cluster = clusters_.back();
-            cluster.glyphs.push_back({glyph.glyph, glyphX, baseline + points(glyph.geometry.y_offset)});
+            cluster.glyphs.push_back({glyph.glyph, glyphX, baseline + pangoPoints(glyph.geometry.y_offset)});
             cluster.left = std::min(cluster.left, left);
-            cluster.right = std::max(cluster.right, x + points(advance));
+            cluster.right = std::max(cluster.right, x + pangoPoints(advance));
         }
         // Right-to-left glyphs are shown from the end of their text.
         if (run_.item->analysis.level % 2 != 0)
@@ -125,6 +116,33 @@ private:
         for (std::size_t c = 0; c < clusters_.size(); ++c)
             clusters_[c].end = c + 1 < clusters_.size() ? clusters_[c + 1].start : run_.item->length;
         std::erase_if(clusters_, [](const Cluster& cluster) { return cluster.glyphs.empty(); });
+    }
+
+    // One cluster for each character of a run of missing characters, where its box stands.
+    void collectBoxes(double x, double baseline)
+    {
+        const PangoGlyphString& glyphs = *run_.glyphs;
+        for (int i = 0; i < glyphs.num_glyphs; ++i) {
+            const double width = pangoPoints(glyphs.glyphs[i].geometry.width);
+            const int start = glyphs.log_clusters[i];
+            const int end = i + 1 < glyphs.num_glyphs ? glyphs.log_clusters[i + 1] : run_.item->length;
+            clusters_.push_back({start, end, x, x + width, {{0, x, baseline}}});
+            x += width;
+        }
+    }
+
+    // An outline for each character, and the character laid under it, so that it reads in its place.
+    void showBoxes()
+    {
+        cairo_save(cr_);
+        cairo_set_line_width(cr_, box_->size / 16);
+        for (const Cluster& cluster : clusters_) {
+            const double y = cluster.glyphs.front().y;
+            cairo_rectangle(cr_, cluster.left + box_->x, y + box_->y, box_->width, box_->height);
+        }
+        cairo_stroke(cr_);
+        cairo_restore(cr_);
+        layText(box_->size);
     }
 
     // Shows clusters [first, last) as one string, glyphs and text in the order given.
@@ -171,18 +189,25 @@ private:
     {
         for (const Cluster& cluster : clusters_)
             drawColourGlyphs(cr_, run_.item->analysis.font, font, cluster.glyphs);
+        cairo_matrix_t size;
+        cairo_scaled_font_get_font_matrix(font, &size);
+        layText(size.yy);
+    }
+
+    // Lays the text of each cluster under it in a glyph that draws nothing visible and spans the
+    // cluster's advance, at the type size given.
+    void layText(double size)
+    {
         const DrawingFaces::TextLayerGlyph& layer = faces_.textLayerGlyph();
         if (layer.face == nullptr || layer.advance <= 0)
             return;
-        cairo_matrix_t size;
-        cairo_scaled_font_get_font_matrix(font, &size);
         cairo_save(cr_);
         cairo_set_source_rgba(cr_, 0, 0, 0, textLayerAlpha);
         for (const Cluster& cluster : clusters_) {
             const double width = cluster.right - cluster.left;
             if (width <= 0)
                 continue;
-            cairo_scaled_font_t* spanning = faces_.textLayerFont(width, size.yy);
+            cairo_scaled_font_t* spanning = faces_.textLayerFont(width, size);
             if (spanning == nullptr)
                 continue;
             cairo_set_scaled_font(cr_, spanning);
@@ -202,6 +227,7 @@ private:
     const char* text_; // the run's text
     const PangoGlyphItem& run_;
     cairo_scaled_font_t* font_;
+    std::optional<MissingCharacterBox> box_;
     std::vector<Cluster> clusters_;
 };
 
@@ -220,7 +246,7 @@ void drawLine(cairo_t* cr, DrawingFaces& faces, const TypesetLine& line, double 
     for (GSList* runs = line.runs; runs != nullptr; runs = runs->next) {
         const auto* run = static_cast<const PangoGlyphItem*>(runs->data);
         placed.push_back({run, x});
-        x += points(pango_glyph_string_get_width(run->glyphs));
+        x += pangoPoints(pango_glyph_string_get_width(run->glyphs));
     }
     std::stable_sort(placed.begin(), placed.end(),
         [](const PlacedRun& a, const PlacedRun& b) { return a.run->item->offset < b.run->item->offset; });
