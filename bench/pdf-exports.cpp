@@ -1,0 +1,116 @@
+// The memory an application keeps after exporting a long book as PDF a dozen times, as an author
+// might in an afternoon: resident memory before the first and 5 s after the last of 12 exports of a
+// book of about 10 MB, each written to a file on a thread of its own as the MCP tool workers write
+// them. Goal: growth at most 150 MB, about nothing per export. The time of one export stands
+// beside LibreOffice's in bench_pdf.
+#include "export/Exporter.h"
+#include "store/ProjectStorage.h"
+#include "support/LargeProject.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace vellory;
+using Clock = std::chrono::steady_clock;
+
+constexpr int exports = 12;
+constexpr auto settling = std::chrono::seconds(5);
+
+// About 10 MB of project file: 10 parts of 10 chapters, 18,000 paragraphs of 50 words (900,000
+// words), with the large project's comments, suggestions and story bible.
+const Project& tenMegabyteBook()
+{
+    static const Project project = testdata::makeLargeProject(
+        {.parts = 10, .chaptersPerPart = 10, .scenesPerChapter = 3, .paragraphs = 18'000});
+    return project;
+}
+
+ExportOptions pdfOptions()
+{
+    ExportOptions options;
+    options.format = ExportFormat::pdf;
+    return options;
+}
+
+// The process's resident memory now, as the system counts it: nothing is handed back first.
+double residentMB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+struct Scratch {
+    std::filesystem::path path = [] {
+        char pattern[] = "/tmp/vellory-bench-XXXXXX";
+        return std::filesystem::path(::mkdtemp(pattern));
+    }();
+    ~Scratch() { std::filesystem::remove_all(path); }
+};
+
+// Exports the book `exports` times, `atOnce` at a time, each on a thread of its own.
+void exportRepeatedly(benchmark::State& state)
+{
+    const auto atOnce = static_cast<int>(state.range(0));
+    const Project& project = tenMegabyteBook();
+    const double fileMB = static_cast<double>(ProjectStorage::encode(project).size()) / 1e6;
+    Scratch scratch;
+    std::vector<double> afterEach;
+    double before = 0;
+    double after = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        before = residentMB();
+        const auto start = Clock::now();
+        for (int done = 0; done < exports; done += atOnce) {
+            std::vector<std::future<void>> running;
+            for (int k = done; k < std::min(exports, done + atOnce); ++k) {
+                running.push_back(std::async(std::launch::async, [&, k] {
+                    Exporter::write(
+                        project, pdfOptions(), scratch.path / ("book" + std::to_string(k) + ".pdf"));
+                }));
+            }
+            for (auto& exporting : running)
+                exporting.get();
+            afterEach.push_back(residentMB());
+        }
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::this_thread::sleep_for(settling);
+        after = residentMB();
+    }
+    // The growth from the first round's end to the last's, per export: what each further export keeps.
+    const double perExport = afterEach.size() > 1
+        ? (afterEach.back() - afterEach.front()) / static_cast<double>(exports - atOnce)
+        : 0;
+    state.counters["file_MB"] = fileMB;
+    state.counters["before_MB"] = before;
+    state.counters["after_MB"] = after;
+    state.counters["growth_MB"] = after - before;
+    state.counters["per_export_growth_MB"] = perExport;
+    state.counters["s_per_export"] = seconds / exports;
+    std::string rounds;
+    for (const double resident : afterEach)
+        rounds += (rounds.empty() ? "" : " ") + std::to_string(static_cast<int>(resident));
+    std::printf(
+        "%d at a time: %.0f MB before, %.0f MB 5 s after the last (growth %.0f MB, goal at most 150); "
+        "resident after each round: %s MB; per further export %+.1f MB (goal 0 +- 5)\n",
+        atOnce, before, after, after - before, rounds.c_str(), perExport);
+}
+BENCHMARK(exportRepeatedly)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(exportRepeatedly)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
