@@ -3,6 +3,7 @@
 // book of about 10 MB, each written to a file on a thread of its own as the MCP tool workers write
 // them. Goal: growth at most 150 MB, about nothing per export. The time of one export stands
 // beside LibreOffice's in bench_pdf.
+#include "PeakMemory.h"
 #include "export/Exporter.h"
 #include "store/ProjectStorage.h"
 #include "support/LargeProject.h"
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <thread>
 #include <vector>
@@ -42,16 +42,6 @@ ExportOptions pdfOptions()
     return options;
 }
 
-// The process's resident memory now, as the system counts it: nothing is handed back first.
-double residentMB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 struct Scratch {
     std::filesystem::path path = [] {
         char pattern[] = "/tmp/vellory-bench-XXXXXX";
@@ -72,7 +62,7 @@ void exportRepeatedly(benchmark::State& state)
     double after = 0;
     double seconds = 0;
     for (auto _ : state) {
-        before = residentMB();
+        before = bench::heldResidentMB();
         const auto start = Clock::now();
         for (int done = 0; done < exports; done += atOnce) {
             std::vector<std::future<void>> running;
@@ -84,11 +74,11 @@ void exportRepeatedly(benchmark::State& state)
             }
             for (auto& exporting : running)
                 exporting.get();
-            afterEach.push_back(residentMB());
+            afterEach.push_back(bench::heldResidentMB());
         }
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
         std::this_thread::sleep_for(settling);
-        after = residentMB();
+        after = bench::heldResidentMB();
     }
     // The growth from the first round's end to the last's, per export: what each further export keeps.
     const double perExport = afterEach.size() > 1

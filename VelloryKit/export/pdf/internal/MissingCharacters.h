@@ -1,10 +1,10 @@
 #pragma once
 
-#include "export/pdf/internal/TypesetText.h"
-
 #include <pango/pango.h>
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +14,12 @@ namespace vellory::PDFRenderer {
 // thread's font map, which gives a thread-dependent width (sometimes none at all), so the same book
 // would come out different from run to run and such characters could vanish from the page. A box
 // depends on the character's class and the type size alone, on every thread.
+
+// A character no installed face can draw; it prints as a box.
+struct MissingGlyph {
+    std::size_t offset = 0; // byte offset in the text
+    std::string character; // its UTF-8 bytes
+};
 
 // The characters of the text that no face has, offsets from the text's start, in order. White
 // space, invisible marks and characters that decompose into characters faces have are not missing.

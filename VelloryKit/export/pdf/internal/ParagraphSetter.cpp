@@ -201,10 +201,11 @@ AttributesOf ParagraphSetter::attributesOf(const StyledParagraph& paragraph, con
 void ParagraphSetter::setPiece(
     TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph, const Piece& piece)
 {
-    const std::string& text = set.text;
+    const std::string& text = set.text();
     const ParagraphStyle& style = paragraph.style;
-    PangoLayout* layout = pango_layout_new(context_.get());
-    set.layouts.emplace_back(layout);
+    // Only its glyphs are kept (SetLines): it goes with this piece.
+    const GObjectRef<PangoLayout> made(pango_layout_new(context_.get()));
+    PangoLayout* layout = made.get();
     pango_layout_set_text(layout, text.data() + piece.start, static_cast<int>(piece.end - piece.start));
     PangoAttrList* attributes = newAttributes(paragraph, text, piece.start, piece.end);
     pango_layout_set_attributes(layout, attributes);
@@ -232,10 +233,8 @@ void ParagraphSetter::setPiece(
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(iter, nullptr, &logical);
         TypesetLine typeset;
-        typeset.line = line;
-        typeset.runs = line->runs;
-        typeset.text = pango_layout_get_text(layout);
-        typeset.textStart = piece.start;
+        typeset.set = &set;
+        std::tie(typeset.firstRun, typeset.runCount) = set.add(line->runs, piece.start);
         typeset.x = style.leftIndent + logical.x / scale;
         typeset.start = piece.start + static_cast<std::size_t>(line->start_index);
         typeset.opensParagraph = result.lines.empty();
@@ -248,8 +247,7 @@ void ParagraphSetter::setWordLine(TypesetText::Paragraph& result, SetLines& set,
     const StyledParagraph& paragraph, std::size_t start, std::size_t end, const LineWidths& widths)
 {
     const ParagraphStyle& style = paragraph.style;
-    GSList* runs = shapeLine(context_.get(), set.text, attributesOf(paragraph, set.text), start, end);
-    set.pieceRuns.push_back(runs);
+    GSList* runs = shapeLine(context_.get(), set.text(), attributesOf(paragraph, set.text()), start, end);
     int width = 0;
     for (GSList* node = runs; node != nullptr; node = node->next) {
         const auto* run = static_cast<const PangoGlyphItem*>(node->data);
@@ -257,9 +255,9 @@ void ParagraphSetter::setWordLine(TypesetText::Paragraph& result, SetLines& set,
         addUnknown(*run, start, unknown_);
     }
     TypesetLine typeset;
-    typeset.runs = runs;
-    typeset.text = set.text.c_str() + start;
-    typeset.textStart = start;
+    typeset.set = &set;
+    std::tie(typeset.firstRun, typeset.runCount) = set.add(runs, start);
+    g_slist_free_full(runs, [](gpointer run) { pango_glyph_item_free(static_cast<PangoGlyphItem*>(run)); });
     typeset.opensParagraph = result.lines.empty();
     const int room = typeset.opensParagraph ? widths.first : widths.other;
     const double indent = typeset.opensParagraph ? style.firstLineIndent : style.leftIndent;
@@ -318,9 +316,8 @@ bool ParagraphSetter::boxUnknown(const StyledParagraph& paragraph)
 TypesetText::Paragraph ParagraphSetter::setWithBoxes(
     const StyledParagraph& paragraph, double width, const FontSpec& fallback)
 {
-    auto set = std::make_shared<SetLines>();
-    set->text = paragraph.text();
-    const std::string& text = set->text;
+    auto set = std::make_shared<SetLines>(paragraph.text(), fontMap_.get());
+    const std::string& text = set->text();
 
     std::vector<RunExtent> extents;
     std::size_t offset = 0;
