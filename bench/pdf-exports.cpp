@@ -1,8 +1,9 @@
 // The memory an application keeps after exporting a long book as PDF a dozen times, as an author
 // might in an afternoon: resident memory before the first and 5 s after the last of 12 exports of a
 // book of about 10 MB, each written to a file on a thread of its own as the MCP tool workers write
-// them. Goal: growth at most 150 MB, about nothing per export. The time of one export stands
-// beside LibreOffice's in bench_pdf.
+// them, one at a time and four at a time. Goal: growth at most 150 MB, and about nothing for each
+// export after the first round (measured 5 s after it). The time of one export stands beside
+// LibreOffice's in bench_pdf.
 #include "PeakMemory.h"
 #include "export/Exporter.h"
 #include "store/ProjectStorage.h"
@@ -57,46 +58,51 @@ void exportRepeatedly(benchmark::State& state)
     const Project& project = tenMegabyteBook();
     const double fileMB = static_cast<double>(ProjectStorage::encode(project).size()) / 1e6;
     Scratch scratch;
-    std::vector<double> afterEach;
+    const auto exportRound = [&](int first) {
+        std::vector<std::future<void>> running;
+        for (int k = first; k < std::min(exports, first + atOnce); ++k) {
+            running.push_back(std::async(std::launch::async, [&, k] {
+                Exporter::write(project, pdfOptions(), scratch.path / ("book" + std::to_string(k) + ".pdf"));
+            }));
+        }
+        for (auto& exporting : running)
+            exporting.get();
+    };
     double before = 0;
+    double afterFirst = 0;
     double after = 0;
+    double busiest = 0; // right after a round, before the memory goes back
     double seconds = 0;
     for (auto _ : state) {
         before = bench::heldResidentMB();
-        const auto start = Clock::now();
-        for (int done = 0; done < exports; done += atOnce) {
-            std::vector<std::future<void>> running;
-            for (int k = done; k < std::min(exports, done + atOnce); ++k) {
-                running.push_back(std::async(std::launch::async, [&, k] {
-                    Exporter::write(
-                        project, pdfOptions(), scratch.path / ("book" + std::to_string(k) + ".pdf"));
-                }));
-            }
-            for (auto& exporting : running)
-                exporting.get();
-            afterEach.push_back(bench::heldResidentMB());
-        }
+        auto start = Clock::now();
+        exportRound(0);
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        busiest = bench::heldResidentMB();
+        std::this_thread::sleep_for(settling);
+        afterFirst = bench::heldResidentMB();
+        start = Clock::now();
+        for (int done = atOnce; done < exports; done += atOnce) {
+            exportRound(done);
+            busiest = std::max(busiest, bench::heldResidentMB());
+        }
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
         std::this_thread::sleep_for(settling);
         after = bench::heldResidentMB();
     }
-    // The growth from the first round's end to the last's, per export: what each further export keeps.
-    const double perExport = afterEach.size() > 1
-        ? (afterEach.back() - afterEach.front()) / static_cast<double>(exports - atOnce)
-        : 0;
+    // What each export after the first round keeps, once the memory has gone back.
+    const double perExport = (after - afterFirst) / static_cast<double>(exports - atOnce);
     state.counters["file_MB"] = fileMB;
     state.counters["before_MB"] = before;
+    state.counters["busiest_MB"] = busiest;
     state.counters["after_MB"] = after;
     state.counters["growth_MB"] = after - before;
     state.counters["per_export_growth_MB"] = perExport;
     state.counters["s_per_export"] = seconds / exports;
-    std::string rounds;
-    for (const double resident : afterEach)
-        rounds += (rounds.empty() ? "" : " ") + std::to_string(static_cast<int>(resident));
     std::printf(
-        "%d at a time: %.0f MB before, %.0f MB 5 s after the last (growth %.0f MB, goal at most 150); "
-        "resident after each round: %s MB; per further export %+.1f MB (goal 0 +- 5)\n",
-        atOnce, before, after, after - before, rounds.c_str(), perExport);
+        "%d at a time: %.0f MB before the first export, %.0f MB 5 s after the last: growth %.0f MB (goal at "
+        "most 150); %.0f MB at the busiest; per export after the first round %+.1f MB (goal 0 +- 5)\n",
+        atOnce, before, after, after - before, busiest, perExport);
 }
 BENCHMARK(exportRepeatedly)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(exportRepeatedly)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -3,6 +3,7 @@
 #include "export/pdf/PDFRenderer.h"
 #include "export/pdf/Pouring.h"
 #include "export/pdf/TextEngine.h"
+#include "export/pdf/internal/BookMemory.h"
 #include "export/pdf/internal/LayoutState.h"
 #include "export/pdf/internal/ParagraphRuns.h"
 #include "export/pdf/internal/SpreadLayout.h"
@@ -155,9 +156,10 @@ std::map<std::string, std::string> sectionNames(const ExportDocument& document)
     return names;
 }
 
-Layout layout(
-    const ExportDocument& document, const ExportOptions& options, const PageSetup& setup, const ExportProgress& progress)
+Layout layout(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup,
+    const ExportProgress& progress)
 {
+    const BookMemory memory;
     return layOut(document, options, setup, nullptr, progress);
 }
 

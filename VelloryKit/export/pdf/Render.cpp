@@ -2,8 +2,8 @@
 #include "export/pdf/TextEngine.h"
 #include "export/pdf/internal/BookJobs.h"
 #include "export/pdf/internal/BookJoin.h"
+#include "export/pdf/internal/BookMemory.h"
 #include "export/pdf/internal/DrawingFaces.h"
-#include "export/pdf/internal/HeapTrim.h"
 #include "export/pdf/internal/LayoutState.h"
 #include "export/pdf/internal/PageDrawing.h"
 #include "platform/files/AtomicFile.h"
@@ -204,18 +204,17 @@ private:
 Rendered render(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup,
     const ExportProgress& progress)
 {
+    const BookMemory memory;
     const Geometry geometry = Geometry::fromPageSetup(setup);
     PartDrawing drawing(geometry, document, options, progress);
     Layout laid = layOut(
         document, options, setup, [&](const LaidPage& page) { drawing.add(page); }, progress);
     drawing.finish();
     PagePlan plan = std::move(laid.plan);
-    // The book's typeset text is let go of on one thread, the one that laid it out: its fonts belong
-    // to the font maps that set it, which no other thread uses any more.
-    laid.pages.clear();
-    Rendered rendered {drawing.book(), std::move(plan)};
-    giveMemoryBack();
-    return rendered;
+    // The book's typeset text is let go of on one thread while the book is written: its fonts
+    // belong to the font maps that set it, which no other thread uses any more.
+    BookJobs::postLoose([pages = std::move(laid.pages)]() mutable { pages.clear(); });
+    return {drawing.book(), std::move(plan)};
 }
 
 PagePlan renderToFile(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup,

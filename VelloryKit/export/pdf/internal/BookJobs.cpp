@@ -118,6 +118,11 @@ void BookJobs::wait()
     state_->idle.wait(lock, [&] { return state_->running == 0; });
 }
 
+void BookJobs::postLoose(std::function<void()> job)
+{
+    poolForCaller().post(std::move(job));
+}
+
 unsigned BookJobs::threads()
 {
     static const unsigned count = threadCount();

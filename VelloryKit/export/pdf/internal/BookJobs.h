@@ -33,6 +33,9 @@ public:
 
     // How many jobs of all books can run at once.
     static unsigned threads();
+    // Runs the job on a book thread of the calling thread's priority when one is free, after the
+    // jobs posted before it; no one waits for it.
+    static void postLoose(std::function<void()> job);
 
 private:
     struct State;

@@ -17,6 +17,11 @@ constexpr double scale = PANGO_SCALE;
 
 constexpr std::string_view softHyphen = "\u00AD";
 
+// Layouts are let go of this many at a time. Each paragraph's alone would hand its memory back and
+// take it again paragraph after paragraph, and every thread that sets text would wait for the
+// others to change the process's memory map.
+constexpr std::size_t spentLayouts = 64;
+
 // Where every run of the paragraph begins and ends, with the vertical metrics of its font.
 struct RunExtent {
     std::size_t start;
@@ -203,9 +208,10 @@ void ParagraphSetter::setPiece(
 {
     const std::string& text = set.text();
     const ParagraphStyle& style = paragraph.style;
-    // Only its glyphs are kept (SetLines): it goes with this piece.
-    const GObjectRef<PangoLayout> made(pango_layout_new(context_.get()));
-    PangoLayout* layout = made.get();
+    // Only its glyphs are kept (SetLines): it goes with the layouts set before and after it.
+    if (spent_.size() == spentLayouts)
+        spent_.clear();
+    PangoLayout* layout = spent_.emplace_back(pango_layout_new(context_.get())).get();
     pango_layout_set_text(layout, text.data() + piece.start, static_cast<int>(piece.end - piece.start));
     PangoAttrList* attributes = newAttributes(paragraph, text, piece.start, piece.end);
     pango_layout_set_attributes(layout, attributes);

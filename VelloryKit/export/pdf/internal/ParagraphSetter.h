@@ -74,6 +74,8 @@ private:
     // a character without a face.
     std::vector<MissingGlyph> boxed_;
     std::vector<std::size_t> unknown_;
+    // Layouts whose glyphs are copied out, let go of together.
+    std::vector<GObjectRef<PangoLayout>> spent_;
 };
 
 } // namespace vellory::PDFRenderer
