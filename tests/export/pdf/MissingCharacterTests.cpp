@@ -33,13 +33,6 @@ ExportDocument koreanAndEnglishChapter()
     return bookOf(std::move(items));
 }
 
-ExportOptions pdfOptions()
-{
-    ExportOptions options;
-    options.format = ExportFormat::pdf;
-    return options;
-}
-
 // The widths of the separate marks on the page: stretches of dark pixels that touch, in the order
 // of their first pixel, top to bottom.
 std::vector<int> markWidths(const PageRaster& raster)
@@ -88,7 +81,7 @@ std::vector<int> markWidths(const PageRaster& raster)
 TEST(MissingCharacters, aChapterWithCharactersNoFaceHasIsTheSameOnOneThreadAndOnAll)
 {
     const ExportDocument document = koreanAndEnglishChapter();
-    const ExportOptions options = pdfOptions();
+    const ExportOptions options = bookPDFOptions();
     const PageSetup setup = a5Setup(true);
     const std::string alone = renderedOnOneCore(document, options, setup);
     ASSERT_GT(alone.size(), 20'000u);
@@ -110,7 +103,7 @@ TEST(MissingCharacters, everyCharacterNoFaceHasLeavesAMarkOnThePage)
 {
     // Syllables without a face only, between spaces; 28 points so that each box is many pixels wide.
     const std::string syllables = "페리 조종사는 항구 불빛 아래에서 승객을 세었다";
-    ExportOptions options = pdfOptions();
+    ExportOptions options = bookPDFOptions();
     options.fontSize = 28;
     options.pageNumbers = false;
     ExportDocument document = bookOf({paragraph(syllables)});
