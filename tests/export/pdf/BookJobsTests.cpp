@@ -2,6 +2,7 @@
 #include "export/pdf/PDFRenderer.h"
 #include "export/pdf/PDFTestSupport.h"
 #include "export/pdf/internal/BookJobs.h"
+#include "support/AllocatedBytes.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,10 +10,6 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
-// From AddressSanitizer's runtime; g++ ships no header that declares it.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
 #endif
 
 #include <atomic>
@@ -27,17 +24,9 @@ using namespace std::chrono_literals;
 using namespace vellory;
 using namespace vellory::PDFRenderer;
 using namespace vellory::pdftesting;
+using vellory::testing::allocatedBytes;
 
 namespace {
-
-std::size_t allocatedBytes()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
-}
 
 // The process's threads: each one's name and niceness.
 std::vector<std::pair<std::string, int>> threadsNow()
