@@ -10,17 +10,25 @@
 
 namespace vellory::bench {
 
+// A field of /proc/self/status counted in kilobytes ("VmHWM:", the peak resident memory); -1 when
+// it is missing.
+inline long statusKilobytes(std::string_view field)
+{
+    std::ifstream file("/proc/self/status");
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.starts_with(field))
+            return std::stol(line.substr(field.size()));
+    }
+    return -1;
+}
+
 // The growth of the process's peak resident memory over what it holds now, while the work runs.
 inline double peakGrowthMB(const std::function<void()>& work)
 {
     const auto status = [](std::string_view field) {
-        std::ifstream file("/proc/self/status");
-        std::string line;
-        while (std::getline(file, line)) {
-            if (line.starts_with(field))
-                return std::stod(line.substr(field.size())) / 1024.0;
-        }
-        return 0.0;
+        const long kilobytes = statusKilobytes(field);
+        return kilobytes < 0 ? 0.0 : static_cast<double>(kilobytes) / 1024.0;
     };
     // Memory freed earlier but still resident would hide the growth: hand it back first. Then
     // writing 5 resets the peak to what is resident now.

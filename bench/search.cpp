@@ -41,7 +41,7 @@ const Project& largeProject()
 {
     static const Project project = [] {
         Project p = testdata::makeLargeProject();
-        auto& entries = p.entries.mutableItems();
+        auto& entries = p.entries;
         for (std::size_t i = 0; entries.size() < 300; ++i) {
             const std::string word(nameWords[i % nameWords.size()]);
             std::string lower = word;

@@ -4,6 +4,7 @@
 // the atomic write of the same bytes, the same call in a small library) is measured in the same
 // run and the ratio printed.
 
+#include "PeakMemory.h"
 #include "model/file/ProjectFile.h"
 #include "model/records/IDGen.h"
 #include "platform/UndoManager.h"
@@ -16,6 +17,7 @@
 #include "store/TypingPath.h"
 #include "support/LargeProject.h"
 #include "support/ProjectEdits.h"
+#include "support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -50,25 +52,6 @@ double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-// A folder under the system's temporary folder, removed when the program ends.
-class Scratch {
-public:
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "vellory-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 const Project& largeProject()
 {
@@ -111,7 +94,7 @@ std::vector<Project> libraryOfLargeProjects(int count)
 // A folder of 100 large projects (about 1.8 MB of file each).
 const fs::path& libraryOf100()
 {
-    static Scratch scratch;
+    static TemporaryFolder scratch;
     static const bool made = [] {
         ProjectStorage storage(scratch.path());
         storage.createFolders();
@@ -275,7 +258,7 @@ BENCHMARK(openLibraryOf100ProjectsBesideReadingAndParsing)
 // process starts with the peak of the one that spawned it).
 long peakKilobytesOfOpening(const fs::path& root)
 {
-    Scratch scratch;
+    TemporaryFolder scratch;
     const auto report = scratch.path() / "peak";
     std::string library = "VELLORY_BENCH_OPEN_LIBRARY=" + root.string();
     std::string peakFile = "VELLORY_BENCH_PEAK_FILE=" + report.string();
@@ -298,22 +281,10 @@ long peakKilobytesOfOpening(const fs::path& root)
     return kilobytes;
 }
 
-// VmHWM of /proc/self/status, in kilobytes.
-long ownPeakKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmHWM:"))
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
 void peakMemoryOfOpeningLibraryOf100Projects(benchmark::State& state)
 {
     const auto& root = libraryOf100();
-    Scratch empty;
+    TemporaryFolder empty;
     ProjectStorage(empty.path()).createFolders();
     std::uintmax_t bytes = 0;
     for (const auto& entry : fs::directory_iterator(root / "Projects"))
@@ -376,7 +347,7 @@ void writeAtomically(const fs::path& folder, const std::string& bytes)
 // fastest of each: the anchor at its best, where the other engineers' disk traffic delayed it least.
 void saveLargeProjectBesideAtomicWrite(benchmark::State& state)
 {
-    Scratch scratch;
+    TemporaryFolder scratch;
     ProjectStorage storage(scratch.path());
     storage.createFolders();
     const auto bytes = ProjectStorage::encode(largeProject());
@@ -470,7 +441,7 @@ Project twoThousandWordProject()
 
 // A library folder holding only the project.
 struct LibraryOfOne {
-    Scratch scratch;
+    TemporaryFolder scratch;
     LibraryOfOne(const Project& project)
     {
         ProjectStorage storage(scratch.path());
@@ -583,7 +554,7 @@ BENCHMARK(undoStepsOfOneBlockEdits)->Unit(benchmark::kMillisecond)->Iterations(1
 // One keystroke's edit of the large project through the store's mutation routine.
 void editLargeProjectInStore(benchmark::State& state)
 {
-    Scratch scratch;
+    TemporaryFolder scratch;
     ManualMainQueue queue;
     LibraryStore store(queue, ProjectStorage(scratch.path()));
     const auto id = store.library().add(largeProject()).id;
@@ -606,7 +577,7 @@ int main(int argc, char** argv)
     if (const char* root = std::getenv("VELLORY_BENCH_OPEN_LIBRARY")) {
         ManualMainQueue queue;
         LibraryStore store(queue, ProjectStorage(root));
-        std::ofstream(std::getenv("VELLORY_BENCH_PEAK_FILE")) << ownPeakKilobytes();
+        std::ofstream(std::getenv("VELLORY_BENCH_PEAK_FILE")) << bench::statusKilobytes("VmHWM:");
         return store.loadError() ? 1 : 0;
     }
     benchmark::Initialize(&argc, argv);

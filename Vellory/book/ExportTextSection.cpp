@@ -53,7 +53,6 @@ ExportTextSection::ExportTextSection(QWidget* parent)
 
     const auto range = ExportOptions::fontSizeRange;
     size_->setRange(static_cast<int>(range.lowest), static_cast<int>(range.highest));
-    size_->setPrefix(QStringLiteral("Size: "));
     size_->setSuffix(QStringLiteral(" pt"));
     size_->setToolTip(plainToolTip(QStringLiteral("The size of body text. Headings keep their proportion to it.")));
     size_->setAccessibleName(QStringLiteral("Size"));
@@ -66,11 +65,7 @@ ExportTextSection::ExportTextSection(QWidget* parent)
     layout->addWidget(formRow(QStringLiteral("Preset"), preset_, this));
     layout->addWidget(formRow(QStringLiteral("Font"), font_, this));
     layout->addWidget(formRow(QStringLiteral("Headings"), heading_, this));
-    auto* sizeRow = new QWidget(this);
-    auto* sizeLayout = new QVBoxLayout(sizeRow);
-    sizeLayout->setContentsMargins(0, 4, 0, 4);
-    sizeLayout->addWidget(size_, 0, Qt::AlignLeading);
-    layout->addWidget(sizeRow);
+    layout->addWidget(formRow(QStringLiteral("Size"), size_, this));
     layout->addWidget(formRow(QStringLiteral("Line spacing"), spacing_, this));
     layout->addWidget(formRow(QStringLiteral("Paragraphs"), paragraphs_, this));
     layout->addWidget(toggleRow(QStringLiteral("Justified"), justified_, this));

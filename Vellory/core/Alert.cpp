@@ -2,8 +2,12 @@
 
 #include "widgets/ScreenFit.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace vellory::app::Alert {
 
@@ -48,6 +52,44 @@ void setMessage(QMessageBox& box, const QString& message)
     // QMessageBox guesses the format of its informative text; a message is never markup.
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
         label->setTextFormat(Qt::PlainText);
+}
+
+QPushButton* addAnswers(QMessageBox& box, const QString& confirm, QMessageBox::ButtonRole role)
+{
+    auto* confirming = box.addButton(confirm, role);
+    auto* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(confirming);
+    box.setEscapeButton(cancel);
+    return confirming;
+}
+
+QPushButton* addDeletionAnswers(QMessageBox& box, const QString& remove)
+{
+    auto* deleting = box.addButton(remove, QMessageBox::DestructiveRole);
+    auto* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    return deleting;
+}
+
+void settleSheet(QDialog& sheet)
+{
+    for (auto* button : sheet.findChildren<QPushButton*>()) {
+        if (button->isDefault()) {
+            button->setDefault(false);
+            button->setDefault(true);
+            break;
+        }
+    }
+    for (QWidget* widget = sheet.nextInFocusChain(); widget != &sheet; widget = widget->nextInFocusChain()) {
+        const bool field = qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget)
+            || qobject_cast<QComboBox*>(widget);
+        if (field && widget->isEnabled() && widget->isVisibleTo(&sheet)
+            && (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 QString message(const QMessageBox& box)

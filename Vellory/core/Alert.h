@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+class QPushButton;
+
 namespace vellory::app {
 
 // The window's alerts and confirmations: window-modal (open(), never a nested event loop), their
@@ -21,6 +23,20 @@ void prepareDialog(QDialog& dialog, const QString& windowTitle);
 QMessageBox* make(
     QWidget* window, const QString& title, const QString& message, const QString& windowTitle = {});
 void setMessage(QMessageBox& box, const QString& message);
+
+// The answers of a question: its confirming button, which Return presses, then Cancel, which
+// Escape presses.
+QPushButton* addAnswers(
+    QMessageBox& box, const QString& confirm, QMessageBox::ButtonRole role = QMessageBox::AcceptRole);
+// The answers of a deletion's confirmation: its deleting button, then Cancel, which both Return
+// and Escape press, so that nothing is deleted by a key pressed too soon.
+QPushButton* addDeletionAnswers(QMessageBox& box, const QString& remove);
+
+// A sheet whose content was made before it was put in its dialog, once it is in it and before it
+// opens: the push button the content made its default is the dialog's (Qt forgets a default made
+// before its dialog, and the first button of the sheet would take Return), and the focus starts
+// in the first field (a line, a number or a list to choose from), so that typing goes there.
+void settleSheet(QDialog& sheet);
 QString message(const QMessageBox& box);
 
 } // namespace Alert

@@ -131,6 +131,10 @@ public:
     void addSection(const std::optional<std::string>& parentID, const std::optional<std::string>& siblingID);
     // A new empty entry, linked to the section when one is given, selected even when the link fails.
     void createEntry(EntryKind kind, const std::optional<std::string>& sectionID);
+    // Whether the section or entry is the one the author has just made, whose name is typed next:
+    // the page built for it puts the caret in its name. True once.
+    bool takeNaming(const std::string& id);
+    const std::optional<std::string>& naming() const { return naming_; }
     // The overview is selected when the entry was.
     void deleteEntry(const std::string& entryID);
     // Its parent, or the overview, is selected when the section was.
@@ -188,6 +192,7 @@ private:
     bool showingNewProject_ = false;
     bool showingExport_ = false;
     int settingsRequest_ = 0;
+    std::optional<std::string> naming_;
 };
 
 } // namespace vellory::app

@@ -79,8 +79,10 @@ void AppModel::addSection(
     }
     std::optional<Section> created;
     perform([&] { created = store_->sections().create(project->id, parentID, position, {}); });
-    if (created)
-        setSelection(SidebarItem::section(created->id));
+    if (!created)
+        return;
+    naming_ = created->id;
+    setSelection(SidebarItem::section(created->id));
 }
 
 void AppModel::createEntry(EntryKind kind, const std::optional<std::string>& sectionID)
@@ -97,7 +99,16 @@ void AppModel::createEntry(EntryKind kind, const std::optional<std::string>& sec
             undo->closeStep();
         perform([&] { store_->entries().setLinked(entry->id, *sectionID, true); });
     }
+    naming_ = entry->id;
     setSelection(SidebarItem::entry(entry->id));
+}
+
+bool AppModel::takeNaming(const std::string& id)
+{
+    if (naming_ != id)
+        return false;
+    naming_.reset();
+    return true;
 }
 
 void AppModel::deleteEntry(const std::string& entryID)

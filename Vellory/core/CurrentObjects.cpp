@@ -51,4 +51,17 @@ const Section* currentSection(const LibraryStore& store, std::string_view projec
     return section && section->id == sectionID ? section : nullptr;
 }
 
+const CodexEntry* currentEntry(
+    const LibraryStore& store, std::string_view projectID, std::string_view entryID)
+{
+    const auto place = store.locate(entryID);
+    if (!place || !place->entry)
+        return nullptr;
+    const auto* project = holder(store, *place, projectID);
+    if (!project || *place->entry >= project->entries.size())
+        return nullptr;
+    const auto& entry = project->entries[*place->entry];
+    return entry.id == entryID ? &entry : nullptr;
+}
+
 } // namespace vellory::app

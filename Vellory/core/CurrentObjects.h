@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/Block.h"
+#include "model/records/CodexEntry.h"
 #include "model/records/Section.h"
 
 #include <string_view>
@@ -19,5 +20,7 @@ const Block* currentBlock(const LibraryStore& store, std::string_view projectID,
 const Block* currentSectionBlock(
     const LibraryStore& store, std::string_view projectID, std::string_view sectionID, std::string_view blockID);
 const Section* currentSection(const LibraryStore& store, std::string_view projectID, std::string_view sectionID);
+const CodexEntry* currentEntry(
+    const LibraryStore& store, std::string_view projectID, std::string_view entryID);
 
 } // namespace vellory::app

@@ -1,5 +1,7 @@
 #include "core/VelloryApplication.h"
 
+#include <QAbstractButton>
+
 #include <cstdio>
 #include <exception>
 
@@ -14,6 +16,8 @@ bool VelloryApplication::notify(QObject* receiver, QEvent* event)
 {
     if (!queue_.isMainThread())
         return QApplication::notify(receiver, event);
+    if (event->type() == QEvent::Polish)
+        keepClickFocusOff(receiver);
     queue_.eventStarted();
     bool handled = true;
     try {
@@ -25,6 +29,15 @@ bool VelloryApplication::notify(QObject* receiver, QEvent* event)
     }
     queue_.eventFinished();
     return handled;
+}
+
+// A button takes the keyboard through Tab only: clicked, it leaves it where the author was typing,
+// so that a space typed next never presses it again.
+void VelloryApplication::keepClickFocusOff(QObject* receiver)
+{
+    auto* button = qobject_cast<QAbstractButton*>(receiver);
+    if (button && button->focusPolicy() == Qt::StrongFocus)
+        button->setFocusPolicy(Qt::TabFocus);
 }
 
 } // namespace vellory::app

@@ -7,6 +7,7 @@
 #include "mcpstatus/MCPStatus.h"
 #include "platform/tasks/MainQueue.h"
 #include "widgets/Clipboard.h"
+#include "widgets/CommandText.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 #include "widgets/SettingsForm.h"
@@ -74,7 +75,7 @@ MCPSettings::MCPSettings(
     , showToken_(new QPushButton(QStringLiteral("Show")))
     , copyToken_(new QPushButton(QStringLiteral("Copy")))
     , regenerate_(new QPushButton(QStringLiteral("Regenerate\u2026")))
-    , command_(monoText(12))
+    , command_(new CommandText)
     , copyCommand_(new QPushButton(QStringLiteral("Copy Command")))
 {
     auto* layout = new QVBoxLayout(this);
@@ -129,6 +130,7 @@ MCPSettings::MCPSettings(
                        "that carry the token. Whatever a connected client reads is sent to the "
                        "model that client uses."));
 
+    command_->setFont(monoFont(12));
     auto* code = form_->addSection(QStringLiteral("Connect Claude Code"));
     code->addWideRow(connectRow(command_,
         QStringLiteral(
@@ -189,7 +191,7 @@ void MCPSettings::refresh()
             : MCPStatus::hiddenToken);
     showToken_->setText(showingToken_ ? QStringLiteral("Hide") : QStringLiteral("Show"));
     // The command line shows the token only while the token itself is shown.
-    command_->setText(
+    command_->setCommand(
         showingToken_ ? QString::fromStdString(server.setupCommand()) : MCPStatus::maskedCommand(server));
 
     copyToken_->setText(
@@ -235,8 +237,7 @@ void MCPSettings::confirmRegenerate()
     confirmation_ = Alert::make(window(), QStringLiteral("Replace the token?"),
         QStringLiteral("Clients that use the current token stop working until you give them the new one."),
         QStringLiteral("Regenerate Token"));
-    auto* regenerate = confirmation_->addButton(QStringLiteral("Regenerate"), QMessageBox::DestructiveRole);
-    confirmation_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    auto* regenerate = Alert::addAnswers(*confirmation_, QStringLiteral("Regenerate"), QMessageBox::DestructiveRole);
     connect(confirmation_, &QMessageBox::finished, this, [this, regenerate] {
         if (confirmation_ && confirmation_->clickedButton() == regenerate)
             model_.perform([&] { model_.mcp().regenerateToken(); });

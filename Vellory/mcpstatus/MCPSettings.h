@@ -18,6 +18,7 @@ class MainQueue;
 namespace vellory::app {
 
 class AppModel;
+class CommandText;
 class MCPServerSignals;
 class SettingsForm;
 class Toggle;
@@ -45,7 +46,7 @@ public:
     QPushButton* showTokenButton() const { return showToken_; }
     QPushButton* copyTokenButton() const { return copyToken_; }
     QPushButton* regenerateButton() const { return regenerate_; }
-    QLabel* commandLabel() const { return command_; }
+    CommandText* commandLabel() const { return command_; }
     QPushButton* copyCommandButton() const { return copyCommand_; }
     QWidget* desktopSection() const { return desktopSection_; }
     QLabel* desktopConfigLabel() const { return desktopConfig_; }
@@ -77,7 +78,7 @@ private:
     QPushButton* showToken_;
     QPushButton* copyToken_;
     QPushButton* regenerate_;
-    QLabel* command_;
+    CommandText* command_;
     QPushButton* copyCommand_;
     QWidget* desktopSection_ = nullptr;
     QLabel* desktopConfig_ = nullptr;

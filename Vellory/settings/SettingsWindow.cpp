@@ -8,9 +8,11 @@
 #include "settings/ToolSettings.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/Symbols.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -55,11 +57,27 @@ SettingsWindow::SettingsWindow(AppModel& model, Updater& updater, MainQueue& que
     layout->addWidget(tabs_);
 }
 
-void SettingsWindow::present()
+void SettingsWindow::present(QWidget* over)
 {
+    if (!isVisible() && over) {
+        // The frame it will have: its own once framed, else what the window manager gives the others.
+        const QSize frame = size().grownBy(ScreenFit::decoration(*this));
+        const QPoint corner
+            = ScreenFit::centredOver(frame, over->frameGeometry(), ScreenFit::availableArea(*over));
+        move(corner);
+    }
     show();
     raise();
     activateWindow();
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace vellory::app

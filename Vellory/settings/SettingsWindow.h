@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+class QKeyEvent;
 class QTabWidget;
 
 namespace vellory {
@@ -36,8 +37,9 @@ public:
     SettingsWindow(AppModel& model, Updater& updater, MainQueue& queue,
         std::optional<std::filesystem::path> helper, QWidget* parent = nullptr);
 
-    // Shows the window, or brings it to the front when it is shown.
-    void present();
+    // Shows the window centred over `over` (the main window) and wholly on its screen, or brings it
+    // to the front where it is when it is shown.
+    void present(QWidget* over = nullptr);
 
     QTabWidget* tabs() const { return tabs_; }
     GeneralSettings* generalSettings() const { return general_; }
@@ -45,6 +47,10 @@ public:
     MCPSettings* mcpSettings() const { return mcp_; }
     ToolSettings* toolSettings() const { return tools_; }
     PrivacySettings* privacySettings() const { return privacy_; }
+
+protected:
+    // Escape closes it, as it does a sheet.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QTabWidget* tabs_;

@@ -128,8 +128,7 @@ QMessageBox* OutlineRowActions::confirmDelete(const Project& project, const Sect
 {
     auto* box = Alert::make(dialogParent_.window(), quoted(section.displayTitle()),
         deleteMessage(project, section), QStringLiteral("Delete Section"));
-    auto* remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    auto* remove = Alert::addDeletionAnswers(*box, QStringLiteral("Delete"));
     connect(box, &QMessageBox::finished, this, [this, box, remove, id = section.id] {
         if (box->clickedButton() == remove)
             queue_([this, id] { model_.deleteSection(id); });

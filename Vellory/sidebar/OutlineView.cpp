@@ -65,6 +65,14 @@ OutlineView::OutlineView(SidebarView& sidebar, SidebarModel& model, QWidget* par
     setAutoFillBackground(false);
 }
 
+void OutlineView::dataChanged(
+    const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // A row's size follows its kind alone, which a change in place keeps: the row is painted again
+    // without the list view laying every row out again first.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 SidebarModel::Zone OutlineView::zone(bool carriesSection, double yInRow)
 {
     return carriesSection && yInRow < SidebarDelegate::rowHeight * 0.35 ? SidebarModel::Zone::before

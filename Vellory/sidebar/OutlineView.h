@@ -26,6 +26,8 @@ public:
     static SidebarModel::Zone zone(bool carriesSection, double yInRow);
 
 protected:
+    void dataChanged(
+        const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles = {}) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -5,7 +5,6 @@
 #include "store/LibraryStore.h"
 #include "widgets/CapsLabel.h"
 #include "widgets/Fonts.h"
-#include "widgets/MenuCheckMarks.h"
 #include "widgets/Palette.h"
 #include "widgets/PlainText.h"
 #include "widgets/Symbols.h"
@@ -45,7 +44,6 @@ ProjectSwitcher::ProjectSwitcher(AppModel& model, QWidget* parent)
     button_->setAccessibleName(QStringLiteral("Project menu"));
     setToolTip(button_->toolTip());
     setCursor(Qt::PointingHandCursor);
-    showCheckMarks(*menu_);
 
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
@@ -107,8 +105,7 @@ QMessageBox* ProjectSwitcher::confirmDelete()
             "The project is removed from the library. Its file is kept in the Backups folder, and Undo "
             "brings it back."),
         QStringLiteral("Delete Project"));
-    auto* remove = confirmation_->addButton(QStringLiteral("Delete Project"), QMessageBox::DestructiveRole);
-    confirmation_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    auto* remove = Alert::addDeletionAnswers(*confirmation_, QStringLiteral("Delete Project"));
     connect(confirmation_, &QMessageBox::finished, this, [this, remove] {
         const bool confirmed = confirmation_->clickedButton() == remove;
         confirmation_ = nullptr;

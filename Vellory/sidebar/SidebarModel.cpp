@@ -85,6 +85,16 @@ void SidebarModel::setCount(const SidebarItem& item, std::int64_t count)
     Q_EMIT dataChanged(changed, changed);
 }
 
+void SidebarModel::setTitle(const SidebarItem& item, std::string title)
+{
+    const int shown = rowOf(item);
+    if (shown < 0 || rows_[static_cast<std::size_t>(shown)].title == title)
+        return;
+    rows_[static_cast<std::size_t>(shown)].title = std::move(title);
+    const auto changed = index(shown);
+    Q_EMIT dataChanged(changed, changed);
+}
+
 void SidebarModel::setSelected(std::optional<SidebarItem> item)
 {
     if (item == selected_)

@@ -41,6 +41,8 @@ public:
     bool setRows(std::vector<SidebarRow> rows);
     // The review count of the item's row, when a row shows it.
     void setCount(const SidebarItem& item, std::int64_t count);
+    // The title of the item's row, when a row shows it.
+    void setTitle(const SidebarItem& item, std::string title);
 
     const std::optional<SidebarItem>& selected() const { return selected_; }
     void setSelected(std::optional<SidebarItem> item);

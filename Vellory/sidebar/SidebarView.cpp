@@ -4,6 +4,7 @@
 #include "core/AppModel.h"
 #include "core/CurrentObjects.h"
 #include "core/DragInProgress.h"
+#include "core/EntryDeleteConfirmation.h"
 #include "model/tree/ProjectTree.h"
 #include "sidebar/OutlineRowActions.h"
 #include "sidebar/OutlineView.h"
@@ -12,6 +13,7 @@
 #include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
 #include "store/SectionOperations.h"
+#include "store/StoreChange.h"
 #include "widgets/CoalescedCall.h"
 #include "widgets/Palette.h"
 #include "widgets/QtText.h"
@@ -52,7 +54,8 @@ SidebarView::SidebarView(AppModel& model, QWidget* parent)
         rebuild_.schedule();
     });
     connect(&model_, &AppModel::selectionChanged, this, &SidebarView::selectionChanged);
-    storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
+    storeSubscription_
+        = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
     rebuildNow();
     rows_->setSelected(model_.selection());
 }
@@ -75,9 +78,21 @@ void SidebarView::storeChanged(const StoreChange& change)
         || (change.projectID && change.projectID != model_.projectID() && change.scope.sectionID))
         return;
     const auto& scope = change.scope;
-    if (scope.sectionID && scope.blockID && change.projectID == model_.projectID()) {
+    const bool open = change.projectID == model_.projectID();
+    if (scope.sectionID && scope.blockID && open) {
         // A block changes no row but the review counts of its section and the sections above.
         changedBlocks_.insert_or_assign(*scope.blockID, *scope.sectionID);
+    } else if (scope.typedField && !scope.blockID) {
+        // Typing changes that one text: a row's title, the switcher's, or nothing shown here.
+        using Name = TypedField::Name;
+        if (*scope.typedField == Name::projectTitle)
+            typedProjectTitle_ = true;
+        else if (*scope.typedField == Name::sectionTitle && scope.sectionID && open)
+            typedTitles_.emplace(SidebarItem::Kind::section, *scope.sectionID);
+        else if (*scope.typedField == Name::entryName && scope.entryID && open)
+            typedTitles_.emplace(SidebarItem::Kind::entry, *scope.entryID);
+        else
+            return;
     } else {
         rebuildAll_ = true;
         refreshBars_ = refreshBars_ || !scope.blockID;
@@ -101,9 +116,35 @@ bool SidebarView::followBlocks()
     return true;
 }
 
+bool SidebarView::followTyping()
+{
+    const auto typed = std::exchange(typedTitles_, {});
+    if (std::exchange(typedProjectTitle_, false))
+        switcher_->refresh();
+    const auto& projectID = model_.projectID();
+    if (typed.empty())
+        return true;
+    if (!projectID)
+        return false;
+    for (const auto& [kind, id] : typed) {
+        if (kind == SidebarItem::Kind::section) {
+            const auto* section = currentSection(model_.store(), *projectID, id);
+            if (!section)
+                return false;
+            rows_->setTitle(SidebarItem::section(id), section->displayTitle());
+        } else {
+            const auto* entry = currentEntry(model_.store(), *projectID, id);
+            if (!entry)
+                return false;
+            rows_->setTitle(SidebarItem::entry(id), entry->displayName());
+        }
+    }
+    return true;
+}
+
 void SidebarView::takeNotices()
 {
-    if (rebuildAll_ || !followBlocks()) {
+    if (rebuildAll_ || !followBlocks() || !followTyping()) {
         rebuildNow();
         return;
     }
@@ -118,6 +159,8 @@ void SidebarView::rebuildNow()
     ++fullRebuildCount_;
     rebuildAll_ = false;
     changedBlocks_.clear();
+    typedTitles_.clear();
+    typedProjectTitle_ = false;
     const auto project = model_.store().findProject(model_.projectID());
     counts_ = project ? ReviewCounts::of(*project) : ReviewCounts {};
     auto rows = project ? SidebarRows::build(*project, collapsed_, counts_) : std::vector<SidebarRow> {};
@@ -240,20 +283,7 @@ QMessageBox* SidebarView::confirmEntryDelete(const std::string& entryID)
     const auto entry = project ? findEntry(*project, entryID) : std::nullopt;
     if (!entry)
         return nullptr;
-    auto* box = Alert::make(window(),
-        QStringLiteral("Delete \u201c%1\u201d?").arg(QString::fromStdString(entry->displayName())),
-        QStringLiteral(
-            "This removes the entry and its links to sections. A backup is taken first, and Undo brings it "
-            "back."),
-        QStringLiteral("Delete %1").arg(qtText(vellory::label(entry->kind))));
-    auto* remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    connect(box, &QMessageBox::finished, this, [this, box, remove, entryID] {
-        if (box->clickedButton() == remove)
-            model_.deleteEntry(entryID);
-    });
-    box->open();
-    return box;
+    return confirmEntryDeletion(*this, *entry, [this, entryID] { model_.deleteEntry(entryID); });
 }
 
 void SidebarView::queue(std::function<void()> change)
@@ -292,12 +322,14 @@ void SidebarView::dropSection(
 
 void SidebarView::dropBlock(const std::string& targetID, const std::string& blockID)
 {
-    queueAfterDrag([this, targetID, blockID] { model_.store().blocks().move(blockID, targetID, std::nullopt); });
+    queueAfterDrag(
+        [this, targetID, blockID] { model_.store().blocks().move(blockID, targetID, std::nullopt); });
 }
 
 void SidebarView::dropOnManuscript(const std::string& droppedID)
 {
-    queueAfterDrag([this, droppedID] { model_.store().sections().move(droppedID, std::nullopt, std::nullopt); });
+    queueAfterDrag(
+        [this, droppedID] { model_.store().sections().move(droppedID, std::nullopt, std::nullopt); });
 }
 
 } // namespace vellory::app

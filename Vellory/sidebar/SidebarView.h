@@ -33,8 +33,11 @@ class SidebarAddBar;
 //
 // The list follows the store's notices, coalesced into one pass of the event loop (MCP clients may
 // change the store many times a second): changes of blocks correct the review counts of their
-// sections and the sections above, any other change builds the rows again. The selection, the
-// scroll position and the collapsed sections survive a rebuild. Collapsed sections are the view's own and never saved.
+// sections and the sections above, typing renames the one row whose title was typed (the project's
+// title goes to the switcher, other fields show nowhere here), any other change builds the rows
+// again. The selection, the
+// scroll position and the collapsed sections survive a rebuild. Collapsed sections are the view's own and
+// never saved.
 class SidebarView : public QWidget {
     Q_OBJECT
 
@@ -85,6 +88,8 @@ private:
     void takeNotices();
     // Takes the changed blocks into the review counts; false when every row is to be built again.
     bool followBlocks();
+    // Takes the typed titles into their rows; false when every row is to be built again.
+    bool followTyping();
     void selectionChanged();
     // Runs the change on the next turn of the event loop, its failure in AppModel.actionError.
     void queue(std::function<void()> change);
@@ -105,10 +110,14 @@ private:
     // What the notices since the last pass changed: these blocks (with their sections) alone,
     // unless every row is to be built again.
     std::map<std::string, std::string> changedBlocks_;
+    // The rows whose titles were typed since the last pass.
+    std::set<std::pair<SidebarItem::Kind, std::string>> typedTitles_;
     bool rebuildAll_ = true;
     // Whether the project switcher and the add bar are to be filled again with the rows: not for
     // edits of blocks, which change neither.
     bool refreshBars_ = true;
+    // The project's title was typed: the switcher shows it.
+    bool typedProjectTitle_ = false;
     bool shownBefore_ = false;
     Subscription storeSubscription_;
 };

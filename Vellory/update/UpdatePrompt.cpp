@@ -4,6 +4,8 @@
 #include "platform/http/OpenInBrowser.h"
 #include "update/Updater.h"
 
+#include <QPushButton>
+
 namespace vellory::app {
 
 UpdatePrompt::UpdatePrompt(Updater& updater, QWidget* window, QObject* parent)
@@ -23,10 +25,11 @@ void UpdatePrompt::offer(const UpdateFeed::Offer& offer)
 {
     replace(QStringLiteral("Vellory %1 is available.").arg(QString::fromStdString(offer.version)),
         QString::fromStdString(offer.notes));
-    open_ = box_->addButton(QStringLiteral("Open Download Page"), QMessageBox::AcceptRole);
+    auto* open = box_->addButton(QStringLiteral("Open Download Page"), QMessageBox::AcceptRole);
     box_->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+    box_->setDefaultButton(open);
+    open_ = open;
     const URL page = offer.page;
-    QAbstractButton* open = open_;
     connect(box_, &QMessageBox::finished, this, [box = box_, open, page] {
         if (box && box->clickedButton() == open)
             openInBrowser(page);

@@ -21,7 +21,10 @@ void ElidedLabel::setText(const QString& text)
     text_ = text;
     setAccessibleName(text);
     setToolTip(plainToolTip(text));
-    updateGeometry();
+    // Its height is the font's whatever the text: where the layout ignores its width too, a new text
+    // is only drawn, and lays nothing out again.
+    if (sizePolicy().horizontalPolicy() != QSizePolicy::Ignored)
+        updateGeometry();
     update();
 }
 

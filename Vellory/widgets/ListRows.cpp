@@ -4,9 +4,12 @@
 #include "widgets/GrowingTextEdit.h"
 #include "widgets/Rule.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace vellory::app {
 
@@ -32,6 +35,12 @@ GrowingTextEdit* rowTextField(const QString& name, const QString& placeholder, Q
     field->document()->setDocumentMargin(10);
     field->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
     return field;
+}
+
+int oneLineHeight(const GrowingTextEdit& field)
+{
+    return static_cast<int>(
+        std::ceil(2 * field.document()->documentMargin() + QFontMetricsF(field.font()).height()));
 }
 
 } // namespace vellory::app

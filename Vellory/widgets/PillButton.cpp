@@ -1,9 +1,7 @@
 #include "widgets/PillButton.h"
 
-#include "widgets/Fonts.h"
-#include "widgets/Palette.h"
+#include "widgets/PillLook.h"
 #include "widgets/Symbols.h"
-#include "widgets/ViewModifiers.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -14,17 +12,9 @@ namespace vellory::app {
 
 namespace {
 
-constexpr int inset = 12;
 constexpr int spacing = 5;
 constexpr int symbolFrame = 14;
 constexpr int symbolSize = 11;
-constexpr int pillHeight = 26;
-constexpr qreal radius = 4;
-
-QFont titleFont()
-{
-    return sansFont(12, QFont::DemiBold);
-}
 
 } // namespace
 
@@ -49,11 +39,11 @@ void PillButton::setTitle(const QString& title)
 
 QSize PillButton::sizeHint() const
 {
-    const QFontMetrics metrics(titleFont());
-    int width = inset + metrics.horizontalAdvance(title_) + inset;
+    const QFontMetrics metrics(PillLook::titleFont());
+    int width = PillLook::inset + metrics.horizontalAdvance(title_) + PillLook::inset;
     if (!symbol_.isEmpty())
         width += symbolFrame + spacing;
-    return {width, std::max(pillHeight, metrics.height())};
+    return {width, std::max(PillLook::height, metrics.height())};
 }
 
 void PillButton::paintEvent(QPaintEvent*)
@@ -64,23 +54,19 @@ void PillButton::paintEvent(QPaintEvent*)
     else if (isDown())
         painter.setOpacity(0.7);
 
-    const QRectF frame = rect();
-    const QColor fill = prominent_ ? Palette::ink() : Palette::paper();
-    const QColor text = prominent_ ? Palette::panel() : Palette::ink();
+    const PillLook look = prominent_ ? PillLook::prominent() : PillLook::ordinary();
+    look.drawFrame(painter, rect());
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(frame, radius, radius);
-    drawInsideBorder(painter, frame, radius, prominent_ ? Palette::ink() : Palette::line(), 1);
+    const QColor text = look.text;
 
-    int x = inset;
+    int x = PillLook::inset;
     if (!symbol_.isEmpty()) {
         const auto icon = Symbols::pixmap(symbol_, symbolSize, text, QFont::DemiBold, devicePixelRatioF());
         const int offset = (symbolFrame - symbolSize) / 2;
         painter.drawPixmap(QPointF(x + offset, (height() - symbolSize) / 2.0), icon);
         x += symbolFrame + spacing;
     }
-    painter.setFont(titleFont());
+    painter.setFont(PillLook::titleFont());
     painter.setPen(text);
     painter.drawText(
         QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);

@@ -8,7 +8,15 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace vellory::app {
+
+namespace {
+
+constexpr int trailingMargin = 8;
+
+} // namespace
 
 RowMenu::RowMenu(const QString& removeLabel, QWidget* parent)
     : QWidget(parent)
@@ -24,8 +32,8 @@ RowMenu::RowMenu(const QString& removeLabel, QWidget* parent)
     connect(moveDown_, &QAction::triggered, this, [this] { Q_EMIT moveRequested(1); });
     connect(remove_, &QAction::triggered, this, [this] { Q_EMIT removeRequested(); });
 
-    button_->setIcon(QIcon(Symbols::pixmap(QStringLiteral("ellipsis"), 11, Palette::muted(), QFont::Normal,
-        devicePixelRatioF())));
+    button_->setIcon(QIcon(Symbols::pixmap(
+        QStringLiteral("ellipsis"), 11, Palette::muted(), QFont::Normal, devicePixelRatioF())));
     button_->setIconSize(QSize(11, 11));
     button_->setFixedSize(28, 20);
     button_->setAutoRaise(true);
@@ -37,10 +45,16 @@ RowMenu::RowMenu(const QString& removeLabel, QWidget* parent)
     button_->setToolTip(QStringLiteral("Row actions"));
 
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 8, 0);
+    layout->setContentsMargins(0, 0, trailingMargin, 0);
     layout->setSpacing(0);
-    layout->addWidget(button_);
+    layout->addWidget(button_, 0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void RowMenu::setLineHeight(int height)
+{
+    const int room = std::max(0, height - button_->height());
+    layout()->setContentsMargins(0, room / 2, trailingMargin, room - room / 2);
 }
 
 void RowMenu::setMoves(bool canMoveUp, bool canMoveDown)

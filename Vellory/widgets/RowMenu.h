@@ -21,6 +21,9 @@ public:
 
     // In place, as the row's index or the list's length changes.
     void setMoves(bool canMoveUp, bool canMoveDown);
+    // As tall as a row of one line, the button centred on it: on a row of more lines it stays
+    // beside the first, where the row's key or number is.
+    void setLineHeight(int height);
 
     QToolButton* button() const { return button_; }
     QMenu* menu() const { return menu_; }

@@ -17,14 +17,21 @@ void Swatch::setColor(const QColor& color)
     update();
 }
 
+void Swatch::draw(QPainter& painter, const QRectF& rect, const QColor& color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const qreal radius = rect.width() / 5.0;
+    painter.drawRoundedRect(rect, radius, radius);
+    painter.restore();
+}
+
 void Swatch::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color_);
-    const qreal radius = width() / 5.0;
-    painter.drawRoundedRect(rect(), radius, radius);
+    draw(painter, rect(), color_);
 }
 
 } // namespace vellory::app

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+
 namespace vellory::app {
 
 // A square of colour with softly rounded corners (a fifth of its side).
@@ -11,6 +13,9 @@ class Swatch : public QWidget {
 
 public:
     Swatch(const QColor& color, int size, QWidget* parent = nullptr);
+
+    // The square in the rect, for views that draw their own status marks.
+    static void draw(QPainter& painter, const QRectF& rect, const QColor& color);
 
     const QColor& color() const { return color_; }
     void setColor(const QColor& color);

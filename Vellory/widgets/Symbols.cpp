@@ -45,6 +45,14 @@ double strokeWidth(QFont::Weight weight)
     return 2;
 }
 
+// Lines of text drawn as horizontal strokes on the 24-unit grid, the middle one on its centre row:
+// at sizes where that row falls between two rows of pixels, the middle stroke is smoothed over
+// both and reads grey. Such icons are moved down to put it on a row of its own.
+bool isRowOfStrokes(const QString& icon)
+{
+    return icon == QLatin1String("text-align-start");
+}
+
 } // namespace
 
 QStringList names()
@@ -92,7 +100,12 @@ QPixmap pixmap(
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter, QRectF(0, 0, pixels, pixels));
+        qreal offset = 0;
+        if (isRowOfStrokes(icon)) {
+            const qreal middle = pixels / 2.0;
+            offset = std::floor(middle) + 0.5 - middle;
+        }
+        renderer.render(&painter, QRectF(0, offset, pixels, pixels));
     }
     image.setDevicePixelRatio(devicePixelRatio);
     QPixmapCache::insert(key, image);

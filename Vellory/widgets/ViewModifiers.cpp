@@ -21,7 +21,7 @@ void drawInsideBorder(QPainter& painter, const QRectF& rect, qreal radius, const
     painter.restore();
 }
 
-void drawCard(QPainter& painter, const QRectF& rect, const QColor& fill, qreal radius)
+void drawCard(QPainter& painter, const QRectF& rect, const QColor& fill, qreal radius, const QColor& border)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -29,7 +29,7 @@ void drawCard(QPainter& painter, const QRectF& rect, const QColor& fill, qreal r
     painter.setBrush(fill);
     painter.drawRoundedRect(rect, radius, radius);
     painter.restore();
-    drawInsideBorder(painter, rect, radius, Palette::line(), 1);
+    drawInsideBorder(painter, rect, radius, border.isValid() ? border : Palette::line(), 1);
 }
 
 void drawDropHighlight(QPainter& painter, const QRectF& rect, qreal radius)

@@ -8,9 +8,10 @@ class QPainter;
 namespace vellory::app {
 
 // The card look shared by cards, boxes and small controls: the fill in a rounded rectangle of the
-// radius (12 for cards and boxes, 6 for small controls) with a 1-pixel border in Palette.line
-// inside it.
-void drawCard(QPainter& painter, const QRectF& rect, const QColor& fill, qreal radius);
+// radius (12 for cards and boxes, 6 for small controls) with a 1-pixel border inside it, in
+// Palette.line unless another colour is given.
+void drawCard(
+    QPainter& painter, const QRectF& rect, const QColor& fill, qreal radius, const QColor& border = {});
 
 // The feedback of a drop target: a 2-pixel border in Palette.ink inside a rounded rectangle of the
 // radius. Drawn over the target, so it never changes its size.

@@ -1,16 +1,16 @@
 #include "window/ApplicationLook.h"
 
+#include "widgets/ApplicationStyle.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 namespace vellory::app {
 
 void applyApplicationLook()
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new ApplicationStyle);
     QApplication::setPalette(Palette::widgetPalette());
     QApplication::setFont(sansFont(13));
 }

@@ -10,6 +10,7 @@
 #include "window/StorageBanner.h"
 #include "window/WelcomeView.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 namespace vellory::app {
@@ -73,13 +74,22 @@ void DetailView::reroute()
     if (wanted == route_)
         return;
     route_ = std::move(wanted);
+    // The page of what the author has just made takes the keyboard as it comes, at the field it chose.
+    const bool named = !route_.id.empty() && model_.naming() == route_.id;
     commitPendingEdits();
     auto* replaced = content_;
     content_ = makeContent(route_);
     delete layout_->replaceWidget(replaced, content_);
+    // Hiding the page that had the keyboard would hand it to the next widget Tab reaches, a button
+    // of the header bar that a space would then press: the new page takes it.
+    const bool hadFocus = replaced->isAncestorOf(QApplication::focusWidget());
+    content_->show();
+    if (named && content_->focusWidget())
+        content_->focusWidget()->setFocus(Qt::OtherFocusReason);
+    else if (hadFocus)
+        content_->setFocus(Qt::OtherFocusReason);
     replaced->hide();
     replaced->deleteLater();
-    content_->show();
 }
 
 void DetailView::commitPendingEdits()

@@ -14,6 +14,7 @@
 #include "widgets/Palette.h"
 #include "window/AppMenus.h"
 #include "window/EditMenu.h"
+#include "window/MenuBarFocus.h"
 #include "window/NewProjectSheet.h"
 #include "window/RootView.h"
 #include "window/WindowFrame.h"
@@ -32,6 +33,7 @@ namespace {
 constexpr QSize firstStartSize(1200, 760);
 // How long after it first shows the window waits for the window manager to frame it.
 constexpr int framingWait = 3000;
+constexpr int framingLook = 50;
 
 InspectorView* makeInspector(AppModel& model)
 {
@@ -54,9 +56,11 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent)
     setWindowTitle(QStringLiteral("Vellory"));
     setMinimumSize(minimumWidth, minimumHeight);
     setAttribute(Qt::WA_QuitOnClose, true);
-    WindowFrame::restore(*this, model_.defaults(), firstStartSize);
+    if (WindowFrame::restore(*this, model_.defaults(), firstStartSize))
+        firstPlace_ = geometry();
     setCentralWidget(root_);
     editMenu_->setUndoManager(undoManager_);
+    new MenuBarFocus(*menuBar());
 
     connect(&model_, &AppModel::actionErrorChanged, this, &MainWindow::showActionError);
     connect(&model_, &AppModel::staleSuggestionToConfirmChanged, this, &MainWindow::showStaleConfirmation);
@@ -86,23 +90,35 @@ void MainWindow::showEvent(QShowEvent* event)
     refresh_ = model_.assistant().refresh();
     // The title bar's height is known once the window manager has framed the window: the frame is
     // checked against the screen then.
-    settling_ = !WindowFrame::settle(*this);
-    if (settling_)
-        QTimer::singleShot(framingWait, this, [this] { settling_ = false; });
+    centre_ = firstPlace_ == geometry();
+    settling_ = !WindowFrame::settle(*this, centre_);
+    if (!settling_)
+        return;
+    QTimer::singleShot(framingWait, this, [this] { settling_ = false; });
+    // A window manager that puts the window where it was asked frames it without moving it, and
+    // so without a move event: the frame is also looked for now and then.
+    auto* look = new QTimer(this);
+    connect(look, &QTimer::timeout, this, [this, look] {
+        if (settling_)
+            settling_ = !WindowFrame::settle(*this, centre_);
+        if (!settling_)
+            look->deleteLater();
+    });
+    look->start(framingLook);
 }
 
 void MainWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     if (settling_)
-        settling_ = !WindowFrame::settle(*this);
+        settling_ = !WindowFrame::settle(*this, centre_);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     if (settling_)
-        settling_ = !WindowFrame::settle(*this);
+        settling_ = !WindowFrame::settle(*this, centre_);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -174,8 +190,7 @@ void MainWindow::showStaleConfirmation()
                        "block's current text, including those changes."),
         QStringLiteral("Accept Suggestion"));
     auto* accept
-        = staleConfirmation_->addButton(QStringLiteral("Accept Anyway"), QMessageBox::DestructiveRole);
-    staleConfirmation_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        = Alert::addAnswers(*staleConfirmation_, QStringLiteral("Accept Anyway"), QMessageBox::DestructiveRole);
     connect(staleConfirmation_, &QMessageBox::finished, this, [this, accept] {
         const bool accepted = staleConfirmation_ && staleConfirmation_->clickedButton() == accept;
         staleConfirmation_.clear();
@@ -197,6 +212,7 @@ QDialog* MainWindow::presentSheet(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(content);
+    Alert::settleSheet(*sheet);
     slot = sheet;
     connect(sheet, &QDialog::finished, this, [target = &slot, clearFlag = std::move(clearFlag)] {
         target->clear();

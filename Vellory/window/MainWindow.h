@@ -6,9 +6,11 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QDialog;
 class QMessageBox;
@@ -89,6 +91,10 @@ private:
     bool shownBefore_ = false;
     // Shown, and not framed by the window manager yet.
     bool settling_ = false;
+    // Where a first start put the window, nothing being kept from before; centred again once the
+    // window manager has framed it, unless it was moved before it showed.
+    std::optional<QRect> firstPlace_;
+    bool centre_ = false;
     TaskHandle refresh_;
 };
 

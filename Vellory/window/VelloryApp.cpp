@@ -2,16 +2,15 @@
 
 #include "core/AppModel.h"
 #include "mcpstatus/MCPStatus.h"
-#include "platform/AppInfo.h"
 #include "settings/SettingsWindow.h"
 #include "update/UpdatePrompt.h"
 #include "update/Updater.h"
 #include "widgets/Fonts.h"
+#include "window/AboutWindow.h"
 #include "window/AppMenus.h"
 #include "window/ApplicationLook.h"
 #include "window/MainWindow.h"
 
-#include <QMessageBox>
 #include <QPointer>
 
 namespace vellory::app {
@@ -58,19 +57,12 @@ void VelloryApp::activate()
 
 void VelloryApp::openSettings()
 {
-    settingsWindow_->present();
+    settingsWindow_->present(mainWindow_.get());
 }
 
 void VelloryApp::showAbout()
 {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Vellory"),
-        QStringLiteral("Vellory"), QMessageBox::Ok, mainWindow_.get());
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(
-        QStringLiteral("Version %1 (%2)")
-            .arg(QString::fromStdString(AppInfo::version()), QString::fromStdString(AppInfo::build())));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    (new AboutWindow(mainWindow_.get()))->open();
 }
 
 } // namespace vellory::app

@@ -64,24 +64,33 @@ QRect fitted(const QRect& frame, const QMargins& decoration, const QSize& minimu
     return ScreenFit::movedInside(QRect(frame.topLeft(), size), inner);
 }
 
-void restore(QWidget& window, const UserDefaults& defaults, const QSize& firstSize)
+QRect centred(const QSize& size, const QMargins& decoration, const QRect& area)
+{
+    const QPoint corner = ScreenFit::centredOver(size.grownBy(decoration), area, area);
+    return {corner + QPoint(decoration.left(), decoration.top()), size};
+}
+
+bool restore(QWidget& window, const UserDefaults& defaults, const QSize& firstSize)
 {
     const QRect area = ScreenFit::availableArea(window);
     const QMargins decoration = ScreenFit::decoration(window);
     const auto saved = read(defaults);
     if (!saved) {
-        // Where the window manager places it; only its size is the application's.
-        window.resize(
-            fitted(QRect(area.topLeft(), firstSize), decoration, window.minimumSize(), {area}, area).size());
-        return;
+        // A window manager places a window that fills the screen's height in its corner: the
+        // first window is placed by the application, in the middle.
+        const QSize size
+            = fitted(QRect(area.topLeft(), firstSize), decoration, window.minimumSize(), {area}, area).size();
+        window.setGeometry(centred(size, decoration, area));
+        return true;
     }
     const QList<QRect> screens = ScreenFit::availableAreas();
     window.setGeometry(fitted(saved->normal, decoration, window.minimumSize(), screens, screens.value(0)));
     if (saved->maximized)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    return false;
 }
 
-bool settle(QWidget& window)
+bool settle(QWidget& window, bool centre)
 {
     const auto decoration = ScreenFit::framing(window);
     if (!decoration)
@@ -89,7 +98,9 @@ bool settle(QWidget& window)
     if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return true;
     const QRect area = ScreenFit::availableArea(window);
-    const QRect placed = fitted(window.geometry(), *decoration, window.minimumSize(), {area}, area);
+    QRect placed = fitted(window.geometry(), *decoration, window.minimumSize(), {area}, area);
+    if (centre)
+        placed = centred(placed.size(), *decoration, area);
     if (placed != window.geometry())
         window.setGeometry(placed);
     return true;

@@ -42,14 +42,21 @@ void save(Preferences& preferences, const QWidget& window);
 QRect fitted(const QRect& frame, const QMargins& decoration, const QSize& minimum,
     const QList<QRect>& screens, const QRect& primary);
 
+// The rectangle of a window's content of the size whose frame (the content with the decoration
+// around it) is centred on the area, moved inside it where it is as big.
+QRect centred(const QSize& size, const QMargins& decoration, const QRect& area);
+
 // Puts the window where it was, on the screens there are now, or, when nothing usable is stored,
-// gives it the first start's size, shrunk to the screen's room; before the window is shown.
-void restore(QWidget& window, const UserDefaults& defaults, const QSize& firstSize);
+// gives it the first start's size, shrunk to the screen's room, and centres it on the screen;
+// before the window is shown. True for such a first start.
+bool restore(QWidget& window, const UserDefaults& defaults, const QSize& firstSize);
 
 // Once the window manager has framed the shown window (its title bar is known only then): brings a
 // frame that runs off the available area back inside it, shrinking it as far as its minimum
-// allows. False while the window is not framed yet (so there is nothing to go by), true after.
-bool settle(QWidget& window);
+// allows, and centres it again when `centre` (a first start's window, centred before its title
+// bar was known). False while the window is not framed yet (so there is nothing to go by), true
+// after.
+bool settle(QWidget& window, bool centre = false);
 
 } // namespace WindowFrame
 

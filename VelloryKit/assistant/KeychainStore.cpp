@@ -11,12 +11,6 @@ std::string labelFor(std::string_view key)
     return "Vellory: " + std::string(key);
 }
 
-// Ill-formed UTF-8 becomes U+FFFD, the way every text helper here reads it.
-std::string asText(const std::string& bytes)
-{
-    return text::isValidUTF8(bytes) ? bytes : text::toUTF8(text::toUTF16(bytes));
-}
-
 } // namespace
 
 KeychainStore::KeychainStore(std::string service)
@@ -36,7 +30,7 @@ std::optional<std::string> KeychainStore::read(std::string_view key)
 {
     try {
         auto bytes = keyring_->lookup(service_, key);
-        return bytes ? std::optional<std::string>(asText(*bytes)) : std::nullopt;
+        return bytes ? std::optional<std::string>(text::validOrRepairedUTF8(*bytes)) : std::nullopt;
     } catch (const Failure& failure) {
         throw SecretStoreError(failure.code, "read", failure.text);
     }

@@ -1,5 +1,6 @@
 #include "bridge/LoopbackBridgeTransport.h"
 
+#include "platform/http/ChunkSize.h"
 #include "platform/http/HTTPFailure.h"
 
 #include <arpa/inet.h>
@@ -91,12 +92,10 @@ std::string dechunked(int socket, std::string raw, std::optional<std::size_t> li
         return text;
     };
     for (;;) {
-        std::string_view sizeLine = line();
-        sizeLine = sizeLine.substr(0, sizeLine.find(';'));
-        std::size_t size = 0;
-        const auto [end, error] = std::from_chars(sizeLine.data(), sizeLine.data() + sizeLine.size(), size, 16);
-        if (error != std::errc() || end != sizeLine.data() + sizeLine.size() || sizeLine.empty())
+        const auto chunkSize = http::chunkSize(line());
+        if (!chunkSize)
             badAnswer("A chunk of the answer is malformed.");
+        const auto size = static_cast<std::size_t>(*chunkSize);
         if (size == 0) {
             // Trailer fields, if any, up to the empty line.
             while (!line().empty()) {

@@ -21,12 +21,6 @@ constexpr std::chrono::seconds postTimeout {60};
 
 constexpr std::string_view closingSentence = " The Vellory tools appear once the app can be reached.";
 
-// Text as UTF-8, with each invalid sequence replaced by U+FFFD.
-std::string repairedUTF8(std::string_view bytes)
-{
-    return text::isValidUTF8(bytes) ? std::string(bytes) : text::toUTF8(text::toUTF16(bytes));
-}
-
 const JSONValue* member(const JSONValue::Object& object, std::string_view key)
 {
     auto found = object.find(key);
@@ -235,8 +229,8 @@ void StdioBridge::deliver(const std::string& method, HTTPClientResponse response
             }
         }
     }
-    std::string text = repairedUTF8(response.body);
-    std::string_view trimmed = text::trimWhitespaceAndNewlines(text);
+    const std::string answerText = text::validOrRepairedUTF8(response.body);
+    std::string_view trimmed = text::trimWhitespaceAndNewlines(answerText);
     if (isOneLine(trimmed))
         write_(std::string(trimmed));
     else
@@ -337,7 +331,7 @@ void StdioBridge::writeJSON(const JSONValue& value)
 std::optional<JSONValue> StdioBridge::parseBody(std::string_view body)
 {
     try {
-        JSONValue value = JSONValue::parse(repairedUTF8(body));
+        JSONValue value = JSONValue::parse(text::validOrRepairedUTF8(body));
         if (value.objectValue())
             return value;
     } catch (const JSONValue::ParseError&) {
@@ -354,7 +348,7 @@ std::string StdioBridge::httpFailureMessage(int status, std::string_view body)
     if (status == 403 || status == 404 || status == 405)
         return "Something other than Vellory answered on its port (HTTP " + decimalText(status)
             + "). Check the port in Vellory > Settings.";
-    std::string start = repairedUTF8(body.substr(0, 200));
+    std::string start = text::validOrRepairedUTF8(body.substr(0, 200));
     std::string_view shown = text::trimWhitespaceAndNewlines(start);
     return "Vellory answered with HTTP " + decimalText(status)
         + (shown.empty() ? "." : ": " + std::string(shown));

@@ -58,11 +58,12 @@ void UndoManager::registerCoalescingUndo(Action action, Coalescing coalescing, s
 
 void UndoManager::setActionName(std::string name)
 {
-    if (!open_)
+    // An inverse keeps the name of the step it reverses: its actions run in reverse order, so the
+    // last name they set would be the step's first action's, not the name the author saw.
+    if (!open_ || mode_ != Mode::normal)
         return;
     open_->name = std::move(name);
-    if (mode_ == Mode::normal)
-        observers_.notify();
+    observers_.notify();
 }
 
 void UndoManager::beginUndoGrouping()
@@ -209,7 +210,6 @@ void UndoManager::perform(std::deque<Step>& from, std::deque<Step>& to, Mode mod
 {
     auto step = std::move(from.back());
     from.pop_back();
-    // The inverse step keeps the name unless its actions set another.
     open_ = Step {step.name, {}};
     groupingLevel_ = 1;
     mode_ = mode;

@@ -19,7 +19,8 @@ namespace vellory {
 // action name set in it; explicit groups nest inside that step, and a step whose explicit group
 // is still open at the end of its task stays open until the group ends. A step registered while
 // undoing becomes the redo step, and one registered while redoing becomes the undo step, so an
-// action that re-registers its own inverse makes undo and redo alternate.
+// action that re-registers its own inverse makes undo and redo alternate; that inverse step keeps
+// the name of the step it reverses, whatever names its actions set.
 //
 // A step may be registered with a coalescing key: while it is the newest step, later changes
 // under the same key join it instead of making steps of their own (a burst of typing is one step).
@@ -57,7 +58,7 @@ public:
     }
     // The newest step takes no more changes under its key.
     void endCoalescing() { coalescing_.reset(); }
-    // Names the step being built; outside a step there is nothing to name and it does nothing.
+    // Names the step being built; outside a step, and while undoing or redoing, it does nothing.
     void setActionName(std::string name);
 
     // Ends the step the current task is building, so that what the task registers next is a step
@@ -71,6 +72,9 @@ public:
 
     bool canUndo() const;
     bool canRedo() const;
+    // While undo() or redo() runs the actions of a step.
+    bool isUndoing() const { return mode_ == Mode::undoing; }
+    bool isRedoing() const { return mode_ == Mode::redoing; }
     std::string undoActionName() const;
     std::string redoActionName() const;
 
@@ -82,7 +86,6 @@ public:
     void removeAllActions();
 
     // How many steps each stack keeps, the oldest dropped first; 0 keeps every step.
-    std::size_t levelsOfUndo() const { return levels_; }
     void setLevelsOfUndo(std::size_t levels);
 
     // Called whenever what the Undo and Redo menu items show may have changed.

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "model/records/Block.h"
 #include "model/records/CodexEntry.h"
 #include "model/records/ManuscriptKinds.h"
-#include "model/records/Block.h"
 #include "model/time/CalendarDay.h"
+#include "store/RecordUpdate.h"
 
 #include <cstdint>
 #include <optional>
@@ -44,34 +45,18 @@ struct ProjectUpdate {
 
 struct NewSection {
     std::string title {};
-    // None picks the kind with LibraryStore::chooseNewSectionKind.
+    // None picks the kind with SectionOperations::chooseNewKind.
     std::optional<SectionKind> kind {};
     SectionStatus status = SectionStatus::draft;
     std::string synopsis {};
     std::vector<Block> blocks {};
 };
 
-struct NewEntry {
-    EntryKind kind = EntryKind::note;
-    std::string name {};
-    std::vector<std::string> aliases {};
-    std::string summary {};
-    std::vector<EntryAttribute> attributes {};
-    std::string body {};
-    std::vector<PlotBeat> beats {};
-};
+// A new story-bible entry as the record itself: the store gives it its identifier.
+using NewEntry = CodexEntry;
 
-struct EntryUpdate {
-    std::optional<EntryKind> kind {};
-    std::optional<std::string> name {};
-    std::optional<std::vector<std::string>> aliases {};
-    std::optional<std::string> summary {};
-    std::optional<std::vector<EntryAttribute>> attributes {};
-    std::optional<std::string> body {};
-    std::optional<std::vector<PlotBeat>> beats {};
-    std::optional<std::vector<EntryRelation>> relations {};
-    std::optional<std::vector<EntryImage>> images {};
-};
+// Some fields of an entry, to change them: `EntryUpdate().set<&CodexEntry::name>("Mara")`.
+using EntryUpdate = RecordUpdate<CodexEntry, &CodexEntry::id>;
 
 // What accepting a section's pending suggestions did.
 struct AcceptAllResult {

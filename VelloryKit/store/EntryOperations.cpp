@@ -76,19 +76,13 @@ CodexEntry& requiredEntry(Project& project, std::string_view entryID)
 
 } // namespace
 
-CodexEntry EntryOperations::create(std::string_view projectID, NewEntry newEntry)
+CodexEntry EntryOperations::create(std::string_view projectID, NewEntry entry)
 {
-    CodexEntry entry;
     entry.id = IDGen::make("ent");
-    entry.kind = newEntry.kind;
-    entry.name = std::move(newEntry.name);
-    entry.aliases = std::move(newEntry.aliases);
-    entry.summary = std::move(newEntry.summary);
-    entry.attributes = std::move(newEntry.attributes);
-    entry.body = std::move(newEntry.body);
-    entry.beats = std::move(newEntry.beats);
     ProjectEdit::run(store_, projectID, "New Entry", [&](Project& project) {
         requireBeatSections(project, entry.beats);
+        validateRelation(entry.relations, entry.id, project, {});
+        requireImageFiles(entry.images, {});
         project.entries.push_back(entry);
     });
     return entry;
@@ -104,30 +98,13 @@ void EntryOperations::update(std::string_view entryID, EntryUpdate update, bool 
             if (!found)
                 throw StoreError::notFound(missingEntry(entryID));
             auto entry = std::move(*found);
-            if (update.kind)
-                entry.kind = *update.kind;
-            if (update.name)
-                entry.name = std::move(*update.name);
-            if (update.aliases)
-                entry.aliases = std::move(*update.aliases);
-            if (update.summary)
-                entry.summary = std::move(*update.summary);
-            if (update.attributes)
-                entry.attributes = std::move(*update.attributes);
-            if (update.body)
-                entry.body = std::move(*update.body);
-            if (update.beats) {
-                requireBeatSections(project, *update.beats, entry.beats);
-                entry.beats = std::move(*update.beats);
-            }
-            if (update.relations) {
-                validateRelation(*update.relations, entryID, project, entry.relations);
-                entry.relations = std::move(*update.relations);
-            }
-            if (update.images) {
-                requireImageFiles(*update.images, entry.images);
-                entry.images = std::move(*update.images);
-            }
+            if (const auto* beats = update.given<&CodexEntry::beats>())
+                requireBeatSections(project, *beats, entry.beats);
+            if (const auto* relations = update.given<&CodexEntry::relations>())
+                validateRelation(*relations, entryID, project, entry.relations);
+            if (const auto* images = update.given<&CodexEntry::images>())
+                requireImageFiles(*images, entry.images);
+            std::move(update).applyTo(entry);
             if (!(entry == *findEntry(project, entryID)))
                 requiredEntry(project, entryID) = std::move(entry);
         });

@@ -16,6 +16,8 @@ class LibraryStore;
 // The operations on a project's story-bible entries (store.entries()).
 class EntryOperations {
 public:
+    // The entry with an identifier of its own; its beats' sections, relations and images are
+    // checked as an update's are.
     CodexEntry create(std::string_view projectID, NewEntry entry);
     // "Edit Entry" when undoable. Relations and images are checked where they are new or changed,
     // so one whose target or file has gone does not lock the rest (and can be removed).

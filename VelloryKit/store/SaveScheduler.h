@@ -46,8 +46,6 @@ public:
     void cancelWait();
 
     const std::set<std::string>& dirty() const { return dirty_; }
-    bool isWaiting() const { return wait_.isScheduled(); }
-    std::optional<MainQueue::Clock::time_point> dirtySince() const { return dirtySince_; }
 
 private:
     MainQueue& queue_;

@@ -6,6 +6,7 @@
 #include "store/LibraryStore.h"
 #include "store/StoreError.h"
 #include "store/internal/ProjectEdit.h"
+#include "store/internal/TypedFieldTable.h"
 
 #include <algorithm>
 #include <string>
@@ -16,92 +17,7 @@ namespace vellory {
 
 namespace {
 
-using Name = TypedField::Name;
-
-// The item of the list with the identifier; null when it has gone.
-template<class Items> auto* itemIn(Items& items, const std::string& id)
-{
-    auto found = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.id == id; });
-    return found == items.end() ? nullptr : &*found;
-}
-
-// The text of an entry's field, in the entry; null when its item has gone. Entry is CodexEntry,
-// const or not, and so is what it answers.
-template<class Entry> auto* entryText(Entry& entry, const TypedField& field)
-{
-    using Text = std::conditional_t<std::is_const_v<Entry>, const std::string, std::string>;
-    const auto inItem = [&](auto& items, auto member) -> Text* {
-        auto* item = itemIn(items, field.itemID);
-        return item ? &((*item).*member) : nullptr;
-    };
-    switch (field.name) {
-    case Name::entryName:
-        return static_cast<Text*>(&entry.name);
-    case Name::entrySummary:
-        return static_cast<Text*>(&entry.summary);
-    case Name::attributeKey:
-        return inItem(entry.attributes, &EntryAttribute::key);
-    case Name::attributeValue:
-        return inItem(entry.attributes, &EntryAttribute::value);
-    case Name::beatText:
-        return inItem(entry.beats, &PlotBeat::text);
-    case Name::relationLabel:
-        return inItem(entry.relations, &EntryRelation::label);
-    case Name::imageCaption:
-        return inItem(entry.images, &EntryImage::caption);
-    default:
-        return static_cast<Text*>(&entry.body);
-    }
-}
-
-// A text field of the project itself or of a section, by its name. Holder is Project or Section,
-// const or not.
-template<class Holder> auto* ownText(Holder& holder, Name name)
-{
-    if constexpr (std::is_same_v<std::remove_const_t<Holder>, Section>) {
-        return name == Name::sectionTitle ? &holder.title : &holder.synopsis;
-    } else {
-        switch (name) {
-        case Name::projectTitle:
-            return &holder.title;
-        case Name::projectAuthor:
-            return &holder.author;
-        case Name::projectLanguage:
-            return &holder.language;
-        case Name::projectSynopsis:
-            return &holder.synopsis;
-        case Name::artDirectionNotes:
-            return &holder.artDirection.notes;
-        default:
-            return &holder.styleGuide;
-        }
-    }
-}
-
-// Which object a field belongs to, and whether the place found for its identifier is one.
-enum class Holder { block, section, entry, project };
-
-Holder holderOf(Name name)
-{
-    switch (name) {
-    case Name::blockText:
-        return Holder::block;
-    case Name::sectionTitle:
-    case Name::sectionSynopsis:
-        return Holder::section;
-    case Name::entryName:
-    case Name::entrySummary:
-    case Name::entryBody:
-    case Name::attributeKey:
-    case Name::attributeValue:
-    case Name::beatText:
-    case Name::relationLabel:
-    case Name::imageCaption:
-        return Holder::entry;
-    default:
-        return Holder::project;
-    }
-}
+using namespace typedfields;
 
 bool holds(const ObjectPlace& place, Holder holder, const Project& project, const std::string& objectID)
 {
@@ -118,47 +34,76 @@ bool holds(const ObjectPlace& place, Holder holder, const Project& project, cons
     return !place.section && !place.block && !place.entry && project.id == objectID;
 }
 
-// The text a field holds at its place (a block's own shared text; the digits of a word target, the
-// empty text for none); null when the item of an entry it belongs to has gone.
-std::optional<SharedText> textAt(const Project& project, const ObjectPlace& place, const TypedField& field)
+// The object that holds a row's text, const or not as the project is.
+template<class P> auto& objectOf(P& project, const ObjectPlace& place, const OwnText<Section>&)
 {
-    switch (holderOf(field.name)) {
-    case Holder::block:
-        return blockAtPathIfAny(project.sections, *place.block)->text;
-    case Holder::section:
-        return SharedText(*ownText(sectionAtPath(project.sections, *place.section), field.name));
-    case Holder::entry:
-        if (const auto* text = entryText(project.entries[*place.entry], field))
-            return SharedText(*text);
-        return std::nullopt;
-    case Holder::project:
-        break;
-    }
-    if (field.name == Name::projectWordTarget)
-        return SharedText(project.wordTarget ? std::to_string(*project.wordTarget) : std::string());
-    return SharedText(*ownText(project, field.name));
+    return sectionAtPath(project.sections, *place.section);
+}
+template<class P> auto& objectOf(P& project, const ObjectPlace& place, const OwnText<CodexEntry>&)
+{
+    return project.entries[*place.entry];
+}
+template<class P> auto& objectOf(P& project, const ObjectPlace&, const OwnText<Project>&)
+{
+    return project;
+}
+
+// The place of a row's text, const or not as the project is; null when the item of an entry it
+// belongs to has gone.
+template<class P, class Object>
+auto* textIn(P& project, const ObjectPlace& place, const TypedField&, const OwnText<Object>& row)
+{
+    return &(objectOf(project, place, row).*row.member);
+}
+template<class P, class Item>
+auto* textIn(P& project, const ObjectPlace& place, const TypedField& field, const ItemText<Item>& row)
+{
+    auto& items = project.entries[*place.entry].*row.items;
+    auto found
+        = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.id == field.itemID; });
+    return found == items.end() ? nullptr : &((*found).*row.member);
+}
+template<class P> auto* textIn(P& project, const ObjectPlace&, const TypedField&, const ArtDirectionText& row)
+{
+    return &(project.artDirection.*row.member);
+}
+
+// The text a field holds at its place (a block's own shared text; the digits of a word target, the
+// empty text for none); none when the item of an entry it belongs to has gone.
+std::optional<SharedText> textAt(
+    const Project& project, const ObjectPlace& place, const TypedField&, const BlockText&)
+{
+    return blockAtPathIfAny(project.sections, *place.block)->text;
+}
+std::optional<SharedText> textAt(
+    const Project& project, const ObjectPlace&, const TypedField&, const WordTargetText&)
+{
+    return SharedText(project.wordTarget ? std::to_string(*project.wordTarget) : std::string());
+}
+template<class Row>
+std::optional<SharedText> textAt(
+    const Project& project, const ObjectPlace& place, const TypedField& field, const Row& row)
+{
+    if (const auto* text = textIn(project, place, field, row))
+        return SharedText(*text);
+    return std::nullopt;
 }
 
 // Writes the text at the field's place in the working copy of the project.
-void writeAt(Project& project, const ObjectPlace& place, const TypedField& field, SharedText text)
+void writeAt(Project& project, const ObjectPlace& place, const TypedField&, const BlockText&, SharedText text)
 {
-    switch (holderOf(field.name)) {
-    case Holder::block:
-        setBlockTextAt(project.sections, *place.block, std::move(text));
-        return;
-    case Holder::section:
-        *ownText(sectionAtPath(project.sections, *place.section), field.name) = std::string(text.str());
-        return;
-    case Holder::entry:
-        *entryText(project.entries[*place.entry], field) = std::string(text.str());
-        return;
-    case Holder::project:
-        break;
-    }
-    if (field.name == Name::projectWordTarget)
-        project.wordTarget = TextFields::wordTargetOf(text.str());
-    else
-        *ownText(project, field.name) = std::string(text.str());
+    setBlockTextAt(project.sections, *place.block, std::move(text));
+}
+void writeAt(Project& project, const ObjectPlace&, const TypedField&, const WordTargetText&, SharedText text)
+{
+    project.wordTarget = TextFields::wordTargetOf(text.str());
+}
+template<class Row>
+void writeAt(
+    Project& project, const ObjectPlace& place, const TypedField& field, const Row& row, SharedText text)
+{
+    if (auto* held = textIn(project, place, field, row))
+        *held = std::string(text.str());
 }
 
 // What the notice names: the object, and in it the field.
@@ -185,10 +130,12 @@ std::optional<SharedText> TextFields::set(const TypedField& field, SharedText te
     if (!place)
         return std::nullopt;
     const auto& project = store_.projects()[place->projectIndex];
-    if (!holds(*place, holderOf(field.name), project, field.objectID))
-        return std::nullopt;
+    std::optional<SharedText> before;
+    withRow(field.name, [&](const auto& row) {
+        if (holds(*place, row.holder, project, field.objectID))
+            before = textAt(project, *place, field, row);
+    });
     // Texts compare canonically, and a block's shared text at once when the storage is the same.
-    auto before = textAt(project, *place, field);
     if (!before || *before == text)
         return std::nullopt;
     // A word target is its digits: the number it holds typed otherwise ("12,500") changes nothing,
@@ -198,7 +145,10 @@ std::optional<SharedText> TextFields::set(const TypedField& field, SharedText te
     try {
         ProjectEdit::run(
             store_, project.id, std::nullopt,
-            [&](Project& edited) { writeAt(edited, *place, field, std::move(text)); },
+            [&](Project& edited) {
+                withRow(field.name,
+                    [&](const auto& row) { writeAt(edited, *place, field, row, std::move(text)); });
+            },
             scopeOf(project, *place, field));
     } catch (const StoreError&) {
         // Typing never fails: a project that cannot be changed keeps what it holds.

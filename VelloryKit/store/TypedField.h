@@ -8,6 +8,7 @@ namespace vellory {
 // A text field of a project that the author types into: which field, and the identifier of the
 // object that holds it, by which the store finds it through its index.
 struct TypedField {
+    // Each name has its row, in this order, in store/internal/TypedFieldTable.h.
     enum class Name : std::uint8_t {
         blockText,
         sectionTitle,

@@ -43,6 +43,8 @@ TEST_F(EditorWindowTest, typingReturnAndUndoAsInAnyEditorAndTheTextSurvivesARest
     EXPECT_EQ(blocks().size(), opened.crossing().blocks.size());
     EXPECT_EQ(blocks()[0].text.str(), original + " Then");
     EXPECT_EQ(undoText(), "Undo Typing");
+    EXPECT_EQ(focused(), field(first.id)) << "the caret is back where the paragraph was made";
+    EXPECT_TRUE(opened.window->editMenu().paste()->isEnabled());
     press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(blocks()[1].text.str(), "Quiet.");
@@ -120,12 +122,13 @@ TEST_F(EditorWindowTest, theShellsShortcutsLeaveTheBlockKeysToTheBlocks)
     for (auto* action : opened.window->findChildren<QAction*>())
         watch(action);
     for (auto* shortcut : opened.window->findChildren<QShortcut*>()) {
-        const QKeyEvent key(QEvent::KeyPress, shortcut->key()[0].key(), shortcut->key()[0].keyboardModifiers());
+        const QKeyEvent key(
+            QEvent::KeyPress, shortcut->key()[0].key(), shortcut->key()[0].keyboardModifiers());
         EXPECT_EQ(blockKey(key), BlockKey::none) << shortcut->key().toString().toStdString();
     }
-    const std::vector<QKeySequence> standIns = {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::CTRL | Qt::Key_B),
-        QKeySequence(Qt::CTRL | Qt::Key_I), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
-        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M)};
+    const std::vector<QKeySequence> standIns = {QKeySequence(Qt::CTRL | Qt::Key_V),
+        QKeySequence(Qt::CTRL | Qt::Key_B), QKeySequence(Qt::CTRL | Qt::Key_I),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M)};
     for (const auto& sequence : standIns) {
         auto* action = new QAction(opened.window.get());
         action->setShortcut(sequence);

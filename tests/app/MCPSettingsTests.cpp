@@ -7,6 +7,7 @@
 #include "mcpstatus/MCPStatus.h"
 #include "platform/json/JSONValue.h"
 #include "platform/tasks/ManualMainQueue.h"
+#include "widgets/CommandText.h"
 #include "widgets/Palette.h"
 #include "widgets/PillButton.h"
 #include "widgets/Toggle.h"
@@ -154,7 +155,7 @@ TEST(MCPSettings, theTokenShowsAsSixteenBulletsAndCopiesInFull)
     const QString token = QString::fromStdString(tab.server().token());
     ASSERT_EQ(token.size(), 43);
     EXPECT_EQ(tab.settings->tokenLabel()->text(), bullets);
-    const QString command = tab.settings->commandLabel()->text();
+    const QString command = tab.settings->commandLabel()->command();
     EXPECT_FALSE(command.contains(token)) << "the command line hides the token too";
     EXPECT_TRUE(
         command.endsWith(QStringLiteral("--header \"Authorization: Bearer ") + bullets + QLatin1Char('"')));
@@ -173,7 +174,7 @@ TEST(MCPSettings, theTokenShowsAsSixteenBulletsAndCopiesInFull)
     tab.settings->showTokenButton()->click();
     EXPECT_EQ(tab.settings->showTokenButton()->text(), QStringLiteral("Hide"));
     EXPECT_NE(tab.settings->tokenLabel()->text(), bullets);
-    EXPECT_TRUE(tab.settings->commandLabel()->text().contains(token));
+    EXPECT_TRUE(tab.settings->commandLabel()->command().contains(token));
     tab.settings->showTokenButton()->click();
     EXPECT_EQ(tab.settings->showTokenButton()->text(), QStringLiteral("Show"));
     EXPECT_EQ(tab.settings->tokenLabel()->text(), bullets);
@@ -241,7 +242,7 @@ TEST(MCPSettings, regenerateReplacesTheTokenTheServerAccepts)
     settle();
     const std::string fresh = tab.server().token();
     EXPECT_NE(fresh, old);
-    EXPECT_TRUE(tab.settings->commandLabel()->text().contains(QString::fromStdString(fresh)));
+    EXPECT_TRUE(tab.settings->commandLabel()->command().contains(QString::fromStdString(fresh)));
     EXPECT_EQ(tab.client(old).post({}, R"({"jsonrpc":"2.0","id":1,"method":"ping"})").status, 401);
     EXPECT_FALSE(tab.client(old).initialize("old token"));
     EXPECT_TRUE(tab.client(fresh).initialize("new token"));
@@ -424,7 +425,8 @@ TEST(MCPIndicator, thePopoverHangsUnderTheIndicatorInsideTheWindowAndOnTheScreen
     };
     const Case cases[] = {
         {"room either side: centred", {500, 13, 120, 26}, {0, 0, 1200, 760}, {410, 43}},
-        {"at the window's right edge: right edges aligned", {1066, 13, 120, 26}, {0, 0, 1200, 760}, {886, 43}},
+        {"at the window's right edge: right edges aligned", {1066, 13, 120, 26}, {0, 0, 1200, 760},
+            {886, 43}},
         {"the window at the screen's right edge", {1466, 13, 120, 26}, {400, 0, 1200, 760}, {1286, 43}},
         {"the window past the screen's right edge: on the screen", {1566, 13, 120, 26}, {500, 0, 1200, 760},
             {1300, 43}},

@@ -3,7 +3,6 @@
 #include "widgets/CapsLabel.h"
 #include "widgets/CoalescedQueueCall.h"
 #include "widgets/Fonts.h"
-#include "widgets/MenuCheckMarks.h"
 #include "widgets/Palette.h"
 #include "widgets/PillButton.h"
 #include "widgets/PopUpButton.h"
@@ -271,14 +270,13 @@ int firstInkedColumn(const QImage& image, const QRect& row)
 
 } // namespace
 
-// A checked item differs from the same item unchecked by a check mark before it and nothing else:
-// no framed symbol, radio dot or ticked box. With symbols and without.
-TEST(MenuCheckMarks, aCheckedItemShowsACheckMarkBeforeItsSymbolAndText)
+// In every menu, a checked item differs from the same item unchecked by a check mark before it and
+// nothing else: no framed symbol, radio dot or ticked box. With symbols and without.
+TEST(ApplicationStyle, aCheckedItemShowsACheckMarkBeforeItsSymbolAndText)
 {
     for (const bool symbols : {true, false}) {
         SCOPED_TRACE(symbols ? "with symbols" : "text alone");
         QMenu menu;
-        showCheckMarks(menu);
         auto* group = new QActionGroup(&menu);
         for (int i = 0; i < 2; ++i) {
             auto* action = menu.addAction(QStringLiteral("Paragraph"));

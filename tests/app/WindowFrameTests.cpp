@@ -74,5 +74,26 @@ TEST(WindowFrame, theWindowComesBackWhereItWasAndAsBig)
         EXPECT_EQ(WindowFrame::read(home.defaults()), std::nullopt) << stored.compactText();
         MainWindow window(*model);
         EXPECT_EQ(window.size(), QSize(1200, 760)) << "the default size";
+        EXPECT_EQ(window.geometry(), WindowFrame::centred(window.size(), {}, vellory::testing::desktopScreen))
+            << "in the middle of the screen";
+    }
+}
+
+// A first window is centred on the screen with its title bar and borders, also when it fills the
+// screen's height (a window manager would put it in the corner).
+TEST(WindowFrame, aFirstWindowIsCentredWithItsFrame)
+{
+    const QMargins frame(1, 24, 1, 1);
+    struct Case {
+        QRect area;
+        QSize size;
+        QRect expected;
+    };
+    for (const auto& c : {Case {{0, 0, 1366, 768}, {1200, 743}, {83, 24, 1200, 743}},
+             Case {{0, 0, 1280, 720}, {1200, 695}, {40, 24, 1200, 695}},
+             Case {{0, 32, 1920, 1048}, {1200, 760}, {360, 32 + 131 + 24, 1200, 760}},
+             Case {{0, 0, 1000, 600}, {1200, 760}, {1, 24, 1200, 760}}}) {
+        SCOPED_TRACE(c.area.width());
+        EXPECT_EQ(WindowFrame::centred(c.size, frame, c.area), c.expected);
     }
 }

@@ -232,7 +232,7 @@ TEST_F(ExportSheetTest, presetPickerFollowsTheOptionsAndThePage)
     EXPECT_EQ(picker->currentText(), QStringLiteral("Paperback"));
     EXPECT_EQ(text().headingPicker()->currentText(), QStringLiteral("Same as text"));
     EXPECT_EQ(page().marginFields()->field(3)->text(), QStringLiteral("18"));
-    EXPECT_EQ(text().sizeStepper()->text(), QStringLiteral("Size: 11 pt"));
+    EXPECT_EQ(text().sizeStepper()->text(), QStringLiteral("11 pt"));
 
     // A custom trim of A5's own sides is not A5.
     choose(page().trimPicker()->menu(), QStringLiteral("Custom"));
@@ -267,7 +267,7 @@ TEST_F(ExportSheetTest, presetPickerFollowsTheOptionsAndThePage)
     for (int step = 0; step < 40; ++step)
         stepper->stepDown();
     EXPECT_EQ(sheet->state().options.fontSize, 8);
-    EXPECT_EQ(stepper->text(), QStringLiteral("Size: 8 pt"));
+    EXPECT_EQ(stepper->text(), QStringLiteral("8 pt"));
 }
 
 TEST_F(ExportSheetTest, childrensBookStartsAsLargePrint)
@@ -288,7 +288,7 @@ TEST_F(ExportSheetTest, sizeOutsideTheStepperIsKeptUntilTheAuthorSteps)
     });
     openSheet(SidebarItem::overview());
     auto* stepper = text().sizeStepper();
-    EXPECT_EQ(stepper->text(), QStringLiteral("Size: 28 pt"));
+    EXPECT_EQ(stepper->text(), QStringLiteral("28 pt"));
     choose(text().fontPicker(), QStringLiteral("Arial"));
     EXPECT_EQ(sheet->state().options.fontSize, 40);
     stepper->stepUp();

@@ -98,6 +98,21 @@ protected:
     void record(ActivityEntry entry) { model->registry().activity().record(std::move(entry)); }
 };
 
+TEST_F(ActivityTest, aPictureTakenOffItsBlockIsToldAsARemoval)
+{
+    auto placed = call("set_block_image", {"blk_aaaaaaaa"});
+    EXPECT_EQ(facts(placed).sentence, "Claude placed a picture");
+    auto removed = placed;
+    removed.switches = {"remove"};
+    EXPECT_EQ(facts(removed).sentence, "Claude removed a picture");
+    EXPECT_EQ(facts(removed).symbol, "trash");
+    removed.error = "Block blk_aaaaaaaa has no picture to remove.";
+    EXPECT_EQ(facts(removed).sentence, "Claude couldn\u2019t remove a picture");
+    auto replaced = placed;
+    replaced.switches = {"replace"};
+    EXPECT_EQ(facts(replaced).sentence, "Claude placed a picture");
+}
+
 TEST_F(ActivityTest, vocabularyKnowsEveryToolOfTheRegistry)
 {
     EXPECT_EQ(model->registry().tools().size(), 34u);

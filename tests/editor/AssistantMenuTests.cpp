@@ -11,6 +11,7 @@
 #include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectOperations.h"
+#include "widgets/Formatting.h"
 #include "widgets/PlainText.h"
 
 #include <QLocale>
@@ -196,7 +197,7 @@ TEST_F(SectionMenuTest, aHugeCatalogPriceSaturatesInsteadOfWrapping)
 {
     openSection({brief("blk_bbbbbbbb", "A gull"), brief("blk_cccccccc", "The pier")}, std::nullopt,
         screensCatalog(std::int64_t {1} << 62));
-    const auto largest = QString::number(std::numeric_limits<std::int64_t>::max());
+    const auto largest = groupedInteger(std::numeric_limits<std::int64_t>::max());
     rows();
     ASSERT_NE(row("Generate"), nullptr);
     EXPECT_EQ(row("Generate")->text(), "Generate 2 Missing Pictures  ·  " + largest + " credits…");

@@ -7,6 +7,7 @@
 #include "editor/kit/AssistantScreens.h"
 #include "editor/kit/Projects.h"
 #include "platform/json/JSONValue.h"
+#include "widgets/Formatting.h"
 #include "widgets/SettingsForm.h"
 
 #include <QComboBox>
@@ -287,7 +288,7 @@ TEST_F(PaneTest, hugeCatalogNumbersSaturate)
     makeService();
     service->storeCatalog(catalog);
     settle();
-    const auto largest = QString::number(std::numeric_limits<std::int64_t>::max());
+    const auto largest = groupedInteger(std::numeric_limits<std::int64_t>::max());
     EXPECT_TRUE(shows(largest + " credits"));
     EXPECT_TRUE(shows(largest + " credits per 1,000 words"));
     EXPECT_EQ(creditsTimes(std::int64_t {1} << 62, 4), std::numeric_limits<std::int64_t>::max());

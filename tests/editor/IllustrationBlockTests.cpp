@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
@@ -223,25 +225,85 @@ TEST_F(IllustrationBlockTest, aDragWithoutFilesIsLeftToThePage)
     EXPECT_FALSE(drop({}));
 }
 
-TEST_F(IllustrationBlockTest, theFileDialogOffersOnlyPictureTypesAndImportsWhatIsChosen)
+// Qt's own dialog, the one a desktop without a portal gets, driven as the author does: the path
+// typed into its name field, then Return. It says what it chose only through `accepted`.
+TEST_F(IllustrationBlockTest, theChooserIsQtsOwnDialogDrivenByKeysAndStartsInThePicturesFolderThenTheLastOne)
 {
+    const auto pictures = files.path() / "Pictures";
+    const auto elsewhere = files.path() / "Elsewhere";
+    std::filesystem::create_directories(pictures);
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::create_directories(home.path() / "config");
+    std::ofstream(home.path() / "config" / "user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+    const auto folderOf
+        = [](QFileDialog* dialog) { return dialog->directory().absolutePath().toStdString(); };
+
     act([&] { box().choosePictureButton()->click(); });
-    QFileDialog* dialog = box().fileDialog();
-    ASSERT_NE(dialog, nullptr);
+    QPointer<QFileDialog> dialog = box().fileDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
     EXPECT_EQ(dialog->windowTitle(), "Choose a picture for this illustration");
+    EXPECT_EQ(folderOf(dialog), pictures.string()) << "the desktop's Pictures folder first";
     const auto filter = dialog->nameFilters().join(" ");
-    for (const char* pattern : {"*.png", "*.jpg", "*.jpeg", "*.gif", "*.heic", "*.webp", "*.tif", "*.tiff", "*.PNG"})
+    for (const char* pattern :
+        {"*.png", "*.jpg", "*.jpeg", "*.gif", "*.heic", "*.webp", "*.tif", "*.tiff", "*.PNG"})
         EXPECT_TRUE(filter.contains(pattern)) << pattern;
     EXPECT_FALSE(filter.contains("*.svg"));
 
-    const auto chosen = file("lighthouse.jpg", pictureBytes({640, 480}, "JPG"));
-    act([&] { Q_EMIT dialog->urlSelected(urlOf(chosen)); });
+    const auto chosen = file("Pictures/lighthouse.jpg", pictureBytes({640, 480}, "JPG"));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr) << "Qt's own dialog";
+    QTest::keyClicks(name, QStringLiteral("lighthouse.jpg"));
+    QTest::keyClick(name, Qt::Key_Return);
     finishImport();
-    dialog->reject();
+    settle();
+    EXPECT_FALSE(dialog) << "closed and deleted";
     EXPECT_EQ(undo->undoActionName(), "Add Picture");
+    ASSERT_TRUE(block(briefID)->image);
     EXPECT_TRUE(block(briefID)->image->ends_with(".jpg"));
+
+    // A whole path pasted into the name, from another folder.
+    act([&] { box().choosePicture(); });
+    dialog = box().fileDialog();
+    ASSERT_TRUE(dialog);
+    const auto other = file("Elsewhere/gulls.png", pictureBytes({320, 200}));
+    name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    name->setText(QString::fromStdString(other.string()));
+    QTest::keyClick(name, Qt::Key_Return);
+    finishImport();
+    settle();
+    EXPECT_EQ(undo->undoActionName(), "Replace Picture");
+    EXPECT_TRUE(block(briefID)->image->ends_with(".png"));
+
+    act([&] { box().choosePicture(); });
+    dialog = box().fileDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(folderOf(dialog), elsewhere.string()) << "then the folder the last picture came from";
+    const auto kept = block(briefID)->image;
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(dialog);
+    EXPECT_EQ(block(briefID)->image, kept) << "Cancel changes nothing";
+}
+
+// Rows are pooled: while the dialog is open the row may come to show another block. The picture
+// goes to the block the author opened the dialog for.
+TEST_F(IllustrationBlockTest, aChosenPictureGoesToTheBlockTheDialogWasOpenedForThoughTheRowMovedOn)
+{
+    act([&] { box().choosePicture(); });
+    QPointer<QFileDialog> dialog = box().fileDialog();
+    ASSERT_TRUE(dialog);
+    box().bind(Block {.id = "blk_cccccccc", .kind = K::illustration, .text = "Another brief"});
+    const auto chosen = file("gulls.png", pictureBytes({320, 200}));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    name->setText(QString::fromStdString(chosen.string()));
+    QTest::keyClick(name, Qt::Key_Return);
+    finishImport();
+    ASSERT_TRUE(block(briefID)->image);
+    EXPECT_EQ(model->actionError(), std::nullopt);
 }
 
 TEST_F(IllustrationBlockTest, openAndShowInFileManagerActOnlyOnTheRegularFileOfOurAsset)

@@ -48,7 +48,8 @@ TEST_F(KeyTest, returnSplitsIntoTheKindThatFollowsFromTheCaret)
             place("blk_aaaaaaaa", atEnd ? 11 : 5);
             press(Qt::Key_Return);
             ASSERT_EQ(kinds(), (std::vector {c.kind, atEnd ? c.atEnd : c.inside}));
-            EXPECT_EQ(texts(), (std::vector<std::string> {atEnd ? "Hello world" : "Hello", atEnd ? "" : " world"}));
+            EXPECT_EQ(
+                texts(), (std::vector<std::string> {atEnd ? "Hello world" : "Hello", atEnd ? "" : " world"}));
             EXPECT_EQ(caret(), std::pair(idAt(1), 0));
             EXPECT_EQ(undo->undoActionName(), "New Paragraph");
             act([&] { undo->undo(); });
@@ -361,8 +362,8 @@ TEST_F(KeyTest, everyWayOfPastingIntoABlockIsTheBlocksPaste)
 }
 
 // A picture alone on the clipboard can be pasted from the field's menu, and becomes an
-// illustration; a drop of several paragraphs is no paste and stays text in the block.
-TEST_F(KeyTest, theFieldsMenuPastesPicturesAndADropStaysText)
+// illustration; dropped text is pasted text: three paragraphs make three blocks, one is typed in.
+TEST_F(KeyTest, theFieldsMenuPastesPicturesAndDroppedTextIsPasted)
 {
     openBlocks({makeBlock("blk_aaaaaaaa", "XY")});
     auto* picture = new QMimeData;
@@ -378,15 +379,36 @@ TEST_F(KeyTest, theFieldsMenuPastesPicturesAndADropStaysText)
     settle();
     EXPECT_EQ(kinds(), (std::vector {K::paragraph, K::illustration, K::paragraph}));
 
+    // Dropped on the block after the illustration, which has not the focus.
+    const auto after = idAt(2);
     QMimeData dropped;
-    dropped.setText(QStringLiteral("A\n\nB"));
-    place("blk_aaaaaaaa", 1);
-    auto* edit = field("blk_aaaaaaaa");
-    const auto at = edit->cursorRect(edit->textCursor()).center();
+    dropped.setText(QStringLiteral("A\n\nB\n\nC"));
+    place("blk_aaaaaaaa", 0);
+    auto* edit = field(after);
+    QTextCursor spot(edit->document());
+    spot.setPosition(0);
+    const auto at = edit->cursorRect(spot).center();
     act([&] { vellory::testing::dragAndDrop(*edit->viewport(), dropped, at, Qt::CopyAction); });
     settle();
-    EXPECT_EQ(kinds(), (std::vector {K::paragraph, K::illustration, K::paragraph}));
-    EXPECT_EQ(textOf("blk_aaaaaaaa"), "XA\n\nB");
+    EXPECT_EQ(
+        kinds(), (std::vector {K::paragraph, K::illustration, K::paragraph, K::paragraph, K::paragraph}));
+    EXPECT_EQ(textOf(after), "A");
+    EXPECT_EQ(texts()[3], "B");
+    EXPECT_EQ(texts()[4], "CY");
+    EXPECT_EQ(caret(), std::pair(idAt(4), 1));
+    EXPECT_EQ(undo->undoActionName(), "New Blocks");
+
+    dropped.setText(QStringLiteral("one line"));
+    edit = field(idAt(3));
+    spot = QTextCursor(edit->document());
+    spot.setPosition(1);
+    act([&] {
+        vellory::testing::dragAndDrop(
+            *edit->viewport(), dropped, edit->cursorRect(spot).center(), Qt::CopyAction);
+    });
+    settle();
+    EXPECT_EQ(texts()[3], "Bone line");
+    EXPECT_EQ(caret(), std::pair(idAt(3), 9));
 }
 
 TEST_F(KeyTest, illustrationAndCommentKeys)

@@ -1,5 +1,6 @@
 #include "core/DragPayloads.h"
 #include "editor/blocks/BlockKeyFilter.h"
+#include "editor/header/MenuLabel.h"
 #include "editor/header/SectionHeader.h"
 #include "editor/header/WordTargetAlert.h"
 #include "editor/kit/PageTest.h"
@@ -11,7 +12,9 @@
 #include "overview/project/SectionGrid.h"
 #include "store/ProjectOperations.h"
 #include "store/SectionOperations.h"
+#include "widgets/EditableTitle.h"
 #include "widgets/Rule.h"
+#include "widgets/SegmentedTabs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,8 +33,10 @@ protected:
     {
         auto ferry = nightFerry();
         auto back = makeChapter("sec_bbbbbbbb", "The Crossing Back",
-            {makeBlock("blk_bbbbbbb1", "Mara turned the ferry round."), makeBlock("blk_bbbbbbb2", "Nobody spoke.")});
-        back.children.push_back(makeChapter("sec_cccccccc", "Landfall", {makeBlock("blk_ccccccc1", "Land.")}));
+            {makeBlock("blk_bbbbbbb1", "Mara turned the ferry round."),
+                makeBlock("blk_bbbbbbb2", "Nobody spoke.")});
+        back.children.push_back(
+            makeChapter("sec_cccccccc", "Landfall", {makeBlock("blk_ccccccc1", "Land.")}));
         ferry.sections.push_back(back);
         open(ferry);
     }
@@ -121,7 +126,8 @@ TEST_F(PageLayoutTest, itemsFollowTheStoreWithoutARebuild)
     EXPECT_EQ(page->header(), header);
     EXPECT_EQ(page->grid(), grid);
     EXPECT_TRUE(shown(grid));
-    EXPECT_FALSE(shown(page->startWritingField())) << "an empty section with a subsection shows the grid only";
+    EXPECT_FALSE(shown(page->startWritingField()))
+        << "an empty section with a subsection shows the grid only";
     EXPECT_FALSE(shown(page->endZone()));
     ASSERT_EQ(grid->cards().size(), 1u);
 

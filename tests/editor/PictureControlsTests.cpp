@@ -165,6 +165,10 @@ TEST_F(PictureButtonTest, aBlankBriefDisablesItAndTheHelpTextNamesTheCost)
     EXPECT_EQ(button().toolTip(),
         "Draw a picture of what this brief describes for 1 credit. How it looks comes from the project’s art "
         "direction, on the Overview page.");
+
+    setPictureCredits(12500);
+    EXPECT_EQ(button().title(), "Generate Picture · 12,500") << "grouped as the assistant's menus and panel group";
+    EXPECT_TRUE(button().toolTip().contains("for 12,500 credits."));
 }
 
 TEST_F(PictureButtonTest, generatePictureStartsTheDrawingAndDisablesTheButtonWhileItRuns)

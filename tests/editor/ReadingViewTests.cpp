@@ -114,7 +114,8 @@ TEST_F(ReadingViewTest, rebuildsOnlyWhenWhatTheTextShowsChanged)
     settle();
     EXPECT_EQ(text().buildCount(), 4);
     // With highlighting off the story bible does not show.
-    store().entries().update("ent_mara0000", {.name = std::string("Mira")}, false);
+    store().entries().update(
+        "ent_mara0000", EntryUpdate().set<&CodexEntry::name>(std::string("Mira")), false);
     settle();
     EXPECT_EQ(text().buildCount(), 4);
     EXPECT_TRUE(text().document()->toPlainText().contains("Salt on the window."));

@@ -292,6 +292,27 @@ TEST_F(CardsTest, aCommentsDateMovesOnWithTheClockDrawnWholeInTheSecondaryColour
     clock.setClock([] { return std::chrono::system_clock::now(); });
 }
 
+// Under a minute old, the date counts its seconds as they pass; then the half-minute refresh does.
+TEST_F(CardsTest, aCommentUnderAMinuteOldCountsItsSecondsAsTheyPass)
+{
+    auto* card = cardsOf("blk_aaaaaaaa").commentCard("cmt_aaaaaaaa");
+    ASSERT_NE(card, nullptr);
+    auto& clock = RelativeDateClock::shared();
+    const Instant written = block("blk_aaaaaaaa")->comments[0].createdAt;
+    Instant now = written + std::chrono::seconds(29);
+    clock.setClock([&now] { return now; });
+    EXPECT_EQ(card->date()->text(), "29 seconds ago");
+    // The clock moves on by itself: no refresh is asked for.
+    now = written + std::chrono::seconds(58);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card->date()->text() == "58 seconds ago"; }, 2500));
+    now = written + std::chrono::seconds(61);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card->date()->text() == "1 minute ago"; }, 2500));
+    now = written + std::chrono::seconds(150);
+    QTest::qWait(1500);
+    EXPECT_EQ(card->date()->text(), "1 minute ago") << "past a minute, seconds are no longer counted";
+    clock.setClock([] { return std::chrono::system_clock::now(); });
+}
+
 TEST_F(CardsTest, aNarrowCardPutsItsActionsUnderTheTitle)
 {
     auto* card = suggestionCard();

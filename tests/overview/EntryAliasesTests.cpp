@@ -40,6 +40,22 @@ protected:
     Subscription counting;
 };
 
+TEST_F(EntryAliasesTest, returnEndsANameAsACommaDoes)
+{
+    openWith({makeEntry("ent_aaaaaaaa", EntryKind::character, "Mara Venn")});
+    showEntry("ent_aaaaaaaa");
+    field().setFocus();
+    act([this] { QTest::keyClicks(&field(), QStringLiteral("Mara")); });
+    act([this] { QTest::keyClick(&field(), Qt::Key_Return); });
+    EXPECT_EQ(entry("ent_aaaaaaaa").aliases, (std::vector<std::string> {"Mara"}));
+    act([this] { QTest::keyClicks(&field(), QStringLiteral("Venn")); });
+    EXPECT_EQ(field().text(), QStringLiteral("Mara, Venn"));
+    act([this] { QTest::keyClick(&field(), Qt::Key_Return); });
+    EXPECT_EQ(entry("ent_aaaaaaaa").aliases, (std::vector<std::string> {"Mara", "Venn"}));
+    leaveField();
+    EXPECT_EQ(field().text(), QStringLiteral("Mara, Venn")) << "left, the field shows the names as stored";
+}
+
 TEST_F(EntryAliasesTest, theCommitStoresTrimmedDistinctNamesAndWritesOnlyAChange)
 {
     const struct {
@@ -108,7 +124,8 @@ TEST_F(EntryAliasesTest, aChangeElsewhereWhileFocusedStaysOutAndIsOverwrittenOnL
     field().setFocus();
     field().setText(QStringLiteral("Ada, Captain"));
     act([this] {
-        store().entries().update("ent_aaaaaaaa", {.aliases = std::vector<std::string> {"Skipper"}}, true);
+        store().entries().update("ent_aaaaaaaa",
+            EntryUpdate().set<&CodexEntry::aliases>(std::vector<std::string> {"Skipper"}), true);
     });
     EXPECT_EQ(field().text(), QStringLiteral("Ada, Captain"));
     // The variants line follows what is stored, not the field.

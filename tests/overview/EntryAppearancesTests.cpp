@@ -61,7 +61,7 @@ TEST_F(EntryAppearancesTest, chipsFollowTheOutlineAndTheMenuIndentsByDepth)
     EXPECT_FALSE(box().emptyLine()->isVisible());
     EXPECT_EQ(chipSections(), std::vector<std::string> {"sec_dddddddd"});
     EXPECT_EQ(menuItems(*box().linkMenu()), (QStringList {"Part One", "    Untitled chapter", "        Arrival"}));
-    EXPECT_TRUE(box().linkButton()->styleSheet().contains(QStringLiteral("padding-top: 4px")));
+    EXPECT_EQ(box().linkButton()->contentsMargins().top(), 4);
 
     // Linking a section earlier in the outline puts its chip first.
     act([this] { box().linkMenu()->actions()[2]->trigger(); });
@@ -84,7 +84,7 @@ TEST_F(EntryAppearancesTest, anUnlinkedEntryAndAFullyLinkedOneShowOnlyWhatApplie
     EXPECT_TRUE(box().emptyLine()->isVisible());
     EXPECT_EQ(box().emptyLine()->text(), QStringLiteral("Not linked to any section yet."));
     EXPECT_TRUE(box().linkButton()->isVisible());
-    EXPECT_TRUE(box().linkButton()->styleSheet().contains(QStringLiteral("padding-top: 0px")));
+    EXPECT_EQ(box().linkButton()->contentsMargins().top(), 0);
 
     act([this] {
         store().entries().link(

@@ -22,9 +22,12 @@
 
 #include <QAction>
 #include <QDBusConnection>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 
 #include <fstream>
@@ -206,7 +209,10 @@ TEST_F(EntryImagesTest, movesStopAtTheEndsAndUndoBringsARemovedImageBackInItsPla
 {
     openWith(ann());
     const auto three = addThree();
-    act([&] { store().entries().update("ent_aaaaaaaa", {.images = std::vector {three[0]}}, true); });
+    act([&] {
+        store().entries().update(
+            "ent_aaaaaaaa", EntryUpdate().set<&CodexEntry::images>(std::vector {three[0]}), true);
+    });
     undo->removeAllActions();
     auto& box = show();
     EXPECT_EQ(menuItems(*box.cell(three[0].id)),
@@ -214,7 +220,9 @@ TEST_F(EntryImagesTest, movesStopAtTheEndsAndUndoBringsARemovedImageBackInItsPla
 
     auto withCaption = three;
     withCaption[1].caption = "The quay at dusk";
-    act([&] { store().entries().update("ent_aaaaaaaa", {.images = withCaption}, true); });
+    act([&] {
+        store().entries().update("ent_aaaaaaaa", EntryUpdate().set<&CodexEntry::images>(withCaption), true);
+    });
     undo->removeAllActions();
     EXPECT_TRUE(menuItems(*box.cell(three[0].id)).contains("Move Earlier (off)"));
     EXPECT_TRUE(menuItems(*box.cell(three[0].id)).contains("Move Later"));
@@ -283,14 +291,19 @@ TEST_F(EntryImagesTest, theImageButtonAsksForPicturesForThisEntryAndCaptionsTake
     openWith(ann());
     auto& box = show();
     writeFile(file("map.png"), pagestest::solidPNG(Qt::darkGreen, 40, 30));
-    QString asked;
-    box.setChooseFiles([&](QWidget*, const QString& title) {
-        asked = title;
-        return QList<QUrl> {url("map.png")};
-    });
     act([&] { box.addButton()->click(); });
+    QPointer<QFileDialog> dialog = box.fileDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Choose images for Ann"));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    // Qt's own dialog, as a desktop without a portal has it: the path pasted, then Return.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(url("map.png").toLocalFile());
+    QTest::keyClick(name, Qt::Key_Return);
     settle();
-    EXPECT_EQ(asked, QStringLiteral("Choose images for Ann"));
+    EXPECT_FALSE(dialog);
     ASSERT_EQ(images().size(), 1u);
     undo->removeAllActions();
 

@@ -202,7 +202,7 @@ TEST_F(EntryPageTest, anAttributeAppendedElsewhereSurvivesTheAuthorsMove)
     auto changed = ann.attributes;
     changed.push_back({"atr_c", "Wants", "home"});
     // A client appends an attribute; the box still holds the list from before.
-    store().entries().update("ent_aaaaaaaa", {.attributes = changed}, true);
+    store().entries().update("ent_aaaaaaaa", EntryUpdate().set<&CodexEntry::attributes>(changed), true);
     view->attributesBox()->show(ann);
     act([this] { view->attributesBox()->move("atr_b", -1); });
     const auto stored = entry("ent_aaaaaaaa").attributes;
@@ -225,7 +225,8 @@ TEST_F(EntryPageTest, typingIntoAnAttributeTheStoreRemovedChangesNothing)
     value->setFocus();
     QTest::keyClicks(value, QStringLiteral("x"));
     act([this] {
-        store().entries().update("ent_aaaaaaaa", {.attributes = std::vector<EntryAttribute> {}}, true);
+        store().entries().update(
+            "ent_aaaaaaaa", EntryUpdate().set<&CodexEntry::attributes>(std::vector<EntryAttribute> {}), true);
     });
     const auto before = *project();
     QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : view.get(), QStringLiteral("yz"));
@@ -341,7 +342,8 @@ TEST_F(EntryPageTest, relationsShowIncomingRowsAndOfferOnlyUnrelatedEntries)
     // A relation to an entry that is not in the project (a hand-edited file): a disabled
     // "Missing entry" without a tooltip, still removable.
     act([this] {
-        store().entries().update("ent_bbbbbbbb", {.relations = std::vector<EntryRelation> {}}, true);
+        store().entries().update(
+            "ent_bbbbbbbb", EntryUpdate().set<&CodexEntry::relations>(std::vector<EntryRelation> {}), true);
     });
     auto stale = entry("ent_bbbbbbbb");
     stale.relations = {{"rel_x", "ent_missing", "ghost"}};

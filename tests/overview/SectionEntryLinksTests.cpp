@@ -183,7 +183,8 @@ TEST_F(SectionEntryLinksTest, typingInTheSectionWaitsForAPauseAndOtherChangesSho
 
     // A new alias is no typing here: it shows at once.
     act([this] {
-        store().entries().update("ent_bbbbbbbb", {.aliases = std::vector<std::string> {"Ada"}}, true);
+        store().entries().update(
+            "ent_bbbbbbbb", EntryUpdate().set<&CodexEntry::aliases>(std::vector<std::string> {"Ada"}), true);
     });
     EXPECT_FALSE(strip->searchPending());
     EXPECT_EQ(suggestion(1)->toolTip(), QStringLiteral("Named 2 times here. Click to link."));

@@ -99,7 +99,8 @@ TEST_F(UnlinkedMentionsTest, aThemeIsFoundOnlyThroughItsAliases)
     EXPECT_TRUE(mentions().shown().empty());
     EXPECT_FALSE(mentions().isVisible());
     act([this] {
-        store().entries().update("ent_aaaaaaaa", {.aliases = std::vector<std::string> {"grief"}}, true);
+        store().entries().update("ent_aaaaaaaa",
+            EntryUpdate().set<&CodexEntry::aliases>(std::vector<std::string> {"grief"}), true);
     });
     // The alias is found as written and capitalised.
     EXPECT_EQ(chips(), QStringList {"One (2×)"});
@@ -123,7 +124,8 @@ TEST_F(UnlinkedMentionsTest, aNotesKeystrokeSearchesNothingAndATextChangeOnlyIts
 
     // A new alias is a new search of every section.
     act([this] {
-        store().entries().update("ent_aaaaaaaa", {.aliases = std::vector<std::string> {"the pilot"}}, true);
+        store().entries().update("ent_aaaaaaaa",
+            EntryUpdate().set<&CodexEntry::aliases>(std::vector<std::string> {"the pilot"}), true);
     });
     EXPECT_EQ(mentions().cache().scans(), scans + 6);
 }

@@ -160,6 +160,7 @@ TEST(TextEncoding, illFormedBytesReadAsReplacementCharactersEverywhereAlike)
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(::testing::PrintToString(text));
         EXPECT_EQ(toUTF16(text), expected);
+        EXPECT_EQ(validOrRepairedUTF8(text), toUTF8(expected));
         EXPECT_EQ(utf16Length(text), static_cast<std::int64_t>(expected.size()));
         EXPECT_EQ(byteIndexForUTF16Offset(text, utf16Length(text)), text.size());
         EXPECT_EQ(utf16OffsetForByteIndex(text, text.size()), utf16Length(text));

@@ -1,5 +1,5 @@
-#include "platform/tasks/ManualMainQueue.h"
 #include "platform/UndoManager.h"
+#include "platform/tasks/ManualMainQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +149,33 @@ TEST_F(UndoManagerTest, undoingAGroupCollectsWhatItsActionsRegisterIntoOneRedoSt
     EXPECT_EQ(value, 1);
     EXPECT_EQ(other, 10);
     EXPECT_FALSE(undo.canRedo());
+}
+
+TEST_F(UndoManagerTest, inverseStepKeepsTheNameOfTheStepItReversesWhateverItsActionsName)
+{
+    int other = 0;
+    // Each change re-registers its inverse under its own name, as the store's changes do; undone in
+    // reverse order, the first change's name would be set last.
+    std::function<void(int)> setOther = [&](int newValue) {
+        int old = other;
+        other = newValue;
+        undo.registerUndo([&setOther, old] { setOther(old); });
+        undo.setActionName("Edit Block");
+    };
+    inTask([&] {
+        setOther(10);
+        set(1, "New Blocks");
+    });
+    EXPECT_EQ(undo.undoActionName(), "New Blocks");
+
+    for (int round = 0; round < 2; ++round) {
+        inTask([&] { undo.undo(); });
+        EXPECT_EQ(undo.redoActionName(), "New Blocks");
+        inTask([&] { undo.redo(); });
+        EXPECT_EQ(undo.undoActionName(), "New Blocks");
+    }
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(other, 10);
 }
 
 TEST_F(UndoManagerTest, stepOfTheRunningTaskCanBeUndoneInThatTask)

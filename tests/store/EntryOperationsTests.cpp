@@ -1,10 +1,12 @@
 #include "model/file/ProjectFile.h"
 #include "model/tree/ProjectTree.h"
+#include "pictures/PictureAssetName.h"
 #include "platform/files/FileError.h"
 #include "store/EntryOperations.h"
 #include "store/LibrarySession.h"
 #include "store/OperationsFixture.h"
 #include "store/ProjectOperations.h"
+#include "support/FieldWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +28,9 @@ protected:
 TEST_F(EntryOperationsTest, refusalsNameWhatIsMissing)
 {
     const auto relations = [](std::vector<EntryRelation> relations) {
-        return
-            [relations](LibraryStore& s) { s.entries().update("ent_mara", {.relations = relations}, true); };
+        return [relations](LibraryStore& s) {
+            s.entries().update("ent_mara", EntryUpdate().set<&CodexEntry::relations>(relations), true);
+        };
     };
     expectRefusals({
         {"create in a project that is not there",
@@ -39,16 +42,21 @@ TEST_F(EntryOperationsTest, refusalsNameWhatIsMissing)
             },
             "Not found: section sec_other in the entry's project"},
         {"edit an entry no project holds",
-            [](LibraryStore& s) { s.entries().update("ent_missing", {.name = "x"}, true); },
+            [](LibraryStore& s) {
+                s.entries().update("ent_missing", EntryUpdate().set<&CodexEntry::name>("x"), true);
+            },
             "Not found: ent_missing"},
         {"edit by a project ID",
-            [](LibraryStore& s) { s.entries().update("prj_aaaaaaaa", {.name = "x"}, true); },
+            [](LibraryStore& s) {
+                s.entries().update("prj_aaaaaaaa", EntryUpdate().set<&CodexEntry::name>("x"), true);
+            },
             "Not found: entry prj_aaaaaaaa"},
         {"a bad beat is reported before a bad relation",
             [](LibraryStore& s) {
                 s.entries().update("ent_mara",
-                    {.beats = std::vector {PlotBeat {"bt_x", "x", "sec_missing"}},
-                        .relations = std::vector {EntryRelation {"rel_x", "ent_mara", ""}}},
+                    EntryUpdate()
+                        .set<&CodexEntry::beats>(std::vector {PlotBeat {"bt_x", "x", "sec_missing"}})
+                        .set<&CodexEntry::relations>(std::vector {EntryRelation {"rel_x", "ent_mara", ""}}),
                     true);
             },
             "Not found: section sec_missing in the entry's project"},
@@ -59,8 +67,10 @@ TEST_F(EntryOperationsTest, refusalsNameWhatIsMissing)
             "Not found: entry ent_other in the same project"},
         {"image with a name that is not ours",
             [](LibraryStore& s) {
-                s.entries().update(
-                    "ent_mara", {.images = std::vector {EntryImage {"img_x", "../../etc/passwd", ""}}}, true);
+                s.entries().update("ent_mara",
+                    EntryUpdate().set<&CodexEntry::images>(
+                        std::vector {EntryImage {"img_x", "../../etc/passwd", ""}}),
+                    true);
             },
             "The image file \"../../etc/passwd\" is not a picture stored in this library; add the picture to "
             "the "
@@ -140,7 +150,9 @@ TEST_F(EntryOperationsTest, onlyNewOrChangedBeatsMustNameASectionThatExists)
     const PlotBeat gone {"bt_gone", "Lost.", "sec_gone"};
     const PlotBeat landed {"bt_land", "Landed.", "sec_scene"};
     const auto beats = [](std::vector<PlotBeat> beats) {
-        return [beats](LibraryStore& s) { s.entries().update("ent_mara", {.beats = beats}, true); };
+        return [beats](LibraryStore& s) {
+            s.entries().update("ent_mara", EntryUpdate().set<&CodexEntry::beats>(beats), true);
+        };
     };
     const struct {
         const char* what;
@@ -191,23 +203,70 @@ TEST_F(EntryOperationsTest, newEntriesGoLastAsGiven)
     EXPECT_EQ(project().entries.back(), made);
 }
 
+// Ada, differing from Mara in every field, with relations and pictures the store takes.
+CodexEntry everyFieldChanged(const CodexEntry& entry)
+{
+    auto changed = entry;
+    vellory::testing::forEachField<CodexEntry>(
+        [&](const auto& field) { changed.*field.member = vellory::testing::changed(entry.*field.member); });
+    changed.relations = {EntryRelation {"rel_plot", "ent_plot", "drives"}};
+    changed.images = {EntryImage {"img_ada", std::string(pictureAssetHashLength, 'a') + ".png", "Ada"}};
+    return changed;
+}
+
+// Each field of an entry but its identifier goes through an update alone, and through creating
+// one: a field the update does not carry would be taken for no change and dropped.
+TEST_F(EntryOperationsTest, everyFieldReachesTheStoredEntry)
+{
+    const auto mara = entryNamed("ent_mara");
+    const auto ada = everyFieldChanged(mara);
+    vellory::testing::forEachField<CodexEntry>([&](const auto& field) {
+        EntryUpdate update;
+        if (field.key == "id") {
+            EXPECT_FALSE(update.setFrom(field.key, ada));
+            return;
+        }
+        ASSERT_TRUE(update.setFrom(field.key, ada)) << field.key;
+        undo->removeAllActions();
+        const auto before = entryNamed("ent_mara");
+        step([&](LibraryStore& s) { s.entries().update("ent_mara", std::move(update), true); });
+        auto expected = before;
+        expected.*field.member = ada.*field.member;
+        EXPECT_EQ(entryNamed("ent_mara"), expected) << field.key;
+        EXPECT_FALSE(entryNamed("ent_mara") == before) << field.key;
+        EXPECT_EQ(undo->undoActionName(), "Edit Entry") << field.key;
+    });
+
+    CodexEntry made;
+    step([&](LibraryStore& s) { made = s.entries().create("prj_aaaaaaaa", ada); });
+    auto expected = ada;
+    expected.id = made.id;
+    EXPECT_NE(made.id, ada.id);
+    EXPECT_EQ(project().entries.back(), expected);
+}
+
 TEST_F(EntryOperationsTest, editsChangeOnlyWhatIsGiven)
 {
     store->flushDirty();
     const auto before = store->projects();
-    step([](LibraryStore& s) { s.entries().update("ent_mara", {}, true); });
-    step([](LibraryStore& s) { s.entries().update("ent_mara", {.name = "Mara Venn"}, true); });
+    step([](LibraryStore& s) { s.entries().update("ent_mara", EntryUpdate(), true); });
+    step([](LibraryStore& s) {
+        s.entries().update("ent_mara", EntryUpdate().set<&CodexEntry::name>("Mara Venn"), true);
+    });
     expectUntouched(before);
 
     step([](LibraryStore& s) {
-        s.entries().update("ent_mara", {.summary = "Pilot.", .body = "Long."}, true);
+        s.entries().update("ent_mara",
+            EntryUpdate().set<&CodexEntry::summary>("Pilot.").set<&CodexEntry::body>("Long."), true);
     });
     EXPECT_EQ(undo->undoActionName(), "Edit Entry");
     EXPECT_EQ(entryNamed("ent_mara").summary, "Pilot.");
     EXPECT_EQ(entryNamed("ent_mara").name, "Mara Venn");
 
     undo->removeAllActions();
-    step([](LibraryStore& s) { s.entries().update("ent_mara", {.name = "Mara"}, false); });
+    step([](LibraryStore& s) {
+        s.entries().update("ent_mara", EntryUpdate().set<&CodexEntry::name>("Mara"), false);
+    });
     EXPECT_FALSE(undo->canUndo());
     EXPECT_TRUE(store->hasUnsavedChanges());
 }
@@ -220,7 +279,7 @@ TEST_F(EntryOperationsTest, aDanglingRelationLocksNothing)
     damaged.id = "prj_cccccccc";
     for (auto& entry : damaged.entries.mutableItems())
         entry.id += "_c";
-    damaged.entries.mutableItems()[0].relations = {EntryRelation {"rel_gone", "ent_gone", "owes"}};
+    damaged.entries[0].relations = {EntryRelation {"rel_gone", "ent_gone", "owes"}};
     damaged.sections = {};
     store->library().add(damaged);
 
@@ -230,7 +289,8 @@ TEST_F(EntryOperationsTest, aDanglingRelationLocksNothing)
     // Relabelling the dangling one is a change, and is checked.
     EXPECT_THROW(store->entries().relate("ent_mara_c", "ent_gone", "forgave"), StoreError);
 
-    store->entries().update("ent_mara_c", {.relations = std::vector {added}}, true);
+    store->entries().update(
+        "ent_mara_c", EntryUpdate().set<&CodexEntry::relations>(std::vector {added}), true);
     EXPECT_EQ(entryNamed2(damaged.id, "ent_mara_c").relations, std::vector {added});
 }
 
@@ -346,8 +406,9 @@ TEST_F(EntryOperationsTest, imagesAreStoredAsAssetsAndStayWhenUndone)
     EXPECT_TRUE(fs::exists(*file));
 
     // Images of ours can be written back; the caption is the author's.
-    store->entries().update(
-        "ent_mara", {.images = std::vector {EntryImage {"img_again", image.file, "Again"}}}, true);
+    store->entries().update("ent_mara",
+        EntryUpdate().set<&CodexEntry::images>(std::vector {EntryImage {"img_again", image.file, "Again"}}),
+        true);
     EXPECT_EQ(entryNamed("ent_mara").images.size(), 1u);
 }
 
@@ -360,8 +421,9 @@ TEST_F(EntryOperationsTest, everyAssetNameTheStoreMakesCanBeWrittenBack)
         EntryImage image;
         step([&](LibraryStore& s) { image = s.entries().addImage("ent_mara", onePixelPNG, extension, ""); });
         const auto failure = step([&](LibraryStore& s) {
-            s.entries().update(
-                "ent_harbour", {.images = std::vector {EntryImage {"img_copy", image.file, ""}}}, true);
+            s.entries().update("ent_harbour",
+                EntryUpdate().set<&CodexEntry::images>(std::vector {EntryImage {"img_copy", image.file, ""}}),
+                true);
         });
         EXPECT_FALSE(failure) << failure->message();
         EXPECT_EQ(entryNamed("ent_harbour").images.at(0).file, image.file);

@@ -301,33 +301,14 @@ const std::map<std::string, Operation, std::less<>>& operations()
         // Story bible
         {"createEntry",
             [](LibraryStore& s, const Arguments& a) {
-                auto fields = a.entryFields();
-                return toJSON(s.entries().create(a.string("project"),
-                    {fields.kind, fields.name, fields.aliases, fields.summary, fields.attributes, fields.body,
-                        fields.beats}));
+                return toJSON(s.entries().create(a.string("project"), a.entryFields()));
             }},
         {"updateEntry",
             [](LibraryStore& s, const Arguments& a) {
-                auto fields = a.entryFields();
+                const auto fields = a.entryFields();
                 EntryUpdate update;
-                if (a.has("kind"))
-                    update.kind = fields.kind;
-                if (a.has("name"))
-                    update.name = fields.name;
-                if (a.has("aliases"))
-                    update.aliases = fields.aliases;
-                if (a.has("summary"))
-                    update.summary = fields.summary;
-                if (a.has("attributes"))
-                    update.attributes = fields.attributes;
-                if (a.has("body"))
-                    update.body = fields.body;
-                if (a.has("beats"))
-                    update.beats = fields.beats;
-                if (a.has("relations"))
-                    update.relations = fields.relations;
-                if (a.has("images"))
-                    update.images = fields.images;
+                for (const auto& [key, value] : a.arguments())
+                    update.setFrom(key, fields);
                 s.entries().update(a.string("entry"), std::move(update), a.flag("undoable", true));
                 return JSONValue();
             }},

@@ -1,7 +1,7 @@
 #include "editor/assistant/AssistantMenuItems.h"
 
-#include "assistant/AssistantError.h"
 #include "assistant/AssistantService.h"
+#include "editor/assistant/AssistantTexts.h"
 #include "platform/text/Text.h"
 #include "widgets/PlainText.h"
 #include "widgets/QtText.h"
@@ -23,7 +23,7 @@ QString assistantStatusLine(const AssistantService& service)
     if (const auto credits = service.creditsLeft()) {
         if (!line.isEmpty())
             line += menuPartSeparator();
-        line += qtText(creditsLabel(*credits)) + QStringLiteral(" left");
+        line += creditsText(*credits) + QStringLiteral(" left");
     }
     return line;
 }
@@ -36,7 +36,8 @@ QMenu* addAssistantMenuItems(QMenu& menu, AssistantService& service, const Block
     auto* submenu = menu.addMenu(QStringLiteral("Assistant"));
     submenu->setToolTipsVisible(true);
     for (const auto& action : actions) {
-        const auto title = qtText(action.title) + menuPartSeparator() + qtText(creditsLabel(service.actionCost(action)));
+        const auto title
+            = qtText(action.title) + menuPartSeparator() + creditsText(service.actionCost(action));
         auto* item = submenu->addAction(plainMenuText(title));
         item->setToolTip(plainToolTip(action.summary));
         QObject::connect(item, &QAction::triggered, submenu,

@@ -105,8 +105,11 @@ AssistantPanel::AssistantPanel(AppModel& model, QWidget* parent)
     Palette::setTextColor(*unit_, Palette::muted());
     auto* figure = new QHBoxLayout;
     figure->setSpacing(6);
-    figure->addWidget(balance_, 0, Qt::AlignBaseline);
-    figure->addWidget(unit_, 0, Qt::AlignBaseline);
+    // A box layout does not align baselines: both sit on the bottom, the smaller text lifted by
+    // what the figure's letters reach further below their baseline.
+    figure->addWidget(balance_, 0, Qt::AlignBottom);
+    figure->addWidget(unit_, 0, Qt::AlignBottom);
+    unit_->setContentsMargins(0, 0, 0, QFontMetrics(big).descent() - QFontMetrics(unit_->font()).descent());
     figure->addStretch(1);
     credits->addLayout(figure);
     auto* controls = new QHBoxLayout;

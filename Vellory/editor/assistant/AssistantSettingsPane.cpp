@@ -1,6 +1,5 @@
 #include "editor/assistant/AssistantSettingsPane.h"
 
-#include "assistant/AssistantError.h"
 #include "assistant/AssistantService.h"
 #include "core/Alert.h"
 #include "editor/assistant/AssistantLinks.h"
@@ -95,11 +94,6 @@ QWidget* priceRow(const QString& title, const QString& summary, const QString& p
     return widget;
 }
 
-QString credits(std::int64_t count)
-{
-    return qtText(creditsLabel(count));
-}
-
 } // namespace
 
 const QString AssistantSettingsPane::accountFooter = QStringLiteral(
@@ -123,7 +117,8 @@ QString AssistantSettingsPane::planNote(const AssistantAccount& account)
         return {};
     if (plan.cancelAtPeriodEnd)
         return QStringLiteral("Your credits stay after it ends.");
-    return QStringLiteral("Adds ") + credits(plan.creditsPerPeriod) + QStringLiteral(" each time it renews.");
+    return QStringLiteral("Adds ") + creditsText(plan.creditsPerPeriod)
+        + QStringLiteral(" each time it renews.");
 }
 
 AssistantSettingsPane::AssistantSettingsPane(AssistantService& assistant, QWidget* parent)
@@ -261,16 +256,17 @@ void AssistantSettingsPane::addPrices(SettingsForm& form)
     const auto& catalog = assistant_.catalog();
     const auto* model = assistant_.currentModel();
     for (const auto& action : catalog.actions)
-        prices->addWideRow(priceRow(qtText(action.title), qtText(action.summary), credits(assistant_.actionCost(action))));
+        prices->addWideRow(priceRow(
+            qtText(action.title), qtText(action.summary), creditsText(assistant_.actionCost(action))));
     for (const auto& action : catalog.sectionActions) {
         prices->addWideRow(priceRow(qtText(action.title), qtText(action.summary),
-            credits(creditsTimes(model ? model->multiplier : 1, action.creditsPer1000Words))
+            creditsText(creditsTimes(model ? model->multiplier : 1, action.creditsPer1000Words))
                 + QStringLiteral(" per 1,000 words")));
     }
     if (const auto price = assistant_.pictureCost()) {
         prices->addWideRow(priceRow(QStringLiteral("Picture from a brief"),
             QStringLiteral("On an illustration block, or all of a section\u2019s missing pictures at once."),
-            credits(*price)));
+            creditsText(*price)));
     }
     const QString free = QStringLiteral("Nothing is charged when an action fails or finds nothing to change.");
     prices->setFooter(assistant_.isReady() ? QStringLiteral("Prices are for the model chosen above. ") + free : free);
@@ -293,8 +289,7 @@ void AssistantSettingsPane::confirmSignOut()
     if (signOutConfirmation_)
         return;
     auto* box = Alert::make(window(), QStringLiteral("Sign out of your Vellory account?"), signOutMessage);
-    auto* signOut = box->addButton(QStringLiteral("Sign Out"), QMessageBox::DestructiveRole);
-    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    auto* signOut = Alert::addAnswers(*box, QStringLiteral("Sign Out"), QMessageBox::DestructiveRole);
     connect(signOut, &QAbstractButton::clicked, this, [this] { assistant_.signOut(); });
     signOutConfirmation_ = box;
     box->open();

@@ -1,14 +1,15 @@
 #include "editor/assistant/AssistantTexts.h"
 
 #include "platform/text/LocaleName.h"
+#include "widgets/Formatting.h"
 #include "widgets/QtText.h"
-
-#include <QDateTime>
-#include <QLocale>
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+
+#include <QDateTime>
+#include <QLocale>
 
 #include <algorithm>
 #include <limits>
@@ -22,6 +23,11 @@ std::int64_t creditsTimes(std::int64_t count, std::int64_t price)
     if (__builtin_mul_overflow(std::max<std::int64_t>(count, 0), std::max<std::int64_t>(price, 0), &product))
         return std::numeric_limits<std::int64_t>::max();
     return product;
+}
+
+QString creditsText(std::int64_t count)
+{
+    return countedNoun(count, "credit");
 }
 
 QString modelOptionTitle(const AssistantCatalog::Model& model, MultiplierStyle style)

@@ -17,6 +17,9 @@ namespace vellory::app {
 // count × price, at most the largest count (no balance reaches it); negative factors count as 0.
 std::int64_t creditsTimes(std::int64_t count, std::int64_t price);
 
+// A number of credits as every assistant screen shows it, grouped: "1 credit", "12,500 credits".
+QString creditsText(std::int64_t count);
+
 // How a model picker names a model with a multiplier of 2 or more: the inspector's "Pro  ·  ×2",
 // the settings' "Pro (×2 credits)"; a multiplier of 1 shows the name alone.
 enum class MultiplierStyle { mark, credits };

@@ -1,6 +1,5 @@
 #include "editor/assistant/SectionAssistantMenu.h"
 
-#include "assistant/AssistantError.h"
 #include "assistant/AssistantPictures.h"
 #include "assistant/AssistantService.h"
 #include "assistant/AssistantWords.h"
@@ -32,9 +31,10 @@ QString SectionAssistantMenu::batchMessage(std::int64_t count, std::optional<std
 {
     return (count == 1 ? QStringLiteral("It is drawn") : QStringLiteral("They are drawn one after another"))
         + QStringLiteral(" from the illustration briefs that have no picture yet, for ")
-        + qtText(creditsLabel(creditsTimes(count, pricePerPicture.value_or(0))))
-        + QStringLiteral(" in all. Running out of credits stops the rest; a brief the service will not draw is "
-                         "skipped.");
+        + creditsText(creditsTimes(count, pricePerPicture.value_or(0)))
+        + QStringLiteral(
+            " in all. Running out of credits stops the rest; a brief the service will not draw is "
+            "skipped.");
 }
 
 SectionAssistantMenu::SectionAssistantMenu(AppModel& model, std::string sectionID, QWidget* parent)
@@ -109,8 +109,8 @@ void SectionAssistantMenu::fillMenu()
     const auto& actions = assistant_.catalog().sectionActions;
     const auto words = AssistantWords::wordCount(*current);
     for (const auto& action : actions) {
-        auto* item = menu_->addAction(plainMenuText(
-            qtText(action.title) + menuPartSeparator() + qtText(creditsLabel(assistant_.sectionCost(action, *current)))));
+        auto* item = menu_->addAction(plainMenuText(qtText(action.title) + menuPartSeparator()
+            + creditsText(assistant_.sectionCost(action, *current))));
         item->setToolTip(plainToolTip(action.summary));
         const bool tooLong = words > action.maxWords;
         item->setEnabled(words > 0 && !tooLong);
@@ -129,7 +129,7 @@ void SectionAssistantMenu::fillMenu()
         if (!actions.empty())
             menu_->addSeparator();
         auto* batch = menu_->addAction(batchTitle(missing) + menuPartSeparator()
-            + qtText(creditsLabel(creditsTimes(missing, *price))) + QStringLiteral("\u2026"));
+            + creditsText(creditsTimes(missing, *price)) + QStringLiteral("\u2026"));
         connect(batch, &QAction::triggered, this, [this, missing] { confirmPictures(missing); });
     }
     menu_->addSeparator();
@@ -142,9 +142,7 @@ void SectionAssistantMenu::confirmPictures(std::int64_t count)
         return;
     auto* box = Alert::make(window(), batchTitle(count) + QStringLiteral("?"),
         batchMessage(count, assistant_.pictureCost()));
-    auto* generate = box->addButton(batchTitle(count), QMessageBox::AcceptRole);
-    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(generate);
+    auto* generate = Alert::addAnswers(*box, batchTitle(count));
     connect(generate, &QAbstractButton::clicked, this,
         [this] { assistant_.generateMissingPictures(sectionID_); });
     confirmation_ = box;

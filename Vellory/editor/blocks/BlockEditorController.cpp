@@ -106,7 +106,8 @@ CowList<Block> BlockEditorController::blocks() const
 std::optional<Block> BlockEditorController::sectionBlock(const std::string& blockID) const
 {
     const auto& projectID = model_.projectID();
-    const auto* block = projectID ? currentSectionBlock(model_.store(), *projectID, sectionID_, blockID) : nullptr;
+    const auto* block
+        = projectID ? currentSectionBlock(model_.store(), *projectID, sectionID_, blockID) : nullptr;
     return block ? std::optional<Block>(*block) : std::nullopt;
 }
 
@@ -194,9 +195,9 @@ void BlockEditorController::startComment(const std::string& blockID)
 
 // ---- Typing ----
 
-bool BlockEditorController::writeTypedText(const std::string& blockID, std::string text)
+bool BlockEditorController::writeTypedText(const std::string& blockID, std::string text, bool movedOut)
 {
-    if (focus_ && !focus_->isBlock(blockID))
+    if (!movedOut && focus_ && !focus_->isBlock(blockID))
         return false;
     model_.store().typing().type({TypedField::Name::blockText, blockID}, std::move(text));
     return true;

@@ -96,8 +96,9 @@ public:
     void submitComment();
 
     // What a block's field typed: written through the store's typing path, unless the focus
-    // names another field (a focus change is under way). True when written.
-    bool writeTypedText(const std::string& blockID, std::string text);
+    // names another field (a focus change is under way) and the text is not what a drag moved
+    // out of the field (its drop may have taken the focus). True when written.
+    bool writeTypedText(const std::string& blockID, std::string text, bool movedOut = false);
     // The caret moved in a field without typing: the typing that follows is another step.
     void caretMovedWithoutTyping();
     // Whether text typed into the block's field belongs to another block whose caret is waiting:

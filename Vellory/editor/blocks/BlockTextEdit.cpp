@@ -1,18 +1,26 @@
 #include "editor/blocks/BlockTextEdit.h"
 
+#include "core/AppModel.h"
+#include "core/Keys.h"
 #include "editor/blocks/BlockEditorController.h"
 #include "editor/blocks/BlockKeyFilter.h"
 #include "editor/blocks/BlockStyle.h"
 #include "editor/blocks/Emphasis.h"
 #include "editor/blocks/PicturePaste.h"
+#include "platform/UndoManager.h"
 #include "platform/text/Text.h"
+#include "store/LibraryStore.h"
 #include "widgets/Palette.h"
 #include "widgets/WindowUndoKeys.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QTextBlock>
@@ -152,7 +160,8 @@ void BlockTextEdit::replaceText(const TextReplacement& replacement)
     auto cursor = textCursor();
     cursor.beginEditBlock();
     cursor.setPosition(std::clamp(replacement.from, 0, textLength()));
-    cursor.setPosition(std::clamp(replacement.from + replacement.length, 0, textLength()), QTextCursor::KeepAnchor);
+    cursor.setPosition(
+        std::clamp(replacement.from + replacement.length, 0, textLength()), QTextCursor::KeepAnchor);
     cursor.insertText(replacement.text);
     cursor.endEditBlock();
     cursor.setPosition(std::clamp(replacement.selectionStart, 0, textLength()));
@@ -246,7 +255,7 @@ void BlockTextEdit::writeIfUnsynced()
         return;
     // Set first: the store's notice of this very write comes back before the call returns.
     auto previous = std::exchange(lastSynced_, current);
-    if (!controller_->writeTypedText(blockID_, std::move(current)))
+    if (!controller_->writeTypedText(blockID_, std::move(current), draggingOut_))
         lastSynced_ = std::move(previous);
 }
 
@@ -284,7 +293,9 @@ void BlockTextEdit::insertFromMimeData(const QMimeData* source)
 {
     if (!source || isReadOnly())
         return;
-    if (!dropping_ && controller_ && controller_->paste(*this, *source))
+    // Dropped text is pasted text: several paragraphs make blocks. A dropped file is no paste.
+    const bool pastes = !dropping_ || !mayHoldPicture(*source);
+    if (pastes && controller_ && controller_->paste(*this, *source))
         return;
     // Plain text only: a block's text holds its Markdown as written, never as formatting.
     insertPlainText(source->text());
@@ -292,6 +303,9 @@ void BlockTextEdit::insertFromMimeData(const QMimeData* source)
 
 void BlockTextEdit::dropEvent(QDropEvent* event)
 {
+    // The caret goes where the text lands, and what lands there is written as the author's own.
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
     const QScopedValueRollback dropping(dropping_, true);
     QTextEdit::dropEvent(event);
 }
@@ -315,6 +329,10 @@ void BlockTextEdit::keyPressEvent(QKeyEvent* event)
     const auto revision = document()->revision();
     const auto cursor = textCursor();
     QTextEdit::keyPressEvent(event);
+    // The text edit turns its caret on after every key it handles, even one (a paste of several
+    // paragraphs) that took the focus to another block: it would stay drawn here, not blinking.
+    if (!hasFocus())
+        hideCaret();
     const auto after = textCursor();
     if (controller_ && document()->revision() == revision
         && (after.position() != cursor.position() || after.anchor() != cursor.anchor()))
@@ -339,6 +357,25 @@ void BlockTextEdit::mousePressEvent(QMouseEvent* event)
         controller_->caretMovedWithoutTyping();
 }
 
+void BlockTextEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    {
+        // A drag of the selection runs from here until it is dropped, and a move takes the
+        // selection out of the text after that.
+        const QScopedValueRollback dragging(draggingOut_, true);
+        QTextEdit::mouseMoveEvent(event);
+    }
+    // The drag took the button's release: the text edit is told, or its scrolling timer, started
+    // once the field shrank under the pointer, would start another drag.
+    if ((event->buttons() & Qt::LeftButton) && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        QMouseEvent release(QEvent::MouseButtonRelease, event->position(), event->scenePosition(),
+            event->globalPosition(), Qt::LeftButton, Qt::NoButton, event->modifiers());
+        QTextEdit::mouseReleaseEvent(&release);
+    }
+    if (!hasFocus())
+        clearSelection();
+}
+
 void BlockTextEdit::focusInEvent(QFocusEvent* event)
 {
     QTextEdit::focusInEvent(event);
@@ -355,8 +392,70 @@ void BlockTextEdit::focusOutEvent(QFocusEvent* event)
     // The field keeps the page's focus while a menu is open or another window is in front.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
+    // Only the field with the focus shows a selection, the one Copy takes; a selection dragged
+    // out is kept until its drop has taken it, and while the menu bar has the keys.
+    if (!draggingOut_ && event->reason() != Qt::MenuBarFocusReason)
+        clearSelection();
     if (controller_ && controller_->focus() && controller_->focus()->isBlock(blockID_))
         controller_->setFocus(std::nullopt);
+}
+
+void BlockTextEdit::clearSelection()
+{
+    if (auto cursor = textCursor(); cursor.hasSelection()) {
+        cursor.clearSelection();
+        setTextCursor(cursor);
+    }
+}
+
+void BlockTextEdit::hideCaret()
+{
+    QFocusEvent lost(QEvent::FocusOut, Qt::OtherFocusReason);
+    QTextEdit::focusOutEvent(&lost);
+}
+
+namespace {
+
+// The text edit's menu items, by the names it gives them, and their commands.
+constexpr std::pair<const char*, KeyCommand> menuCommands[] = {
+    {"edit-undo", KeyCommand::undo},
+    {"edit-redo", KeyCommand::redo},
+    {"edit-cut", KeyCommand::cut},
+    {"edit-copy", KeyCommand::copy},
+    {"edit-paste", KeyCommand::paste},
+    {"select-all", KeyCommand::selectAll},
+};
+
+} // namespace
+
+void BlockTextEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    auto* menu = createStandardContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto undoManager = controller_ ? controller_->model().store().undoManager() : nullptr;
+    for (auto* action : menu->actions()) {
+        const auto name = action->objectName();
+        const auto command = std::find_if(std::begin(menuCommands), std::end(menuCommands),
+            [&name](const auto& item) { return name == QLatin1String(item.first); });
+        if (command == std::end(menuCommands))
+            continue;
+        // Every item shows its key: the text edit leaves out those the window's menu also has.
+        action->setText(action->text().section(QLatin1Char('\t'), 0, 0) + QLatin1Char('\t')
+            + keyOf(command->second).toString(QKeySequence::NativeText));
+        if (command->second != KeyCommand::undo && command->second != KeyCommand::redo)
+            continue;
+        // The field keeps no undo of its own: these are the window's, through the store.
+        const bool undoing = command->second == KeyCommand::undo;
+        action->disconnect();
+        action->setEnabled(undoManager && (undoing ? undoManager->canUndo() : undoManager->canRedo()));
+        connect(action, &QAction::triggered, this, [undoManager, undoing] {
+            if (undoing && undoManager->canUndo())
+                undoManager->undo();
+            else if (!undoing && undoManager->canRedo())
+                undoManager->redo();
+        });
+    }
+    menu->popup(event->globalPos());
 }
 
 } // namespace vellory::app

@@ -79,8 +79,9 @@ Q_SIGNALS:
     void heightChanged();
 
 protected:
-    // Whatever pastes here (Ctrl+V, the context menu, the middle button, the Edit menu) goes
-    // through the controller's one paste path; a drop inserts its text as plain text.
+    // Whatever pastes here (Ctrl+V, the context menu, the middle button, the Edit menu, dropped
+    // text) goes through the controller's one paste path; a dropped file inserts its text as plain
+    // text.
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void dropEvent(QDropEvent* event) override;
@@ -88,10 +89,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // The text edit's own menu, its Undo and Redo the window's.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Stops drawing the caret, as when the field loses the focus.
+    void hideCaret();
+    void clearSelection();
     void showText(const QString& text);
     QTextBlockFormat blockFormat() const;
     void applyBlockFormats();
@@ -104,8 +111,10 @@ private:
     std::string lastSynced_;
     // Set while the field changes its own text or formats: nothing the author typed.
     bool updating_ = false;
-    // Set while a drop inserts its text: a drop is no paste.
+    // Set while a drop inserts its text.
     bool dropping_ = false;
+    // Set while the selection may be dragged out of the field, and moved out of it.
+    bool draggingOut_ = false;
     int blockCount_ = 1;
     qreal lineSpacing_ = 0;
     Qt::Alignment alignment_ = Qt::AlignLeft;

@@ -120,7 +120,8 @@ SectionHeader::SectionHeader(
     , wordMenu_(new MenuLabel)
     , reviewLabel_(new CapsLabel(QString(), headerCaptionSize))
     , resolvedButton_(new TextButton(QString()))
-    , tabs_(new SegmentedTabs(QStringList {modeTitle(SectionMode::edit), modeTitle(SectionMode::read)}, false))
+    , tabs_(
+          new SegmentedTabs(QStringList {modeTitle(SectionMode::edit), modeTitle(SectionMode::read)}, false))
     , title_(new EditableTitle(QString(), titleSize))
     , synopsisRow_(nullptr)
     , synopsis_(new GrowingTextEdit(1))
@@ -140,7 +141,8 @@ SectionHeader::SectionHeader(
     titleLayout->addWidget(title_);
     rows_->addWidget(titleRow);
     connect(title_, &EditableTitle::committed, this, &SectionHeader::typeTitle);
-    connect(title_->field(), &GrowingTextEdit::caretMoved, this, [this] { model_.store().typing().endBurst(); });
+    connect(
+        title_->field(), &GrowingTextEdit::caretMoved, this, [this] { model_.store().typing().endBurst(); });
     connect(title_, &EditableTitle::submitted, this, &SectionHeader::titleSubmitted);
     connect(title_, &EditableTitle::editingChanged, this, [this](bool editing) {
         if (!editing && controllerAlive_ && controller_.focus() == EditorFocus::title())
@@ -169,13 +171,18 @@ SectionHeader::SectionHeader(
     });
 
     connect(&controller_, &BlockEditorController::focusChanged, this, &SectionHeader::followFocus);
+    if (model_.takeNaming(sectionID_)) {
+        title_->beginEditing();
+        title_->field()->setFocus(Qt::OtherFocusReason);
+    }
     connect(&model_, &AppModel::showResolvedCommentsChanged, this, &SectionHeader::showResolvedSwitch);
     showResolvedSwitch();
     connect(&model_, &AppModel::projectIDChanged, this, [this] {
         readAll_ = true;
         pendingRefresh_.schedule();
     });
-    storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
+    storeSubscription_
+        = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
     showMode();
     refresh();
 }
@@ -190,15 +197,14 @@ void SectionHeader::buildControls()
 {
     auto* row = new QWidget;
     controls_ = new ControlRowLayout(CapsLabel::fontOf(headerCaptionSize), row);
-    row->installEventFilter(this);
     Palette::setTextColor(*row, Palette::muted());
 
     statusItem_ = swatchItem(statusSwatch_, statusMenu_);
     statusItem_->setToolTip(QStringLiteral("Status"));
     wordItem_ = swatchItem(overTargetSwatch_, wordMenu_);
     Palette::setTextColor(*reviewLabel_, Palette::muted());
-    for (QWidget* control : {static_cast<QWidget*>(kindMenu_), statusItem_, wordItem_,
-             static_cast<QWidget*>(reviewLabel_)})
+    for (QWidget* control :
+        {static_cast<QWidget*>(kindMenu_), statusItem_, wordItem_, static_cast<QWidget*>(reviewLabel_)})
         control->setParent(row);
     arrangeControls();
 
@@ -267,6 +273,13 @@ void SectionHeader::storeChanged(const StoreChange& change)
         if (!tally_.covers(*scope.sectionID))
             return;
         changedBlocks_.insert(*scope.blockID);
+    } else if (scope.typedField) {
+        // Typing changes that one text: of what the header shows, only its own title and synopsis.
+        const bool shown = *scope.typedField == TypedField::Name::sectionTitle
+            || *scope.typedField == TypedField::Name::sectionSynopsis;
+        if (!shown || scope.sectionID != sectionID_)
+            return;
+        typedText_ = true;
     } else {
         readAll_ = true;
     }
@@ -283,18 +296,34 @@ void SectionHeader::refreshNow()
 void SectionHeader::refresh()
 {
     const auto blocks = std::exchange(changedBlocks_, {});
-    if (!std::exchange(readAll_, false) && facts_ && followBlocks(blocks))
+    const bool typed = std::exchange(typedText_, false);
+    if (!std::exchange(readAll_, false) && facts_ && (!typed || followTyping()) && followBlocks(blocks))
         return;
     const auto project = model_.store().findProject(model_.projectID());
     const auto section = project ? findSection(*project, sectionID_) : std::nullopt;
     if (!section)
         return;
+    ++sectionReads_;
     tally_.recount(*section);
     const auto facts = SectionFacts::of(*section);
     if (facts != facts_)
         show(facts);
     showLayoutMenu(*project, *section);
     showEntryLinks(*project, *section);
+}
+
+bool SectionHeader::followTyping()
+{
+    const auto& projectID = model_.projectID();
+    const auto* section = projectID ? currentSection(model_.store(), *projectID, sectionID_) : nullptr;
+    if (!section)
+        return false;
+    auto facts = *facts_;
+    facts.title = section->title;
+    facts.synopsis = section->synopsis;
+    if (facts != facts_)
+        show(facts);
+    return true;
 }
 
 bool SectionHeader::followBlocks(const std::set<std::string>& blockIDs)
@@ -380,8 +409,8 @@ void SectionHeader::arrangeControls()
     if (facts_ && facts_->reviewCount > 0)
         shown.push_back(reviewLabel_);
     // The assistant's menu shows itself only while it has something to offer.
-    const bool menuHidden
-        = assistantMenu_ && assistantMenu_->testAttribute(Qt::WA_WState_ExplicitShowHide) && assistantMenu_->isHidden();
+    const bool menuHidden = assistantMenu_ && assistantMenu_->testAttribute(Qt::WA_WState_ExplicitShowHide)
+        && assistantMenu_->isHidden();
     if (assistantMenu_ && !menuHidden)
         shown.push_back(assistantMenu_);
     if (shown == arranged_)
@@ -393,7 +422,11 @@ void SectionHeader::arrangeControls()
             widget->hide();
     }
     for (auto* widget : shown) {
-        controls_->addWidget(widget);
+        // The layout and assistant menus are buttons drawn as captions.
+        if (widget == layoutMenu_ || widget == assistantMenu_)
+            controls_->addButton(widget);
+        else
+            controls_->addWidget(widget);
         widget->show();
     }
     arranged_ = std::move(shown);
@@ -471,16 +504,10 @@ void SectionHeader::followFocus()
 
 bool SectionHeader::eventFilter(QObject* watched, QEvent* event)
 {
-    // The controls may take another number of lines (an item came or went, a count grew): the
-    // header's height for its width changes with them, which the page must hear of.
-    if (watched == controls_->parentWidget() && event->type() == QEvent::LayoutRequest) {
-        controls_->invalidate();
-        rows_->invalidate();
-        updateGeometry();
-        return QWidget::eventFilter(watched, event);
-    }
-    if (watched == assistantMenu_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
-        QMetaObject::invokeMethod(this, [this] { arrangeControls(); }, Qt::QueuedConnection);
+    if (watched == assistantMenu_
+        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        QMetaObject::invokeMethod(
+            this, [this] { arrangeControls(); }, Qt::QueuedConnection);
         return QWidget::eventFilter(watched, event);
     }
     if (!controllerAlive_)

@@ -50,7 +50,9 @@ class WordTargetAlert;
 // assistant works on the whole section. Its rows are inset as the page's text column is.
 //
 // It reads the section from the store by its identifier and follows the store's notices itself,
-// at most once per turn of the event loop however many come, changing only what differs. When the
+// at most once per turn of the event loop however many come, changing only what differs: a block's
+// change costs that block's counts, typing in its title or synopsis that text, typing elsewhere
+// nothing. When the
 // section goes, it keeps what it shows and does nothing more. Title and synopsis go through the
 // store's typing path; every other choice is one named store operation, whose failure goes to the
 // model's actionError.
@@ -63,8 +65,8 @@ public:
     static constexpr int titleSize = 32;
     static constexpr int textColumnWidth = 680;
 
-    SectionHeader(AppModel& model, BlockEditorController& controller, std::string sectionID,
-        QWidget* parent = nullptr);
+    SectionHeader(
+        AppModel& model, BlockEditorController& controller, std::string sectionID, QWidget* parent = nullptr);
     ~SectionHeader() override;
 
     // The page owns the mode; the Edit/Read switch shows it.
@@ -78,6 +80,8 @@ public:
     const std::optional<SectionFacts>& facts() const { return facts_; }
     // Reads the section again at once instead of on the next turn (the notices' way).
     void refreshNow();
+    // How many times the section was read whole: for the tests.
+    int sectionReads() const { return sectionReads_; }
     // "Set Word Target…" and "Change Word Target…": the alert, with the current target in its field.
     void editWordTarget();
 
@@ -113,6 +117,8 @@ private:
     void buildMenus();
     void storeChanged(const StoreChange& change);
     void refresh();
+    // Takes the typed title and synopsis in; false when the section has to be read again.
+    bool followTyping();
     // Takes the changed blocks into the counts; false when the section has to be read again.
     bool followBlocks(const std::set<std::string>& blockIDs);
     void show(const SectionFacts& facts);
@@ -138,9 +144,13 @@ private:
     // What the notices since the last refresh changed: only these blocks, unless the rest is to be
     // read again too.
     std::set<std::string> changedBlocks_;
+    // The section's title or synopsis was typed.
+    bool typedText_ = false;
     bool readAll_ = true;
+    int sectionReads_ = 0;
     // What the layout menu was last given, to leave it alone while the author types.
-    std::optional<std::tuple<SectionKind, std::optional<SectionLayout>, std::optional<PageSetup>>> layoutShown_;
+    std::optional<std::tuple<SectionKind, std::optional<SectionLayout>, std::optional<PageSetup>>>
+        layoutShown_;
 
     QVBoxLayout* rows_;
     ControlRowLayout* controls_;

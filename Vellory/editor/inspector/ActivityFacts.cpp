@@ -61,7 +61,7 @@ std::optional<std::string> ActivityContext::objectName(const ActivityEntry& entr
 
 std::string ActivityContext::sentence(const ActivityEntry& entry) const
 {
-    const auto wording = toolWording(entry.tool);
+    const auto wording = toolWording(entry.tool, entry.switches);
     std::string phrase = wording ? std::string(wording->phrase) : "used " + spaced(entry.tool);
     const bool namesObject = wording && wording->namesObject;
     if (entry.error)
@@ -88,7 +88,7 @@ std::string ActivityContext::symbolName(const ActivityEntry& entry) const
                 return entryKindSymbol(found->kind);
         return "person";
     }
-    if (const auto wording = toolWording(entry.tool); wording && wording->symbol)
+    if (const auto wording = toolWording(entry.tool, entry.switches); wording && wording->symbol)
         return std::string(*wording->symbol);
     return entry.readOnly ? "eye" : "pencil";
 }

@@ -1,5 +1,6 @@
 #include "editor/inspector/ActivityVocabulary.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace vellory::app {
@@ -54,6 +55,17 @@ const Row rows[] = {
     {"update_project", {"pencil"sv, "updated", true, generic}},
 };
 
+// What a tool did when it was asked by one of its switches to do something else than its own.
+struct SwitchRow {
+    std::string_view tool;
+    std::string_view switchName;
+    ToolWording wording;
+};
+
+const SwitchRow switchRows[] = {
+    {"set_block_image", "remove", {"trash"sv, "removed a picture", false, "remove a picture"sv}},
+};
+
 const std::unordered_map<std::string_view, ToolWording>& table()
 {
     static const auto built = [] {
@@ -67,8 +79,13 @@ const std::unordered_map<std::string_view, ToolWording>& table()
 
 } // namespace
 
-std::optional<ToolWording> toolWording(std::string_view tool)
+std::optional<ToolWording> toolWording(std::string_view tool, const std::vector<std::string>& switches)
 {
+    for (const auto& row : switchRows) {
+        if (row.tool == tool
+            && std::find(switches.cbegin(), switches.cend(), row.switchName) != switches.cend())
+            return row.wording;
+    }
     const auto& map = table();
     const auto found = map.find(tool);
     if (found == map.end())

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vellory::app {
 
@@ -16,8 +17,9 @@ struct ToolWording {
     std::optional<std::string_view> failedPhrase;
 };
 
-// The tool's wording; none for a tool the tables do not know. Built once, on first use.
-std::optional<ToolWording> toolWording(std::string_view tool);
+// The tool's wording; none for a tool the tables do not know. Built once, on first use. A call
+// that passed one of the switches some tools have ("remove") has that switch's wording.
+std::optional<ToolWording> toolWording(std::string_view tool, const std::vector<std::string>& switches = {});
 // How many tools the tables know, and how many have a phrase of their own for a failed call.
 std::size_t knownToolCount();
 std::size_t failedPhraseCount();

@@ -44,6 +44,25 @@ std::vector<ReviewItem> reviewItemsOf(const Block& block, const std::string& loc
     return items;
 }
 
+std::string locationWith(const std::string& above, const Section& section)
+{
+    return above.empty() ? section.displayTitle()
+                         : above + std::string(pathSeparator) + section.displayTitle();
+}
+
+std::optional<std::string> locationAt(const CowList<Section>& sections, const SectionPath& path)
+{
+    std::string location;
+    const auto* list = &sections;
+    for (const auto index : path) {
+        if (index >= list->size())
+            return std::nullopt;
+        location = locationWith(location, (*list)[index]);
+        list = &(*list)[index].children;
+    }
+    return location;
+}
+
 std::vector<ReviewGroup> reviewGroups(const Project& project, const std::optional<std::string>& authorFilter)
 {
     const auto outline = flatSections(project);
@@ -60,7 +79,7 @@ std::vector<ReviewGroup> reviewGroups(const Project& project, const std::optiona
             if (block.openCommentCount() + block.pendingSuggestionCount() == 0)
                 continue;
             if (location.empty()) {
-                std::vector<std::string> path {section.displayTitle()};
+                std::vector<const Section*> path {&section};
                 // Up the outline while parents are found; a row's own id never leads back to it.
                 const FlatSection* current = &row;
                 for (std::size_t depth = 0; current->parentID && depth <= outline.size(); ++depth) {
@@ -68,10 +87,10 @@ std::vector<ReviewGroup> reviewGroups(const Project& project, const std::optiona
                     if (parent == byID.end())
                         break;
                     current = parent->second;
-                    path.insert(path.begin(), current->section.displayTitle());
+                    path.insert(path.begin(), &current->section);
                 }
-                for (const auto& title : path)
-                    location += (location.empty() ? "" : std::string(pathSeparator)) + title;
+                for (const auto* above : path)
+                    location = locationWith(location, *above);
             }
             for (auto& item : reviewItemsOf(block, location))
                 if (!authorFilter || item.author() == *authorFilter)

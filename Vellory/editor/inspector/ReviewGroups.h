@@ -2,6 +2,7 @@
 
 #include "model/records/Block.h"
 #include "model/records/Section.h"
+#include "model/tree/TreePath.h"
 #include "store/EditRequests.h"
 
 #include <optional>
@@ -38,6 +39,11 @@ struct ReviewGroup {
 
 // The items of one block in the order a group lists them, with the block and location given.
 std::vector<ReviewItem> reviewItemsOf(const Block& block, const std::string& location);
+
+// A location one section further down: the location above it and the section's title.
+std::string locationWith(const std::string& above, const Section& section);
+// The location of the items of the section at the path; none when the path leads nowhere.
+std::optional<std::string> locationAt(const CowList<Section>& sections, const SectionPath& path);
 
 // Every section of the project, in manuscript order, that holds items (by the author alone when a
 // filter is given, compared exactly).

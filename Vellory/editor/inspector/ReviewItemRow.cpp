@@ -97,6 +97,14 @@ bool ReviewItemRow::shows(const ReviewItem& item) const
     return !item.isSuggestion() || item.block.text == item_.block.text;
 }
 
+void ReviewItemRow::setLocation(const std::string& location)
+{
+    if (location == item_.location)
+        return;
+    item_.location = location;
+    location_->setText(qtText(location));
+}
+
 void ReviewItemRow::bind(const ReviewItem& item)
 {
     if (shows(item)) {

@@ -29,6 +29,8 @@ public:
 
     // Shows the item; does nothing when it shows just that already.
     void bind(const ReviewItem& item);
+    // A section above the item was renamed: the location line alone changes.
+    void setLocation(const std::string& location);
     const ReviewItem& item() const { return item_; }
     // How many times the row was filled with an item: for the tests and the benchmark.
     std::uint64_t bindCount() const { return binds_; }

@@ -8,6 +8,7 @@
 #include "model/tree/ProjectTree.h"
 #include "store/LibraryStore.h"
 #include "store/ReviewOperations.h"
+#include "store/StoreChange.h"
 #include "widgets/CapsLabel.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
@@ -123,8 +124,13 @@ void ReviewPanel::storeChanged(const StoreChange& change)
     if (change.property != StoreChange::Property::projects || !change.projectID
         || change.projectID != model_.projectID())
         return;
-    if (change.scope.sectionID && change.scope.blockID)
-        pendingBlocks_.insert(*change.scope.blockID);
+    const auto& scope = change.scope;
+    if (scope.sectionID && scope.blockID)
+        pendingBlocks_.insert(*scope.blockID);
+    else if (scope.typedField == TypedField::Name::sectionTitle && scope.sectionID)
+        retitledSections_.insert(*scope.sectionID);
+    else if (scope.typedField)
+        return;
     else
         fullPending_ = true;
     updateCall_.schedule();
@@ -145,8 +151,40 @@ void ReviewPanel::update()
     for (const auto& blockID : blocks)
         if (!fullPending_ && !rebindBlock(blockID))
             fullPending_ = true;
+    for (const auto& sectionID : std::exchange(retitledSections_, {}))
+        if (!fullPending_ && !retitle(sectionID))
+            fullPending_ = true;
     if (fullPending_)
         reconcile();
+}
+
+bool ReviewPanel::retitle(const std::string& sectionID)
+{
+    // Rows the author filter hides are out of their groups.
+    const auto& projectID = model_.projectID();
+    const auto place = model_.store().locate(sectionID);
+    if (authorFilter_ || !projectID || !place || !place->section)
+        return false;
+    const auto* section = currentSection(model_.store(), *projectID, sectionID);
+    const auto& projects = model_.store().projects();
+    const auto location
+        = section ? locationAt(projects[place->projectIndex].sections, *place->section) : std::nullopt;
+    if (!location)
+        return false;
+    if (const auto view = groups_.find(sectionID); view != groups_.end())
+        view->second.group->setTitle(qtText(section->displayTitle()));
+    relocate(*section, *location);
+    return true;
+}
+
+void ReviewPanel::relocate(const Section& section, const std::string& location)
+{
+    if (const auto view = groups_.find(section.id); view != groups_.end()) {
+        for (auto* row : view->second.rows)
+            row->setLocation(location);
+    }
+    for (const auto& child : section.children)
+        relocate(child, locationWith(location, child));
 }
 
 bool ReviewPanel::rebindBlock(const std::string& blockID)
@@ -174,6 +212,7 @@ void ReviewPanel::reconcile()
 {
     fullPending_ = false;
     pendingBlocks_.clear();
+    retitledSections_.clear();
     ++fullUpdates_;
     const auto project = model_.store().findProject(model_.projectID());
     const auto all = project ? reviewGroups(*project, std::nullopt) : std::vector<ReviewGroup> {};
@@ -340,9 +379,7 @@ void ReviewPanel::confirmAcceptAll(const std::string& sectionID)
         QStringLiteral("Accept every suggestion in \u201C") + qtText(section->displayTitle()) + QStringLiteral("\u201D?"),
         QStringLiteral("Stale suggestions are skipped. One Undo reverts the lot."),
         QStringLiteral("Accept All Suggestions"));
-    auto* accept = confirmation_->addButton(QStringLiteral("Accept All"), QMessageBox::AcceptRole);
-    confirmation_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    confirmation_->setDefaultButton(accept);
+    auto* accept = Alert::addAnswers(*confirmation_, QStringLiteral("Accept All"));
     connect(confirmation_, &QMessageBox::finished, this, [this, accept] {
         const bool accepted = confirmation_ && confirmation_->clickedButton() == accept;
         confirmation_.clear();

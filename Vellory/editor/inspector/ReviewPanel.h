@@ -34,7 +34,8 @@ class ReviewItemRow;
 // section in manuscript order, narrowed to one author on request, with "Accept all" for a
 // section's suggestions. Rows are kept by their item's identifier and filled again only when what
 // they show changed; the store's notices are taken in once per turn of the event loop, and a
-// notice about one block looks at that block's rows alone.
+// notice about one block looks at that block's rows alone, a typed section title at the rows of
+// that section and its subsections; no other typed text shows here.
 class ReviewPanel : public QScrollArea {
     Q_OBJECT
 
@@ -80,6 +81,10 @@ private:
     void reconcile();
     // False when the block's items are no longer the rows it has.
     bool rebindBlock(const std::string& blockID);
+    // A section's typed title: its group's title and the location of the rows in it and below it.
+    // False when the list is to be worked out again.
+    bool retitle(const std::string& sectionID);
+    void relocate(const Section& section, const std::string& location);
     GroupView& groupView(const Section& section);
     void placeRows(GroupView& view, std::vector<ReviewItemRow*> rows);
     void updateAuthors(const std::vector<std::string>& authors);
@@ -103,6 +108,7 @@ private:
     std::map<std::string, std::vector<std::string>> blockItems_;
     bool fullPending_ = true;
     std::set<std::string> pendingBlocks_;
+    std::set<std::string> retitledSections_;
     std::uint64_t fullUpdates_ = 0;
     CoalescedCall updateCall_;
     Subscription storeSubscription_;

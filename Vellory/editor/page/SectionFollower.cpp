@@ -19,6 +19,7 @@ SectionFollower::SectionFollower(SectionPage& page, BlockColumn& column)
     : page_(page)
     , column_(column)
     , controller_(page.controller())
+    , undoCaret_(controller_, column)
 {
     auto& model = controller_.model();
     storeSubscription_ = model.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
@@ -48,6 +49,7 @@ void SectionFollower::storeChanged(const StoreChange& change)
     if (change.property != StoreChange::Property::projects || !change.projectID
         || change.projectID != model.projectID())
         return;
+    undoCaret_.noticeComing();
     if (followTyping(change) || followsHeaderTyping(change.scope))
         return;
     auto project = model.store().findProject(model.projectID());

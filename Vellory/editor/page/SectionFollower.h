@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/page/UndoCaret.h"
 #include "model/records/Project.h"
 #include "platform/Subscription.h"
 
@@ -23,7 +24,8 @@ class SectionPage;
 //
 // Typing into one of the section's blocks changes that block's text and nothing else: its notice
 // binds that row again with the block read where the store last found it, without a copy of the
-// project or a walk through its tree.
+// project or a walk through its tree. Through an undo or redo, the caret stays with the author
+// (UndoCaret.h).
 class SectionFollower {
 public:
     // Follows from now on, starting with the project as it is.
@@ -44,6 +46,7 @@ private:
     Subscription storeSubscription_;
     Subscription defaultsSubscription_;
     Subscription assistantSubscription_;
+    UndoCaret undoCaret_;
 };
 
 } // namespace vellory::app

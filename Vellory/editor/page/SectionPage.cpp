@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 #include "core/EditorWidth.h"
+#include "core/Keys.h"
 #include "core/SidebarItem.h"
 #include "editor/assistant/SectionAssistantMenu.h"
 #include "editor/blocks/BlockEditorController.h"
@@ -26,6 +27,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QShortcut>
 
 #include <algorithm>
 #include <cmath>
@@ -76,15 +78,19 @@ SectionPage::SectionPage(BlockEditorController& controller, QWidget* parent)
         setMode(SectionMode::edit);
         controller_.focusFirstBlock();
     });
-    startWriting_ = new StartWritingField(controller_, model.defaults(), [](const QString& text) {
-        // The first block has the caret already: what was typed on the way follows it.
-        if (auto* field = qobject_cast<BlockTextEdit*>(QApplication::focusWidget()))
-            field->insertTyping(text);
-    }, viewport());
+    startWriting_ = new StartWritingField(
+        controller_, model.defaults(),
+        [](const QString& text) {
+            // The first block has the caret already: what was typed on the way follows it.
+            if (auto* field = qobject_cast<BlockTextEdit*>(QApplication::focusWidget()))
+                field->insertTyping(text);
+        },
+        viewport());
     endZone_ = new EndZone(controller_, viewport());
     rule_ = new Rule(viewport());
     grid_ = new SectionGrid(
-        Project {}, [&model](const std::string& sectionID) { model.setSelection(SidebarItem::section(sectionID)); },
+        Project {},
+        [&model](const std::string& sectionID) { model.setSelection(SidebarItem::section(sectionID)); },
         [&model](const Block& block) {
             const auto projectID = model.projectID();
             return projectID ? model.store().resolvePictureURL(block, *projectID) : std::nullopt;
@@ -94,6 +100,18 @@ SectionPage::SectionPage(BlockEditorController& controller, QWidget* parent)
     notFound_->setObjectName(QStringLiteral("sectionNotFound"));
     Palette::setFill(*notFound_, Palette::paper());
     notFound_->hide();
+
+    // The blocks have no find of their own: Ctrl+F reads the section, with the find bar open, so
+    // that the words looked for are never typed into the text. In read mode the reading view
+    // takes the key.
+    find_ = new QShortcut(keyOf(KeyCommand::find), this);
+    find_->setContext(Qt::WindowShortcut);
+    connect(find_, &QShortcut::activated, this, [this] {
+        if (!sectionFound_)
+            return;
+        setMode(SectionMode::read);
+        reading_->openFindBar();
+    });
 
     reveal_ = std::make_unique<PageReveal>(*this, *column_);
     focus_ = std::make_unique<PageFocus>(*this, *column_);
@@ -144,6 +162,7 @@ void SectionPage::setMode(SectionMode mode)
         return;
     mode_ = mode;
     header_->setMode(mode);
+    find_->setEnabled(mode == SectionMode::edit);
     if (mode == SectionMode::read) {
         reveal_->stopScrolling();
         reading_ = new ReadingView(controller_.model(), controller_.sectionID(), viewport());
@@ -279,7 +298,8 @@ QRect SectionPage::endZoneRect() const
 bool SectionPage::measureItems()
 {
     const int width = viewport()->width();
-    const int height = header_->hasHeightForWidth() ? header_->heightForWidth(width) : header_->sizeHint().height();
+    const int height
+        = header_->hasHeightForWidth() ? header_->heightForWidth(width) : header_->sizeHint().height();
     const auto tail = measureTail();
     if (height == headerHeight_ && tail == tail_)
         return false;
@@ -325,7 +345,10 @@ std::int64_t SectionPage::anchoredScroll() const
 
 std::int64_t SectionPage::maximumScroll() const
 {
-    return std::max<std::int64_t>(0, contentHeight() - viewport()->height());
+    // The margin under the last row is room, not content: a page whose content fits without it
+    // does not scroll for it.
+    const auto overflow = contentHeight() - viewport()->height();
+    return overflow > bodyBottom ? overflow : 0;
 }
 
 void SectionPage::setScroll(std::int64_t scrollY)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QScrollBar;
+class QShortcut;
 
 namespace vellory::app {
 
@@ -157,6 +158,7 @@ private:
     std::unique_ptr<BlockColumn> column_;
     PageDropTarget* drop_;
     QScrollBar* scrollBar_;
+    QShortcut* find_ = nullptr;
     std::optional<std::string> draggedBlock_;
     SectionMode mode_ = SectionMode::edit;
     bool sectionFound_ = true;

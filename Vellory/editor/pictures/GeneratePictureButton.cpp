@@ -1,11 +1,11 @@
 #include "editor/pictures/GeneratePictureButton.h"
 
-#include "assistant/AssistantError.h"
 #include "assistant/AssistantService.h"
 #include "core/Alert.h"
 #include "core/AppModel.h"
+#include "editor/assistant/AssistantTexts.h"
 #include "store/LibraryStore.h"
-#include "widgets/QtText.h"
+#include "widgets/Formatting.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -39,10 +39,10 @@ void GeneratePictureButton::refresh()
     if (offered) {
         const bool hasFile = block_.pictureFile().has_value();
         setTitle((hasFile ? QStringLiteral("Generate Again · ") : QStringLiteral("Generate Picture · "))
-            + QString::number(*cost));
+            + groupedInteger(*cost));
         const bool blank = QString::fromUtf8(block_.text.str()).trimmed().isEmpty();
         setEnabled(!blank && !block_.id.empty() && !assistant.isRunning(block_.id));
-        const QString price = qtText(creditsLabel(*cost));
+        const QString price = creditsText(*cost);
         setToolTip(blank ? QStringLiteral("Write a brief first: what the picture shows, and its mood.")
                          : QStringLiteral("Draw a picture of what this brief describes for ") + price
                     + QStringLiteral(". How it looks comes from the project’s art direction, on the Overview page."));
@@ -71,11 +71,9 @@ void GeneratePictureButton::confirmReplace(std::int64_t cost)
     if (confirmation_)
         return;
     auto* box = Alert::make(window(), QStringLiteral("Replace this picture?"),
-        QStringLiteral("A new picture is drawn from the brief for ") + qtText(creditsLabel(cost))
+        QStringLiteral("A new picture is drawn from the brief for ") + creditsText(cost)
             + QStringLiteral(". Undo brings the current one back."));
-    auto* generate = box->addButton(QStringLiteral("Generate a New Picture"), QMessageBox::AcceptRole);
-    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(generate);
+    auto* generate = Alert::addAnswers(*box, QStringLiteral("Generate a New Picture"));
     connect(generate, &QAbstractButton::clicked, this, [this] {
         if (!block_.id.empty())
             model_.assistant().generatePicture(block_.id, true);

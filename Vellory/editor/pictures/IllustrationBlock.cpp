@@ -1,6 +1,7 @@
 #include "editor/pictures/IllustrationBlock.h"
 
 #include "core/AppModel.h"
+#include "core/PictureChooser.h"
 #include "editor/blocks/BlockKindSymbols.h"
 #include "editor/blocks/BlockTextEdit.h"
 #include "editor/pictures/GeneratePictureButton.h"
@@ -60,7 +61,8 @@ public:
         y += box_.brief_->textHeightForWidth(width) + spacing;
         const int row = controlsHeight();
         int x = 0;
-        for (QWidget* control : {static_cast<QWidget*>(box_.choose_), static_cast<QWidget*>(box_.generate_)}) {
+        for (QWidget* control :
+            {static_cast<QWidget*>(box_.choose_), static_cast<QWidget*>(box_.generate_)}) {
             if (control->isHidden())
                 continue;
             const QSize size = control->sizeHint();
@@ -68,8 +70,8 @@ public:
             x += size.width() + controlSpacing;
         }
         const QSize menu = box_.shape_->sizeHint();
-        box_.shape_->setGeometry(std::max(x, width - menu.width()), y + (row - menu.height()) / 2, menu.width(),
-            menu.height());
+        box_.shape_->setGeometry(
+            std::max(x, width - menu.width()), y + (row - menu.height()) / 2, menu.width(), menu.height());
     }
 
 protected:
@@ -79,7 +81,8 @@ private:
     int controlsHeight() const
     {
         int height = box_.shape_->sizeHint().height();
-        for (QWidget* control : {static_cast<QWidget*>(box_.choose_), static_cast<QWidget*>(box_.generate_)}) {
+        for (QWidget* control :
+            {static_cast<QWidget*>(box_.choose_), static_cast<QWidget*>(box_.generate_)}) {
             if (!control->isHidden())
                 height = std::max(height, control->sizeHint().height());
         }
@@ -88,21 +91,6 @@ private:
 
     IllustrationBlock& box_;
 };
-
-namespace {
-
-// The six types the library stores, in either case: the file dialog matches case-sensitively here.
-QString pictureFilter()
-{
-    QStringList patterns;
-    for (const char* extension : {"png", "jpg", "jpeg", "gif", "heic", "webp", "tif", "tiff"}) {
-        patterns << QStringLiteral("*.") + QLatin1String(extension);
-        patterns << QStringLiteral("*.") + QString::fromLatin1(extension).toUpper();
-    }
-    return QStringLiteral("Pictures (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
-}
-
-} // namespace
 
 IllustrationBlock::IllustrationBlock(AppModel& model, BlockTextEdit* brief, QWidget* parent)
     : LabeledBox(kindLabel(BlockKind::illustration), Palette::panel(), new Column(*this), parent)
@@ -130,7 +118,8 @@ IllustrationBlock::IllustrationBlock(AppModel& model, BlockTextEdit* brief, QWid
     connect(brief_, &BlockTextEdit::heightChanged, this, relayout);
     connect(generate_, &GeneratePictureButton::offeredChanged, this, relayout);
     connect(picture_, &PictureView::doubleClicked, this, &IllustrationBlock::openPicture);
-    connect(picture_, &PictureView::menuRequested, this, [this](const QPoint& at) { makePictureMenu()->popup(at); });
+    connect(picture_, &PictureView::menuRequested, this,
+        [this](const QPoint& at) { makePictureMenu()->popup(at); });
     connect(choose_, &QAbstractButton::clicked, this, &IllustrationBlock::choosePicture);
 }
 
@@ -154,15 +143,16 @@ void IllustrationBlock::bind(const Block& block)
 
 int IllustrationBlock::heightForWidth(int width) const
 {
-    return padding + caption()->sizeHint().height() + spacing + column_->heightForWidth(std::max(1, width - 2 * padding))
-        + padding;
+    return padding + caption()->sizeHint().height() + spacing
+        + column_->heightForWidth(std::max(1, width - 2 * padding)) + padding;
 }
 
 void IllustrationBlock::resizeEvent(QResizeEvent* event)
 {
     LabeledBox::resizeEvent(event);
     const int top = padding + caption()->sizeHint().height() + spacing;
-    column_->setGeometry(padding, top, std::max(1, width() - 2 * padding), std::max(1, height() - top - padding));
+    column_->setGeometry(
+        padding, top, std::max(1, width() - 2 * padding), std::max(1, height() - top - padding));
 }
 
 void IllustrationBlock::paintEvent(QPaintEvent* event)
@@ -180,23 +170,24 @@ void IllustrationBlock::choosePicture()
 {
     if (dialog_) {
         dialog_->raise();
+        dialog_->activateWindow();
         return;
     }
-    auto* dialog = new QFileDialog(window(), QStringLiteral("Choose a picture for this illustration"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setNameFilter(pictureFilter());
-    connect(dialog, &QFileDialog::urlSelected, this, &IllustrationBlock::importPicture);
-    dialog_ = dialog;
-    dialog->open();
+    // The picture goes to the block the dialog was opened for, though the row shows another by then.
+    dialog_ = PictureChooser::open(window(), QStringLiteral("Choose a picture for this illustration"), false,
+        model_.defaults(), this,
+        [this, blockID = block_.id](const QList<QUrl>& urls) { importPicture(blockID, urls.first()); });
 }
 
 void IllustrationBlock::importPicture(const QUrl& url)
 {
+    importPicture(block_.id, url);
+}
+
+void IllustrationBlock::importPicture(const std::string& blockID, const QUrl& url)
+{
     Q_EMIT importStarted();
-    readPictureFileInBackground(url, this, [this, blockID = block_.id](PictureFileRead read) {
+    readPictureFileInBackground(url, this, [this, blockID](PictureFileRead read) {
         if (!read.bytes)
             report(read.error);
         else
@@ -284,7 +275,8 @@ QMenu* IllustrationBlock::makePictureMenu()
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu->addAction(QStringLiteral("Open")), &QAction::triggered, this, &IllustrationBlock::openPicture);
+    connect(
+        menu->addAction(QStringLiteral("Open")), &QAction::triggered, this, &IllustrationBlock::openPicture);
     connect(menu->addAction(QStringLiteral("Show in File Manager")), &QAction::triggered, this,
         &IllustrationBlock::revealPicture);
     menu->addSeparator();

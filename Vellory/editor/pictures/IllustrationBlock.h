@@ -56,7 +56,7 @@ public:
     PictureShapeMenu* shapeMenu() const { return shape_; }
     bool isDropTargeted() const { return dropTargeted_; }
 
-    // Choose a picture: the window-modal file dialog, filtered to the six picture types.
+    // Choose a picture: the window-modal picture chooser (PictureChooser), for this block.
     void choosePicture();
     QFileDialog* fileDialog() const { return dialog_; }
     // The picture's own menu: "Open", "Show in File Manager", "Replace Picture…", "Remove Picture".
@@ -85,6 +85,7 @@ protected:
 private:
     class Column;
 
+    void importPicture(const std::string& blockID, const QUrl& url);
     void setDropTargeted(bool targeted);
     void openPicture();
     void revealPicture();

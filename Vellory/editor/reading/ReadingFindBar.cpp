@@ -23,7 +23,8 @@ namespace {
 QToolButton* symbolButton(const QString& symbol, const QString& tip, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
-    button->setIcon(QIcon(Symbols::pixmap(symbol, 14, Palette::muted(), QFont::Normal, parent->devicePixelRatioF())));
+    button->setIcon(
+        QIcon(Symbols::pixmap(symbol, 14, Palette::muted(), QFont::Normal, parent->devicePixelRatioF())));
     button->setIconSize(QSize(14, 14));
     button->setToolTip(tip);
     button->setAutoRaise(true);
@@ -39,14 +40,15 @@ ReadingFindBar::ReadingFindBar(ReadingTextView& text, QWidget* parent)
     , text_(&text)
     , field_(new QLineEdit(this))
     , status_(new QLabel(this))
-    , previous_(symbolButton(QStringLiteral("chevron.up"), QStringLiteral("Previous match (Shift+Enter)"), this))
+    , previous_(
+          symbolButton(QStringLiteral("chevron.up"), QStringLiteral("Previous match (Shift+Enter)"), this))
     , next_(symbolButton(QStringLiteral("chevron.down"), QStringLiteral("Next match (Enter)"), this))
     , close_(symbolButton(QStringLiteral("xmark"), QStringLiteral("Close (Escape)"), this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* icon = new QLabel(this);
-    icon->setPixmap(Symbols::pixmap(QStringLiteral("magnifyingglass"), 14, Palette::muted(), QFont::Normal,
-        devicePixelRatioF()));
+    icon->setPixmap(Symbols::pixmap(
+        QStringLiteral("magnifyingglass"), 14, Palette::muted(), QFont::Normal, devicePixelRatioF()));
     field_->setFrame(false);
     field_->setFont(sansFont(13));
     field_->setPlaceholderText(QStringLiteral("Find in text"));
@@ -96,8 +98,13 @@ void ReadingFindBar::open()
 void ReadingFindBar::close()
 {
     hide();
-    if (text_)
-        text_->setFocus(Qt::OtherFocusReason);
+    if (!text_)
+        return;
+    // The reader's place stays, without the match's highlight.
+    auto place = text_->textCursor();
+    place.setPosition(place.selectionStart());
+    text_->setTextCursor(place);
+    text_->setFocus(Qt::OtherFocusReason);
 }
 
 QString ReadingFindBar::status() const
@@ -153,7 +160,7 @@ void ReadingFindBar::select(int index)
     match.setPosition(start);
     match.setPosition(start + static_cast<int>(field_->text().size()), QTextCursor::KeepAnchor);
     text_->setTextCursor(match);
-    text_->revealCursor();
+    text_->revealCursor(this);
 }
 
 void ReadingFindBar::showStatus()

@@ -14,9 +14,9 @@ namespace vellory::app {
 class ReadingTextView;
 
 // The find bar of the reading text: searches as the reader types (ignoring case), selects the
-// match at or after where the reader was and brings it into view; Enter and Shift+Enter step to
-// the next and previous match, going round at the ends; Escape closes the bar. A rebuilt text is
-// searched again.
+// match at or after where the reader was and brings it into view, clear of the bar; Enter and
+// Shift+Enter step to the next and previous match, going round at the ends; Escape closes the bar
+// and takes the match's highlight away. A rebuilt text is searched again.
 class ReadingFindBar : public QFrame {
     Q_OBJECT
 
@@ -25,7 +25,7 @@ public:
 
     // Shows the bar with the field focused and its text selected, searching from the reader's place.
     void open();
-    // Hides the bar and hands the keyboard back to the text, the last match still selected.
+    // Hides the bar and hands the keyboard back to the text, its caret at the start of the last match.
     void close();
 
     QLineEdit* field() const { return field_; }

@@ -84,7 +84,7 @@ void ReadingTextView::rebuild()
     Q_EMIT textRebuilt();
 }
 
-void ReadingTextView::revealCursor()
+void ReadingTextView::revealCursor(const QWidget* cover)
 {
     QAbstractScrollArea* page = nullptr;
     for (auto* above = parentWidget(); above && !page; above = above->parentWidget())
@@ -99,7 +99,10 @@ void ReadingTextView::revealCursor()
     shown = shown.united(cursorRect(start));
     const QRect inPage(viewport()->mapTo(page->viewport(), shown.topLeft()), shown.size());
     const int height = page->viewport()->height();
-    if (inPage.top() >= 0 && inPage.bottom() < height)
+    const bool covered = cover && cover->isVisible()
+        && QRect(page->viewport()->mapFromGlobal(cover->mapToGlobal(QPoint())), cover->size())
+               .intersects(inPage);
+    if (inPage.top() >= 0 && inPage.bottom() < height && !covered)
         return;
     auto* bar = page->verticalScrollBar();
     bar->setValue(bar->value() + inPage.center().y() - height / 2);

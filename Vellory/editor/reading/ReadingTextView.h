@@ -35,8 +35,9 @@ public:
     int buildCount() const { return builds_; }
 
     // Scrolls the page around the text (or the text itself, when nothing around it scrolls) so
-    // that the caret or selection is in view, in the middle when it was out of view.
-    void revealCursor();
+    // that the caret or selection is in view, in the middle when it was out of view or under the
+    // widget that floats over the page (a find bar).
+    void revealCursor(const QWidget* cover = nullptr);
 
     // What a click on a link does with its target; the desktop's handler unless replaced.
     void setLinkOpener(LinkOpener opener) { openLink_ = std::move(opener); }

@@ -13,6 +13,7 @@
 #include "store/LibraryStore.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QShortcut>
@@ -46,8 +47,9 @@ ReadingView::ReadingView(AppModel& model, std::string sectionID, ReadingPictures
     layout->addStretch(0);
     keepToEditorWidth();
 
+    // Wherever the focus is in the window, on the Edit/Read switch too.
     auto* find = new QShortcut(keyOf(KeyCommand::find), this);
-    find->setContext(Qt::WidgetWithChildrenShortcut);
+    find->setContext(Qt::WindowShortcut);
     connect(find, &QShortcut::activated, this, &ReadingView::openFindBar);
     // Escape in the text closes an open find bar, and is left to the page otherwise.
     escape_->setContext(Qt::WidgetWithChildrenShortcut);
@@ -75,17 +77,20 @@ ReadingView::ReadingView(AppModel& model, std::string sectionID, ReadingPictures
 
 ReadingView::~ReadingView()
 {
-    if (findBarAlive_)
+    if (findBarAlive_) {
+        findBar_->removeEventFilter(this);
         delete findBar_;
+    }
 }
 
 void ReadingView::refresh()
 {
     pendingRefresh_.cancel();
     const auto project = model_.store().findProject(model_.projectID());
-    text_->setReadingDocument(project
-            ? ReadingDocument::gather(*project, sectionID_, model_.store(), ReadingSettings::from(model_.defaults()))
-            : ReadingDocument {.sectionID = sectionID_, .settings = ReadingSettings::from(model_.defaults())});
+    text_->setReadingDocument(project ? ReadingDocument::gather(*project, sectionID_, model_.store(),
+                                  ReadingSettings::from(model_.defaults()))
+                                      : ReadingDocument {.sectionID = sectionID_,
+                                          .settings = ReadingSettings::from(model_.defaults())});
 }
 
 void ReadingView::keepToEditorWidth()
@@ -97,8 +102,23 @@ void ReadingView::keepToEditorWidth()
 
 void ReadingView::openFindBar()
 {
+    keepRoomForFindBar(true);
     placeFindBar();
     findBar_->open();
+}
+
+void ReadingView::keepRoomForFindBar(bool open)
+{
+    const int room = open ? findBar_->sizeHint().height() + findBarSpacing : 0;
+    if (layout()->contentsMargins().top() == room)
+        return;
+    layout()->setContentsMargins(leadingPadding, room, 0, 0);
+    updateGeometry();
+    // The page lays the text out at its new place at once, so that a match is revealed where it
+    // will be seen.
+    if (auto* above = parentWidget())
+        QCoreApplication::sendPostedEvents(above, QEvent::LayoutRequest);
+    layout()->activate();
 }
 
 void ReadingView::placeFindBar()
@@ -116,12 +136,14 @@ void ReadingView::placeFindBar()
         findBar_->setParent(host);
     }
     const QRect area = page ? page->viewport()->geometry() : rect();
-    const QSize size = findBar_->sizeHint().expandedTo(QSize(320, 0)).boundedTo(area.size());
-    // At the top right of what shows, but never higher than the text: while the page's header is
-    // in view the bar stays below it, clear of its controls.
-    const int textTop = page ? mapTo(host, QPoint()).y() : 0;
-    const int top = std::min(std::max(area.top() + findBarInset, textTop), area.bottom() + 1 - size.height());
-    findBar_->setGeometry(area.right() + 1 - findBarInset - size.width(), top, size.width(), size.height());
+    const QRect text(text_->mapTo(host, QPoint()), text_->size());
+    const int width = std::min({std::max(findBar_->sizeHint().width(), 320), text.width(), area.width()});
+    const int height = findBar_->sizeHint().height();
+    // In its room above the text while that is in view, else at the top of what shows.
+    const int room = mapTo(host, QPoint()).y();
+    const int top = std::min(std::max(area.top() + findBarInset, room), area.bottom() + 1 - height);
+    const int right = std::min(text.right(), area.right() - findBarInset);
+    findBar_->setGeometry(right + 1 - width, top, width, height);
 }
 
 void ReadingView::moveEvent(QMoveEvent* event)
@@ -132,11 +154,22 @@ void ReadingView::moveEvent(QMoveEvent* event)
         placeFindBar();
 }
 
+void ReadingView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (findBarAlive_ && findBar_->isVisible())
+        placeFindBar();
+}
+
 bool ReadingView::eventFilter(QObject* watched, QEvent* event)
 {
     // Compared as objects: either may be on its way out.
-    if (watched == static_cast<QObject*>(findBar_) && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+    if (watched == static_cast<QObject*>(findBar_)
+        && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         escape_->setEnabled(event->type() == QEvent::Show);
+        if (event->type() == QEvent::Hide)
+            keepRoomForFindBar(false);
+    }
     if (watched == static_cast<QObject*>(findBarHost_) && event->type() == QEvent::Resize && findBarAlive_
         && findBar_->isVisible())
         placeFindBar();

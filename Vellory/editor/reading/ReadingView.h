@@ -20,14 +20,18 @@ class ReadingTextView;
 // The read mode of a section page: the section and all its subsections as one continuous styled
 // text, indented to the page's text column and no wider than the editor's text width. It gathers what the
 // text depends on whenever the open project or an editor setting changes, and the text view builds the text
-// only when that differs. Ctrl+F opens the find bar, which floats at the top right of the page that scrolls
-// the text, below the page's header while that is in view.
+// only when that differs. Ctrl+F, anywhere in the window while the view is shown, opens the find bar: it
+// takes a room of its own above the text, at the text's right edge, and once the page that scrolls the
+// text has scrolled that room away it stays at the top of what shows; a match it selects is brought out
+// from under it.
 class ReadingView : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int leadingPadding = 52;
     static constexpr int findBarInset = 12;
+    // Between the find bar's room and the text.
+    static constexpr int findBarSpacing = 16;
 
     // Pictures from the application's shared picture cache.
     ReadingView(AppModel& model, std::string sectionID, QWidget* parent = nullptr);
@@ -46,9 +50,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void placeFindBar();
+    // The room above the text while the find bar is open, none while it is closed.
+    void keepRoomForFindBar(bool open);
     void keepToEditorWidth();
 
     AppModel& model_;

@@ -13,6 +13,8 @@
 
 #include <QLabel>
 
+#include <utility>
+
 namespace vellory::app {
 
 namespace {
@@ -58,6 +60,7 @@ void CommentCard::hideEvent(QHideEvent* event)
 {
     ReviewFrame::hideEvent(event);
     disconnect(clockConnection_);
+    disconnect(std::exchange(secondsConnection_, {}));
 }
 
 void CommentCard::setComment(const Comment& comment)
@@ -86,7 +89,14 @@ void CommentCard::showDate(bool relayingOut)
 {
     if (comment_.id.empty())
         return;
-    const QString text = relativeDateText(comment_.createdAt, RelativeDateClock::shared().now());
+    auto& clock = RelativeDateClock::shared();
+    // A comment under a minute old counts its seconds; then the half-minute refresh will do.
+    const bool young = isVisible() && clock.countsSeconds(comment_.createdAt);
+    if (young && !secondsConnection_)
+        secondsConnection_ = connect(&clock, &RelativeDateClock::secondPassed, this, [this] { showDate(); });
+    else if (!young && secondsConnection_)
+        disconnect(std::exchange(secondsConnection_, {}));
+    const QString text = relativeDateText(comment_.createdAt, clock.now());
     if (text == date_->text())
         return;
     date_->setText(text);

@@ -47,6 +47,8 @@ private:
     PillButton* reopen_;
     PillButton* delete_;
     QMetaObject::Connection clockConnection_;
+    // While the comment is under a minute old and on the screen.
+    QMetaObject::Connection secondsConnection_;
 };
 
 } // namespace vellory::app

@@ -27,6 +27,7 @@ constexpr double month = 30 * day;
 constexpr double year = 365 * day;
 
 constexpr int refreshInterval = 30'000;
+constexpr int secondInterval = 1'000;
 
 // One formatter per locale name, made again only when the locale changes.
 const icu::RelativeDateTimeFormatter* formatterFor(const std::string& localeName)
@@ -86,17 +87,24 @@ RelativeDateClock& RelativeDateClock::shared()
 RelativeDateClock::RelativeDateClock()
     : QObject(nullptr)
     , clock_([] { return std::chrono::system_clock::now(); })
-    , timer_(new QTimer(this))
+    , timer_(startTimer(refreshInterval, &RelativeDateClock::refresh))
+    , secondTimer_(startTimer(secondInterval, &RelativeDateClock::secondPassed))
 {
-    timer_->setInterval(refreshInterval);
-    connect(timer_, &QTimer::timeout, this, [this] {
+}
+
+QTimer* RelativeDateClock::startTimer(int interval, void (RelativeDateClock::*signal)())
+{
+    auto* timer = new QTimer(this);
+    timer->setInterval(interval);
+    connect(timer, &QTimer::timeout, this, [this, timer, signal] {
         // Stops once nothing listens any more (a notice of the last disconnection would come with
         // the connections locked).
-        if (!isSignalConnected(QMetaMethod::fromSignal(&RelativeDateClock::refresh)))
-            timer_->stop();
+        if (!isSignalConnected(QMetaMethod::fromSignal(signal)))
+            timer->stop();
         else
-            Q_EMIT refresh();
+            Q_EMIT(this->*signal)();
     });
+    return timer;
 }
 
 Instant RelativeDateClock::now() const
@@ -110,10 +118,17 @@ void RelativeDateClock::setClock(Clock clock)
     Q_EMIT refresh();
 }
 
+bool RelativeDateClock::countsSeconds(Instant when) const
+{
+    return std::abs((when - now()).count()) < minute;
+}
+
 void RelativeDateClock::connectNotify(const QMetaMethod& signal)
 {
     if (signal == QMetaMethod::fromSignal(&RelativeDateClock::refresh) && !timer_->isActive())
         timer_->start();
+    if (signal == QMetaMethod::fromSignal(&RelativeDateClock::secondPassed) && !secondTimer_->isActive())
+        secondTimer_->start();
 }
 
 } // namespace vellory::app

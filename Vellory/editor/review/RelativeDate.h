@@ -17,9 +17,10 @@ namespace vellory::app {
 // whole units of elapsed time. Without a language (the C locale) it is said in English.
 QString relativeDateText(Instant when, Instant now);
 
-// The clock relative dates on screen are measured against, and the signal to say them again: it
-// fires every half minute while something listens (and only then), so "now" becomes "1 minute ago"
-// on its own.
+// The clock relative dates on screen are measured against, and the signals to say them again:
+// `refresh` fires every half minute while something listens (and only then), so "1 minute ago"
+// becomes "2 minutes ago" on its own, and `secondPassed` every second while something listens, for
+// a date under a minute old, which counts its seconds.
 // Tests replace the clock; replacing it refreshes at once.
 class RelativeDateClock : public QObject {
     Q_OBJECT
@@ -32,8 +33,12 @@ public:
     Instant now() const;
     void setClock(Clock clock);
 
+    // Whether a date said now is still counted in seconds, and so wants `secondPassed`.
+    bool countsSeconds(Instant when) const;
+
 Q_SIGNALS:
     void refresh();
+    void secondPassed();
 
 protected:
     void connectNotify(const QMetaMethod& signal) override;
@@ -41,8 +46,12 @@ protected:
 private:
     RelativeDateClock();
 
+    // Each timer stops once its signal has no listener left.
+    QTimer* startTimer(int interval, void (RelativeDateClock::*signal)());
+
     Clock clock_;
     QTimer* timer_;
+    QTimer* secondTimer_;
 };
 
 } // namespace vellory::app

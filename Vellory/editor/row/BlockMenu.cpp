@@ -6,7 +6,6 @@
 #include "editor/blocks/BlockKindSymbols.h"
 #include "store/BlockOperations.h"
 #include "store/LibraryStore.h"
-#include "widgets/MenuCheckMarks.h"
 #include "widgets/Palette.h"
 #include "widgets/Symbols.h"
 
@@ -66,7 +65,6 @@ QMenu* makeBlockMenu(BlockEditorController& controller, const Block& block, QWid
 {
     auto* menu = new QMenu(parent);
     menu->setToolTipsVisible(true);
-    showCheckMarks(*menu);
     QPointer<BlockEditorController> alive(&controller);
     // Each item runs its operation only while the controller is there.
     const auto add = [&](const QString& title, auto operation) {

@@ -49,7 +49,13 @@ EntryAliasesBox::EntryAliasesBox(AppModel& model, const std::string& projectID, 
     field_->setFrame(false);
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     field_->installEventFilter(this);
-    connect(field_, &QLineEdit::returnPressed, this, [this] { commit(); });
+    // Return ends a name as a comma does: what is typed next is the next name.
+    connect(field_, &QLineEdit::returnPressed, this, [this] {
+        if (!commit())
+            return;
+        const QString names = joined(entry_.aliases);
+        field_->setText(names.isEmpty() ? names : names + QStringLiteral(", "));
+    });
 
     variants_->setFont(sansFont(11));
     variants_->setWordWrap(true);
@@ -124,7 +130,10 @@ bool EntryAliasesBox::commit()
     const auto project = model_.store().findProject(projectID_);
     if (!project || !findEntry(*project, entry_.id))
         return false;
-    if (!model_.perform([&] { model_.store().entries().update(entry_.id, {.aliases = aliases}, true); }))
+    if (!model_.perform([&] {
+            model_.store().entries().update(
+                entry_.id, EntryUpdate().set<&CodexEntry::aliases>(aliases), true);
+        }))
         return false;
     entry_.aliases = std::move(aliases);
     return true;

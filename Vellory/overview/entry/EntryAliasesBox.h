@@ -17,8 +17,8 @@ class AppModel;
 // The other names of a story-bible entry ("Also called"), typed as one line separated by commas,
 // and under them the names the manuscript is really searched for. The line is written to the entry
 // only when the author presses Return, leaves the field, or the page goes (commit), as one
-// "Edit Entry" step; typing writes nothing. While the field has focus it keeps what the author
-// typed, whatever the store says meanwhile.
+// "Edit Entry" step; typing writes nothing. Return also ends the name typed, as a comma does. While the field
+// has focus it keeps what the author typed, whatever the store says meanwhile.
 class EntryAliasesBox : public QWidget {
     Q_OBJECT
 

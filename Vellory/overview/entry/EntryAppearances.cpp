@@ -45,7 +45,7 @@ EntryAppearances::EntryAppearances(AppModel& model, const std::string& entryID, 
     , empty_(plainLabel(QStringLiteral("Not linked to any section yet."), this))
     , chips_(new QWidget(this))
     , flow_(new FlowLayout(6, 6, chips_))
-    , linkButton_(new QToolButton(this))
+    , linkButton_(new MenuTextButton(this))
     , unlinked_(new EntryUnlinkedMentions(model, entryID, this))
 {
     auto* column = new QVBoxLayout(this);
@@ -60,8 +60,6 @@ EntryAppearances::EntryAppearances(AppModel& model, const std::string& entryID, 
     linkButton_->setObjectName(QStringLiteral("linkToSection"));
     linkButton_->setText(QStringLiteral("+ Link to section"));
     linkButton_->setFont(sansFont(12, QFont::Medium));
-    linkButton_->setAutoRaise(true);
-    linkButton_->setPopupMode(QToolButton::InstantPopup);
     setButtonTextColor(*linkButton_, Palette::muted());
     auto* menu = new QMenu(linkButton_);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillLinkMenu(*menu); });
@@ -98,8 +96,7 @@ void EntryAppearances::show(const Project& project, const CodexEntry& entry)
     setShown(*chips_, !linked.empty());
     const auto sectionCount = flatSections(project).size();
     setShown(*linkButton_, linked.size() < sectionCount);
-    linkButton_->setStyleSheet(QStringLiteral("QToolButton { padding-top: %1px; } QToolButton::menu-indicator { image: none; width: 0; }")
-                                   .arg(linked.empty() ? 0 : 4));
+    linkButton_->setRoom(linked.empty() ? 0 : 4);
     unlinked_->show(project, entry);
 }
 

@@ -3,6 +3,7 @@
 #include "model/records/CodexEntry.h"
 #include "model/records/Project.h"
 #include "model/tree/FlatSection.h"
+#include "widgets/MenuTextButton.h"
 
 #include <QWidget>
 
@@ -56,7 +57,7 @@ private:
     QLabel* empty_;
     QWidget* chips_;
     FlowLayout* flow_;
-    QToolButton* linkButton_;
+    MenuTextButton* linkButton_;
     EntryUnlinkedMentions* unlinked_;
 };
 

@@ -121,17 +121,22 @@ QWidget* EntryAttributesBox::makeRow(const std::string& attributeID)
     key->setFont(keyFont);
     key->setFrame(false);
     key->setFixedWidth(160);
-    key->setTextMargins(12, 8, 12, 8);
     key->setStyleSheet(
         QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(Palette::muted().name()));
     typeInto(*key, model_.store(), {TypedField::Name::attributeKey, entryID_, attributeID});
     line->addWidget(key, 0, Qt::AlignTop);
 
     auto* value = rowTextField(QStringLiteral("value"), QStringLiteral("Value"), *row);
+    // The key's text on the value's first baseline: the value's margin and ascent, less the key's
+    // ascent and the one pixel a line edit keeps above its text.
+    const int keyTop = static_cast<int>(value->document()->documentMargin())
+        + QFontMetrics(value->font()).ascent() - QFontMetrics(keyFont).ascent() - 1;
+    key->setTextMargins(12, keyTop, 12, 8);
     typeInto(*value, model_.store(), {TypedField::Name::attributeValue, entryID_, attributeID});
     line->addWidget(value, 1);
 
     auto* menu = new RowMenu(QStringLiteral("Remove attribute"), row);
+    menu->setLineHeight(oneLineHeight(*value));
     connect(menu, &RowMenu::moveRequested, this, [this, attributeID](int places) { move(attributeID, places); });
     connect(menu, &RowMenu::removeRequested, this, [this, attributeID] { remove(attributeID); });
     line->addWidget(menu, 0, Qt::AlignTop);
@@ -140,8 +145,10 @@ QWidget* EntryAttributesBox::makeRow(const std::string& attributeID)
 
 void EntryAttributesBox::store(std::vector<EntryAttribute> attributes)
 {
-    model_.perform(
-        [&] { model_.store().entries().update(entryID_, {.attributes = std::move(attributes)}, true); });
+    model_.perform([&] {
+        model_.store().entries().update(
+            entryID_, EntryUpdate().set<&CodexEntry::attributes>(std::move(attributes)), true);
+    });
 }
 
 void EntryAttributesBox::add(const std::string& key)

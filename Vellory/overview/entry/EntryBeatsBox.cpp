@@ -137,6 +137,7 @@ QWidget* EntryBeatsBox::makeRow(const std::string& beatID)
     line->addWidget(section, 0, Qt::AlignTop);
 
     auto* rowMenu = new RowMenu(QStringLiteral("Remove beat"), row);
+    rowMenu->setLineHeight(oneLineHeight(*text));
     connect(rowMenu, &RowMenu::moveRequested, this, [this, beatID](int places) { move(beatID, places); });
     connect(rowMenu, &RowMenu::removeRequested, this, [this, beatID] { remove(beatID); });
     line->addWidget(rowMenu, 0, Qt::AlignTop);
@@ -181,7 +182,10 @@ std::vector<PlotBeat> EntryBeatsBox::currentBeats() const
 
 void EntryBeatsBox::store(std::vector<PlotBeat> beats)
 {
-    model_.perform([&] { model_.store().entries().update(entryID_, {.beats = std::move(beats)}, true); });
+    model_.perform([&] {
+        model_.store().entries().update(
+            entryID_, EntryUpdate().set<&CodexEntry::beats>(std::move(beats)), true);
+    });
 }
 
 void EntryBeatsBox::add()

@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 #include "core/DesktopServices.h"
+#include "core/PictureChooser.h"
 #include "overview/ThumbnailLoader.h"
 #include "overview/TypedText.h"
 #include "overview/entry/EntryFields.h"
@@ -22,7 +23,6 @@
 #include "widgets/ViewModifiers.h"
 
 #include <QDragEnterEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
@@ -33,7 +33,8 @@
 namespace vellory::app {
 
 // The cells side by side, as many columns of 150 to 220 pixels as fit, 12 apart; each row as
-// tall as its tallest cell, cells at its top.
+// tall as its tallest cell, and every cell of a row as tall as the row (a shorter caption gets
+// the room below it).
 class EntryImagesBox::Grid : public QWidget {
 public:
     static constexpr int minColumn = 150;
@@ -72,14 +73,15 @@ private:
         const int column = std::clamp((width - (columns - 1) * spacing) / columns, minColumn, maxColumn);
         int top = 0;
         for (std::size_t first = 0; first < cells.size(); first += std::size_t(columns)) {
+            const std::size_t last = std::min(cells.size(), first + std::size_t(columns));
             int rowHeight = 0;
-            for (std::size_t index = first; index < std::min(cells.size(), first + std::size_t(columns)); ++index) {
+            for (std::size_t index = first; index < last; ++index) {
                 auto* cell = cells[index];
-                const int height = cell->hasHeightForWidth() ? cell->heightForWidth(column) : cell->sizeHint().height();
-                if (apply)
-                    cell->setGeometry(int(index - first) * (column + spacing), top, column, height);
-                rowHeight = std::max(rowHeight, height);
+                rowHeight = std::max(rowHeight,
+                    cell->hasHeightForWidth() ? cell->heightForWidth(column) : cell->sizeHint().height());
             }
+            for (std::size_t index = first; apply && index < last; ++index)
+                cells[index]->setGeometry(int(index - first) * (column + spacing), top, column, rowHeight);
             top += rowHeight + spacing;
         }
         return cells.empty() ? 0 : top - spacing;
@@ -105,23 +107,12 @@ protected:
     }
 };
 
-namespace {
-
-QList<QUrl> choosePictureFiles(QWidget* parent, const QString& title)
-{
-    return QFileDialog::getOpenFileUrls(parent, title, QUrl(),
-        QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.heic *.webp *.tif *.tiff)"));
-}
-
-} // namespace
-
 EntryImagesBox::EntryImagesBox(AppModel& model, const std::string& projectID, const std::string& entryID,
     QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , projectID_(projectID)
     , entryID_(entryID)
-    , chooseFiles_(choosePictureFiles)
 {
     setAcceptDrops(true);
     auto* content = new QWidget;
@@ -215,7 +206,10 @@ void EntryImagesBox::importFiles(const QList<QUrl>& urls)
 
 void EntryImagesBox::store(std::vector<EntryImage> images)
 {
-    model_.perform([&] { model_.store().entries().update(entryID_, {.images = std::move(images)}, true); });
+    model_.perform([&] {
+        model_.store().entries().update(
+            entryID_, EntryUpdate().set<&CodexEntry::images>(std::move(images)), true);
+    });
 }
 
 void EntryImagesBox::move(const std::string& imageID, int places)
@@ -248,8 +242,14 @@ void EntryImagesBox::reveal(const std::string& imageID)
 
 void EntryImagesBox::chooseFiles()
 {
-    const auto urls = chooseFiles_(window(), QStringLiteral("Choose images for ") + qtText(entry_.displayName()));
-    importFiles(urls);
+    if (dialog_) {
+        dialog_->raise();
+        dialog_->activateWindow();
+        return;
+    }
+    const QString title = QStringLiteral("Choose images for ") + qtText(entry_.displayName());
+    dialog_ = PictureChooser::open(window(), title, true, model_.defaults(), this,
+        [this](const QList<QUrl>& urls) { importFiles(urls); });
 }
 
 void EntryImagesBox::setDropTargeted(bool targeted)

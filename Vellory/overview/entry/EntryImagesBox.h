@@ -3,7 +3,9 @@
 #include "model/records/CodexEntry.h"
 #include "model/records/Project.h"
 
+#include <QFileDialog>
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -30,9 +32,6 @@ class EntryImagesBox : public QWidget {
     Q_OBJECT
 
 public:
-    // The file dialog: the chosen files, none on Cancel.
-    using ChooseFiles = std::function<QList<QUrl>(QWidget* parent, const QString& title)>;
-
     EntryImagesBox(AppModel& model, const std::string& projectID, const std::string& entryID,
         QWidget* parent = nullptr);
 
@@ -47,9 +46,9 @@ public:
     void open(const std::string& imageID);
     void reveal(const std::string& imageID);
 
-    // A QFileDialog for several pictures unless a test puts another in its place.
-    void setChooseFiles(ChooseFiles choose) { chooseFiles_ = std::move(choose); }
+    // The window-modal picture chooser (PictureChooser) for several pictures, or the one open.
     void chooseFiles();
+    QFileDialog* fileDialog() const { return dialog_; }
 
     QLabel* dropText() const { return dropText_; }
     PillButton* addButton() const { return add_; }
@@ -74,11 +73,11 @@ private:
     std::string projectID_;
     std::string entryID_;
     CodexEntry entry_;
-    ChooseFiles chooseFiles_;
     QLabel* dropText_;
     Grid* grid_;
     PillButton* add_;
     Highlight* highlight_;
+    QPointer<QFileDialog> dialog_;
     bool dropTargeted_ = false;
 };
 

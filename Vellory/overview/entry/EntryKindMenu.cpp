@@ -41,7 +41,9 @@ void EntryKindMenu::setKind(EntryKind kind)
 
 void EntryKindMenu::choose(EntryKind kind)
 {
-    if (!model_.perform([&] { model_.store().entries().update(entryID_, {.kind = kind}, true); }))
+    if (!model_.perform([&] {
+            model_.store().entries().update(entryID_, EntryUpdate().set<&CodexEntry::kind>(kind), true);
+        }))
         setKind(kind_);
 }
 

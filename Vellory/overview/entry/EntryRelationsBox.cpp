@@ -12,6 +12,7 @@
 #include "widgets/EntryKindSymbol.h"
 #include "widgets/Fonts.h"
 #include "widgets/LabeledBox.h"
+#include "widgets/MenuTextButton.h"
 #include "widgets/Palette.h"
 #include "widgets/PlainText.h"
 #include "widgets/QtText.h"
@@ -64,12 +65,9 @@ EntryRelationsBox::EntryRelationsBox(AppModel& model, const std::string& project
     incomingLayout->setContentsMargins(0, 0, 0, 0);
     incomingLayout->setSpacing(8);
     column_->addWidget(incoming_);
-    targetButton_ = new QToolButton(content);
+    targetButton_ = new MenuTextButton(content);
     targetButton_->setText(QStringLiteral("+ Relationship"));
     targetButton_->setFont(sansFont(12, QFont::Medium));
-    targetButton_->setAutoRaise(true);
-    targetButton_->setPopupMode(QToolButton::InstantPopup);
-    targetButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     setButtonTextColor(*targetButton_, Palette::muted());
     auto* menu = new QMenu(targetButton_);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillTargetMenu(*menu); });
@@ -212,8 +210,10 @@ void EntryRelationsBox::removeRelation(const std::string& relationID)
     const auto entry = currentEntry(model_.store(), projectID_, entryID_);
     auto relations = entry ? entry->relations : entry_.relations;
     std::erase_if(relations, [&](const EntryRelation& r) { return r.id == relationID; });
-    model_.perform(
-        [&] { model_.store().entries().update(entryID_, {.relations = std::move(relations)}, true); });
+    model_.perform([&] {
+        model_.store().entries().update(
+            entryID_, EntryUpdate().set<&CodexEntry::relations>(std::move(relations)), true);
+    });
 }
 
 } // namespace vellory::app

@@ -1,6 +1,8 @@
 #include "overview/entry/EntryView.h"
 
 #include "core/AppModel.h"
+#include "core/CurrentObjects.h"
+#include "core/EntryDeleteConfirmation.h"
 #include "model/records/ManuscriptKinds.h"
 #include "model/tree/ProjectTree.h"
 #include "overview/Page.h"
@@ -9,15 +11,18 @@
 #include "overview/entry/EntryAppearances.h"
 #include "overview/entry/EntryAttributesBox.h"
 #include "overview/entry/EntryBeatsBox.h"
-#include "overview/entry/EntryDeleteConfirmation.h"
 #include "overview/entry/EntryImagesBox.h"
 #include "overview/entry/EntryKindMenu.h"
 #include "overview/entry/EntryRelationsBox.h"
+#include "overview/entry/SectionEntryLinks.h"
 #include "store/LibraryStore.h"
 #include "store/TypingPath.h"
 #include "widgets/BoxEditor.h"
+#include "widgets/EditableTitle.h"
 #include "widgets/Fonts.h"
+#include "widgets/GrowingTextEdit.h"
 #include "widgets/LabeledBox.h"
+#include "widgets/MenuTextButton.h"
 #include "widgets/Palette.h"
 #include "widgets/PillButton.h"
 #include "widgets/QtText.h"
@@ -125,13 +130,10 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(12);
-    kind_ = new QToolButton(column);
+    kind_ = new MenuTextButton(column);
     kind_->setObjectName(QStringLiteral("kind"));
-    kind_->setAutoRaise(true);
     kind_->setFont(sansFont(12, QFont::Medium));
     kind_->setToolTip(QStringLiteral("Change what kind of entry this is"));
-    kind_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    kind_->setPopupMode(QToolButton::InstantPopup);
     kindMenu_ = new EntryKindMenu(model, entryID_, kind_);
     kind_->setMenu(kindMenu_);
     bottom->addWidget(kind_);
@@ -145,17 +147,38 @@ EntryView::EntryView(AppModel& model, const Project& project, const CodexEntry& 
         if (change.property != StoreChange::Property::projects || change.projectID != projectID_)
             return;
         const auto& scope = change.scope;
-        reach_ = std::max(reach_, !scope.sectionID ? Reach::project : scope.blockID ? Reach::block : Reach::section);
+        if (scope.typedField && !scope.blockID) {
+            typed_.emplace(*scope.typedField, scope.entryID == entryID_);
+            show_.schedule();
+            return;
+        }
+        reach_ = std::max(reach_,
+            !scope.sectionID    ? Reach::project
+                : scope.blockID ? Reach::block
+                                : Reach::section);
         show_.schedule();
     });
     refresh(project, entry);
+    if (model.takeNaming(entryID_)) {
+        // The page's own focus, which it takes as it comes on screen: letters typed meanwhile reach it.
+        page_->editableTitle()->beginEditing();
+        page_->editableTitle()->field()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+EntryView::~EntryView()
+{
+    pendingMentions_.cancel();
 }
 
 void EntryView::showChanges()
 {
     const auto reach = std::exchange(reach_, Reach::nothing);
+    const auto typed = std::exchange(typed_, {});
     const auto current = model_.store().findProject(projectID_);
-    const auto changed = current ? findEntry(*current, entryID_) : std::nullopt;
+    const auto* changed = current
+        ? currentEntry(model_.store(), std::string_view(projectID_), std::string_view(entryID_))
+        : nullptr;
     if (!changed)
         return;
     if (reach == Reach::project) {
@@ -167,12 +190,85 @@ void EntryView::showChanges()
         page_->setFacts(facts(*current, *changed));
         beats_->show(*current, *changed);
     }
-    appearances_->show(*current, *changed);
+    if (reach >= Reach::block)
+        appearances_->show(*current, *changed);
+    showTyping(*current, *changed, typed);
+}
+
+void EntryView::showTyping(const Project& project, const CodexEntry& entry, const std::set<Typed>& typed)
+{
+    using Name = TypedField::Name;
+    for (const auto& [field, own] : typed) {
+        switch (field) {
+        case Name::entryName:
+            // Another entry's name shows among the relations; any name may change who is named where.
+            if (own) {
+                page_->setTitle(qtText(entry.name));
+                aliases_->show(entry);
+            } else {
+                relations_->show(project, entry);
+            }
+            showMentionsAfterPause();
+            break;
+        case Name::entrySummary:
+            if (own)
+                summary_->syncText(qtText(entry.summary));
+            break;
+        case Name::entryBody:
+            if (own)
+                notes_->syncText(qtText(entry.body));
+            break;
+        case Name::attributeKey:
+        case Name::attributeValue:
+            if (own)
+                attributes_->show(entry);
+            break;
+        case Name::beatText:
+            if (own)
+                beats_->show(project, entry);
+            break;
+        case Name::relationLabel:
+            // The other entry's relations to this one show here too.
+            relations_->show(project, entry);
+            break;
+        case Name::imageCaption:
+            if (own)
+                images_->show(project, entry);
+            break;
+        case Name::sectionTitle:
+            appearances_->show(project, entry);
+            beats_->show(project, entry);
+            break;
+        case Name::blockText:
+        case Name::sectionSynopsis:
+        case Name::projectTitle:
+        case Name::projectAuthor:
+        case Name::projectLanguage:
+        case Name::projectSynopsis:
+        case Name::projectStyleGuide:
+        case Name::projectWordTarget:
+        case Name::artDirectionNotes:
+            break;
+        }
+    }
+}
+
+void EntryView::showMentionsAfterPause()
+{
+    pendingMentions_.cancel();
+    pendingMentions_ = model_.queue().postAfter(SectionEntryLinks::typingPause, [this] {
+        const auto current = model_.store().findProject(projectID_);
+        if (const auto* entry = current
+                ? currentEntry(model_.store(), std::string_view(projectID_), std::string_view(entryID_))
+                : nullptr)
+            appearances_->show(*current, *entry);
+    });
 }
 
 QStringList EntryView::facts(const Project& project, const CodexEntry& entry)
 {
-    QStringList facts {qtText(label(entry.kind)), QStringLiteral("In ") + counted(appearanceCount(project, entry.id), "section")};
+    QStringList facts {qtText(label(entry.kind)),
+        QStringLiteral("In ") + counted(appearanceCount(project, entry.id), "section")};
     if (entry.kind == EntryKind::plotline)
         facts.append(counted(entry.beats.size(), "beat"));
     return facts;
@@ -180,6 +276,7 @@ QStringList EntryView::facts(const Project& project, const CodexEntry& entry)
 
 void EntryView::refresh(const Project& project, const CodexEntry& entry)
 {
+    ++fullRefreshes_;
     entry_ = entry;
     page_->setTitle(qtText(entry.name));
     page_->setFacts(facts(project, entry));

@@ -3,10 +3,15 @@
 #include "model/records/CodexEntry.h"
 #include "model/records/Project.h"
 #include "platform/Subscription.h"
+#include "platform/tasks/MainQueue.h"
+#include "store/TypedField.h"
 #include "widgets/CoalescedQueueCall.h"
 
 #include <QStringList>
 #include <QWidget>
+
+#include <set>
+#include <utility>
 
 class QMessageBox;
 class QToolButton;
@@ -32,12 +37,14 @@ class PillButton;
 // and the row of the kind menu and "Delete Entry". It follows the store's notices in place, those
 // of one turn of the event loop together on the next, each box shown again only for a change that
 // reaches it: a block's change the sections naming the entry, a section's the facts, the beats and
-// "Appears in" too, any other change everything.
+// "Appears in" too, typing the one text typed (an entry's name searches the manuscript for the
+// sections naming it once the typing pauses), any other change everything.
 class EntryView : public QWidget {
     Q_OBJECT
 
 public:
     EntryView(AppModel& model, const Project& project, const CodexEntry& entry, QWidget* parent = nullptr);
+    ~EntryView() override;
 
     const std::string& entryID() const { return entryID_; }
 
@@ -50,6 +57,9 @@ public:
 
     // Opens the delete confirmation.
     QMessageBox* confirmDelete();
+
+    // How many times every box was shown again: for the tests.
+    int fullRefreshes() const { return fullRefreshes_; }
 
     Page* page() const { return page_; }
     EntryAliasesBox* aliasesBox() const { return aliases_; }
@@ -68,8 +78,14 @@ private:
     // How far the changes of a turn reach, the least first.
     enum class Reach { nothing, block, section, project };
 
+    // A typed field, and whether it is one of this entry's.
+    using Typed = std::pair<TypedField::Name, bool>;
+
     void refresh(const Project& project, const CodexEntry& entry);
     void showChanges();
+    void showTyping(const Project& project, const CodexEntry& entry, const std::set<Typed>& typed);
+    // "Appears in" once the author pauses: a name being typed would search the manuscript at every key.
+    void showMentionsAfterPause();
 
     AppModel& model_;
     std::string projectID_;
@@ -88,6 +104,9 @@ private:
     EntryKindMenu* kindMenu_;
     PillButton* delete_;
     Reach reach_ = Reach::nothing;
+    int fullRefreshes_ = 0;
+    std::set<Typed> typed_;
+    DelayedTask pendingMentions_;
     // The pass that shows the changes of a turn, on the main queue's next turn.
     CoalescedQueueCall show_;
     Subscription storeSubscription_;

@@ -11,6 +11,7 @@
 #include "widgets/EntryKindSymbol.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/Fonts.h"
+#include "widgets/MenuTextButton.h"
 #include "widgets/Palette.h"
 #include "widgets/PlainText.h"
 #include "widgets/QtText.h"
@@ -77,23 +78,22 @@ Chip* chipOf(QPushButton* main, QToolButton* cross, bool dashed)
 
 } // namespace
 
-SectionEntryLinks::SectionEntryLinks(AppModel& model, const Project& project, const Section& section, QWidget* parent)
+SectionEntryLinks::SectionEntryLinks(
+    AppModel& model, const Project& project, const Section& section, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , flow_(new FlowLayout(6, 6, this))
-    , linkButton_(new QToolButton(this))
+    , linkButton_(new MenuTextButton(this))
 {
     flow_->setContentsMargins(0, 0, 0, 0);
     linkButton_->setObjectName(QStringLiteral("link"));
     linkButton_->setFont(sansFont(12, QFont::Medium));
-    linkButton_->setAutoRaise(true);
-    linkButton_->setPopupMode(QToolButton::InstantPopup);
-    linkButton_->setStyleSheet(QStringLiteral("QToolButton { padding-top: 4px; padding-bottom: 4px; } "
-                                              "QToolButton::menu-indicator { image: none; width: 0; }"));
     setButtonTextColor(*linkButton_, Palette::muted());
     auto* menu = new QMenu(linkButton_);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillLinkMenu(*menu); });
     linkButton_->setMenu(menu);
+    // As tall as the strip has always been: the blocks under it keep their place.
+    linkButton_->setRoom(6, 7);
     flow_->addWidget(linkButton_);
 
     storeSubscription_ = model.store().subscribe([this](const StoreChange& change) {

@@ -5,6 +5,7 @@
 #include "overview/entry/MentionCache.h"
 #include "platform/Subscription.h"
 #include "platform/tasks/MainQueue.h"
+#include "widgets/MenuTextButton.h"
 
 #include <QWidget>
 
@@ -80,7 +81,7 @@ private:
     std::vector<std::string> shownSuggestions_;
     DelayedTask pendingSearch_;
     FlowLayout* flow_;
-    QToolButton* linkButton_;
+    MenuTextButton* linkButton_;
     Subscription storeSubscription_;
 };
 

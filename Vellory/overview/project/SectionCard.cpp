@@ -8,11 +8,14 @@
 #include "widgets/Palette.h"
 #include "widgets/SectionArt.h"
 #include "widgets/StatusColor.h"
+#include "widgets/Swatch.h"
 #include "widgets/ViewModifiers.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+
+#include <cmath>
 
 namespace vellory::app {
 
@@ -229,9 +232,9 @@ void SectionCard::paintEvent(QPaintEvent*)
     const qreal statusWidth = capsMetrics.horizontalAdvance(face_.status.toUpper());
     const qreal statusLeft = padding + width - statusWidth;
     painter.drawText(QPointF(statusLeft, y + capsMetrics.ascent()), face_.status);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(face_.swatch);
-    painter.drawEllipse(QRectF(statusLeft - 6 - 8, y + (headerHeight - 8) / 2, 8, 8));
+    // On whole pixels, as the header's and the sidebar's are.
+    Swatch::draw(painter,
+        QRectF(std::floor(statusLeft - 6 - 8), std::floor(y + (headerHeight - 8) / 2), 8, 8), face_.swatch);
     y += headerHeight + 6;
 
     QFont titleFont = sansFont(18, QFont::DemiBold);

@@ -2,6 +2,7 @@
 
 #include "mcp/server/HTTPParseError.h"
 #include "mcp/server/internal/HTTPText.h"
+#include "platform/http/ChunkSize.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -57,31 +58,12 @@ std::int64_t parseContentLength(std::string_view value)
     return length;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Hex digits only: a sign would let "-0" end a body early.
 std::int64_t parseChunkSize(std::string_view line)
 {
-    auto text = text::trimWhitespace(line.substr(0, line.find(';')));
-    if (text.empty())
-        throw HTTPParseError::malformed("bad chunk size");
-    std::int64_t size = 0;
-    for (char c : text) {
-        int digit = hexDigit(c);
-        if (digit < 0 || size > (INT64_MAX - digit) / 16)
-            throw HTTPParseError::malformed("bad chunk size");
-        size = size * 16 + digit;
-    }
-    return size;
+    if (const auto size = http::chunkSize(line))
+        return *size;
+    throw HTTPParseError::malformed("bad chunk size");
 }
 
 } // namespace

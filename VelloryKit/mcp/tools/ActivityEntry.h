@@ -22,6 +22,9 @@ struct ActivityEntry {
     std::optional<std::string> projectID {};
     // The objects the call's arguments named, in the dispatcher's order.
     std::vector<std::string> objectIDs {};
+    // The names of the call's arguments that were true ("remove", "replace"), in name order: what
+    // a tool that does several things was asked to do.
+    std::vector<std::string> switches {};
     // The message the call failed with.
     std::optional<std::string> error {};
 

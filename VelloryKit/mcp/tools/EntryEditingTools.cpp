@@ -126,36 +126,38 @@ ToolResult StoryBibleTools::updateEntry(const ToolArguments& arguments, const To
 
     EntryUpdate update;
     if (arguments.has("attributes"))
-        update.attributes = ArgumentRules::attributesFromItems(arrayArgument(arguments, "attributes"));
+        update.set<&CodexEntry::attributes>(
+            ArgumentRules::attributesFromItems(arrayArgument(arguments, "attributes")));
     else if (arguments.has("set_attributes"))
-        update.attributes = mergedAttributes(current.attributes,
-            ArgumentRules::attributesFromItems(arrayArgument(arguments, "set_attributes")));
+        update.set<&CodexEntry::attributes>(mergedAttributes(current.attributes,
+            ArgumentRules::attributesFromItems(arrayArgument(arguments, "set_attributes"))));
     if (arguments.has("beats")) {
         std::vector<std::string> existing;
         for (const PlotBeat& beat : current.beats)
             existing.push_back(beat.id);
-        update.beats = ArgumentRules::beatsFromItems(arrayArgument(arguments, "beats"), existing);
+        update.set<&CodexEntry::beats>(
+            ArgumentRules::beatsFromItems(arrayArgument(arguments, "beats"), existing));
     } else if (arguments.has("add_beats")) {
         std::vector<PlotBeat> beats = current.beats;
         for (PlotBeat& beat : ArgumentRules::beatsFromItems(arrayArgument(arguments, "add_beats"), {}))
             beats.push_back(std::move(beat));
-        update.beats = std::move(beats);
+        update.set<&CodexEntry::beats>(std::move(beats));
     }
-    update.kind = arguments.choice<EntryKind>("kind");
+    if (const auto kind = arguments.choice<EntryKind>("kind"))
+        update.set<&CodexEntry::kind>(*kind);
     if (const std::string* name = arguments.string("name"))
-        update.name = *name;
+        update.set<&CodexEntry::name>(*name);
     if (const std::string* summary = arguments.string("summary"))
-        update.summary = *summary;
+        update.set<&CodexEntry::summary>(*summary);
     if (const std::string* body = arguments.string("body"))
-        update.body = *body;
+        update.set<&CodexEntry::body>(*body);
     if (const auto aliases = arguments.stringList("aliases"))
-        update.aliases = ArgumentRules::cleanNames(*aliases);
+        update.set<&CodexEntry::aliases>(ArgumentRules::cleanNames(*aliases));
 
-    const std::optional<std::vector<PlotBeat>> beats = update.beats;
-    store().entries().update(entryID, std::move(update), true);
     Object result {{"entry_id", entryID}, {"updated", std::move(updated)}};
-    if (beats)
+    if (const auto* beats = update.given<&CodexEntry::beats>())
         result.emplace("beat_ids", beatIDs(*beats));
+    store().entries().update(entryID, std::move(update), true);
     return ToolResult::json(std::move(result));
 }
 
@@ -200,7 +202,7 @@ ToolResult StoryBibleTools::relateEntries(const ToolArguments& arguments, const 
                 match.entry.displayName() + " has no relationship to " + targetID + ".");
         std::vector<EntryRelation> kept = relations;
         std::erase_if(kept, pointsAtTarget);
-        store().entries().update(entryID, EntryUpdate {.relations = std::move(kept)}, true);
+        store().entries().update(entryID, EntryUpdate().set<&CodexEntry::relations>(std::move(kept)), true);
         return ToolResult::json(Object {{"entry_id", entryID}, {"target_id", targetID}, {"related", false}});
     }
     const EntryRelation relation

@@ -86,6 +86,17 @@ std::vector<std::string> loggedIDs(std::vector<std::string> ids)
     return ids;
 }
 
+// The arguments passed as true, in name order (the map's own).
+std::vector<std::string> switchesOf(const JSONValue::Object& members)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, value] : members) {
+        if (value.boolValue() == true)
+            names.push_back(name);
+    }
+    return names;
+}
+
 struct Failure {
     std::string message;
     std::exception_ptr error;
@@ -164,7 +175,7 @@ ToolResult ToolRegistry::call(std::string_view name, const JSONValue& arguments,
         if (!projectID)
             projectID = firstOwner(argumentIDs);
         record(found->name, found->readOnly, std::move(projectID), loggedIDs(argumentIDs),
-            std::move(failure.message), actor);
+            std::move(failure.message), actor, switchesOf(members));
         std::rethrow_exception(failure.error);
     }
 
@@ -182,8 +193,8 @@ ToolResult ToolRegistry::call(std::string_view name, const JSONValue& arguments,
     ids.insert(ids.end(), argumentIDs.begin(), argumentIDs.end());
     if (!projectID)
         projectID = firstOwner(ids);
-    record(
-        found->name, found->readOnly, std::move(projectID), loggedIDs(std::move(ids)), std::nullopt, actor);
+    record(found->name, found->readOnly, std::move(projectID), loggedIDs(std::move(ids)), std::nullopt, actor,
+        switchesOf(members));
     return std::move(*result);
 }
 
@@ -300,7 +311,8 @@ std::vector<std::string> ToolRegistry::objectIDs(const JSONValue::Object& map)
 }
 
 void ToolRegistry::record(std::string_view tool, bool readOnly, std::optional<std::string> projectID,
-    std::vector<std::string> objectIDs, std::optional<std::string> error, std::string_view actor) const
+    std::vector<std::string> objectIDs, std::optional<std::string> error, std::string_view actor,
+    std::vector<std::string> switches) const
 {
     activity_->record(ActivityEntry {
         .id = ActivityEntry::makeID(),
@@ -310,6 +322,7 @@ void ToolRegistry::record(std::string_view tool, bool readOnly, std::optional<st
         .readOnly = readOnly,
         .projectID = std::move(projectID),
         .objectIDs = std::move(objectIDs),
+        .switches = std::move(switches),
         .error = std::move(error),
     });
 }

@@ -82,7 +82,8 @@ public:
 
 private:
     void record(std::string_view tool, bool readOnly, std::optional<std::string> projectID,
-        std::vector<std::string> objectIDs, std::optional<std::string> error, std::string_view actor) const;
+        std::vector<std::string> objectIDs, std::optional<std::string> error, std::string_view actor,
+        std::vector<std::string> switches = {}) const;
     std::optional<std::string> firstOwner(const std::vector<std::string>& ids) const;
 
     ToolKit kit_;

@@ -274,15 +274,6 @@ public:
         return elements;
     }
 
-    // Each member of the object under the key, each key once with its last value; nothing when
-    // the value is missing or not an object.
-    template<class Visit> void forEachMemberOf(std::string_view key, Visit visit) const
-    {
-        const auto* raw = find(key);
-        if (raw && Access::isObject(*raw))
-            Access::forEachMember(Access::members(*raw), visit);
-    }
-
 private:
     static typename Access::Members membersOf(const Node& value, const KeyPath& path)
     {

@@ -1,6 +1,6 @@
 #include "model/records/ArtDirection.h"
 
-#include "platform/text/TextEquality.h"
+#include "model/records/RecordEquality.h"
 #include "platform/text/Text.h"
 
 namespace vellory {
@@ -12,8 +12,7 @@ bool ArtDirection::isEmpty() const
 
 bool operator==(const ArtDirection& a, const ArtDirection& b)
 {
-    return sameText(a.notes, b.notes) && sameOptionalText(a.style, b.style) && a.shape == b.shape
-        && a.pictures == b.pictures;
+    return fieldtable::sameFields(a, b);
 }
 
 } // namespace vellory

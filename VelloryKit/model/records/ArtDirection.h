@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/ManuscriptKinds.h"
+#include "model/records/RecordFields.h"
 
 #include <optional>
 #include <string>
@@ -23,5 +24,18 @@ struct ArtDirection {
 
     friend bool operator==(const ArtDirection& a, const ArtDirection& b);
 };
+
+namespace fieldtable {
+
+template<> struct Fields<ArtDirection> {
+    static constexpr auto list = std::tuple {
+        field("notes", &ArtDirection::notes),
+        field("pictures", &ArtDirection::pictures),
+        field("shape", &ArtDirection::shape).lenient(),
+        field("style", &ArtDirection::style),
+    };
+};
+
+} // namespace fieldtable
 
 } // namespace vellory

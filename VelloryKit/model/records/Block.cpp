@@ -1,7 +1,7 @@
 #include "model/records/Block.h"
 
 #include "model/records/IDGen.h"
-#include "platform/text/TextEquality.h"
+#include "model/records/RecordEquality.h"
 
 #include <algorithm>
 #include <utility>
@@ -69,8 +69,7 @@ PictureShape Block::effectiveShape(const ArtDirection& artDirection) const
 
 bool operator==(const Block& a, const Block& b)
 {
-    return sameText(a.id, b.id) && a.kind == b.kind && a.text == b.text && a.comments == b.comments
-        && a.suggestions == b.suggestions && sameOptionalText(a.image, b.image) && a.shape == b.shape;
+    return fieldtable::sameFields(a, b);
 }
 
 } // namespace vellory

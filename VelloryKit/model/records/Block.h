@@ -4,6 +4,7 @@
 #include "model/records/Comment.h"
 #include "model/records/CowList.h"
 #include "model/records/ManuscriptKinds.h"
+#include "model/records/RecordFields.h"
 #include "model/records/SharedText.h"
 #include "model/records/Suggestion.h"
 
@@ -48,5 +49,22 @@ struct Block {
 
     friend bool operator==(const Block& a, const Block& b);
 };
+
+namespace fieldtable {
+
+template<> struct Fields<Block> {
+    static constexpr auto list = std::tuple {
+        field("comments", &Block::comments),
+        field("id", &Block::id).required(),
+        field("image", &Block::image),
+        field("kind", &Block::kind),
+        // A shape this program does not know is the art direction's.
+        field("shape", &Block::shape).lenient(),
+        field("suggestions", &Block::suggestions),
+        field("text", &Block::text),
+    };
+};
+
+} // namespace fieldtable
 
 } // namespace vellory

@@ -1,7 +1,7 @@
 #include "model/records/CodexEntry.h"
 
 #include "model/records/DisplayText.h"
-#include "platform/text/TextEquality.h"
+#include "model/records/RecordEquality.h"
 
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -12,22 +12,22 @@ namespace vellory {
 
 bool operator==(const EntryAttribute& a, const EntryAttribute& b)
 {
-    return sameText(a.id, b.id) && sameText(a.key, b.key) && sameText(a.value, b.value);
+    return fieldtable::sameFields(a, b);
 }
 
 bool operator==(const PlotBeat& a, const PlotBeat& b)
 {
-    return sameText(a.id, b.id) && sameText(a.text, b.text) && sameOptionalText(a.sectionID, b.sectionID);
+    return fieldtable::sameFields(a, b);
 }
 
 bool operator==(const EntryImage& a, const EntryImage& b)
 {
-    return sameText(a.id, b.id) && sameText(a.file, b.file) && sameText(a.caption, b.caption);
+    return fieldtable::sameFields(a, b);
 }
 
 bool operator==(const EntryRelation& a, const EntryRelation& b)
 {
-    return sameText(a.id, b.id) && sameText(a.targetID, b.targetID) && sameText(a.label, b.label);
+    return fieldtable::sameFields(a, b);
 }
 
 std::string CodexEntry::displayName() const
@@ -46,10 +46,7 @@ std::optional<std::string> CodexEntry::attributeValue(std::string_view key) cons
 
 bool operator==(const CodexEntry& a, const CodexEntry& b)
 {
-    return sameText(a.id, b.id) && a.kind == b.kind && sameText(a.name, b.name)
-        && sameTexts(a.aliases, b.aliases) && sameText(a.summary, b.summary) && a.attributes == b.attributes
-        && sameText(a.body, b.body) && a.beats == b.beats && a.relations == b.relations
-        && a.images == b.images;
+    return fieldtable::sameFields(a, b);
 }
 
 } // namespace vellory

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/records/CowList.h"
 #include "model/records/ManuscriptKinds.h"
+#include "model/records/RecordFields.h"
 
 #include <optional>
 #include <string>
@@ -18,6 +20,20 @@ struct EntryAttribute {
     friend bool operator==(const EntryAttribute& a, const EntryAttribute& b);
 };
 
+namespace fieldtable {
+
+// Parts of an entry written before they had identifiers get one when read; it reaches the file at
+// the next save.
+template<> struct Fields<EntryAttribute> {
+    static constexpr auto list = std::tuple {
+        field("id", &EntryAttribute::id).newIDWith("atr"),
+        field("key", &EntryAttribute::key),
+        field("value", &EntryAttribute::value),
+    };
+};
+
+} // namespace fieldtable
+
 // One beat of a plotline, optionally tied to the section in which it happens.
 struct PlotBeat {
     std::string id {}; // prefix "bt"
@@ -26,6 +42,18 @@ struct PlotBeat {
 
     friend bool operator==(const PlotBeat& a, const PlotBeat& b);
 };
+
+namespace fieldtable {
+
+template<> struct Fields<PlotBeat> {
+    static constexpr auto list = std::tuple {
+        field("id", &PlotBeat::id).newIDWith("bt"),
+        field("sectionID", &PlotBeat::sectionID),
+        field("text", &PlotBeat::text),
+    };
+};
+
+} // namespace fieldtable
 
 // A reference picture of an entry, stored among the library's picture assets.
 struct EntryImage {
@@ -36,6 +64,18 @@ struct EntryImage {
     friend bool operator==(const EntryImage& a, const EntryImage& b);
 };
 
+namespace fieldtable {
+
+template<> struct Fields<EntryImage> {
+    static constexpr auto list = std::tuple {
+        field("caption", &EntryImage::caption),
+        field("file", &EntryImage::file),
+        field("id", &EntryImage::id).newIDWith("img"),
+    };
+};
+
+} // namespace fieldtable
+
 // A labelled, directed relation from the entry that holds it to another entry.
 struct EntryRelation {
     std::string id {}; // prefix "rel"
@@ -44,6 +84,23 @@ struct EntryRelation {
 
     friend bool operator==(const EntryRelation& a, const EntryRelation& b);
 };
+
+namespace fieldtable {
+
+template<> struct Fields<EntryRelation> {
+    static constexpr auto list = std::tuple {
+        field("id", &EntryRelation::id).newIDWith("rel"),
+        field("label", &EntryRelation::label),
+        field("targetID", &EntryRelation::targetID).required(),
+    };
+};
+
+} // namespace fieldtable
+
+struct CodexEntry;
+// Typing in an entry changes that entry alone: the project's list shares its entries one by one, so
+// the edit copies the one entry and none of the others.
+template<> struct SharesElementsIndividually<CodexEntry> : std::true_type {};
 
 // One story-bible entry: a character, place, plotline, object, theme, source, contributor or note.
 struct CodexEntry {
@@ -66,5 +123,24 @@ struct CodexEntry {
 
     friend bool operator==(const CodexEntry& a, const CodexEntry& b);
 };
+
+namespace fieldtable {
+
+template<> struct Fields<CodexEntry> {
+    static constexpr auto list = std::tuple {
+        field("aliases", &CodexEntry::aliases),
+        field("attributes", &CodexEntry::attributes),
+        field("beats", &CodexEntry::beats),
+        field("body", &CodexEntry::body),
+        field("id", &CodexEntry::id).required(),
+        field("images", &CodexEntry::images),
+        field("kind", &CodexEntry::kind),
+        field("name", &CodexEntry::name),
+        field("relations", &CodexEntry::relations),
+        field("summary", &CodexEntry::summary),
+    };
+};
+
+} // namespace fieldtable
 
 } // namespace vellory

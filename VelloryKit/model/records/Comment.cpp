@@ -1,13 +1,12 @@
 #include "model/records/Comment.h"
 
-#include "platform/text/TextEquality.h"
+#include "model/records/RecordEquality.h"
 
 namespace vellory {
 
 bool operator==(const Comment& a, const Comment& b)
 {
-    return sameText(a.id, b.id) && sameText(a.author, b.author) && sameText(a.text, b.text)
-        && a.createdAt == b.createdAt && a.resolved == b.resolved;
+    return fieldtable::sameFields(a, b);
 }
 
 } // namespace vellory

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/records/RecordFields.h"
 #include "model/time/Instant.h"
 
 #include <string>
@@ -16,5 +17,19 @@ struct Comment {
 
     friend bool operator==(const Comment& a, const Comment& b);
 };
+
+namespace fieldtable {
+
+template<> struct Fields<Comment> {
+    static constexpr auto list = std::tuple {
+        field("author", &Comment::author),
+        field("createdAt", &Comment::createdAt),
+        field("id", &Comment::id).required(),
+        field("resolved", &Comment::resolved),
+        field("text", &Comment::text),
+    };
+};
+
+} // namespace fieldtable
 
 } // namespace vellory

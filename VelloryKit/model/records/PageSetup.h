@@ -1,9 +1,11 @@
 #pragma once
 
 #include "model/records/ManuscriptKinds.h"
+#include "model/records/RecordFields.h"
 #include "model/records/SectionLayout.h"
 
 #include <map>
+#include <string_view>
 
 namespace vellory {
 
@@ -48,6 +50,19 @@ struct Margins {
     friend bool operator==(const Margins&, const Margins&) = default;
 };
 
+namespace fieldtable {
+
+template<> struct Fields<Margins> {
+    static constexpr auto list = std::tuple {
+        field("bottom", &Margins::bottom).required().named("bottom margin"),
+        field("inside", &Margins::inside).required().named("inside margin"),
+        field("outside", &Margins::outside).required().named("outside margin"),
+        field("top", &Margins::top).required().named("top margin"),
+    };
+};
+
+} // namespace fieldtable
+
 // The printed book a project becomes. Values may lie outside the sensible bounds as read or built;
 // only normalising brings them inside.
 struct PageSetup {
@@ -65,5 +80,28 @@ struct PageSetup {
 
     friend bool operator==(const PageSetup&, const PageSetup&) = default;
 };
+
+namespace fieldtable {
+
+// The page setup's default layouts, of which the file holds only those worth writing
+// (PageSetup::storedLayouts).
+struct DefaultLayoutsField {
+    std::string_view key;
+};
+
+template<> struct Fields<PageSetup> {
+    static constexpr auto list = std::tuple {
+        field("bleedMM", &PageSetup::bleedMM).named("bleed"),
+        field("chaptersOpenRecto", &PageSetup::chaptersOpenRecto),
+        field("facingPages", &PageSetup::facingPages),
+        DefaultLayoutsField {"layouts"},
+        field("margins", &PageSetup::margins),
+        field("paperThicknessMM", &PageSetup::paperThicknessMM).named("paper thickness"),
+        // A trim size this program cannot read is A4.
+        field("trim", &PageSetup::trim).lenient(),
+    };
+};
+
+} // namespace fieldtable
 
 } // namespace vellory

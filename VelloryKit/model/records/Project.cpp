@@ -1,6 +1,6 @@
 #include "model/records/Project.h"
 
-#include "platform/text/TextEquality.h"
+#include "model/records/RecordEquality.h"
 
 #include <algorithm>
 
@@ -59,12 +59,7 @@ bool Project::picturesEnabled() const
 
 bool operator==(const Project& a, const Project& b)
 {
-    return a.formatVersion == b.formatVersion && sameText(a.id, b.id) && sameText(a.title, b.title)
-        && sameText(a.author, b.author) && a.kind == b.kind && sameText(a.language, b.language)
-        && sameText(a.synopsis, b.synopsis) && sameText(a.styleGuide, b.styleGuide)
-        && a.artDirection == b.artDirection && a.sections == b.sections && a.entries == b.entries
-        && a.wordTarget == b.wordTarget && a.deadline == b.deadline && a.progress == b.progress
-        && a.page == b.page && a.createdAt == b.createdAt && a.updatedAt == b.updatedAt;
+    return fieldtable::sameFields(a, b);
 }
 
 } // namespace vellory

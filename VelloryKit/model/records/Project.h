@@ -1,14 +1,15 @@
 #pragma once
 
 #include "model/records/ArtDirection.h"
-#include "model/time/CalendarDay.h"
 #include "model/records/CodexEntry.h"
 #include "model/records/CowList.h"
-#include "model/time/DayProgress.h"
-#include "model/time/Instant.h"
 #include "model/records/ManuscriptKinds.h"
 #include "model/records/PageSetup.h"
+#include "model/records/RecordFields.h"
 #include "model/records/Section.h"
+#include "model/time/CalendarDay.h"
+#include "model/time/DayProgress.h"
+#include "model/time/Instant.h"
 
 #include <cstdint>
 #include <optional>
@@ -63,5 +64,31 @@ struct Project {
 
     friend bool operator==(const Project& a, const Project& b);
 };
+
+namespace fieldtable {
+
+template<> struct Fields<Project> {
+    static constexpr auto list = std::tuple {
+        field("artDirection", &Project::artDirection),
+        field("author", &Project::author),
+        field("createdAt", &Project::createdAt),
+        field("deadline", &Project::deadline),
+        field("entries", &Project::entries),
+        field("formatVersion", &Project::formatVersion).named("format version"),
+        field("id", &Project::id).required(),
+        field("kind", &Project::kind),
+        field("language", &Project::language),
+        field("page", &Project::page),
+        field("progress", &Project::progress),
+        field("sections", &Project::sections),
+        field("styleGuide", &Project::styleGuide),
+        field("synopsis", &Project::synopsis),
+        field("title", &Project::title),
+        field("updatedAt", &Project::updatedAt),
+        field("wordTarget", &Project::wordTarget).named("word target"),
+    };
+};
+
+} // namespace fieldtable
 
 } // namespace vellory

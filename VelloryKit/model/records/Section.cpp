@@ -1,7 +1,7 @@
 #include "model/records/Section.h"
 
 #include "model/records/DisplayText.h"
-#include "platform/text/TextEquality.h"
+#include "model/records/RecordEquality.h"
 
 namespace vellory {
 
@@ -41,14 +41,7 @@ std::string Section::displayTitle() const
 
 bool operator==(const Section& a, const Section& b)
 {
-    // Lists share their sections one by one: a section is often compared with itself.
-    if (&a == &b)
-        return true;
-    return sameText(a.id, b.id) && sameText(a.title, b.title) && a.kind == b.kind && a.status == b.status
-        && sameText(a.synopsis, b.synopsis) && sameText(a.notes, b.notes) && sameTexts(a.entryIDs, b.entryIDs)
-        && sameTexts(a.dismissedEntryIDs, b.dismissedEntryIDs) && a.blocks == b.blocks
-        && a.children == b.children && a.wordTarget == b.wordTarget && a.showTitle == b.showTitle
-        && a.layout == b.layout;
+    return fieldtable::sameFields(a, b);
 }
 
 } // namespace vellory

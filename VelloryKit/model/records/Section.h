@@ -3,6 +3,7 @@
 #include "model/records/Block.h"
 #include "model/records/CowList.h"
 #include "model/records/ManuscriptKinds.h"
+#include "model/records/RecordFields.h"
 #include "model/records/SectionLayout.h"
 
 #include <cstdint>
@@ -53,5 +54,28 @@ struct Section {
 
     friend bool operator==(const Section& a, const Section& b);
 };
+
+namespace fieldtable {
+
+template<> struct Fields<Section> {
+    static constexpr auto list = std::tuple {
+        field("blocks", &Section::blocks),
+        field("children", &Section::children),
+        field("dismissedEntryIDs", &Section::dismissedEntryIDs),
+        field("entryIDs", &Section::entryIDs),
+        field("id", &Section::id).required(),
+        field("kind", &Section::kind),
+        // A layout that is not an object is the page setup's.
+        field("layout", &Section::layout).lenient(),
+        field("notes", &Section::notes),
+        field("showTitle", &Section::showTitle),
+        field("status", &Section::status),
+        field("synopsis", &Section::synopsis),
+        field("title", &Section::title),
+        field("wordTarget", &Section::wordTarget).named("word target of a section"),
+    };
+};
+
+} // namespace fieldtable
 
 } // namespace vellory

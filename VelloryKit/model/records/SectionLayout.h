@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/file/RawValue.h"
+#include "model/records/RecordFields.h"
 
 namespace vellory {
 
@@ -23,6 +24,21 @@ struct SectionLayout {
 
     friend bool operator==(const SectionLayout&, const SectionLayout&) = default;
 };
+
+namespace fieldtable {
+
+// Each field falls back to the standard layout's on its own.
+template<> struct Fields<SectionLayout> {
+    static constexpr auto list = std::tuple {
+        field("crop", &SectionLayout::crop).lenient(),
+        field("kind", &SectionLayout::kind).lenient(),
+        field("picture", &SectionLayout::picture).lenient(),
+        field("textAlignment", &SectionLayout::textAlignment).lenient(),
+        field("textPosition", &SectionLayout::textPosition).lenient(),
+    };
+};
+
+} // namespace fieldtable
 
 inline constexpr SectionLayout SectionLayout::standard {};
 

@@ -1,6 +1,6 @@
 #include "model/records/Suggestion.h"
 
-#include "platform/text/TextEquality.h"
+#include "model/records/RecordEquality.h"
 
 namespace vellory {
 
@@ -11,9 +11,7 @@ bool Suggestion::isStale(const SharedText& currentBlockText) const
 
 bool operator==(const Suggestion& a, const Suggestion& b)
 {
-    return sameText(a.id, b.id) && sameText(a.author, b.author) && a.originalText == b.originalText
-        && a.proposedText == b.proposedText && sameText(a.rationale, b.rationale)
-        && a.createdAt == b.createdAt && a.status == b.status;
+    return fieldtable::sameFields(a, b);
 }
 
 } // namespace vellory

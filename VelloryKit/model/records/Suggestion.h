@@ -1,8 +1,9 @@
 #pragma once
 
-#include "model/time/Instant.h"
 #include "model/records/ManuscriptKinds.h"
+#include "model/records/RecordFields.h"
 #include "model/records/SharedText.h"
+#include "model/time/Instant.h"
 
 #include <string>
 
@@ -25,5 +26,21 @@ struct Suggestion {
 
     friend bool operator==(const Suggestion& a, const Suggestion& b);
 };
+
+namespace fieldtable {
+
+template<> struct Fields<Suggestion> {
+    static constexpr auto list = std::tuple {
+        field("author", &Suggestion::author),
+        field("createdAt", &Suggestion::createdAt),
+        field("id", &Suggestion::id).required(),
+        field("originalText", &Suggestion::originalText),
+        field("proposedText", &Suggestion::proposedText),
+        field("rationale", &Suggestion::rationale),
+        field("status", &Suggestion::status),
+    };
+};
+
+} // namespace fieldtable
 
 } // namespace vellory

@@ -32,11 +32,6 @@ Caches& caches()
     return *instance;
 }
 
-std::string wellFormed(std::string_view text)
-{
-    return text::isValidUTF8(text) ? std::string(text) : text::toUTF8(text::toUTF16(text));
-}
-
 // The first character upper-cased by full case mapping (so "ß" becomes "SS"), the rest as written.
 std::string capitalised(std::string_view text)
 {
@@ -65,7 +60,7 @@ Forms formsOf(const CowList<CodexEntry>& entries)
     std::unordered_map<std::string, std::size_t> indexByComposed;
     for (const auto& entry : entries) {
         for (const auto& variant : nameVariants(entry)) {
-            std::string form = wellFormed(variant);
+            std::string form = text::validOrRepairedUTF8(variant);
             std::string capital = capitalised(form);
             const bool distinct = !text::canonicallyEqual(form, capital);
             for (std::string* each : {&form, distinct ? &capital : nullptr}) {
@@ -194,7 +189,7 @@ void Matcher::forEachMatch(std::string_view text,
     if (!regex || text.empty())
         return;
     // Ill-formed bytes read as U+FFFD; the UTF-16 offsets of the repaired text are those of the text.
-    const std::string repaired = text::isValidUTF8(text) ? std::string() : wellFormed(text);
+    const std::string repaired = text::isValidUTF8(text) ? std::string() : text::validOrRepairedUTF8(text);
     const std::string_view searched = repaired.empty() ? text : std::string_view(repaired);
     for (const auto& match : regex->find(searched)) {
         const auto it = owners.find(searched.substr(match.start, match.end - match.start));

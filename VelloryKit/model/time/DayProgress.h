@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/records/RecordFields.h"
 #include "model/time/CalendarDay.h"
 
 #include <cstdint>
@@ -14,5 +15,17 @@ struct DayProgress {
 
     friend bool operator==(const DayProgress&, const DayProgress&) = default;
 };
+
+namespace fieldtable {
+
+template<> struct Fields<DayProgress> {
+    static constexpr auto list = std::tuple {
+        field("day", &DayProgress::day).required(),
+        field("endWords", &DayProgress::endWords).required().named("word count of a day"),
+        field("startWords", &DayProgress::startWords).required().named("word count of a day"),
+    };
+};
+
+} // namespace fieldtable
 
 } // namespace vellory

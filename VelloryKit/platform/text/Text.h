@@ -20,6 +20,8 @@ bool isASCII(std::string_view);
 std::u16string toUTF16(std::string_view utf8);
 // Unpaired surrogates become U+FFFD.
 std::string toUTF8(std::u16string_view utf16);
+// The text as it is when it is valid UTF-8, else with each ill-formed sequence read as U+FFFD.
+std::string validOrRepairedUTF8(std::string_view);
 
 std::int64_t utf16Length(std::string_view utf8);
 

@@ -65,4 +65,9 @@ std::string toUTF8(std::u16string_view utf16)
     return out;
 }
 
+std::string validOrRepairedUTF8(std::string_view text)
+{
+    return isValidUTF8(text) ? std::string(text) : toUTF8(toUTF16(text));
+}
+
 } // namespace vellory::text

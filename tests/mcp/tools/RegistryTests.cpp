@@ -221,6 +221,16 @@ TEST_F(Dispatch, IdentifiersOnlyTheResultNamesComeFirst)
     EXPECT_EQ(commented.projectID, "prj_ferry222");
 }
 
+TEST_F(Dispatch, TheArgumentsPassedAsTrueAreLoggedAsSwitchesInNameOrder)
+{
+    EXPECT_EQ(entryOf("read", R"({"section_id": "sec_chap2aaa"})").switches, std::vector<std::string> {});
+    // Refused or not, the call says what it was asked to do.
+    const ActivityEntry refused
+        = entryOf("read", R"({"replace": true, "remove": true, "keep": false, "count": 1})");
+    EXPECT_TRUE(refused.error);
+    EXPECT_EQ(refused.switches, (std::vector<std::string> {"remove", "replace"}));
+}
+
 TEST_F(Dispatch, FailuresAreLoggedWithTheirMessageAndPassedOnUnchanged)
 {
     const ActivityEntry refused = entryOf("comment", R"({"section_id": "sec_chap2aaa"})");

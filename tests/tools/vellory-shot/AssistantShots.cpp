@@ -4,6 +4,8 @@
 #include "editor/assistant/AssistantPanel.h"
 #include "editor/assistant/AssistantSettingsPane.h"
 #include "editor/assistant/SectionAssistantMenu.h"
+#include "editor/blocks/BlockEditorController.h"
+#include "editor/page/SectionPage.h"
 #include "overview/project/ArtDirectionBox.h"
 #include "platform/UUID.h"
 #include "store/BlockOperations.h"
@@ -121,6 +123,15 @@ Shot sectionAssistantMenu(app::VelloryApp& app)
     popup->ensurePolished();
     popup->adjustSize();
     return Shot {widget, std::move(shot), popup, [menu, widget] { return menu->mapTo(widget, QPoint(0, menu->height() + 2)); }};
+}
+
+Shot sectionHeaderWithAssistant(app::VelloryApp& app)
+{
+    auto shot = withAssistant(app, true);
+    auto& model = *shot->model;
+    auto* controller = new app::BlockEditorController(lastCrossing, model, shot.get());
+    auto* page = new app::SectionPage(*controller);
+    return hosted(std::move(shot), page);
 }
 
 } // namespace vellory::shot

@@ -62,7 +62,8 @@ Shot entryCharacter(app::VelloryApp& app)
     const auto& mara = project.entries[0];
     store.entries().relate(mara.id, project.entries[1].id, "lives in");
     store.entries().relate(project.entries[2].id, mara.id, "");
-    store.entries().update(mara.id, {.aliases = std::vector<std::string> {"the ferrywoman", "Venn"}}, false);
+    store.entries().update(mara.id,
+        EntryUpdate().set<&CodexEntry::aliases>(std::vector<std::string> {"the ferrywoman", "Venn"}), false);
     // Far Shore names her without a link, twice.
     const auto farShore = flatSections(project).back().id();
     store.blocks().insert({Block {.id = "blk_farshore",
@@ -79,7 +80,8 @@ Shot sectionLinks(app::VelloryApp& app)
     const auto chapter = flatSections(project).at(1).section;
     // The harbour is named in the chapter but no longer linked; a new character is named too.
     store.entries().setLinked(project.entries[1].id, chapter.id, false);
-    store.entries().update(project.entries[1].id, {.aliases = std::vector<std::string> {"Saltmere"}}, false);
+    store.entries().update(project.entries[1].id,
+        EntryUpdate().set<&CodexEntry::aliases>(std::vector<std::string> {"Saltmere"}), false);
     store.entries().create(
         project.id, {.kind = EntryKind::character, .name = "The Passenger", .aliases = {"passengers"}});
     const auto current = *store.findProject(project.id);
@@ -104,7 +106,7 @@ Shot entryPlotline(app::VelloryApp& app)
         {"bt_aaaaaaab", "The harbour master counts the fares and finds one short", sections.back().id()},
         {"bt_aaaaaaac", "", std::nullopt},
     };
-    store.entries().update(plot.id, {.beats = beats}, false);
+    store.entries().update(plot.id, EntryUpdate().set<&CodexEntry::beats>(beats), false);
     return entryPage(app, plot.id);
 }
 

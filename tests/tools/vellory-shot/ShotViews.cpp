@@ -9,6 +9,7 @@
 #include "store/LibraryStore.h"
 #include "store/ProjectOperations.h"
 #include "widgets/Palette.h"
+#include "window/AboutWindow.h"
 #include "window/MainWindow.h"
 #include "window/NewProjectSheet.h"
 #include "window/PaneFrame.h"
@@ -19,6 +20,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 
 #include <cstdlib>
@@ -125,6 +127,30 @@ QMenu* laidOut(QMenu* menu)
     return menu;
 }
 
+// The About window over the main window.
+Shot withAbout(app::VelloryApp& app)
+{
+    auto* about = new app::AboutWindow(&app.mainWindow());
+    about->open();
+    return Shot {&app.mainWindow(), {}, about};
+}
+
+// The main window's View menu, open under its title.
+Shot withViewMenu(app::VelloryApp& app)
+{
+    auto* bar = app.mainWindow().menuBar();
+    QAction* view = nullptr;
+    for (auto* action : bar->actions()) {
+        if (action->text().remove(u'&') == QLatin1String("View"))
+            view = action;
+    }
+    auto* menu = laidOut(view->menu());
+    auto* window = &app.mainWindow();
+    return Shot {window, {}, menu, [bar, view, window] {
+                     return bar->mapTo(window, bar->actionGeometry(view).bottomLeft() + QPoint(0, 1));
+                 }};
+}
+
 } // namespace
 
 Instant fixedNow()
@@ -164,6 +190,8 @@ const std::vector<ShotView>& shotViews()
         {"export-sheet-pdf-laptop", {1366, 768}, exportSheetPDFOnLaptop},
         {"export-sheet-sheets-laptop", {1366, 768}, exportSheetSheetsOnLaptop},
         {"storage-banner", {1200, 760}, withStorageProblems, breakLibrary},
+        {"about", {1200, 760}, withAbout},
+        {"view-menu", {1200, 760}, withViewMenu},
         {"alert", {1200, 760},
             [](app::VelloryApp& app) {
                 app.model().setActionError("Cannot move: a section cannot go inside itself");
@@ -217,8 +245,9 @@ const std::vector<ShotView>& shotViews()
                 auto* switcher = shot.sidebar->switcher();
                 auto* widget = shot.owned.get();
                 // Under the box, as a click on it opens the menu.
-                return Shot {widget, std::move(shot.owned), menu,
-                    [switcher, widget] { return switcher->mapTo(widget, QPoint(8, switcher->height() + 3)); }};
+                return Shot {widget, std::move(shot.owned), menu, [switcher, widget] {
+                                 return switcher->mapTo(widget, QPoint(8, switcher->height() + 3));
+                             }};
             }},
         {"stale-suggestion", {1200, 760},
             [](app::VelloryApp& app) {
@@ -249,6 +278,8 @@ const std::vector<ShotView>& shotViews()
             [](app::VelloryApp& app) { return sectionHeaderInWindow(app, std::nullopt); }},
         {"section-header-1000x600", {1000, 600},
             [](app::VelloryApp& app) { return sectionHeaderInWindow(app, 1500); }},
+        {"section-header-target-1200x760", {1200, 760},
+            [](app::VelloryApp& app) { return sectionHeaderInWindow(app, 1500); }},
         {"reading", {900, 1000}, readingPart},
         {"settings-general", {620, 640}, settingsGeneral, configureUpdates},
         {"settings-mcp", {620, 640}, settingsMCP, fixMCPPort},
@@ -272,6 +303,7 @@ const std::vector<ShotView>& shotViews()
         {"assistant-pane-signed-in", {620, 900}, assistantPaneSignedIn},
         {"art-direction", {900, 360}, artDirection},
         {"section-assistant-menu", {520, 360}, sectionAssistantMenu},
+        {"section-header-assistant", {628, 300}, sectionHeaderWithAssistant},
     };
     return views;
 }

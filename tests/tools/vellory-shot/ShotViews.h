@@ -143,12 +143,14 @@ Shot inspectorActivity(app::VelloryApp& app);
 
 // The assistant's screens, its account loaded (12,500 credits, a plan) unless signed out: the
 // inspector's panel with receipts, the settings pane signed out and signed in, the art-direction
-// box with a style the catalog no longer offers, and a section's assistant menu, open.
+// box with a style the catalog no longer offers, a section's assistant menu, open, and the section's
+// page with the menu among the header's controls.
 Shot assistantPanel(app::VelloryApp& app);
 Shot assistantPaneSignedOut(app::VelloryApp& app);
 Shot assistantPaneSignedIn(app::VelloryApp& app);
 Shot artDirection(app::VelloryApp& app);
 Shot sectionAssistantMenu(app::VelloryApp& app);
+Shot sectionHeaderWithAssistant(app::VelloryApp& app);
 
 // The shared views, the palette, the section-art styles, the faces and the symbols on one page.
 std::unique_ptr<QWidget> makeGallery();

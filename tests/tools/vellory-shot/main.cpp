@@ -147,8 +147,14 @@ void drawOverlay(QImage& image, QWidget& overlay, const std::function<QPoint()>&
                             : QPoint((image.width() - dialog.width()) / 2,
                                 std::max(0, std::min(60, image.height() - dialog.height())));
     QPainter painter(&image);
-    painter.setPen(QColor(0, 0, 0, 40));
-    painter.drawRect(QRect(at, dialog.size()).adjusted(-1, -1, 0, 0));
+    // A window with a shape of its own (a rounded menu) is cut to it and draws its own border;
+    // any other gets a hairline where the platform would put its frame.
+    if (overlay.mask().isEmpty()) {
+        painter.setPen(QColor(0, 0, 0, 40));
+        painter.drawRect(QRect(at, dialog.size()).adjusted(-1, -1, 0, 0));
+    } else {
+        painter.setClipRegion(overlay.mask().translated(at));
+    }
     painter.drawImage(at, dialog);
 }
 

@@ -7,6 +7,7 @@
 #include "model/records/CowList.h"
 #include "model/records/IDGen.h"
 #include "model/records/PageSetup.h"
+#include "model/records/RecordFields.h"
 #include "model/records/Section.h"
 #include "model/records/SharedText.h"
 #include "model/time/CalendarDay.h"
@@ -25,65 +26,14 @@
 #include <utility>
 #include <vector>
 
-// Records described once as tables of their fields, which the checker, the writer and the
-// readers of both forms of parsed JSON walk. A record R is described by a specialisation of
-// Fields<R> whose `list` is a tuple of its fields in the order of their keys' bytes: the order the
-// file holds them in, so that reading finds each field with one forward pass over its object.
+// The checker, the writer and the readers of both forms of parsed JSON, walking each record's
+// list of fields (model/records/RecordFields.h). The list follows the order of the keys' bytes, the
+// order the file holds them in, so that reading finds each field with one forward pass over its
+// object.
 namespace vellory::fieldtable {
-
-template<class R> struct Fields;
-
-template<class R>
-concept Record = requires
-{
-    Fields<R>::list;
-};
 
 template<class T> struct Tag {
 };
-
-// One member of a record under its key.
-template<class R, class V> struct Field {
-    std::string_view key;
-    V R::*member;
-    // Named when a number cannot be written: "The word target is too large to be written."
-    std::string_view what {};
-    bool isRequired = false;
-    // An unreadable value keeps the record's default rather than failing the file.
-    bool isLenient = false;
-    // An identifier missing from the file is made anew with this prefix.
-    std::string_view newIDPrefix {};
-
-    constexpr Field required() const
-    {
-        Field copy = *this;
-        copy.isRequired = true;
-        return copy;
-    }
-    constexpr Field lenient() const
-    {
-        Field copy = *this;
-        copy.isLenient = true;
-        return copy;
-    }
-    constexpr Field newIDWith(std::string_view prefix) const
-    {
-        Field copy = *this;
-        copy.newIDPrefix = prefix;
-        return copy;
-    }
-    constexpr Field named(std::string_view description) const
-    {
-        Field copy = *this;
-        copy.what = description;
-        return copy;
-    }
-};
-
-template<class R, class V> constexpr Field<R, V> field(std::string_view key, V R::*member)
-{
-    return {key, member};
-}
 
 // ---- Checking what the file cannot hold ----
 //
@@ -235,6 +185,8 @@ template<Record R> const auto& jsonKeysOf()
 
 template<Record R> void writeValue(JSONTextWriter& out, const R& record)
 {
+    static_assert(
+        listsEveryMember<R>(), "Every member of a record has its line in the record's Fields list.");
     const auto& keys = jsonKeysOf<R>();
     out.beginObject();
     [&]<std::size_t... I>(std::index_sequence<I...>)
@@ -245,12 +197,9 @@ template<Record R> void writeValue(JSONTextWriter& out, const R& record)
     out.endObject();
 }
 
-// A page setup's default layouts: an object keyed by the section kinds' names, in the order of
-// those names, holding only the layouts worth writing (PageSetup::storedLayouts). Read, one
-// unreadable layout empties them all, and a key naming no section kind is skipped.
-struct DefaultLayoutsField {
-    std::string_view key;
-};
+// A page setup's default layouts (DefaultLayoutsField): an object keyed by the section kinds'
+// names, in the order of those names. Read, one unreadable layout empties them all, and a key
+// naming no section kind is skipped.
 inline void checkField(const PageSetup&, const DefaultLayoutsField&, int)
 {
 }
