@@ -7,6 +7,7 @@
 #include "PeakMemory.h"
 #include "export/Exporter.h"
 #include "store/ProjectStorage.h"
+#include "support/AllocatedBytes.h"
 #include "support/LargeProject.h"
 
 #include <benchmark/benchmark.h>
@@ -71,6 +72,7 @@ void exportRepeatedly(benchmark::State& state)
     double before = 0;
     double afterFirst = 0;
     double after = 0;
+    double live = 0; // allocated and not freed, 5 s after the last export
     double busiest = 0; // right after a round, before the memory goes back
     double seconds = 0;
     for (auto _ : state) {
@@ -89,6 +91,7 @@ void exportRepeatedly(benchmark::State& state)
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
         std::this_thread::sleep_for(settling);
         after = bench::heldResidentMB();
+        live = static_cast<double>(testing::allocatedBytes()) / (1024.0 * 1024.0);
     }
     // What each export after the first round keeps, once the memory has gone back.
     const double perExport = (after - afterFirst) / static_cast<double>(exports - atOnce);
@@ -96,13 +99,15 @@ void exportRepeatedly(benchmark::State& state)
     state.counters["before_MB"] = before;
     state.counters["busiest_MB"] = busiest;
     state.counters["after_MB"] = after;
+    state.counters["live_MB"] = live;
     state.counters["growth_MB"] = after - before;
     state.counters["per_export_growth_MB"] = perExport;
     state.counters["s_per_export"] = seconds / exports;
     std::printf(
-        "%d at a time: %.0f MB before the first export, %.0f MB 5 s after the last: growth %.0f MB (goal at "
-        "most 150); %.0f MB at the busiest; per export after the first round %+.1f MB (goal 0 +- 5)\n",
-        atOnce, before, after, after - before, busiest, perExport);
+        "%d at a time: %.0f MB before the first export, %.0f MB 5 s after the last (%.0f MB of it in use): "
+        "growth %.0f MB (goal at most 150); %.0f MB at the busiest; per export after the first round "
+        "%+.1f MB (goal 0 +- 5)\n",
+        atOnce, before, after, live, after - before, busiest, perExport);
 }
 BENCHMARK(exportRepeatedly)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(exportRepeatedly)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -1,4 +1,4 @@
-#include "export/pdf/internal/BookMemory.h"
+#include "export/pdf/BookMemory.h"
 
 #include "export/pdf/internal/BookJobs.h"
 
