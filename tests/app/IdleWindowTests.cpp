@@ -3,6 +3,7 @@
 #include "editor/header/SectionHeader.h"
 #include "editor/page/DeferredSectionEditor.h"
 #include "editor/page/SectionPage.h"
+#include "editor/review/RelativeDate.h"
 #include "export/ExportOptions.h"
 #include "overview/Page.h"
 #include "overview/progress/ProgressPanel.h"
@@ -101,6 +102,20 @@ IdleSpan runFor(milliseconds span)
     loop.exec();
     return {std::chrono::steady_clock::now() - startWall, threadTime() - startProcessor, requests.count(),
         requests.receivers()};
+}
+
+bool quiet(const IdleSpan& span)
+{
+    return span.processor * 50 < span.wall && span.layoutRequests == 0;
+}
+
+// Lets the page finish what it started when shown (work handed to other threads comes back late on
+// a busy machine) until half a second passes quietly, for ten seconds at most: a view that never
+// settles is then caught by the measure that follows.
+void settleUntilQuiet()
+{
+    runFor(milliseconds(1000));
+    for (int tries = 0; tries < 18 && !quiet(runFor(milliseconds(500))); ++tries) { }
 }
 
 // The whole application on a library of its own, with the sample in it unless the welcome is
@@ -207,14 +222,27 @@ const Shown pages[] = {
 // event loop, waking only for timers slower than once a second (the comments' dates), and nothing
 // asks for a layout. A view whose layout asked for itself again would hold a processor core for as
 // long as it is shown.
-class IdleWindow : public ::testing::TestWithParam<Shown> { };
+// The sample's comments are written as it opens, and a comment's date counts its seconds through
+// its first minute; the clock is set past that minute, where a date changes twice a minute at most.
+class IdleWindow : public ::testing::TestWithParam<Shown> {
+protected:
+    IdleWindow()
+    {
+        RelativeDateClock::shared().setClock(
+            [] { return std::chrono::system_clock::now() + std::chrono::minutes(5); });
+    }
+    ~IdleWindow() override
+    {
+        RelativeDateClock::shared().setClock([] { return std::chrono::system_clock::now(); });
+    }
+};
 
 TEST_P(IdleWindow, aPageLeftAloneSleepsAndLaysNothingOut)
 {
     Application application(GetParam().withSample);
     if (GetParam().show)
         GetParam().show(application);
-    runFor(milliseconds(1000));
+    settleUntilQuiet();
 
     const auto idle = runFor(milliseconds(2000));
     EXPECT_LT(idle.processor * 50, idle.wall)

@@ -33,6 +33,20 @@ QWidget* detailContent(MainWindow& window)
     return window.rootView().detail()->content();
 }
 
+// The first entry's page shown in the active window, with the keyboard in its aliases field.
+QLineEdit* focusAliasesOfFirstEntry(SidebarWindow& opened)
+{
+    opened.window->activateWindow();
+    opened.model->setSelection(SidebarItem::entry(opened.project().entries[0].id));
+    settle();
+    auto* view = qobject_cast<EntryView*>(detailContent(*opened.window));
+    if (!view)
+        return nullptr;
+    auto* aliases = view->aliasesBox()->field();
+    aliases->setFocus();
+    return aliases->hasFocus() ? aliases : nullptr;
+}
+
 } // namespace
 
 TEST(KeyboardFocus, aNewEntryTakesWhatIsTypedAsItsName)
@@ -80,14 +94,8 @@ TEST(KeyboardFocus, aNewSectionTakesWhatIsTypedAsItsTitle)
 TEST(KeyboardFocus, aClickedButtonLeavesTheKeyboardWhereItWas)
 {
     SidebarWindow opened;
-    opened.window->activateWindow();
-    opened.model->setSelection(SidebarItem::entry(opened.project().entries[0].id));
-    settle();
-    auto* view = qobject_cast<EntryView*>(detailContent(*opened.window));
-    ASSERT_NE(view, nullptr);
-    auto* aliases = view->aliasesBox()->field();
-    aliases->setFocus();
-    ASSERT_TRUE(aliases->hasFocus());
+    auto* aliases = focusAliasesOfFirstEntry(opened);
+    ASSERT_NE(aliases, nullptr);
     auto* overview = opened.window->rootView().header()->overviewButton();
     QTest::mouseClick(overview, Qt::LeftButton);
     settle();
@@ -98,13 +106,8 @@ TEST(KeyboardFocus, aClickedButtonLeavesTheKeyboardWhereItWas)
 TEST(KeyboardFocus, escapeFromAMenuOfTheMenuBarGivesTheKeyboardBackToTheField)
 {
     SidebarWindow opened;
-    opened.window->activateWindow();
-    opened.model->setSelection(SidebarItem::entry(opened.project().entries[0].id));
-    settle();
-    auto* view = qobject_cast<EntryView*>(detailContent(*opened.window));
-    ASSERT_NE(view, nullptr);
-    auto* aliases = view->aliasesBox()->field();
-    aliases->setFocus();
+    auto* aliases = focusAliasesOfFirstEntry(opened);
+    ASSERT_NE(aliases, nullptr);
     settle();
     auto* bar = opened.window->menuBar();
     auto* first = bar->actions().front();
