@@ -39,15 +39,21 @@ inline double peakGrowthMB(const std::function<void()>& work)
     return status("VmHWM:") - before;
 }
 
-// The process's resident memory now, once memory freed but still held is handed back.
-inline double residentMB()
+// The process's resident memory now, as the system counts it: memory freed but still held counts.
+inline double heldResidentMB()
 {
-    ::malloc_trim(0);
     std::ifstream statm("/proc/self/statm");
     long pages = 0;
     long resident = 0;
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The process's resident memory now, once memory freed but still held is handed back.
+inline double residentMB()
+{
+    ::malloc_trim(0);
+    return heldResidentMB();
 }
 
 } // namespace vellory::bench

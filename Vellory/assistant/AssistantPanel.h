@@ -40,7 +40,6 @@ public:
     static QString unitText(std::optional<std::int64_t> credits);
 
     QLabel* balanceLabel() const { return balance_; }
-    QLabel* unitLabel() const { return unit_; }
     QAbstractButton* getCreditsButton() const { return getCredits_; }
     QAbstractButton* refreshButton() const { return refresh_; }
     ElidedLabel* emailLabel() const { return email_; }

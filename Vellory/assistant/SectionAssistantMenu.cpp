@@ -1,15 +1,17 @@
 #include "assistant/SectionAssistantMenu.h"
 
 #include "assistant/AssistantMenuItems.h"
+#include "assistant/AssistantMenuItems.h"
 #include "assistant/AssistantPictures.h"
 #include "assistant/AssistantService.h"
+#include "assistant/AssistantTexts.h"
 #include "assistant/AssistantTexts.h"
 #include "assistant/AssistantWords.h"
 #include "core/Alert.h"
 #include "core/AppModel.h"
-#include "core/CurrentObjects.h"
 #include "model/tree/ProjectTree.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryNotices.h"
+#include "store/LibraryQueries.h"
 #include "widgets/CapsMenuButton.h"
 #include "widgets/Formatting.h"
 #include "widgets/PlainText.h"
@@ -51,7 +53,7 @@ SectionAssistantMenu::SectionAssistantMenu(AppModel& model, std::string sectionI
     connect(menu_, &QMenu::aboutToShow, this, &SectionAssistantMenu::fillMenu);
 
     assistantSubscription_ = assistant_.subscribe([this](AssistantService::Property) { refresh(); });
-    storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) {
+    storeSubscription_ = model_.notices().subscribe([this](const StoreChange& change) {
         if (change.property == StoreChange::Property::projects && change.projectID == model_.projectID())
             pendingRefresh_.schedule();
     });
@@ -62,7 +64,7 @@ SectionAssistantMenu::SectionAssistantMenu(AppModel& model, std::string sectionI
 std::optional<Section> SectionAssistantMenu::section() const
 {
     const auto& projectID = model_.projectID();
-    const auto* found = projectID ? currentSection(model_.store(), *projectID, sectionID_) : nullptr;
+    const auto* found = projectID ? model_.queries().section(*projectID, sectionID_) : nullptr;
     return found ? std::optional<Section>(*found) : std::nullopt;
 }
 
@@ -70,7 +72,7 @@ bool SectionAssistantMenu::offersPictures() const
 {
     if (!assistant_.catalog().pictures)
         return false;
-    const auto project = model_.store().findProject(model_.projectID());
+    const auto project = model_.queries().findProject(model_.projectID());
     return !project || project->artDirection.pictures != false;
 }
 

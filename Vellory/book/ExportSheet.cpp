@@ -1,5 +1,6 @@
 #include "book/ExportSheet.h"
 
+#include "book/ExportFolder.h"
 #include "book/ExportForm.h"
 #include "book/ExportPageSection.h"
 #include "book/ExportPrintSection.h"
@@ -8,7 +9,14 @@
 #include "book/MillimetreField.h"
 #include "book/SheetPlanWorker.h"
 #include "core/AppModel.h"
+#include "export/EffectivePageSetup.h"
+#include "export/ExportPageSetup.h"
 #include "model/file/RawValue.h"
+#include "model/records/PageSetupRules.h"
+#include "platform/Error.h"
+#include "store/LibraryQueries.h"
+#include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 #include "widgets/PlainText.h"
@@ -18,6 +26,7 @@
 #include "widgets/Swatch.h"
 #include "widgets/Toggle.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -46,9 +55,15 @@ QWidget* padded(QWidget* content, int horizontal, int vertical, QWidget* parent)
     return box;
 }
 
+QString exportFailed(const std::string& message)
+{
+    return QStringLiteral("The export failed. ") + qtText(message);
+}
+
 } // namespace
 
-ExportSheet::ExportSheet(AppModel& model, const Project& project, std::optional<SidebarItem> selection, QWidget* parent)
+ExportSheet::ExportSheet(
+    AppModel& model, const Project& project, std::optional<SidebarItem> selection, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , state_(ExportSheetState::make(project, selection, model.defaults()))
@@ -77,19 +92,49 @@ ExportSheet::ExportSheet(AppModel& model, const Project& project, std::optional<
     setFixedWidth(sheetWidth);
     setFont(sansFont(13));
 
+    // The title and the buttons stay in view; the form scrolls between them on a small screen.
+    auto* head = makeHead();
+    auto* form = makeForm();
+    auto* foot = makeFoot();
+    sheetColumn(this)->addWidget(new SheetFrame(head, form, foot, this));
+    connectControls();
+    refresh();
+}
+
+ExportSheet::~ExportSheet()
+{
+    if (run_) {
+        run_->disconnect(this);
+        run_->stop();
+        run_->wait();
+    }
+}
+
+QWidget* ExportSheet::makeHead()
+{
+    auto* title = plainLabel(QStringLiteral("Export"), this);
+    auto titleFont = sansFont(22, QFont::DemiBold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.44);
+    title->setFont(titleFont);
+
+    auto* head = new QWidget(this);
+    auto* headLayout = sheetColumn(head);
+    headLayout->addWidget(padded(title, 20, 20, head));
+    headLayout->addWidget(new Rule(head));
+    return head;
+}
+
+QWidget* ExportSheet::makeForm()
+{
     for (const ExportFormat format : allCases<ExportFormat>())
         format_->addItem(qtText(title(format)), static_cast<int>(format));
     scope_->addItem(QStringLiteral("Whole project"), 0);
     if (state_.section)
         scope_->addItem(plainMenuText(sectionOnlyTitle(*state_.section)), 1);
     else
-        scope_->setToolTip(plainToolTip(QStringLiteral("Open a section in the outline to export it on its own.")));
+        scope_->setToolTip(
+            plainToolTip(QStringLiteral("Open a section in the outline to export it on its own.")));
     scope_->setEnabled(state_.section.has_value());
-
-    auto* title = plainLabel(QStringLiteral("Export"), this);
-    auto titleFont = sansFont(22, QFont::DemiBold);
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.44);
-    title->setFont(titleFont);
 
     auto* form = form_ = new QWidget(this);
     auto* formLayout = new QVBoxLayout(form);
@@ -104,7 +149,11 @@ ExportSheet::ExportSheet(AppModel& model, const Project& project, std::optional<
     formLayout->addWidget(text_);
     formLayout->addWidget(page_);
     formLayout->addWidget(print_);
+    return form;
+}
 
+QWidget* ExportSheet::makeFoot()
+{
     // The report of cut text: a yellow mark level with its first line.
     overflowRow_ = new QWidget(this);
     auto* overflowLayout = new QHBoxLayout(overflowRow_);
@@ -141,11 +190,6 @@ ExportSheet::ExportSheet(AppModel& model, const Project& project, std::optional<
     buttonLayout->addWidget(cancel_);
     buttonLayout->addWidget(export_);
 
-    // The title and the buttons stay in view; the form scrolls between them on a small screen.
-    auto* head = new QWidget(this);
-    auto* headLayout = sheetColumn(head);
-    headLayout->addWidget(padded(title, 20, 20, head));
-    headLayout->addWidget(new Rule(head));
     auto* foot = new QWidget(this);
     auto* footLayout = sheetColumn(foot);
     footLayout->addWidget(pendingRule_);
@@ -157,8 +201,11 @@ ExportSheet::ExportSheet(AppModel& model, const Project& project, std::optional<
     footLayout->addWidget(new Rule(foot));
     footLayout->addWidget(progressRow_);
     footLayout->addWidget(buttons);
-    sheetColumn(this)->addWidget(new SheetFrame(head, form, foot, this));
+    return foot;
+}
 
+void ExportSheet::connectControls()
+{
     connect(format_, &QComboBox::activated, this, [this](int index) {
         const auto format = static_cast<ExportFormat>(format_->itemData(index).toInt());
         edit([format](ExportSheetState& state) { state.options.format = format; });
@@ -221,8 +268,6 @@ ExportSheet::ExportSheet(AppModel& model, const Project& project, std::optional<
                 run_->wait();
             }
         });
-
-    refresh();
 }
 
 void ExportSheet::edit(const std::function<void(ExportSheetState&)>& change)
@@ -291,6 +336,172 @@ void ExportSheet::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void ExportSheet::setPlanner(Planner planner)
+{
+    planner_ = std::move(planner);
+    plannedInput_.reset();
+    schedulePlan();
+}
+
+bool ExportSheet::planning() const
+{
+    return planWorker_->busy();
+}
+
+void ExportSheet::schedulePlan()
+{
+    const auto input = state_.planInput();
+    if (plannedInput_ == input)
+        return;
+    plannedInput_ = input;
+    const auto& options = state_.options;
+    if (options.format != ExportFormat::pdf || options.printAs != PrintAs::sheets) {
+        planWorker_->clear();
+        if (state_.sheetPlan) {
+            state_.sheetPlan.reset();
+            print_->display(state_);
+        }
+        return;
+    }
+    // The store's current project with the sheet's page, as the export would write it.
+    Project project = model_.queries().findProject(state_.project.id).value_or(state_.project);
+    project.page = state_.page;
+    ExportOptions copy = options;
+    copy.sectionID = state_.exportSectionID();
+    const auto loader = model_.queries().makeImageLoader(project.id);
+    planWorker_->request(
+        [planner = planner_, project = std::move(project), options = std::move(copy),
+            loader = loader ? PictureLoader(*loader) : PictureLoader()](
+            const ExportProgress& progress) { return planner(project, options, loader, progress); });
+}
+
+void ExportSheet::showPlan(const SheetPlanOutcome& outcome)
+{
+    state_.sheetPlan = outcome.text;
+    if (outcome.marksByDefault)
+        state_.marksByDefault = *outcome.marksByDefault;
+    print_->display(state_);
+    Q_EMIT previewShown();
+}
+
+void ExportSheet::runExport()
+{
+    if (exporting())
+        return;
+    LibraryStore& store = model_.store();
+    const std::string projectID = state_.project.id;
+    ExportOptions options = state_.options;
+    options.sectionID = state_.exportSectionID();
+    const Project found = store.findProject(projectID).value_or(state_.project);
+
+    const auto file = saveDialog_(this, qtText(Exporter::suggestedFileName(found, options)),
+        qtText(fileExtension(options.format)), ExportFolder::start(model_.defaults(), projectID));
+    if (!file || file->empty())
+        return;
+
+    // The page setup goes back to the project first, as one undoable step, only when it differs.
+    if (state_.page != effectivePageSetup(model_.defaults(), found)) {
+        try {
+            store.library().setPageSetup(projectID, state_.page);
+        } catch (const Error& error) {
+            state_.error = exportFailed(error.message());
+            refreshFoot();
+            Q_EMIT exportEnded();
+            return;
+        }
+    }
+    if (const auto size = pageSizeFromTrimSize(state_.page.trim))
+        options.pageSize = *size;
+    if (const auto margin = uniformMargin(state_.page.margins))
+        options.marginMM = *margin;
+
+    const Project project = store.findProject(projectID).value_or(found);
+    const auto loader = store.makeImageLoader(projectID);
+    const Instant date = std::chrono::system_clock::now();
+    run_ = new ExportRun(
+        [writer = writer_, project, options, file = *file,
+            loader = loader ? PictureLoader(*loader) : PictureLoader(),
+            date](const ExportProgress& progress) {
+            return writer(project, options, file, loader, date, progress);
+        },
+        this);
+    connect(run_, &ExportRun::finished, this,
+        [this, options, projectID, file = *file](const ExportRun::Outcome& outcome) {
+            ExportRun* run = std::exchange(run_, nullptr);
+            run->wait();
+            run->deleteLater();
+            setExportRunning(false);
+            if (outcome.stopped) {
+                refreshFoot();
+            } else if (outcome.error) {
+                state_.error = exportFailed(*outcome.error);
+                refreshFoot();
+            } else {
+                options.save(projectID, model_.defaults());
+                ExportFolder::remember(model_.defaults(), projectID, file);
+                const auto& overflow = outcome.written->overflow;
+                if (overflow.empty()) {
+                    Q_EMIT exportEnded();
+                    model_.setShowingExport(false);
+                    return;
+                }
+                const Project now = model_.queries().findProject(projectID).value_or(state_.project);
+                state_.overflowNote = overflowReport(now, overflow);
+                refreshFoot();
+            }
+            Q_EMIT exportEnded();
+        });
+    setExportRunning(true);
+}
+
+void ExportSheet::stopExport()
+{
+    if (run_)
+        run_->stop();
+}
+
+void ExportSheet::setExportRunning(bool running)
+{
+    form_->setEnabled(!running);
+    export_->setEnabled(!running);
+    if (running) {
+        cancel_->setText(QStringLiteral("Cancel"));
+        cancel_->setFocus();
+        progressBar_->setValue(0);
+        progressDelay_->start();
+        progressTick_->start();
+        // Escape and closing the window stop the export instead of closing the sheet under it.
+        watchedWindow_ = window();
+        if (watchedWindow_ && watchedWindow_ != this)
+            watchedWindow_->installEventFilter(this);
+    } else {
+        progressDelay_->stop();
+        progressTick_->stop();
+        progressRow_->hide();
+        if (watchedWindow_)
+            watchedWindow_->removeEventFilter(this);
+        watchedWindow_.clear();
+    }
+}
+
+bool ExportSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watchedWindow_ && exporting()) {
+        // The author closing the window; the application closing the sheet closes it, and the
+        // sheet's end stops the export.
+        if (event->type() == QEvent::Close && event->spontaneous()) {
+            event->ignore();
+            stopExport();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            stopExport();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace vellory::app

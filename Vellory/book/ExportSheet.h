@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/ExportFileDialog.h"
 #include "book/ExportSheetState.h"
 #include "book/SheetPlanText.h"
 #include "core/SidebarItem.h"
@@ -30,11 +31,6 @@ class ExportRun;
 class ExportTextSection;
 class SheetPlanWorker;
 class Toggle;
-
-// The system's save dialog in the folder given, with the suggested name and the format's
-// extension; none when the author cancels it.
-std::optional<std::filesystem::path> askForExportFile(QWidget* parent, const QString& suggestedName,
-    const QString& extension, const std::filesystem::path& folder);
 
 // The export sheet's content for a project and the sidebar's selection (so that a selected section
 // can be exported alone): format, scope and content, the typography of styled formats, the page of
@@ -111,6 +107,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The title above the form.
+    QWidget* makeHead();
+    // The pickers and toggles and the sections of the styled, paged and printed formats.
+    QWidget* makeForm();
+    // The notes below the form (pending suggestions, cut text, a failure), the progress and the
+    // buttons.
+    QWidget* makeFoot();
+    // What the controls, the buttons, the plan worker and the progress timers do.
+    void connectControls();
     void edit(const std::function<void(ExportSheetState&)>& change);
     void refresh();
     void refreshFoot();

@@ -6,12 +6,18 @@
 #include "mcp/server/MCPServer.h"
 #include "mcp/tools/ToolRegistry.h"
 #include "model/records/Project.h"
+#include "model/tree/ProjectTree.h"
 #include "platform/AppInfo.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "platform/files/Paths.h"
+#include "store/EntryOperations.h"
 #include "store/LibrarySession.h"
 #include "store/LibraryStore.h"
+#include "store/ProjectOperations.h"
 #include "store/ProjectStorage.h"
+#include "store/ReviewOperations.h"
+#include "store/SectionOperations.h"
 #include "store/StoreChange.h"
 #include "store/StoreError.h"
 
@@ -39,6 +45,16 @@ std::map<std::string, std::string> serviceEnvironment()
     if (const char* address = std::getenv("VELLORY_SERVICE_URL"))
         environment.emplace("VELLORY_SERVICE_URL", address);
     return environment;
+}
+
+// The sections beside the one named, itself included: its parent's children, or the top level.
+CowList<Section> siblingsOf(const Project& project, std::string_view sectionID)
+{
+    const auto parent = parentID(project, sectionID);
+    if (!parent)
+        return project.sections;
+    const auto section = findSection(project, *parent);
+    return section ? section->children : CowList<Section> {};
 }
 
 template<class Value, class Signal> void assign(AppModel* model, Value& field, Value value, Signal changed)
@@ -103,6 +119,16 @@ AppModel::AppModel(
 }
 
 AppModel::~AppModel() = default;
+
+const LibraryQueries& AppModel::queries() const
+{
+    return *store_;
+}
+
+LibraryNotices& AppModel::notices() const
+{
+    return *store_;
+}
 
 std::optional<std::uint16_t> AppModel::parseMCPPort(std::string_view text)
 {
@@ -240,6 +266,170 @@ void AppModel::reportFailure(std::exception_ptr failure)
     } catch (const std::exception& error) {
         setActionError(error.what());
     }
+}
+
+SidebarItem AppModel::survivingNeighbour(const Project& before, const Project& now, const std::string& sectionID)
+{
+    auto survives = [&](const std::string& id) { return findSection(now, id).has_value(); };
+    const auto siblings = siblingsOf(before, sectionID);
+    if (const auto index = siblingIndex(before, sectionID)) {
+        const auto at = static_cast<std::size_t>(*index);
+        for (std::size_t n = at; n-- > 0;) {
+            if (survives(siblings[n].id))
+                return SidebarItem::section(siblings[n].id);
+        }
+        for (std::size_t n = at + 1; n < siblings.size(); ++n) {
+            if (survives(siblings[n].id))
+                return SidebarItem::section(siblings[n].id);
+        }
+    }
+    for (auto ancestor = parentID(before, sectionID); ancestor; ancestor = parentID(before, *ancestor)) {
+        if (survives(*ancestor))
+            return SidebarItem::section(*ancestor);
+    }
+    return SidebarItem::overview();
+}
+
+void AppModel::followStore(const StoreChange& change)
+{
+    if (change.property != StoreChange::Property::projects || !projectID_ || change.projectID != projectID_)
+        return;
+    // The selection stands, and the project kept still tells where its neighbours are.
+    if (change.scope.keepsObjects())
+        return;
+    auto now = queries().findProject(projectID_);
+    if (!now) {
+        shownProject_.reset();
+        return;
+    }
+    if (selection_ && shownProject_) {
+        if (selection_->isSection() && !findSection(*now, selection_->id))
+            setSelection(survivingNeighbour(*shownProject_, *now, selection_->id));
+        else if (selection_->kind == SidebarItem::Kind::entry && !findEntry(*now, selection_->id))
+            setSelection(SidebarItem::overview());
+    }
+    shownProject_ = std::make_unique<Project>(std::move(*now));
+}
+
+void AppModel::acceptSuggestion(const std::string& suggestionID)
+{
+    try {
+        store_->review().accept(suggestionID, false);
+    } catch (const StoreError& error) {
+        if (error.kind() == StoreError::Kind::staleSuggestion)
+            setStaleSuggestionToConfirm(suggestionID);
+        else
+            setActionError(error.message());
+    } catch (...) {
+        reportFailure(std::current_exception());
+    }
+}
+
+void AppModel::revealBlock(const std::string& blockID)
+{
+    auto project = store_->findProject(projectID_);
+    if (!project)
+        return;
+    auto section = sectionContainingBlock(*project, blockID);
+    if (!section)
+        return;
+    setSelection(SidebarItem::section(section->id));
+    setRevealBlockID(blockID);
+}
+
+void AppModel::reveal(const std::string& objectID)
+{
+    auto project = store_->findProject(projectID_);
+    if (!project)
+        return;
+    const auto prefix = std::string_view(objectID).substr(0, objectID.find('_'));
+    if (prefix == "blk") {
+        revealBlock(objectID);
+    } else if (prefix == "sec") {
+        if (findSection(*project, objectID))
+            setSelection(SidebarItem::section(objectID));
+    } else if (prefix == "ent") {
+        if (findEntry(*project, objectID))
+            setSelection(SidebarItem::entry(objectID));
+    } else if (prefix == "cmt") {
+        if (auto blockID = blockIDForComment(*project, objectID))
+            revealBlock(*blockID);
+    } else if (prefix == "sug") {
+        if (auto blockID = blockIDForSuggestion(*project, objectID))
+            revealBlock(*blockID);
+    }
+}
+
+void AppModel::deleteProject(const std::string& projectID)
+{
+    perform([&] { store_->library().remove(projectID); });
+    if (projectID_ == projectID)
+        setProjectID(firstProjectID());
+}
+
+void AppModel::addSection(
+    const std::optional<std::string>& parentID, const std::optional<std::string>& siblingID)
+{
+    auto project = store_->findProject(projectID_);
+    if (!project)
+        return;
+    std::optional<std::int64_t> position;
+    if (siblingID) {
+        if (auto index = siblingIndex(*project, *siblingID))
+            position = *index + 1;
+    }
+    std::optional<Section> created;
+    perform([&] { created = store_->sections().create(project->id, parentID, position, {}); });
+    if (!created)
+        return;
+    naming_ = created->id;
+    setSelection(SidebarItem::section(created->id));
+}
+
+void AppModel::createEntry(EntryKind kind, const std::optional<std::string>& sectionID)
+{
+    auto project = store_->findProject(projectID_);
+    if (!project)
+        return;
+    std::optional<CodexEntry> entry;
+    if (!perform([&] { entry = store_->entries().create(project->id, {.kind = kind}); }))
+        return;
+    if (sectionID) {
+        // Two steps: undoing the link leaves the new entry.
+        if (auto undo = store_->undoManager())
+            undo->closeStep();
+        perform([&] { store_->entries().setLinked(entry->id, *sectionID, true); });
+    }
+    naming_ = entry->id;
+    setSelection(SidebarItem::entry(entry->id));
+}
+
+bool AppModel::takeNaming(const std::string& id)
+{
+    if (naming_ != id)
+        return false;
+    naming_.reset();
+    return true;
+}
+
+void AppModel::deleteEntry(const std::string& entryID)
+{
+    perform([&] { store_->entries().remove(entryID); });
+    if (selection_ == SidebarItem::entry(entryID))
+        setSelection(SidebarItem::overview());
+}
+
+void AppModel::deleteSection(const std::string& sectionID)
+{
+    auto project = store_->findProject(projectID_);
+    if (!project)
+        return;
+    const auto parent = parentID(*project, sectionID);
+    // Asked before the store deletes: the selection follows the deletion to a neighbour at once.
+    const bool wasSelected = selection_ == SidebarItem::section(sectionID);
+    perform([&] { store_->sections().remove(sectionID); });
+    if (wasSelected)
+        setSelection(parent ? SidebarItem::section(*parent) : SidebarItem::overview());
 }
 
 } // namespace vellory::app

@@ -16,6 +16,8 @@
 
 namespace vellory {
 class AssistantService;
+class LibraryNotices;
+class LibraryQueries;
 class LibraryStore;
 class LibrarySession;
 class MCPServer;
@@ -59,6 +61,9 @@ public:
     // The main thread's queue the model and its services run on.
     MainQueue& queue() const { return queue_; }
     LibraryStore& store() const { return *store_; }
+    // The store's read face and its notices: all that a view which only reads the store needs.
+    const LibraryQueries& queries() const;
+    LibraryNotices& notices() const;
     // What the author has open (the store's focus for the tools), kept by setProjectID and
     // setSelection.
     LibrarySession& session() const { return *session_; }

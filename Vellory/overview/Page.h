@@ -33,7 +33,6 @@ public:
     // One of the two, by whether the page renames.
     EditableTitle* editableTitle() const { return editableTitle_; }
     QLabel* titleLabel() const { return titleLabel_; }
-    QVBoxLayout* contentLayout() const { return content_; }
 
     // The facts line's text: the facts joined by two blanks, a middle dot and two blanks.
     static QString factsText(const QStringList& facts);

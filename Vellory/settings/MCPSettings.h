@@ -51,7 +51,6 @@ public:
     QWidget* desktopSection() const { return desktopSection_; }
     QLabel* desktopConfigLabel() const { return desktopConfig_; }
     QPushButton* copyConfigButton() const { return copyConfig_; }
-    QPushButton* showConfigFileButton() const { return showConfigFile_; }
     QMessageBox* regenerateConfirmation() const { return confirmation_; }
 
     void applyPort();

@@ -43,10 +43,8 @@ public:
 
     QTabWidget* tabs() const { return tabs_; }
     GeneralSettings* generalSettings() const { return general_; }
-    AssistantSettingsPane* assistantSettings() const { return assistant_; }
     MCPSettings* mcpSettings() const { return mcp_; }
     ToolSettings* toolSettings() const { return tools_; }
-    PrivacySettings* privacySettings() const { return privacy_; }
 
 protected:
     // Escape closes it, as it does a sheet.

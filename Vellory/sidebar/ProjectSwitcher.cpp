@@ -2,7 +2,7 @@
 
 #include "core/Alert.h"
 #include "core/AppModel.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryQueries.h"
 #include "widgets/CapsLabel.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
@@ -66,7 +66,7 @@ QString ProjectSwitcher::shownTitle() const
 
 void ProjectSwitcher::refresh()
 {
-    const auto& store = model_.store();
+    const auto& store = model_.queries();
     const auto open = store.findProject(model_.projectID());
     title_->setText(open ? QString::fromStdString(open->displayTitle()) : QStringLiteral("No project"));
 
@@ -98,7 +98,7 @@ void ProjectSwitcher::refresh()
 
 QMessageBox* ProjectSwitcher::confirmDelete()
 {
-    const auto open = model_.store().findProject(model_.projectID());
+    const auto open = model_.queries().findProject(model_.projectID());
     const QString title = open ? QString::fromStdString(open->displayTitle()) : QString();
     confirmation_ = Alert::make(window(), QStringLiteral("Delete \u201c%1\u201d?").arg(title),
         QStringLiteral(

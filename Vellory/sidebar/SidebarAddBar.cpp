@@ -2,7 +2,7 @@
 
 #include "core/AppModel.h"
 #include "model/records/ProjectTemplate.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryQueries.h"
 #include "store/SectionOperations.h"
 #include "widgets/Palette.h"
 #include "widgets/QtText.h"
@@ -35,7 +35,7 @@ SidebarAddBar::SidebarAddBar(AppModel& model, QWidget* parent)
 
 void SidebarAddBar::refresh()
 {
-    const auto project = model_.store().findProject(model_.projectID());
+    const auto project = model_.queries().findProject(model_.projectID());
     setEnabled(project.has_value());
     const QString kind = project
         ? qtText(label(SectionOperations::chooseNewKind(*project, std::nullopt))).toLower()

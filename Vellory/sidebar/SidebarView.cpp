@@ -2,7 +2,6 @@
 
 #include "core/Alert.h"
 #include "core/AppModel.h"
-#include "core/CurrentObjects.h"
 #include "core/DragInProgress.h"
 #include "core/EntryDeleteConfirmation.h"
 #include "model/tree/ProjectTree.h"
@@ -107,7 +106,7 @@ bool SidebarView::followBlocks()
     if (!projectID)
         return false;
     for (const auto& [blockID, sectionID] : blocks) {
-        const auto* block = currentBlock(model_.store(), *projectID, blockID);
+        const auto* block = model_.queries().block(*projectID, blockID);
         if (!block)
             return false;
         for (const auto& section : counts_.update(sectionID, *block))
@@ -128,12 +127,12 @@ bool SidebarView::followTyping()
         return false;
     for (const auto& [kind, id] : typed) {
         if (kind == SidebarItem::Kind::section) {
-            const auto* section = currentSection(model_.store(), *projectID, id);
+            const auto* section = model_.queries().section(*projectID, id);
             if (!section)
                 return false;
             rows_->setTitle(SidebarItem::section(id), section->displayTitle());
         } else {
-            const auto* entry = currentEntry(model_.store(), *projectID, id);
+            const auto* entry = model_.queries().entry(*projectID, id);
             if (!entry)
                 return false;
             rows_->setTitle(SidebarItem::entry(id), entry->displayName());

@@ -29,7 +29,6 @@ public:
     FlowLayout(int spacing, int lineSpacing, QWidget* parent = nullptr);
     ~FlowLayout() override;
 
-    int horizontalGap() const { return spacing_; }
     int lineSpacing() const { return lineSpacing_; }
 
     // The rows of children of those ideal sizes: a child goes onto a new row only when the row

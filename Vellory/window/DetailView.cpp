@@ -5,7 +5,8 @@
 #include "model/tree/ProjectTree.h"
 #include "overview/entry/EntryView.h"
 #include "overview/project/OverviewView.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryNotices.h"
+#include "store/LibraryQueries.h"
 #include "widgets/ContentUnavailable.h"
 #include "window/StorageBanner.h"
 #include "window/WelcomeView.h"
@@ -39,7 +40,7 @@ DetailView::DetailView(AppModel& model, QWidget* parent)
 
     connect(&model_, &AppModel::projectIDChanged, this, &DetailView::reroute);
     connect(&model_, &AppModel::selectionChanged, this, &DetailView::reroute);
-    storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) {
+    storeSubscription_ = model_.notices().subscribe([this](const StoreChange& change) {
         // Typing, or an edit of one block, neither adds nor removes a section or an entry: the route
         // stands.
         if (change.property == StoreChange::Property::projects && change.projectID == model_.projectID()
@@ -55,7 +56,7 @@ DetailView::DetailView(AppModel& model, QWidget* parent)
 DetailView::Route DetailView::wantedRoute() const
 {
     using Kind = Route::Kind;
-    const auto project = model_.store().findProject(model_.projectID());
+    const auto project = model_.queries().findProject(model_.projectID());
     if (!project)
         return {Kind::welcome};
     const auto& selection = model_.selection();
@@ -110,12 +111,12 @@ QWidget* DetailView::makeContent(const Route& route)
         content = new DeferredSectionEditor(model_, route.id);
         break;
     case Kind::entry: {
-        const auto project = model_.store().findProject(route.projectID);
+        const auto project = model_.queries().findProject(route.projectID);
         content = new EntryView(model_, *project, *findEntry(*project, route.id));
         break;
     }
     case Kind::overview:
-        content = new OverviewView(model_, *model_.store().findProject(route.projectID));
+        content = new OverviewView(model_, *model_.queries().findProject(route.projectID));
         break;
     case Kind::nothingSelected:
         content = nothingSelected();

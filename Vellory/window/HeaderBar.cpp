@@ -4,7 +4,8 @@
 #include "core/AppModel.h"
 #include "core/Keys.h"
 #include "mcpstatus/MCPIndicator.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryNotices.h"
+#include "store/LibraryQueries.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 #include "widgets/Wordmark.h"
@@ -60,7 +61,7 @@ HeaderBar::HeaderBar(AppModel& model, QWidget* parent)
     connect(&model_, &AppModel::selectionChanged, this, &HeaderBar::refresh);
     connect(&model_, &AppModel::showingExportChanged, this, &HeaderBar::refresh);
     connect(&model_, &AppModel::showInspectorChanged, this, &HeaderBar::refresh);
-    storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) {
+    storeSubscription_ = model_.notices().subscribe([this](const StoreChange& change) {
         // What the bar shows belongs to the project as a whole: a change inside one section (typing
         // above all) leaves it as it is.
         if (change.property == StoreChange::Property::projects && change.projectID == model_.projectID()
@@ -87,7 +88,7 @@ QString HeaderBar::shownTitle() const
 
 void HeaderBar::refresh()
 {
-    const auto project = model_.store().findProject(model_.projectID());
+    const auto project = model_.queries().findProject(model_.projectID());
     const auto& selection = model_.selection();
     overview_->setActive(!selection || selection->kind == SidebarItem::Kind::overview);
     export_->setActive(model_.showingExport());

@@ -46,7 +46,6 @@ public:
     QCheckBox* deadlineBox() const { return hasDeadline_; }
     QDateEdit* deadlineField() const { return deadline_; }
     QCheckBox* structureBox() const { return includeStructure_; }
-    QLabel* structureLabel() const { return structureLabel_; }
     QWidget* childrensBookForm() const { return childrensBookForm_; }
     QComboBox* pageUnitBox() const { return pageUnit_; }
     QSpinBox* pageCountField() const { return pageCount_; }

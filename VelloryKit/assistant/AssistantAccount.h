@@ -22,8 +22,6 @@ struct AssistantAccount {
         std::optional<Instant> renewsAt {};
         bool cancelAtPeriodEnd = false;
 
-        bool isPastDue() const { return status == "past_due"; }
-
         bool operator==(const Plan&) const = default;
     };
 

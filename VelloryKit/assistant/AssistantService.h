@@ -175,7 +175,7 @@ public:
     // Newest first; at most 50 are kept.
     void addReceipt(Receipt receipt) { receipts_.add(std::move(receipt)); }
 
-    // ---- Running the work (AssistantWork.cpp) ----
+    // ---- Running the work ----
     // Each starts its work as a task under the block or section identifier, unless work runs there
     // already; a failure other than a cancellation reaches `onFailure` once.
 

@@ -1,5 +1,6 @@
 #include "assistant/KeychainStore.h"
 
+#include "assistant/internal/SecretServiceKeyring.h"
 #include "platform/text/Text.h"
 
 namespace vellory {
@@ -25,6 +26,11 @@ KeychainStore::KeychainStore(std::string service, std::unique_ptr<Keyring> keyri
 }
 
 KeychainStore::~KeychainStore() = default;
+
+std::unique_ptr<KeychainStore::Keyring> KeychainStore::secretService()
+{
+    return std::make_unique<SecretServiceKeyring>();
+}
 
 std::optional<std::string> KeychainStore::read(std::string_view key)
 {

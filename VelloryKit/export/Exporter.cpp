@@ -3,6 +3,7 @@
 #include "export/ExportError.h"
 #include "export/ExportPageSetup.h"
 #include "export/internal/PictureFolderDraft.h"
+#include "export/pdf/BookMemory.h"
 #include "export/writers/DOCXRenderer.h"
 #include "export/writers/EPUBRenderer.h"
 #include "export/writers/HTMLRenderer.h"
@@ -72,6 +73,10 @@ Written write(const Project& project, const ExportOptions& options, const std::f
     const PictureLoader& loader, Instant date, const ExportProgress& progress)
 {
     progress.advance(0, Phase::preparing);
+    // First, so that it ends last: what the book's document and bytes held goes back with the book's.
+    std::optional<PDFRenderer::BookMemory> bookMemory;
+    if (options.format == ExportFormat::pdf)
+        bookMemory.emplace();
     const ExportDocument document = ExportDocument::build(project, options, loader, false);
     Written written;
     written.url = file;
@@ -118,13 +123,6 @@ std::string render(const Project& project, const ExportOptions& options, Instant
 {
     const ExportDocument document = ExportDocument::build(project, options, loader, false);
     return renderDocument(document, options, pageSetup(project, options), date, pictureFolder, {}).bytes;
-}
-
-std::string renderWithDefaults(const Project& project, ExportFormat format)
-{
-    ExportOptions options;
-    options.format = format;
-    return render(project, options, std::chrono::system_clock::now());
 }
 
 PagePlan pagePlan(

@@ -68,10 +68,6 @@ Written write(const Project& project, const ExportOptions& options, const std::f
 std::string render(const Project& project, const ExportOptions& options, Instant date,
     const PictureLoader& loader = {}, std::optional<std::string_view> pictureFolder = std::nullopt);
 
-// The whole project in the format with the options a new project starts with (no kind preset),
-// dated now, without pictures.
-std::string renderWithDefaults(const Project& project, ExportFormat format);
-
 // The book's page plan, as the PDF would be laid out whatever format the options name, with its sheet
 // plan when the options print as sheets. Nothing is drawn and no picture is decoded. Throws
 // ExportError. previewPlan is the export sheet's entry, called on a worker thread: the progress hears

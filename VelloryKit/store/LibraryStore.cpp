@@ -1,6 +1,5 @@
 #include "store/LibraryStore.h"
 
-#include "model/time/CalendarDayArithmetic.h"
 #include "platform/Error.h"
 #include "platform/text/Joined.h"
 #include "store/BlockOperations.h"
@@ -12,6 +11,7 @@
 #include "store/TextFields.h"
 #include "store/TypingPath.h"
 #include "store/internal/LibrarySaving.h"
+#include "store/internal/LibraryState.h"
 #include "store/internal/ObjectIndex.h"
 #include "store/internal/ProjectEdit.h"
 
@@ -75,27 +75,28 @@ private:
 } // namespace
 
 LibraryStore::LibraryStore(MainQueue& queue, ProjectStorage storage, std::vector<Project> initialProjects)
-    : LibraryQueries({}, std::move(storage))
-    , queue_(queue)
-    , clock_(systemNow)
-    , saving_(std::make_unique<LibrarySaving>(*this))
+    : LibraryStore(queue, std::make_unique<LibraryState>(std::vector<Project> {}, std::move(storage)), false)
 {
     open(std::move(initialProjects));
 }
 
 LibraryStore::LibraryStore(MainQueue& queue, std::vector<Project> initialProjects)
-    : LibraryQueries(std::move(initialProjects))
-    , queue_(queue)
-    , clock_(systemNow)
-    , saving_(std::make_unique<LibrarySaving>(*this))
+    : LibraryStore(queue, std::make_unique<LibraryState>(std::move(initialProjects), std::nullopt), false)
 {
 }
 
 LibraryStore::LibraryStore(MainQueue& queue, Snapshot snapshot)
-    : LibraryQueries(std::move(snapshot.projects), std::move(snapshot.storage))
+    : LibraryStore(queue,
+        std::make_unique<LibraryState>(std::move(snapshot.projects), std::move(snapshot.storage)), true)
+{
+}
+
+// The state is made before the face that reads it, and kept where it was made.
+LibraryStore::LibraryStore(MainQueue& queue, std::unique_ptr<LibraryState> state, bool isSnapshot)
+    : LibraryQueries(*state)
+    , state_(std::move(state))
     , queue_(queue)
-    , clock_(systemNow)
-    , isSnapshot_(true)
+    , isSnapshot_(isSnapshot)
     , saving_(std::make_unique<LibrarySaving>(*this))
 {
 }
@@ -104,7 +105,8 @@ LibraryStore::~LibraryStore() = default;
 
 void LibraryStore::open(std::vector<Project> initialProjects)
 {
-    const auto& storage = *storage_;
+    auto& state = *state_;
+    const auto& storage = *state.storage();
     std::size_t written = 0;
     try {
         bool existed = storage.hasProjectsFolder();
@@ -112,8 +114,8 @@ void LibraryStore::open(std::vector<Project> initialProjects)
         if (existed) {
             GatheredAhead gathered;
             auto loaded = storage.loadAll(gathered.gatherer());
-            projects_ = std::move(loaded.projects);
-            index_ = std::make_unique<ObjectIndex>(projects_, gathered.take(projects_, loaded));
+            auto ahead = gathered.take(loaded.projects, loaded);
+            state.reset(std::move(loaded.projects), std::move(ahead));
             for (auto& [projectID, file] : loaded.files)
                 saving_->keepFile(projectID, std::move(file));
             std::vector<std::string> notices;
@@ -124,7 +126,7 @@ void LibraryStore::open(std::vector<Project> initialProjects)
                 notices.push_back(
                     "Could not read " + joined(files, ", ") + ". The files were left untouched.");
             }
-            for (const auto& project : projects_) {
+            for (const auto& project : state.projects()) {
                 if (project.isNewerFormat())
                     notices.push_back(newerFormatNotice(project));
             }
@@ -132,19 +134,17 @@ void LibraryStore::open(std::vector<Project> initialProjects)
                 setLoadError(joined(notices, " "));
             return;
         }
-        projects_ = initialProjects;
         for (; written < initialProjects.size(); ++written)
             saving_->keepFile(
                 initialProjects[written].id, storage.save(initialProjects[written], std::nullopt));
     } catch (const Error& error) {
         setLoadError("Could not open the library at " + storage.root().string() + ": " + error.message());
     }
-    if (projects_.empty())
-        projects_ = std::move(initialProjects);
+    if (state.projects().empty())
+        state.reset(std::move(initialProjects));
     // Projects the new folder did not take wait for the next save instead of living in memory only.
-    for (std::size_t i = written; i < projects_.size(); ++i)
-        saving_->scheduler().markUnsaved(projects_[i].id);
-    reindex();
+    for (std::size_t i = written; i < state.projects().size(); ++i)
+        saving_->scheduler().markUnsaved(state[i].id);
 }
 
 ProjectOperations LibraryStore::library()
@@ -189,19 +189,18 @@ TypingPath& LibraryStore::typing()
     return *typing_;
 }
 
-CalendarDay LibraryStore::today() const
+void LibraryStore::setClock(Clock clock)
 {
-    return calendarDayFromDate(clock_());
+    state_->setClock(std::move(clock));
 }
 
 void LibraryStore::backUpProject(std::string_view projectID)
 {
-    if (!storage_)
+    const auto& storage = state_->storage();
+    const auto* project = this->project(projectID);
+    if (!storage || !project)
         return;
-    auto index = indexOf(projectID);
-    if (!index)
-        return;
-    auto backup = storage_->backup(projects_[*index], systemNow());
+    auto backup = storage->backup(*project, systemNow());
     if (backup.pruningProblem)
         setStorageError(*backup.pruningProblem);
 }
@@ -214,7 +213,7 @@ void LibraryStore::editRaw(std::string_view projectID, std::optional<std::string
 
 void LibraryStore::scheduleSave(const std::string& projectID)
 {
-    if (storage_)
+    if (state_->storage())
         saving_->scheduler().schedule(projectID);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/time/CalendarDay.h"
 #include "model/time/Instant.h"
 #include "platform/UndoManager.h"
 #include "platform/tasks/MainQueue.h"
@@ -24,6 +23,7 @@ namespace vellory {
 class BlockOperations;
 class EntryOperations;
 class LibrarySaving;
+class LibraryState;
 class PictureOperations;
 class ProjectOperations;
 class ReviewOperations;
@@ -78,10 +78,9 @@ public:
     // The queue the store runs on, and the views that show it with it.
     MainQueue& queue() const { return queue_; }
 
-    // The source of today's day for writing progress, replaceable so that a host can fix the
-    // day; the day is the local one of its time. Every other time stamp is the system's time.
-    void setClock(Clock clock) { clock_ = std::move(clock); }
-    CalendarDay today() const;
+    // The source of today's day for writing progress (today()), replaceable so that a host can
+    // fix the day; the day is the local one of its time. Every other time stamp is the system's time.
+    void setClock(Clock clock);
 
     SaveScheduler::Duration saveDelay() const;
     void setSaveDelay(SaveScheduler::Duration delay);
@@ -105,23 +104,26 @@ public:
     void flushDirty();
 
 private:
-    // The store's parts, which change its projects (store/internal/ProjectEdit.h,
-    // ProjectHistory.h, StoreLookups.h), and the saving.
+    // The store's parts that change its projects and their files (store/internal/ProjectEdit.h,
+    // ProjectHistory.h, LibrarySaving.h) or add and delete projects; they change the state only
+    // through its own calls, which keep the index in step.
     friend struct ProjectEdit;
     friend struct ProjectHistory;
     friend class LibrarySaving;
     friend class ProjectOperations;
-    friend const Project& currentProject(const LibraryStore& store, std::string_view projectID);
 
+    LibraryStore(MainQueue& queue, std::unique_ptr<LibraryState> state, bool isSnapshot);
     void open(std::vector<Project> initialProjects);
     // ProjectEdit::run with the edit's type hidden, for test fixtures (tests/support/ProjectEdits.h).
     friend struct RawProjectEdits;
     void editRaw(std::string_view projectID, std::optional<std::string> actionName,
         const std::function<void(Project&)>& edit, ChangeScope scope);
 
+    // The projects, their index and the library folder (store/internal/LibraryState.h), which the
+    // face this store derives from reads.
+    std::unique_ptr<LibraryState> state_;
     MainQueue& queue_;
     std::weak_ptr<UndoManager> undoManager_;
-    Clock clock_;
     // Reads a snapshot: changes are refused.
     bool isSnapshot_ = false;
     // Undo steps and queued tasks may outlive the store; they check this first.

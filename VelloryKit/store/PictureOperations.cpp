@@ -12,7 +12,7 @@ namespace vellory {
 
 namespace {
 
-// The block, from the store's current copy, for the checks made before the engine runs.
+// The block, from the store's current copy, for the checks made before the edit runs.
 const Block& currentBlock(const LibraryStore& store, const BlockTarget& target, std::string_view blockID)
 {
     return *blockAtPathIfAny(currentProject(store, target.projectID).sections, requirePath(target, blockID));

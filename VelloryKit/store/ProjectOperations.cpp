@@ -9,7 +9,7 @@
 #include "store/SampleData.h"
 #include "store/StoreError.h"
 #include "store/internal/LibrarySaving.h"
-#include "store/internal/ObjectIndex.h"
+#include "store/internal/LibraryState.h"
 #include "store/internal/ProjectHistory.h"
 #include "store/internal/StoreLookups.h"
 
@@ -43,13 +43,12 @@ Project ProjectOperations::add(Project project)
     if (!ProjectStorage::isProjectID(project.id))
         throw StoreError::invalidArgument(
             "A project needs an ID made by Vellory, not \"" + project.id + "\".");
-    if (store_.indexOf(project.id))
+    if (store_.hasProject(project.id))
         throw StoreError::invalidArgument(
             "A project with the ID " + project.id + " is already in the library.");
     if (project.progress.empty())
         recordProgress(project, project.wordCount(), store_.today());
-    store_.projects_.push_back(project);
-    store_.index_->added(store_.projects_, store_.projects_.size() - 1);
+    store_.state_->add(project);
     store_.notifyProject(project.id);
     ProjectHistory::registerRestore(store_, project.id, std::nullopt, "New Project");
     store_.scheduleSave(project.id);
@@ -152,20 +151,21 @@ void ProjectOperations::setDeadline(std::string_view projectID, std::optional<Ca
 
 void ProjectOperations::remove(std::string_view projectID)
 {
-    auto index = store_.indexOf(projectID);
+    auto& state = *store_.state_;
+    auto index = state.indexOf(projectID);
     if (!index)
         throw StoreError::notFound("project " + std::string(projectID));
     const std::string id(projectID);
     // A project of a newer version would be backed up without what that version added, and the
     // backup would prune an older one; its file itself goes into Backups whole.
-    if (!store_.projects_[*index].isNewerFormat())
+    if (!state[*index].isNewerFormat())
         store_.backUpProject(id);
     // The file goes first: were the project forgotten and its file left in Projects, it would come
     // back at the next start without the changes that were waiting to be saved.
-    if (store_.storage_)
+    if (state.storage())
         store_.saving_->moveFileToDeleted(id);
-    index = store_.indexOf(id);
-    Project removed = store_.projects_[*index];
+    index = state.indexOf(id);
+    Project removed = state[*index];
     ProjectHistory::removeProjectAt(store_, *index);
     ProjectHistory::registerRestore(store_, id, std::move(removed), "Delete Project");
 }

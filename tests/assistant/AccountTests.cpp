@@ -44,10 +44,6 @@ TEST(AssistantAccount, aPlanReadsLenientlyAndAnythingWrongInsideCostsOnlyThePlan
     for (const char* broken : {R"({"cancel_at_period_end": "yes"})", R"({"id": 3})", R"({"name": false})",
              R"({"status": []})", R"({"credits_per_period": "300"})", R"("monthly")"})
         EXPECT_FALSE(planOf(broken)) << broken;
-
-    EXPECT_TRUE(planOf(R"({"status": "past_due"})")->isPastDue());
-    EXPECT_FALSE(planOf(R"({"status": "PAST_DUE"})")->isPastDue());
-    EXPECT_FALSE(planOf("{}")->isPastDue());
 }
 
 TEST(AssistantAccount, theRenewalDateReadsWithOrWithoutFractionAndWithAnOffset)

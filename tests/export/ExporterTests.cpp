@@ -391,17 +391,5 @@ TEST(Exporter, pageSetupIsTheProjectsOwnElseTheOptions)
     EXPECT_EQ(Exporter::pageSetup(book, options), own);
 }
 
-TEST(Exporter, renderWithDefaultsUsesTheOptionsOfANewProject)
-{
-    Project book = illustratedBook();
-    book.kind = ProjectKind::childrensBook; // whose kind preset is not applied
-    ExportOptions defaults;
-    defaults.format = ExportFormat::html;
-    EXPECT_EQ(
-        Exporter::renderWithDefaults(book, ExportFormat::html), Exporter::render(book, defaults, stamp));
-    EXPECT_NE(
-        Exporter::renderWithDefaults(book, ExportFormat::html).find("Times New Roman"), std::string::npos);
-}
-
 } // namespace
 } // namespace vellory

@@ -57,8 +57,6 @@ TEST(ReviewItems, countOpenCommentsAndPendingSuggestionsThroughTheTree)
         {.id = "sug_c", .status = SuggestionStatus::pending}};
     ASSERT_EQ(reviewed.openComments().size(), 1u);
     EXPECT_EQ(reviewed.openComments()[0].id, "cmt_a");
-    ASSERT_EQ(reviewed.resolvedComments().size(), 1u);
-    EXPECT_EQ(reviewed.resolvedComments()[0].id, "cmt_b");
     ASSERT_EQ(reviewed.pendingSuggestions().size(), 2u);
     EXPECT_EQ(reviewed.pendingSuggestions()[1].id, "sug_c");
 
@@ -113,7 +111,6 @@ TEST(Flags, followTheKindUnlessTheSectionSays)
     EXPECT_EQ(topLevelSectionKind(ProjectKind::childrensBook), SectionKind::page);
     EXPECT_TRUE(suggestedAttributeKeys(EntryKind::note).empty());
     EXPECT_EQ(suggestedAttributeKeys(EntryKind::character)[1], "Age");
-    EXPECT_EQ(section("sec_a", {}, {}, SectionKind::chapter).childrenIfAny(), nullptr);
 }
 
 TEST(Pictures, followTheSwitchThenTheKindThenTheArtDirectionThenTheTree)

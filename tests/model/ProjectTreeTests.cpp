@@ -192,11 +192,6 @@ TEST(ProjectTree, reviewItemsGiveTheirBlock)
     EXPECT_EQ(blockIDForSuggestion(p, "sug_aaaaaaaa"), "blk_deep");
     EXPECT_FALSE(blockIDForComment(p, "cmt_missing"));
     EXPECT_FALSE(blockIDForComment(p, "sug_aaaaaaaa")) << "a suggestion is no comment";
-
-    const auto found = locateReviewItemInTree(p.sections, [](const Block& b) { return !b.comments.empty(); });
-    ASSERT_TRUE(found);
-    EXPECT_EQ(found->section.id, "sec_scene");
-    EXPECT_EQ(found->block.id, "blk_deep");
 }
 
 TEST(ProjectTree, entriesAndSectionTests)

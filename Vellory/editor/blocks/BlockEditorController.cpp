@@ -1,7 +1,6 @@
 #include "editor/blocks/BlockEditorController.h"
 
 #include "core/AppModel.h"
-#include "core/CurrentObjects.h"
 #include "core/EditorSettings.h"
 #include "editor/blocks/BlockKeyFilter.h"
 #include "editor/blocks/BlockTextEdit.h"
@@ -50,6 +49,21 @@ BlockEditorController::BlockEditorController(std::string sectionID, AppModel& mo
 BlockEditorController::~BlockEditorController()
 {
     caretTimer_.cancel();
+}
+
+void BlockEditorController::resignField()
+{
+    applyFocus_(std::nullopt);
+}
+
+void BlockEditorController::installKeyFilter()
+{
+    keyFilter_->setActive(true);
+}
+
+void BlockEditorController::removeKeyFilter()
+{
+    keyFilter_->setActive(false);
 }
 
 void BlockEditorController::setFocus(std::optional<EditorFocus> focus)
@@ -104,15 +118,14 @@ std::optional<Project> BlockEditorController::openProject() const
 CowList<Block> BlockEditorController::blocks() const
 {
     const auto& projectID = model_.projectID();
-    const auto* section = projectID ? currentSection(model_.store(), *projectID, sectionID_) : nullptr;
+    const auto* section = projectID ? model_.queries().section(*projectID, sectionID_) : nullptr;
     return section ? section->blocks : CowList<Block> {};
 }
 
 std::optional<Block> BlockEditorController::sectionBlock(const std::string& blockID) const
 {
     const auto& projectID = model_.projectID();
-    const auto* block
-        = projectID ? currentSectionBlock(model_.store(), *projectID, sectionID_, blockID) : nullptr;
+    const auto* block = projectID ? model_.queries().sectionBlock(*projectID, sectionID_, blockID) : nullptr;
     return block ? std::optional<Block>(*block) : std::nullopt;
 }
 
@@ -137,7 +150,7 @@ void BlockEditorController::tryCaret(int attempt)
     const auto [blockID, caret] = *pendingCaret_;
     // A copy: placing the caret may write the field's pending text to the store.
     const auto& projectID = model_.projectID();
-    const auto* found = projectID ? currentBlock(model_.store(), *projectID, blockID) : nullptr;
+    const auto* found = projectID ? model_.queries().block(*projectID, blockID) : nullptr;
     const auto block = found ? std::optional<Block>(*found) : std::nullopt;
     if (!block) {
         dropPendingCaret();
@@ -301,7 +314,7 @@ bool BlockEditorController::dropBlock(
     if (targetBlockID == draggedBlockID)
         return false;
     const auto& projectID = model_.projectID();
-    if (!projectID || !currentBlock(model_.store(), *projectID, draggedBlockID))
+    if (!projectID || !model_.queries().block(*projectID, draggedBlockID))
         return false;
     std::optional<std::int64_t> index;
     if (targetBlockID) {

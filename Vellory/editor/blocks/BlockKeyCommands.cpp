@@ -1,8 +1,7 @@
-// The keyboard commands of the block fields, on the controller.
+#include "editor/blocks/BlockKeyCommands.h"
 
 #include "core/AppModel.h"
 #include "editor/blocks/BlockEditorController.h"
-#include "editor/blocks/BlockKeyFilter.h"
 #include "editor/blocks/BlockPaste.h"
 #include "editor/blocks/BlockTextEdit.h"
 #include "editor/blocks/Emphasis.h"
@@ -61,73 +60,64 @@ bool hasPicture(const Block& block)
 
 } // namespace
 
-void BlockEditorController::installKeyFilter()
+BlockKeyCommands::BlockKeyCommands(BlockEditorController& controller)
+    : controller_(controller)
 {
-    keyFilter_->setActive(true);
 }
 
-void BlockEditorController::removeKeyFilter()
-{
-    keyFilter_->setActive(false);
-}
-
-void BlockEditorController::resignField()
-{
-    applyFocus_(std::nullopt);
-}
-
-void BlockEditorController::splitAtCaret(BlockTextEdit& field, const Block& block)
+void BlockKeyCommands::splitAtCaret(BlockTextEdit& field, const Block& block)
 {
     const auto text = field.text();
     const auto [start, length] = selectionOf(field);
-    auto& store = model_.store();
+    auto& store = controller_.model().store();
     if (text.isEmpty() && block.kind == BlockKind::illustration) {
         // Turning the brief into a paragraph would take its picture with it.
-        addParagraphAfter(block.id);
+        controller_.addParagraphAfter(block.id);
         return;
     }
     if (text.isEmpty() && block.kind != BlockKind::paragraph) {
-        model_.perform([&] { store.blocks().update(block.id, std::nullopt, BlockKind::paragraph, true); });
-        focusBlock(block.id, Caret::start());
+        controller_.model().perform(
+            [&] { store.blocks().update(block.id, std::nullopt, BlockKind::paragraph, true); });
+        controller_.focusBlock(block.id, Caret::start());
         return;
     }
     if (length == 0 && block.kind == BlockKind::paragraph
         && BlockParser::isSceneBreak(text.left(start).toStdString())) {
         const auto rest = text.mid(start).toStdString();
         const auto paragraph = Block::make(BlockKind::paragraph, std::string(text::trimWhitespace(rest)));
-        resignField();
+        controller_.resignField();
         turnIntoSceneBreak(block.id, paragraph);
-        focusBlock(paragraph.id, Caret::start());
+        controller_.focusBlock(paragraph.id, Caret::start());
         return;
     }
     auto kept = text;
     kept.remove(start, length);
     const bool atEnd = start + length >= text.size();
-    resignField();
+    controller_.resignField();
     std::optional<Block> made;
-    const bool split = model_.perform([&] {
+    const bool split = controller_.model().perform([&] {
         if (length > 0)
             store.blocks().update(block.id, kept.toStdString(), std::nullopt, true);
         made = store.blocks().split(block.id, start, kindAfterSplit(block.kind, atEnd));
     });
     if (split)
-        focusBlock(made->id, Caret::start());
+        controller_.focusBlock(made->id, Caret::start());
     else
-        focusBlock(block.id, Caret::at(start));
+        controller_.focusBlock(block.id, Caret::at(start));
 }
 
-void BlockEditorController::turnIntoSceneBreak(const std::string& blockID, const Block& paragraph)
+void BlockKeyCommands::turnIntoSceneBreak(const std::string& blockID, const Block& paragraph)
 {
-    auto& store = model_.store();
-    model_.perform([&] {
+    auto& store = controller_.model().store();
+    controller_.model().perform([&] {
         store.blocks().update(blockID, std::nullopt, BlockKind::sceneBreak, true);
         store.blocks().insertAfter({paragraph}, blockID);
     });
 }
 
-bool BlockEditorController::backspaceAtStart(BlockTextEdit& field, const Block& block)
+bool BlockKeyCommands::backspaceAtStart(BlockTextEdit& field, const Block& block)
 {
-    const auto all = blocks();
+    const auto all = controller_.blocks();
     std::size_t index = 0;
     while (index < all.size() && all[index].id != block.id)
         ++index;
@@ -136,26 +126,27 @@ bool BlockEditorController::backspaceAtStart(BlockTextEdit& field, const Block& 
     if (field.textLength() > 0) {
         if (index == 0)
             return false;
-        resignField();
+        controller_.resignField();
         std::optional<JoinPoint> joined;
-        if (!model_.perform([&] { joined = model_.store().blocks().joinWithPrevious(block.id); })
+        if (!controller_.model().perform(
+                [&] { joined = controller_.model().store().blocks().joinWithPrevious(block.id); })
             || !joined) {
-            focusBlock(block.id, Caret::start());
+            controller_.focusBlock(block.id, Caret::start());
             return false;
         }
-        focusBlock(joined->blockID, Caret::at(joined->offset));
+        controller_.focusBlock(joined->blockID, Caret::at(joined->offset));
         return true;
     }
     if (all.size() == 1)
         return false;
-    resignField();
-    deleteBlock(block.id, true);
+    controller_.resignField();
+    controller_.deleteBlock(block.id, true);
     return true;
 }
 
-bool BlockEditorController::moveToAdjacentBlock(const std::string& blockID, bool forwards)
+bool BlockKeyCommands::moveToAdjacentBlock(const std::string& blockID, bool forwards)
 {
-    const auto all = blocks();
+    const auto all = controller_.blocks();
     std::size_t index = 0;
     while (index < all.size() && all[index].id != blockID)
         ++index;
@@ -164,7 +155,7 @@ bool BlockEditorController::moveToAdjacentBlock(const std::string& blockID, bool
     if (forwards) {
         for (auto i = index + 1; i < all.size(); ++i) {
             if (holdsText(all[i].kind)) {
-                focusBlock(all[i].id, Caret::start());
+                controller_.focusBlock(all[i].id, Caret::start());
                 return true;
             }
         }
@@ -172,18 +163,18 @@ bool BlockEditorController::moveToAdjacentBlock(const std::string& blockID, bool
     }
     for (auto i = index; i-- > 0;) {
         if (holdsText(all[i].kind)) {
-            focusBlock(all[i].id, Caret::end());
+            controller_.focusBlock(all[i].id, Caret::end());
             return true;
         }
     }
     return false;
 }
 
-bool BlockEditorController::paste(BlockTextEdit& field, const QMimeData& copied)
+bool BlockKeyCommands::paste(BlockTextEdit& field, const QMimeData& copied)
 {
     // The store holds what the field shows before the paste reads it.
     field.syncToStore();
-    const auto block = sectionBlock(field.blockID());
+    const auto block = controller_.sectionBlock(field.blockID());
     if (!block)
         return false;
     if (auto picture = pastedPicture(copied))
@@ -193,7 +184,7 @@ bool BlockEditorController::paste(BlockTextEdit& field, const QMimeData& copied)
     const auto selection = selectionOf(field);
     auto plan = planBlockPaste(
         field.text(), selection.start, selection.length, block->kind, copied.text().toStdString());
-    auto& typing = model_.store().typing();
+    auto& typing = controller_.model().store().typing();
     if (!plan) {
         // Ordinary text for the field, as a typing step of its own.
         typing.endBurst();
@@ -201,59 +192,59 @@ bool BlockEditorController::paste(BlockTextEdit& field, const QMimeData& copied)
         typing.endBurst();
         return true;
     }
-    resignField();
-    auto& store = model_.store();
+    controller_.resignField();
+    auto& store = controller_.model().store();
     const auto kept = text::utf16Length(plan->text);
-    const bool pasted = model_.perform([&] {
+    const bool pasted = controller_.model().perform([&] {
         store.blocks().update(block->id, plan->text, plan->kind, true);
         store.blocks().insertAfter(plan->following, block->id);
     });
     if (!pasted)
-        focusBlock(block->id, Caret::at(selection.start));
+        controller_.focusBlock(block->id, Caret::at(selection.start));
     else if (plan->caretBlockID)
-        focusBlock(*plan->caretBlockID, Caret::at(plan->caretOffset));
+        controller_.focusBlock(*plan->caretBlockID, Caret::at(plan->caretOffset));
     else
-        focusBlock(block->id, Caret::at(kept));
+        controller_.focusBlock(block->id, Caret::at(kept));
     return true;
 }
 
-bool BlockEditorController::pastePicture(
+bool BlockKeyCommands::pastePicture(
     BlockTextEdit& field, const Block& block, std::span<const std::uint8_t> picture)
 {
-    if (!picturesAllowed())
+    if (!controller_.picturesAllowed())
         return false;
     if (block.kind == BlockKind::illustration && !block.image) {
-        model_.perform([&] { model_.store().pictures().set(block.id, picture); });
+        controller_.model().perform([&] { controller_.model().store().pictures().set(block.id, picture); });
         return true;
     }
     const auto selection = selectionOf(field);
-    resignField();
-    if (insertIllustration(illustrationPlace(block, selection), picture))
+    controller_.resignField();
+    if (controller_.insertIllustration(illustrationPlace(block, selection), picture))
         return true;
-    focusBlock(block.id, Caret::at(selection.start));
+    controller_.focusBlock(block.id, Caret::at(selection.start));
     return false;
 }
 
-void BlockEditorController::toggleEmphasis(BlockTextEdit& field, const QString& marker)
+void BlockKeyCommands::toggleEmphasis(BlockTextEdit& field, const QString& marker)
 {
     const auto [start, length] = selectionOf(field);
-    auto& typing = model_.store().typing();
+    auto& typing = controller_.model().store().typing();
     typing.endBurst();
     field.replaceText(vellory::app::toggleEmphasis(field.text(), start, length, marker));
     typing.endBurst();
 }
 
-void BlockEditorController::insertIllustrationAtCaret(BlockTextEdit& field, const Block& block)
+void BlockKeyCommands::insertIllustrationAtCaret(BlockTextEdit& field, const Block& block)
 {
-    if (!picturesAllowed()) {
+    if (!controller_.picturesAllowed()) {
         playRefusalSound();
         return;
     }
     const auto selection = selectionOf(field);
-    resignField();
-    if (!insertIllustration(illustrationPlace(block, selection))) {
+    controller_.resignField();
+    if (!controller_.insertIllustration(illustrationPlace(block, selection))) {
         playRefusalSound();
-        focusBlock(block.id, Caret::at(selection.start));
+        controller_.focusBlock(block.id, Caret::at(selection.start));
     }
 }
 

@@ -88,32 +88,35 @@ bool BlockKeyFilter::perform(BlockKey key, BlockTextEdit& field)
     case BlockKey::none:
         return false;
     case BlockKey::split:
-        controller.splitAtCaret(field, block);
+        controller.keyCommands().splitAtCaret(field, block);
         return true;
     case BlockKey::lineFeed:
         field.insertLineFeed();
         return true;
     case BlockKey::backspace:
-        return caretAlone && position == 0 && controller.backspaceAtStart(field, block);
+        return caretAlone && position == 0 && controller.keyCommands().backspaceAtStart(field, block);
     case BlockKey::left:
-        return caretAlone && position == 0 && controller.moveToAdjacentBlock(block.id, false);
+        return caretAlone && position == 0 && controller.keyCommands().moveToAdjacentBlock(block.id, false);
     case BlockKey::right:
-        return caretAlone && position == field.textLength() && controller.moveToAdjacentBlock(block.id, true);
+        return caretAlone && position == field.textLength()
+            && controller.keyCommands().moveToAdjacentBlock(block.id, true);
     case BlockKey::up:
-        return caretAlone && field.caretOnFirstLine() && controller.moveToAdjacentBlock(block.id, false);
+        return caretAlone && field.caretOnFirstLine()
+            && controller.keyCommands().moveToAdjacentBlock(block.id, false);
     case BlockKey::down:
-        return caretAlone && field.caretOnLastLine() && controller.moveToAdjacentBlock(block.id, true);
+        return caretAlone && field.caretOnLastLine()
+            && controller.keyCommands().moveToAdjacentBlock(block.id, true);
     case BlockKey::comment:
         controller.startComment(block.id);
         return true;
     case BlockKey::bold:
-        controller.toggleEmphasis(field, boldMarker);
+        controller.keyCommands().toggleEmphasis(field, boldMarker);
         return true;
     case BlockKey::italic:
-        controller.toggleEmphasis(field, italicMarker);
+        controller.keyCommands().toggleEmphasis(field, italicMarker);
         return true;
     case BlockKey::illustration:
-        controller.insertIllustrationAtCaret(field, block);
+        controller.keyCommands().insertIllustrationAtCaret(field, block);
         return true;
     }
     return false;

@@ -295,7 +295,7 @@ void BlockTextEdit::insertFromMimeData(const QMimeData* source)
         return;
     // Dropped text is pasted text: several paragraphs make blocks. A dropped file is no paste.
     const bool pastes = !dropping_ || !mayHoldPicture(*source);
-    if (pastes && controller_ && controller_->paste(*this, *source))
+    if (pastes && controller_ && controller_->keyCommands().paste(*this, *source))
         return;
     // Plain text only: a block's text holds its Markdown as written, never as formatting.
     insertPlainText(source->text());

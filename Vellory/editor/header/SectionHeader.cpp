@@ -4,7 +4,6 @@
 #include "assistant/AssistantWorkingRow.h"
 #include "book/LayoutMenu.h"
 #include "core/AppModel.h"
-#include "core/CurrentObjects.h"
 #include "editor/blocks/BlockEditorController.h"
 #include "editor/header/ControlRowLayout.h"
 #include "editor/header/MenuLabel.h"
@@ -315,7 +314,7 @@ void SectionHeader::refresh()
 bool SectionHeader::followTyping()
 {
     const auto& projectID = model_.projectID();
-    const auto* section = projectID ? currentSection(model_.store(), *projectID, sectionID_) : nullptr;
+    const auto* section = projectID ? model_.queries().section(*projectID, sectionID_) : nullptr;
     if (!section)
         return false;
     auto facts = *facts_;
@@ -332,7 +331,7 @@ bool SectionHeader::followBlocks(const std::set<std::string>& blockIDs)
     if (!projectID)
         return false;
     for (const auto& blockID : blockIDs) {
-        const auto* block = currentBlock(model_.store(), *projectID, blockID);
+        const auto* block = model_.queries().block(*projectID, blockID);
         if (!block || !tally_.update(*block))
             return false;
     }

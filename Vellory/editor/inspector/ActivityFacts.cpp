@@ -2,7 +2,7 @@
 
 #include "editor/inspector/ActivityVocabulary.h"
 #include "model/tree/ProjectTree.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryQueries.h"
 #include "widgets/EntryKindSymbol.h"
 
 #include <algorithm>
@@ -25,7 +25,7 @@ std::string titleOf(const Project& project)
 
 } // namespace
 
-ActivityContext::ActivityContext(const LibraryStore& store, const std::optional<std::string>& openProjectID)
+ActivityContext::ActivityContext(const LibraryQueries& store, const std::optional<std::string>& openProjectID)
     : store_(store)
     , open_(project(openProjectID))
 {

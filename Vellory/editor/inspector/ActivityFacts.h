@@ -7,7 +7,7 @@
 #include <string_view>
 
 namespace vellory {
-class LibraryStore;
+class LibraryQueries;
 struct Project;
 } // namespace vellory
 
@@ -32,7 +32,7 @@ struct ActivityFacts {
 // The library and the open project the facts are read against.
 class ActivityContext {
 public:
-    ActivityContext(const LibraryStore& store, const std::optional<std::string>& openProjectID);
+    ActivityContext(const LibraryQueries& store, const std::optional<std::string>& openProjectID);
 
     ActivityFacts facts(const ActivityEntry& entry) const;
 
@@ -47,7 +47,7 @@ public:
 private:
     const Project* project(const std::optional<std::string>& projectID) const;
 
-    const LibraryStore& store_;
+    const LibraryQueries& store_;
     const Project* open_ = nullptr;
 };
 

@@ -2,7 +2,8 @@
 
 #include "core/AppModel.h"
 #include "mcp/tools/ToolRegistry.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryNotices.h"
+#include "store/LibraryQueries.h"
 #include "widgets/DateText.h"
 #include "widgets/PlainText.h"
 #include "widgets/QtText.h"
@@ -21,7 +22,8 @@ ActivityListModel::ActivityListModel(AppModel& model, bool showReads, QObject* p
         logChanged_ = true;
         updateCall_.schedule();
     });
-    storeSubscription_ = model_.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
+    storeSubscription_
+        = model_.notices().subscribe([this](const StoreChange& change) { storeChanged(change); });
     connect(&model_, &AppModel::projectIDChanged, this, [this] {
         factsStale_ = true;
         updateCall_.schedule();
@@ -45,7 +47,7 @@ void ActivityListModel::storeChanged(const StoreChange& change)
     // A block edited in place (typing above all) renames nothing and moves nothing: the names,
     // icons and targets only change when it has gone.
     const auto& scope = change.scope;
-    if (scope.sectionID && scope.blockID && model_.store().holds(*scope.blockID))
+    if (scope.sectionID && scope.blockID && model_.queries().holds(*scope.blockID))
         return;
     factsStale_ = true;
     updateCall_.schedule();
@@ -109,7 +111,7 @@ void ActivityListModel::update()
     if (logChanged_) {
         logChanged_ = false;
         const auto kept = visibleEntries();
-        const ActivityContext context(model_.store(), model_.projectID());
+        const ActivityContext context(model_.queries(), model_.projectID());
         // The rows shown are the newest kept ones: new calls come on top and old ones leave at the
         // bottom. Anything else (reads shown or hidden, the log cleared) lists the rows anew.
         std::size_t added = kept.size();
@@ -160,7 +162,7 @@ void ActivityListModel::update()
 
 void ActivityListModel::refreshFacts()
 {
-    const ActivityContext context(model_.store(), model_.projectID());
+    const ActivityContext context(model_.queries(), model_.projectID());
     for (std::size_t index = 0; index < rows_.size(); ++index) {
         auto& shown = rows_[index];
         auto facts = factsOf(context, shown.entry);

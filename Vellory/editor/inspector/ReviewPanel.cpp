@@ -2,7 +2,6 @@
 
 #include "core/Alert.h"
 #include "core/AppModel.h"
-#include "core/CurrentObjects.h"
 #include "editor/inspector/InspectorGroup.h"
 #include "editor/inspector/ReviewItemRow.h"
 #include "model/tree/ProjectTree.h"
@@ -165,7 +164,7 @@ bool ReviewPanel::retitle(const std::string& sectionID)
     const auto place = model_.store().locate(sectionID);
     if (authorFilter_ || !projectID || !place || !place->section)
         return false;
-    const auto* section = currentSection(model_.store(), *projectID, sectionID);
+    const auto* section = model_.queries().section(*projectID, sectionID);
     const auto& projects = model_.store().projects();
     const auto location
         = section ? locationAt(projects[place->projectIndex].sections, *place->section) : std::nullopt;
@@ -189,7 +188,7 @@ void ReviewPanel::relocate(const Section& section, const std::string& location)
 
 bool ReviewPanel::rebindBlock(const std::string& blockID)
 {
-    const auto* block = model_.projectID() ? currentBlock(model_.store(), *model_.projectID(), blockID) : nullptr;
+    const auto* block = model_.projectID() ? model_.queries().block(*model_.projectID(), blockID) : nullptr;
     if (!block)
         return false;
     const auto known = blockItems_.find(blockID);

@@ -5,7 +5,7 @@
 #include "editor/page/SectionPage.h"
 #include "editor/page/SectionSkeleton.h"
 #include "model/tree/ProjectTree.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryQueries.h"
 
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -16,7 +16,7 @@ namespace {
 
 std::optional<Section> sectionOf(AppModel& model, const std::string& sectionID)
 {
-    const auto project = model.store().findProject(model.projectID());
+    const auto project = model.queries().findProject(model.projectID());
     return project ? findSection(*project, sectionID) : std::nullopt;
 }
 
@@ -53,7 +53,7 @@ void DeferredSectionEditor::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!skeleton_ || readyTask_.isScheduled())
         return;
-    readyTask_ = model_.store().queue().postAfter(skeletonTime, [this] { makePage(); });
+    readyTask_ = model_.queue().postAfter(skeletonTime, [this] { makePage(); });
 }
 
 // The switch is the skeleton's: once it leaves the screen, it is called off.

@@ -4,7 +4,6 @@
 #include "editor/blocks/BlockEditorController.h"
 #include "editor/page/BlockColumn.h"
 #include "editor/page/SectionPage.h"
-#include "store/LibraryStore.h"
 #include "widgets/Palette.h"
 #include "widgets/ReduceMotion.h"
 
@@ -55,7 +54,7 @@ void PageReveal::reveal(MainQueue::Clock::duration delay)
         return;
     page_.setMode(SectionMode::edit);
     revealTask_.cancel();
-    auto& queue = controller_.model().store().queue();
+    auto& queue = controller_.model().queue();
     auto step = [this, blockID = *requested] { finish(blockID); };
     if (delay > MainQueue::Clock::duration::zero()) {
         revealTask_ = queue.postAfter(delay, std::move(step));
@@ -87,7 +86,7 @@ void PageReveal::finish(const std::string& blockID)
     if (model.revealBlockID() == blockID)
         model.setRevealBlockID(std::nullopt);
     flashTask_.cancel();
-    flashTask_ = model.store().queue().postAfter(flashDuration, [this, blockID] {
+    flashTask_ = model.queue().postAfter(flashDuration, [this, blockID] {
         if (controller_.flashBlockID() == blockID)
             controller_.setFlashBlockID(std::nullopt);
     });

@@ -2,7 +2,6 @@
 
 #include "assistant/AssistantService.h"
 #include "core/AppModel.h"
-#include "core/CurrentObjects.h"
 #include "core/EditorSettings.h"
 #include "editor/blocks/BlockEditorController.h"
 #include "editor/page/BlockColumn.h"
@@ -11,7 +10,8 @@
 #include "editor/page/StartWritingField.h"
 #include "platform/UserDefaults.h"
 #include "sections/SectionGrid.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryNotices.h"
+#include "store/LibraryQueries.h"
 
 namespace vellory::app {
 
@@ -22,7 +22,8 @@ SectionFollower::SectionFollower(SectionPage& page, BlockColumn& column)
     , undoCaret_(controller_, column)
 {
     auto& model = controller_.model();
-    storeSubscription_ = model.store().subscribe([this](const StoreChange& change) { storeChanged(change); });
+    storeSubscription_
+        = model.notices().subscribe([this](const StoreChange& change) { storeChanged(change); });
     defaultsSubscription_
         = model.defaults().subscribe([this](const std::string& key) { settingChanged(key); });
     assistantSubscription_ = model.assistant().subscribe([this](AssistantService::Property property) {
@@ -31,14 +32,14 @@ SectionFollower::SectionFollower(SectionPage& page, BlockColumn& column)
             column_.refreshWork();
     });
 
-    auto project = model.store().findProject(model.projectID());
+    auto project = model.queries().findProject(model.projectID());
     column_.setNameSource(project);
     if (!project) {
         page_.showSection(nullptr);
         return;
     }
     page_.grid()->showSubsectionsOf(controller_.sectionID(), *project);
-    const auto* section = currentSection(model.store(), *model.projectID(), controller_.sectionID());
+    const auto* section = model.queries().section(*model.projectID(), controller_.sectionID());
     page_.showSection(section);
     reconcile(section);
 }
@@ -52,7 +53,7 @@ void SectionFollower::storeChanged(const StoreChange& change)
     undoCaret_.noticeComing();
     if (followTyping(change) || followsHeaderTyping(change.scope))
         return;
-    auto project = model.store().findProject(model.projectID());
+    auto project = model.queries().findProject(model.projectID());
     column_.setNameSource(project);
     if (!project) {
         page_.matchRows({});
@@ -64,7 +65,7 @@ void SectionFollower::storeChanged(const StoreChange& change)
     if (!scope.sectionID)
         column_.refreshPictureButtons();
     if (!(scope.blockID && scope.sectionID == controller_.sectionID())) {
-        const auto* shown = currentSection(model.store(), *change.projectID, controller_.sectionID());
+        const auto* shown = model.queries().section(*change.projectID, controller_.sectionID());
         const bool reshaped = page_.showSection(shown);
         if (shown) {
             page_.grid()->update(*project, scope.sectionID);
@@ -74,7 +75,7 @@ void SectionFollower::storeChanged(const StoreChange& change)
         if (reshaped)
             page_.layoutRows();
     }
-    const auto* section = currentSection(model.store(), *change.projectID, controller_.sectionID());
+    const auto* section = model.queries().section(*change.projectID, controller_.sectionID());
     column_.followNames(section ? section->dismissedEntryIDs : std::vector<std::string> {});
     if (scope.sectionID && scope.sectionID != controller_.sectionID())
         return;
@@ -99,8 +100,8 @@ bool SectionFollower::followTyping(const StoreChange& change)
     if (scope.typedField != TypedField::Name::blockText || scope.sectionID != controller_.sectionID()
         || !scope.blockID)
         return false;
-    const auto* block = currentSectionBlock(
-        controller_.model().store(), *change.projectID, *scope.sectionID, *scope.blockID);
+    const auto* block
+        = controller_.model().queries().sectionBlock(*change.projectID, *scope.sectionID, *scope.blockID);
     const auto index = column_.indexOf(*scope.blockID);
     if (!block || !index || block->kind != column_.block(*index).kind)
         return false;

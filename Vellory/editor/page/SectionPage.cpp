@@ -18,7 +18,7 @@
 #include "editor/row/BlockRow.h"
 #include "platform/UserDefaults.h"
 #include "sections/SectionGrid.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryQueries.h"
 #include "widgets/ContentUnavailable.h"
 #include "widgets/Palette.h"
 #include "widgets/Rule.h"
@@ -93,7 +93,7 @@ SectionPage::SectionPage(BlockEditorController& controller, QWidget* parent)
         [&model](const std::string& sectionID) { model.setSelection(SidebarItem::section(sectionID)); },
         [&model](const Block& block) {
             const auto projectID = model.projectID();
-            return projectID ? model.store().resolvePictureURL(block, *projectID) : std::nullopt;
+            return projectID ? model.queries().resolvePictureURL(block, *projectID) : std::nullopt;
         },
         viewport());
     notFound_ = contentUnavailable(QStringLiteral("Section not found"), QStringLiteral("doc"), this);

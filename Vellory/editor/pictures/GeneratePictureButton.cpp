@@ -4,7 +4,7 @@
 #include "assistant/AssistantTexts.h"
 #include "core/Alert.h"
 #include "core/AppModel.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryQueries.h"
 #include "widgets/Formatting.h"
 
 #include <QMessageBox>
@@ -33,7 +33,7 @@ void GeneratePictureButton::refresh()
     bool offered = assistant.isReady() && cost.has_value();
     if (offered) {
         // Only a switch turned off hides it: unset, on, or no open project found all let it show.
-        const auto project = model_.store().findProject(model_.projectID());
+        const auto project = model_.queries().findProject(model_.projectID());
         offered = !project || project->artDirection.pictures.value_or(true);
     }
     if (offered) {

@@ -3,7 +3,7 @@
 #include "core/EditorSettings.h"
 #include "model/records/Project.h"
 #include "model/tree/ProjectTree.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryQueries.h"
 
 namespace vellory::app {
 
@@ -45,7 +45,7 @@ bool sameSubtree(const Section& a, const Section& b, bool isRead)
     return true;
 }
 
-void collectPictures(const Section& section, const Project& project, const LibraryStore& store,
+void collectPictures(const Section& section, const Project& project, const LibraryQueries& store,
     std::map<std::string, std::filesystem::path>& pictures)
 {
     for (const auto& block : section.blocks) {
@@ -65,8 +65,8 @@ ReadingSettings ReadingSettings::from(const UserDefaults& defaults)
     return {EditorSettings::highlightNames(defaults), storedEditorFont(defaults), EditorSettings::fontSize(defaults)};
 }
 
-ReadingDocument ReadingDocument::gather(
-    const Project& project, const std::string& sectionID, const LibraryStore& store, const ReadingSettings& settings)
+ReadingDocument ReadingDocument::gather(const Project& project, const std::string& sectionID,
+    const LibraryQueries& store, const ReadingSettings& settings)
 {
     ReadingDocument document {.sectionID = sectionID, .section = findSection(project, sectionID),
         .entries = project.entries, .settings = settings};

@@ -11,7 +11,7 @@
 #include <string>
 
 namespace vellory {
-class LibraryStore;
+class LibraryQueries;
 class UserDefaults;
 struct Project;
 } // namespace vellory
@@ -46,7 +46,7 @@ struct ReadingDocument {
     ReadingSettings settings {};
 
     static ReadingDocument gather(const Project& project, const std::string& sectionID,
-        const LibraryStore& store, const ReadingSettings& settings);
+        const LibraryQueries& store, const ReadingSettings& settings);
 
     friend bool operator==(const ReadingDocument& a, const ReadingDocument& b);
 };

@@ -14,13 +14,6 @@
 
 namespace vellory::app {
 
-namespace {
-
-// Without a width of its own the text is as wide as the reading column's default.
-constexpr qreal defaultColumnWidth = 600;
-
-} // namespace
-
 ReadingPictureHandler::ReadingPictureHandler(ReadingPictures* pictures, QObject* parent)
     : QObject(parent)
     , pictures_(pictures)
@@ -39,7 +32,7 @@ QSizeF ReadingPictureHandler::intrinsicSize(QTextDocument* document, int, const 
 {
     qreal width = document->textWidth();
     if (width <= 0)
-        width = defaultColumnWidth;
+        width = ReadingText::defaultColumnWidth;
     const auto frame = document->rootFrame()->frameFormat();
     width -= frame.leftMargin() + frame.rightMargin();
     if (!pictures_)

@@ -19,6 +19,9 @@ namespace ReadingText {
 inline constexpr int pictureObjectType = QTextFormat::UserObject + 1;
 // The property of a picture's character that names its file.
 inline constexpr int pictureFileProperty = QTextFormat::UserProperty + 1;
+// The reading column's width before the view has one of its own: the text's size hint, and the
+// width its pictures are laid out at meanwhile.
+inline constexpr int defaultColumnWidth = 600;
 
 // Where a picture stands in the text.
 struct PicturePlace {

@@ -20,12 +20,6 @@
 
 namespace vellory::app {
 
-namespace {
-
-constexpr int defaultWidth = 600;
-
-} // namespace
-
 ReadingTextView::ReadingTextView(ReadingPictures* pictures, QWidget* parent)
     : QTextEdit(parent)
     , pictures_(pictures)
@@ -140,8 +134,8 @@ int ReadingTextView::heightForWidth(int width) const
 QSize ReadingTextView::sizeHint() const
 {
     const qreal width = document()->textWidth();
-    const int shown = width > 0 ? static_cast<int>(width) : defaultWidth;
-    return {defaultWidth, heightForWidth(shown)};
+    const int shown = width > 0 ? static_cast<int>(width) : ReadingText::defaultColumnWidth;
+    return {ReadingText::defaultColumnWidth, heightForWidth(shown)};
 }
 
 QSize ReadingTextView::minimumSizeHint() const

@@ -29,7 +29,6 @@ public:
     explicit ReadingTextView(ReadingPictures* pictures, QWidget* parent = nullptr);
 
     void setReadingDocument(const ReadingDocument& document);
-    const std::optional<ReadingDocument>& readingDocument() const { return shown_; }
     ReadingPictures* pictures() const { return pictures_; }
     // How many times the text was built, for the tests of when that happens.
     int buildCount() const { return builds_; }

@@ -10,7 +10,8 @@
 #include "editor/reading/ReadingFindBar.h"
 #include "editor/reading/ReadingTextView.h"
 #include "platform/UserDefaults.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryNotices.h"
+#include "store/LibraryQueries.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -60,7 +61,7 @@ ReadingView::ReadingView(AppModel& model, std::string sectionID, ReadingPictures
     });
     findBar_->installEventFilter(this);
 
-    storeSubscription_ = model.store().subscribe([this](const StoreChange& change) {
+    storeSubscription_ = model.notices().subscribe([this](const StoreChange& change) {
         if (change.property == StoreChange::Property::projects && change.projectID == model_.projectID())
             pendingRefresh_.schedule();
     });
@@ -86,8 +87,8 @@ ReadingView::~ReadingView()
 void ReadingView::refresh()
 {
     pendingRefresh_.cancel();
-    const auto project = model_.store().findProject(model_.projectID());
-    text_->setReadingDocument(project ? ReadingDocument::gather(*project, sectionID_, model_.store(),
+    const auto project = model_.queries().findProject(model_.projectID());
+    text_->setReadingDocument(project ? ReadingDocument::gather(*project, sectionID_, model_.queries(),
                                   ReadingSettings::from(model_.defaults()))
                                       : ReadingDocument {.sectionID = sectionID_,
                                           .settings = ReadingSettings::from(model_.defaults())});

@@ -4,7 +4,6 @@
 #include "model/records/IDGen.h"
 #include "model/records/ManuscriptKinds.h"
 #include "overview/TypedText.h"
-#include "overview/entry/EntryFields.h"
 #include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
 #include "widgets/Chip.h"
@@ -153,7 +152,7 @@ void EntryAttributesBox::store(std::vector<EntryAttribute> attributes)
 
 void EntryAttributesBox::add(const std::string& key)
 {
-    const auto entry = currentEntry(model_.store(), projectID_, entryID_);
+    const auto* entry = model_.queries().entry(projectID_, entryID_);
     auto attributes = entry ? entry->attributes : shown_;
     EntryAttribute attribute {IDGen::make("atr"), key, {}};
     rows_->setPendingFocus(attribute.id + (key.empty() ? ".key" : ".value"));
@@ -163,7 +162,7 @@ void EntryAttributesBox::add(const std::string& key)
 
 void EntryAttributesBox::move(const std::string& attributeID, int places)
 {
-    const auto entry = currentEntry(model_.store(), projectID_, entryID_);
+    const auto* entry = model_.queries().entry(projectID_, entryID_);
     auto attributes = entry ? entry->attributes : shown_;
     if (!moveByID(attributes, attributeID, places))
         return;
@@ -172,7 +171,7 @@ void EntryAttributesBox::move(const std::string& attributeID, int places)
 
 void EntryAttributesBox::remove(const std::string& attributeID)
 {
-    const auto entry = currentEntry(model_.store(), projectID_, entryID_);
+    const auto* entry = model_.queries().entry(projectID_, entryID_);
     auto attributes = entry ? entry->attributes : shown_;
     std::erase_if(attributes, [&](const EntryAttribute& a) { return a.id == attributeID; });
     store(std::move(attributes));

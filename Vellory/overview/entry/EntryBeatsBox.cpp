@@ -4,7 +4,6 @@
 #include "model/records/IDGen.h"
 #include "model/tree/ProjectTree.h"
 #include "overview/TypedText.h"
-#include "overview/entry/EntryFields.h"
 #include "overview/entry/SectionMenuTitle.h"
 #include "store/EntryOperations.h"
 #include "store/LibrarySession.h"
@@ -176,7 +175,7 @@ void EntryBeatsBox::fillSectionMenu(QMenu& menu, const std::string& beatID)
 
 std::vector<PlotBeat> EntryBeatsBox::currentBeats() const
 {
-    const auto entry = currentEntry(model_.store(), projectID_, entryID_);
+    const auto* entry = model_.queries().entry(projectID_, entryID_);
     return entry ? entry->beats : shown_;
 }
 

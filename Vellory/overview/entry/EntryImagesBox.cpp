@@ -4,7 +4,6 @@
 #include "core/DesktopServices.h"
 #include "core/PictureChooser.h"
 #include "overview/TypedText.h"
-#include "overview/entry/EntryFields.h"
 #include "overview/entry/EntryImageCell.h"
 #include "overview/entry/PictureFileImport.h"
 #include "platform/tasks/MainQueue.h"
@@ -214,7 +213,7 @@ void EntryImagesBox::store(std::vector<EntryImage> images)
 
 void EntryImagesBox::move(const std::string& imageID, int places)
 {
-    const auto current = currentEntry(model_.store(), projectID_, entryID_);
+    const auto* current = model_.queries().entry(projectID_, entryID_);
     auto images = current ? current->images : entry_.images;
     if (moveByID(images, imageID, places))
         store(std::move(images));
@@ -222,7 +221,7 @@ void EntryImagesBox::move(const std::string& imageID, int places)
 
 void EntryImagesBox::remove(const std::string& imageID)
 {
-    const auto current = currentEntry(model_.store(), projectID_, entryID_);
+    const auto* current = model_.queries().entry(projectID_, entryID_);
     auto images = current ? current->images : entry_.images;
     std::erase_if(images, [&](const EntryImage& image) { return image.id == imageID; });
     store(std::move(images));

@@ -4,7 +4,6 @@
 #include "model/records/ManuscriptKinds.h"
 #include "model/tree/ProjectTree.h"
 #include "overview/TypedText.h"
-#include "overview/entry/EntryFields.h"
 #include "sections/EntryLink.h"
 #include "store/EntryOperations.h"
 #include "store/LibraryStore.h"
@@ -207,7 +206,7 @@ void EntryRelationsBox::relate(const std::string& targetID)
 
 void EntryRelationsBox::removeRelation(const std::string& relationID)
 {
-    const auto entry = currentEntry(model_.store(), projectID_, entryID_);
+    const auto* entry = model_.queries().entry(projectID_, entryID_);
     auto relations = entry ? entry->relations : entry_.relations;
     std::erase_if(relations, [&](const EntryRelation& r) { return r.id == relationID; });
     model_.perform([&] {

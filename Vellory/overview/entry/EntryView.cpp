@@ -1,7 +1,6 @@
 #include "overview/entry/EntryView.h"
 
 #include "core/AppModel.h"
-#include "core/CurrentObjects.h"
 #include "core/EntryDeleteConfirmation.h"
 #include "model/records/ManuscriptKinds.h"
 #include "model/tree/ProjectTree.h"
@@ -176,9 +175,7 @@ void EntryView::showChanges()
     const auto reach = std::exchange(reach_, Reach::nothing);
     const auto typed = std::exchange(typed_, {});
     const auto current = model_.store().findProject(projectID_);
-    const auto* changed = current
-        ? currentEntry(model_.store(), std::string_view(projectID_), std::string_view(entryID_))
-        : nullptr;
+    const auto* changed = current ? model_.queries().entry(projectID_, entryID_) : nullptr;
     if (!changed)
         return;
     if (reach == Reach::project) {
@@ -258,9 +255,7 @@ void EntryView::showMentionsAfterPause()
     pendingMentions_.cancel();
     pendingMentions_ = model_.queue().postAfter(SectionEntryLinks::typingPause, [this] {
         const auto current = model_.store().findProject(projectID_);
-        if (const auto* entry = current
-                ? currentEntry(model_.store(), std::string_view(projectID_), std::string_view(entryID_))
-                : nullptr)
+        if (const auto* entry = current ? model_.queries().entry(projectID_, entryID_) : nullptr)
             appearances_->show(*current, *entry);
     });
 }

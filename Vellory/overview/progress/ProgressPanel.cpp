@@ -2,7 +2,7 @@
 
 #include "overview/progress/ProgressChart.h"
 #include "overview/progress/ProgressSummary.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryQueries.h"
 #include "widgets/Fonts.h"
 #include "widgets/LabeledBox.h"
 #include "widgets/Palette.h"
@@ -79,7 +79,7 @@ private:
 
 } // namespace
 
-ProgressPanel::ProgressPanel(const LibraryStore& store, QWidget* parent)
+ProgressPanel::ProgressPanel(const LibraryQueries& store, QWidget* parent)
     : QWidget(parent)
     , store_(store)
     , tiles_(new TilesCard)

@@ -14,7 +14,7 @@ class QHBoxLayout;
 class QLabel;
 
 namespace vellory {
-class LibraryStore;
+class LibraryQueries;
 }
 
 namespace vellory::app {
@@ -28,7 +28,7 @@ class ProgressPanel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ProgressPanel(const LibraryStore& store, QWidget* parent = nullptr);
+    explicit ProgressPanel(const LibraryQueries& store, QWidget* parent = nullptr);
 
     // From the store's notices: the figures worked out again from the project, the widgets
     // touched only where they changed.
@@ -43,7 +43,7 @@ public:
 private:
     void showTiles();
 
-    const LibraryStore& store_;
+    const LibraryQueries& store_;
     ProgressReport report_;
     // Absent until the first project is shown.
     std::optional<ProjectKind> kind_;

@@ -37,7 +37,6 @@ public:
     void setProject(const Project& project);
 
     QLineEdit* authorField() const { return author_; }
-    QLineEdit* languageField() const { return language_; }
     QToolButton* kindButton() const { return kind_; }
     QLineEdit* wordTargetField() const { return wordTarget_; }
     QLabel* wordsSuffix() const { return words_; }

@@ -1,10 +1,7 @@
-#include "assistant/KeychainStore.h"
+#include "assistant/internal/SecretServiceKeyring.h"
 
 #include <libsecret/secret.h>
 
-#include <memory>
-
-// The keyring calls over libsecret, synchronous, on the caller's thread.
 namespace vellory {
 
 namespace {
@@ -28,52 +25,44 @@ const SecretSchema* schema()
     throw failure;
 }
 
-class SecretServiceKeyring final : public KeychainStore::Keyring {
-public:
-    std::optional<std::string> lookup(std::string_view service, std::string_view account) override
-    {
-        const std::string serviceText(service), accountText(account);
-        GError* error = nullptr;
-        SecretValue* value = secret_password_lookup_binary_sync(schema(), nullptr, &error, "service",
-            serviceText.c_str(), "account", accountText.c_str(), nullptr);
-        if (error)
-            fail(error);
-        if (!value)
-            return std::nullopt;
-        gsize length = 0;
-        const gchar* bytes = secret_value_get(value, &length);
-        std::string secret(bytes, length);
-        secret_value_unref(value);
-        return secret;
-    }
-
-    void store(std::string_view service, std::string_view account, std::string_view label,
-        std::string_view secret) override
-    {
-        const std::string serviceText(service), accountText(account), labelText(label), secretText(secret);
-        GError* error = nullptr;
-        if (!secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, labelText.c_str(),
-                secretText.c_str(), nullptr, &error, "service", serviceText.c_str(), "account",
-                accountText.c_str(), nullptr))
-            fail(error);
-    }
-
-    void clear(std::string_view service, std::string_view account) override
-    {
-        const std::string serviceText(service), accountText(account);
-        GError* error = nullptr;
-        secret_password_clear_sync(schema(), nullptr, &error, "service", serviceText.c_str(), "account",
-            accountText.c_str(), nullptr);
-        if (error)
-            fail(error);
-    }
-};
-
 } // namespace
 
-std::unique_ptr<KeychainStore::Keyring> KeychainStore::secretService()
+std::optional<std::string> SecretServiceKeyring::lookup(std::string_view service, std::string_view account)
 {
-    return std::make_unique<SecretServiceKeyring>();
+    const std::string serviceText(service), accountText(account);
+    GError* error = nullptr;
+    SecretValue* value = secret_password_lookup_binary_sync(
+        schema(), nullptr, &error, "service", serviceText.c_str(), "account", accountText.c_str(), nullptr);
+    if (error)
+        fail(error);
+    if (!value)
+        return std::nullopt;
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(value, &length);
+    std::string secret(bytes, length);
+    secret_value_unref(value);
+    return secret;
+}
+
+void SecretServiceKeyring::store(
+    std::string_view service, std::string_view account, std::string_view label, std::string_view secret)
+{
+    const std::string serviceText(service), accountText(account), labelText(label), secretText(secret);
+    GError* error = nullptr;
+    if (!secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, labelText.c_str(),
+            secretText.c_str(), nullptr, &error, "service", serviceText.c_str(), "account",
+            accountText.c_str(), nullptr))
+        fail(error);
+}
+
+void SecretServiceKeyring::clear(std::string_view service, std::string_view account)
+{
+    const std::string serviceText(service), accountText(account);
+    GError* error = nullptr;
+    secret_password_clear_sync(
+        schema(), nullptr, &error, "service", serviceText.c_str(), "account", accountText.c_str(), nullptr);
+    if (error)
+        fail(error);
 }
 
 } // namespace vellory

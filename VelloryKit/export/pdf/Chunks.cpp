@@ -1,5 +1,6 @@
 #include "export/pdf/Chunks.h"
 
+#include "export/pdf/internal/FlowStyles.h"
 #include "export/pdf/internal/ParagraphRuns.h"
 #include "export/pdf/internal/PictureHeader.h"
 
@@ -11,39 +12,54 @@ namespace {
 
 using Item = ExportDocument::Item;
 
-// The paragraph of a flowing item other than headings, pictures and section marks.
+// The book flow's table. With indented paragraphs, paragraphs run on without space between them and
+// the other prose blocks are set off from them by 8 points above.
+FlowStyles bookFlowStyles(const Look& look)
+{
+    using enum RunTraits;
+    const double separated = look.indented ? 8 : 0;
+    return {
+        .paragraph = {.after = look.indented ? 0.0 : 8.0, .points = 12, .traits = own},
+        .synopsis = {.before = separated, .after = 8, .points = 12, .traits = italicInverted},
+        .standfirst = {.before = separated, .after = 12, .points = 14, .traits = own},
+        .quote = {.before = separated, .after = 8, .indent = 28, .points = 12, .traits = own},
+        .pullQuote
+        = {.centred = true, .before = 10, .after = 16, .indent = 28, .points = 15, .traits = italicInverted},
+        .note = {.before = separated, .after = 8, .indent = 14, .points = 12, .traits = italicInverted},
+        .illustration
+        = {.centred = true, .before = 8, .after = 14, .indent = 28, .points = 12, .traits = italicInverted},
+        .sceneBreak = {.centred = true, .before = 10, .after = 18, .points = 12, .traits = plain},
+    };
+}
+
+// The paragraph of a flowing item other than headings, pictures and section marks. Running text is
+// justified where the look asks for it and the author broke no line.
 StyledParagraph flowParagraph(const Item& item, const Look& look, bool previousWasParagraph)
 {
-    const double separated = look.indented ? 8 : 0;
+    const FlowStyles styles = bookFlowStyles(look);
+    const auto running = [&look](std::string_view written) { return justifiedUnlessBroken(look, written); };
     if (const auto* paragraph = std::get_if<ExportDocument::Paragraph>(&item)) {
-        StyledParagraph styled = blockParagraph(paragraph->text, look,
-            {justifiedUnlessBroken(look, paragraph->text), 0, look.indented ? 0.0 : 8.0, 0, 12,
-                RunTraits::own});
+        StyledParagraph styled
+            = blockParagraph(paragraph->text, look, styles.paragraph.aligned(running(paragraph->text)));
         if (look.indented && previousWasParagraph)
             styled.style.firstLineIndent = 18 * look.scale;
         return styled;
     }
     if (const auto* synopsis = std::get_if<ExportDocument::Synopsis>(&item))
-        return blockParagraph(synopsis->text, look,
-            {justifiedUnlessBroken(look, synopsis->text), separated, 8, 0, 12, RunTraits::italicInverted});
+        return blockParagraph(synopsis->text, look, styles.synopsis.aligned(running(synopsis->text)));
     if (const auto* standfirst = std::get_if<ExportDocument::Standfirst>(&item))
-        return blockParagraph(standfirst->text, look,
-            {justifiedUnlessBroken(look, standfirst->text), separated, 12, 0, 14, RunTraits::own});
+        return blockParagraph(standfirst->text, look, styles.standfirst.aligned(running(standfirst->text)));
     if (const auto* quote = std::get_if<ExportDocument::Quote>(&item))
-        return blockParagraph(quote->text, look,
-            {justifiedUnlessBroken(look, quote->text), separated, 8, 28, 12, RunTraits::own});
+        return blockParagraph(quote->text, look, styles.quote.aligned(running(quote->text)));
     if (const auto* pullQuote = std::get_if<ExportDocument::PullQuote>(&item))
-        return blockParagraph(
-            pullQuote->text, look, {TextAlignment::centred, 10, 16, 28, 15, RunTraits::italicInverted});
-    if (const auto* note = std::get_if<ExportDocument::Note>(&item)) {
-        const std::string text = authorNoteText(note->text);
-        return blockParagraph(text, look,
-            {justifiedUnlessBroken(look, note->text), separated, 8, 14, 12, RunTraits::italicInverted});
+        return blockParagraph(pullQuote->text, look, styles.pullQuote.aligned(running(pullQuote->text)));
+    if (const auto* note = std::get_if<ExportDocument::Note>(&item))
+        return blockParagraph(authorNoteText(note->text), look, styles.note.aligned(running(note->text)));
+    if (const auto* illustration = std::get_if<ExportDocument::Illustration>(&item)) {
+        const std::string brief = illustrationPlaceholder(illustration->caption);
+        return blockParagraph(brief, look, styles.illustration.aligned(running(brief)));
     }
-    if (const auto* illustration = std::get_if<ExportDocument::Illustration>(&item))
-        return blockParagraph(illustrationPlaceholder(illustration->caption), look,
-            {TextAlignment::centred, 8, 14, 28, 12, RunTraits::italicInverted});
-    return blockParagraph(sceneBreakText, look, {TextAlignment::centred, 10, 18, 0, 12, RunTraits::plain});
+    return blockParagraph(sceneBreakText, look, styles.sceneBreak.aligned(running(sceneBreakText)));
 }
 
 // A spread being collected: its items until its own end item closes it.
@@ -187,8 +203,12 @@ StyledParagraph headingText(std::string_view text, std::int64_t level, const Loo
         run.font.italic = (level >= 5) != run.font.italic;
         paragraph.runs.push_back(std::move(run));
     }
-    paragraph.style = {TextAlignment::natural, (level == 1 ? 26 : 18) * look.scale, 8 * look.scale, 0, 0, 0,
-        std::min(look.lineHeight, 1.25)};
+    paragraph.style = {
+        .alignment = TextAlignment::natural,
+        .before = (level == 1 ? 26 : 18) * look.scale,
+        .after = 8 * look.scale,
+        .lineHeightMultiple = std::min(look.lineHeight, 1.25),
+    };
     paragraph.keepWithNext = true;
     return paragraph;
 }
@@ -206,7 +226,8 @@ std::optional<StyledParagraph> pictureRun(
         PlacedPicture {picture, naturalWidth * scale, naturalHeight * scale});
     StyledParagraph paragraph;
     paragraph.runs.push_back({"\uFFFC", FontSpec {"Times New Roman", 12, false, false}, std::move(placed)});
-    paragraph.style = {TextAlignment::centred, 10, 16, 0, 0, 0, 1};
+    paragraph.style
+        = {.alignment = TextAlignment::centred, .before = 10, .after = 16, .lineHeightMultiple = 1};
     return paragraph;
 }
 

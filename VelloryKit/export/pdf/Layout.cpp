@@ -1,4 +1,5 @@
 #include "export/InlineRun.h"
+#include "export/pdf/BookMemory.h"
 #include "export/pdf/Chunks.h"
 #include "export/pdf/PDFRenderer.h"
 #include "export/pdf/Pouring.h"
@@ -155,9 +156,10 @@ std::map<std::string, std::string> sectionNames(const ExportDocument& document)
     return names;
 }
 
-Layout layout(
-    const ExportDocument& document, const ExportOptions& options, const PageSetup& setup, const ExportProgress& progress)
+Layout layout(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup,
+    const ExportProgress& progress)
 {
+    const BookMemory memory;
     return layOut(document, options, setup, nullptr, progress);
 }
 

@@ -1,27 +1,28 @@
+#include "export/pdf/BookMemory.h"
 #include "export/pdf/PDFRenderer.h"
 #include "export/pdf/TextEngine.h"
+#include "export/pdf/internal/BookJobs.h"
 #include "export/pdf/internal/BookJoin.h"
 #include "export/pdf/internal/DrawingFaces.h"
 #include "export/pdf/internal/LayoutState.h"
 #include "export/pdf/internal/PageDrawing.h"
 #include "platform/files/AtomicFile.h"
-#include "platform/tasks/Parallel.h"
 
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 namespace vellory::PDFRenderer {
 
 namespace {
 
 // Drawing a page costs about as much as setting it, most of it in cairo's PDF writer. A long book
-// is therefore drawn in parts of this many pages, each on a thread of its own as soon as its pages
-// are laid out, while later chapters are still being set; each part joins the book (BookJoin.h) as
-// soon as it and those before it are drawn. A shorter part would not be worth its own copy of the
-// fonts.
+// is therefore drawn in parts of this many pages, each on a book thread (BookJobs.h) as soon as its
+// pages are laid out, while later chapters are still being set; each part joins the book
+// (BookJoin.h) as soon as it and those before it are drawn. A shorter part would not be worth its
+// own PDF.
 constexpr std::size_t pagesPerPart = 48;
 constexpr std::size_t lastPartPages = 16;
 
@@ -39,7 +40,15 @@ public:
     }
     PartDrawing(const PartDrawing&) = delete;
     PartDrawing& operator=(const PartDrawing&) = delete;
-    ~PartDrawing() { close(); }
+    // A layout that failed leaves the parts not begun undrawn.
+    ~PartDrawing()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            abandoned_ = true;
+        }
+        close();
+    }
 
     void add(const LaidPage& page)
     {
@@ -85,95 +94,109 @@ private:
 
     void startPart(std::vector<LaidPage> pages)
     {
-        {
-            const std::lock_guard lock(mutex_);
-            parts_.push_back({std::move(pages), {}, {}, false});
+        const std::lock_guard lock(mutex_);
+        parts_.push_back({std::move(pages), {}, {}, false});
+        // Decided under the lock that a drawer takes its last look under, so that no part is left
+        // with no drawer to take it.
+        if (drawers_ < threads_ && drawers_ < parts_.size() - nextPart_) {
+            ++drawers_;
+            jobs_.post([this] { drawParts(); });
         }
-        changed_.notify_all();
-        if (drawers_.size() < threads_ && drawers_.size() < parts_.size())
-            drawers_.emplace_back([this] { drawParts(); });
-        if (!joiner_.joinable())
-            joiner_ = std::jthread([this] { joinParts(); });
     }
 
-    // A drawing thread: takes the parts in order until none is left, drawing them with faces of its
-    // own. The pages' typeset text is only read here, and let go of by the thread that laid it out:
-    // its fonts must not go on a thread of their own while other text of their maps goes on another.
+    // A drawer: takes the parts in order until none is waiting, drawing them with the faces of a
+    // drawer before it or its own, and joins those drawn in order. The pages' typeset text is only
+    // read here, and let go of by the thread that laid it out: its fonts must not go on a thread of
+    // their own while other text of their maps goes on another.
     void drawParts()
     {
-        DrawingFaces faces;
         std::unique_lock lock(mutex_);
-        while (true) {
-            changed_.wait(lock, [&] { return nextPart_ < parts_.size() || closed_; });
-            if (nextPart_ == parts_.size())
-                return;
+        std::unique_ptr<DrawingFaces> faces;
+        while (nextPart_ < parts_.size() && !stopped()) {
             Part& part = parts_[nextPart_++];
+            if (!faces && !idleFaces_.empty()) {
+                faces = std::move(idleFaces_.back());
+                idleFaces_.pop_back();
+            }
             lock.unlock();
             try {
+                if (!faces)
+                    faces = std::make_unique<DrawingFaces>();
                 // A stopped export draws nothing more: the parts left wait for nothing.
-                part.bytes = drawPages(part.pages, geometry_, document_, options_, faces, progress_);
+                part.bytes = drawPages(part.pages, geometry_, document_, options_, *faces, progress_);
             } catch (...) {
                 part.failure = std::current_exception();
             }
             lock.lock();
             part.drawn = true;
-            changed_.notify_all();
+            joinDrawn(lock);
         }
+        if (faces)
+            idleFaces_.push_back(std::move(faces));
+        --drawers_;
+        changed_.notify_all();
     }
 
-    // Joins the parts in order, each as soon as it is drawn, while later ones are drawn.
-    void joinParts()
+    // Joins the parts drawn in order, unless another drawer is joining them (it goes on to those
+    // drawn meanwhile).
+    void joinDrawn(std::unique_lock<std::mutex>& lock)
     {
-        std::unique_lock lock(mutex_);
-        for (std::size_t next = 0;; ++next) {
-            changed_.wait(
-                lock, [&] { return (next < parts_.size() && parts_[next].drawn) || stopped(next); });
-            if (next == parts_.size() || parts_[next].failure || progress_.cancelled())
+        while (!joining_ && !stopped() && nextJoin_ < parts_.size() && parts_[nextJoin_].drawn) {
+            Part& part = parts_[nextJoin_];
+            if (part.failure)
                 return;
-            Part& part = parts_[next];
+            joining_ = true;
             lock.unlock();
+            std::exception_ptr failure;
             try {
                 join_.add(std::move(part.bytes));
             } catch (...) {
-                joinFailure_ = std::current_exception();
-                return;
+                failure = std::current_exception();
             }
             lock.lock();
+            joining_ = false;
+            joinFailure_ = failure;
+            ++nextJoin_;
         }
     }
 
-    // Whether no part will follow those added.
-    bool stopped(std::size_t next) const { return closed_ && next == parts_.size(); }
+    // Whether nothing more will be drawn or joined: a part failed, or the export was stopped or
+    // failed.
+    bool stopped() const
+    {
+        return abandoned_ || joinFailure_ || (nextJoin_ < parts_.size() && parts_[nextJoin_].failure)
+            || progress_.cancelled();
+    }
 
-    // Waits until every part added is drawn and joined.
+    // Waits until every part added is drawn and joined, or nothing more will be.
     void close()
     {
         {
-            const std::lock_guard lock(mutex_);
-            closed_ = true;
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return drawers_ == 0; });
         }
-        changed_.notify_all();
-        drawers_.clear();
-        if (joiner_.joinable())
-            joiner_.join();
+        jobs_.wait();
     }
 
     const Geometry& geometry_;
     const ExportDocument& document_;
     const ExportOptions& options_;
     const ExportProgress& progress_;
-    const unsigned threads_;
+    const std::size_t threads_;
     std::vector<LaidPage> pending_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Part> parts_; // stays where it is while threads fill it
+    std::deque<Part> parts_; // stays where it is while drawers fill it
     std::size_t nextPart_ = 0;
-    bool closed_ = false;
+    std::size_t nextJoin_ = 0;
+    std::size_t drawers_ = 0;
+    bool joining_ = false;
+    bool abandoned_ = false;
     BookJoin join_;
     std::exception_ptr joinFailure_;
-    // Last, so that they end before what they use.
-    std::vector<std::jthread> drawers_;
-    std::jthread joiner_;
+    std::vector<std::unique_ptr<DrawingFaces>> idleFaces_;
+    // Last, so that its jobs end before what they use.
+    BookJobs jobs_;
 };
 
 } // namespace
@@ -181,15 +204,16 @@ private:
 Rendered render(const ExportDocument& document, const ExportOptions& options, const PageSetup& setup,
     const ExportProgress& progress)
 {
+    const BookMemory memory;
     const Geometry geometry = Geometry::fromPageSetup(setup);
     PartDrawing drawing(geometry, document, options, progress);
     Layout laid = layOut(
         document, options, setup, [&](const LaidPage& page) { drawing.add(page); }, progress);
     drawing.finish();
     PagePlan plan = std::move(laid.plan);
-    // The book's typeset text is let go of while the book is written, on one thread: its fonts
+    // The book's typeset text is let go of on one thread while the book is written: its fonts
     // belong to the font maps that set it, which no other thread uses any more.
-    std::jthread releasing([pages = std::move(laid.pages)]() mutable { pages.clear(); });
+    BookJobs::postLoose([pages = std::move(laid.pages)]() mutable { pages.clear(); });
     return {drawing.book(), std::move(plan)};
 }
 

@@ -1,6 +1,7 @@
 #include "export/pdf/Spreads.h"
 
 #include "export/pdf/TextEngine.h"
+#include "export/pdf/internal/FlowStyles.h"
 #include "export/pdf/internal/ParagraphRuns.h"
 #include "export/pdf/internal/PictureHeader.h"
 #include "export/pdf/internal/SpreadLayout.h"
@@ -21,6 +22,28 @@ TextAlignment spreadAlignment(LayoutTextAlignment alignment)
     return alignment == LayoutTextAlignment::center ? TextAlignment::centred : TextAlignment::natural;
 }
 
+// The table of a spread's text page: tighter than the book's flow, running text in the layout's
+// alignment.
+constexpr FlowStyles spreadStyles = [] {
+    using enum RunTraits;
+    return FlowStyles {
+        .paragraph = {.after = 10, .points = 12, .traits = own},
+        .synopsis = {.after = 8, .points = 12, .traits = italicInverted},
+        .standfirst = {.after = 12, .points = 14, .traits = own},
+        .quote = {.before = 4, .after = 10, .indent = 18, .points = 12, .traits = own},
+        .pullQuote
+        = {.centred = true, .before = 8, .after = 12, .indent = 18, .points = 15, .traits = italicInverted},
+        .note = {.after = 8, .indent = 14, .points = 12, .traits = italicInverted},
+        .illustration
+        = {.centred = true, .before = 6, .after = 10, .indent = 18, .points = 12, .traits = italicInverted},
+        .sceneBreak = {.centred = true, .before = 6, .after = 12, .points = 12, .traits = plain},
+    };
+}();
+
+// The brief that stands in for a picture page's missing picture.
+constexpr FlowBlockStyle pictureBriefStyle {
+    .centred = true, .points = 10, .traits = RunTraits::italicInverted};
+
 // The paragraph of one item on a spread's text page, or none for items that add nothing.
 std::optional<StyledParagraph> spreadParagraph(const Item& item, const Look& look,
     LayoutTextAlignment alignment, double width, double height, const StyledText& textSoFar)
@@ -34,27 +57,26 @@ std::optional<StyledParagraph> spreadParagraph(const Item& item, const Look& loo
     if (const auto* subheading = std::get_if<ExportDocument::Subheading>(&item))
         return spreadHeadingText(subheading->text, subheading->level, look, alignment, textSoFar);
     if (const auto* paragraph = std::get_if<ExportDocument::Paragraph>(&item))
-        return blockParagraph(paragraph->text, look, {a, 0, 10, 0, 12, RunTraits::own});
+        return blockParagraph(paragraph->text, look, spreadStyles.paragraph.aligned(a));
     if (const auto* synopsis = std::get_if<ExportDocument::Synopsis>(&item))
-        return blockParagraph(synopsis->text, look, {a, 0, 8, 0, 12, RunTraits::italicInverted});
+        return blockParagraph(synopsis->text, look, spreadStyles.synopsis.aligned(a));
     if (const auto* standfirst = std::get_if<ExportDocument::Standfirst>(&item))
-        return blockParagraph(standfirst->text, look, {a, 0, 12, 0, 14, RunTraits::own});
+        return blockParagraph(standfirst->text, look, spreadStyles.standfirst.aligned(a));
     if (const auto* quote = std::get_if<ExportDocument::Quote>(&item))
-        return blockParagraph(quote->text, look, {a, 4, 10, 18, 12, RunTraits::own});
+        return blockParagraph(quote->text, look, spreadStyles.quote.aligned(a));
     if (const auto* pullQuote = std::get_if<ExportDocument::PullQuote>(&item))
-        return blockParagraph(
-            pullQuote->text, look, {TextAlignment::centred, 8, 12, 18, 15, RunTraits::italicInverted});
+        return blockParagraph(pullQuote->text, look, spreadStyles.pullQuote.aligned(a));
     if (const auto* note = std::get_if<ExportDocument::Note>(&item))
-        return blockParagraph(authorNoteText(note->text), look, {a, 0, 8, 14, 12, RunTraits::italicInverted});
+        return blockParagraph(authorNoteText(note->text), look, spreadStyles.note.aligned(a));
     if (std::holds_alternative<ExportDocument::SceneBreak>(item))
-        return blockParagraph(sceneBreakText, look, {TextAlignment::centred, 6, 12, 0, 12, RunTraits::plain});
+        return blockParagraph(sceneBreakText, look, spreadStyles.sceneBreak.aligned(a));
     if (const auto* illustration = std::get_if<ExportDocument::Illustration>(&item)) {
         if (illustration->picture) {
             if (auto run = pictureRun(*illustration->picture, width, 0.5 * height))
                 return run;
         }
-        return blockParagraph(illustrationPlaceholder(illustration->caption), look,
-            {TextAlignment::centred, 6, 10, 18, 12, RunTraits::italicInverted});
+        return blockParagraph(
+            illustrationPlaceholder(illustration->caption), look, spreadStyles.illustration.aligned(a));
     }
     return std::nullopt; // a section's end
 }
@@ -144,7 +166,7 @@ std::optional<Art> pictureArt(const FixedSpread& spread, const std::optional<Ite
     // The brief stands in for the picture, centred in the text block whatever the fit.
     const Rect box = geometry.textArea(side);
     StyledParagraph brief = blockParagraph(illustrationPlaceholder(illustration.caption), look,
-        {TextAlignment::centred, 0, 0, 0, 10, RunTraits::italicInverted});
+        pictureBriefStyle.aligned(TextAlignment::centred));
     StyledText text;
     text.append(std::move(brief));
     const auto typeset = engine.typeset(std::move(text), box.width);
@@ -194,8 +216,12 @@ StyledParagraph spreadHeadingText(std::string_view text, std::int64_t level, con
         text, look, look.headingFamily, look.size(Look::headingFactor(level)), RunTraits::own);
     for (StyledRun& run : paragraph.runs)
         run.font.bold = true;
-    paragraph.style = {spreadAlignment(alignment), textSoFar.length() > 0 ? 14 * look.scale : 0,
-        10 * look.scale, 0, 0, 0, std::min(look.lineHeight, 1.25)};
+    paragraph.style = {
+        .alignment = spreadAlignment(alignment),
+        .before = textSoFar.length() > 0 ? 14 * look.scale : 0,
+        .after = 10 * look.scale,
+        .lineHeightMultiple = std::min(look.lineHeight, 1.25),
+    };
     return paragraph;
 }
 

@@ -1,5 +1,6 @@
 #include "export/pdf/TextEngine.h"
 
+#include "export/pdf/internal/BookJobs.h"
 #include "export/pdf/internal/ParagraphSetter.h"
 #include "export/pdf/internal/TypesetText.h"
 #include "platform/tasks/Parallel.h"
@@ -63,7 +64,8 @@ TypesetBatch::~TypesetBatch()
 {
     // A layout that ends early (a stopped export) leaves the paragraphs no one will take unset.
     work_->next = work_->jobs.size();
-    helpers_.clear();
+    if (helpers_)
+        helpers_->wait();
 }
 
 std::shared_ptr<const TypesetText> TypesetBatch::take(std::size_t index)
@@ -81,7 +83,7 @@ std::shared_ptr<const TypesetText> TypesetBatch::take(std::size_t index)
 
 unsigned TextEngine::defaultThreads()
 {
-    return std::min(8u, usableCores());
+    return std::min(BookJobs::threads(), usableCores());
 }
 
 TextEngine::TextEngine(std::string language, unsigned threads)
@@ -121,8 +123,13 @@ std::unique_ptr<TypesetBatch> TextEngine::start(std::vector<StyledText> texts, d
     std::unique_ptr<TypesetBatch> batch(new TypesetBatch(work, callerSetter()));
     const auto workers
         = std::min<std::size_t>(threads_, std::max<std::size_t>(1, work->jobs.size() / paragraphsPerThread));
+    if (workers > 1)
+        batch->helpers_ = std::make_unique<BookJobs>();
     for (std::size_t w = 1; w < workers; ++w) {
-        batch->helpers_.emplace_back([work, language = language_] {
+        // A helper that begins when every paragraph is taken makes no fonts.
+        batch->helpers_->post([work, language = language_] {
+            if (work->next >= work->jobs.size())
+                return;
             ParagraphSetter setter(language);
             while (work->setNext(setter)) { }
         });

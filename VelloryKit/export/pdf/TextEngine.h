@@ -5,22 +5,22 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vellory::PDFRenderer {
 
+class BookJobs;
 class ParagraphSetter;
 class TypesetText;
 
-// Texts being set on a few threads, paragraph by paragraph in book order, handed out one by one as
-// each is done: the pages of the first chapters can be made (and drawn) while later ones are still
-// being set.
+// Texts being set on a few threads (the book threads, BookJobs.h, and the caller's), paragraph by
+// paragraph in book order, handed out one by one as each is done: the pages of the first chapters
+// can be made (and drawn) while later ones are still being set.
 class TypesetBatch {
 public:
     TypesetBatch(const TypesetBatch&) = delete;
     TypesetBatch& operator=(const TypesetBatch&) = delete;
-    // Waits for the threads, which set no further paragraph.
+    // Waits for the helpers under way, which set no further paragraph.
     ~TypesetBatch();
 
     // The text, once every paragraph of it is set. Until then the caller's thread sets paragraphs
@@ -34,11 +34,11 @@ private:
 
     std::shared_ptr<Work> work_;
     ParagraphSetter& callerSetter_;
-    std::vector<std::jthread> helpers_;
+    std::unique_ptr<BookJobs> helpers_;
 };
 
 // Sets styled text in lines for one layout run. Long texts are set on a few threads at once, each
-// with a font map and FreeType faces of its own; short ones on the caller's thread. Typeset text
+// helper with a font map and FreeType faces of its own; short ones on the caller's thread. Typeset text
 // keeps the fonts it was set with alive; once handed out, its lines are only read, and it is let go
 // of on one thread once no thread sets text for it any more.
 class TextEngine {

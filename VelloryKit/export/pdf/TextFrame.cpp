@@ -1,5 +1,6 @@
 #include "export/pdf/TextFrame.h"
 
+#include "export/pdf/internal/PangoUnits.h"
 #include "export/pdf/internal/TypesetText.h"
 
 #include <algorithm>
@@ -17,14 +18,13 @@ constexpr double tolerance = 1e-6;
 double advanceBefore(const TypesetLine& line, std::size_t offset)
 {
     int advance = 0;
-    for (GSList* runs = line.runs; runs != nullptr; runs = runs->next) {
-        const auto* run = static_cast<const PangoGlyphItem*>(runs->data);
-        if (line.textStart + static_cast<std::size_t>(run->item->offset) == offset)
+    for (const SetRun& run : line.runs()) {
+        if (run.offset == offset)
             break;
-        for (int i = 0; i < run->glyphs->num_glyphs; ++i)
-            advance += run->glyphs->glyphs[i].geometry.width;
+        for (const SetGlyph& glyph : line.set->glyphs(run))
+            advance += glyph.width;
     }
-    return advance / static_cast<double>(PANGO_SCALE);
+    return pangoPoints(advance);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "platform/UserDefaults.h"
 #include "platform/tasks/WorkerPool.h"
 #include "platform/text/DecimalText.h"
+#include "platform/text/FoldedText.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -21,6 +23,15 @@ std::uint16_t storedPort(const UserDefaults& defaults)
     if (stored && *stored >= 1 && *stored <= 65535)
         return static_cast<std::uint16_t>(*stored);
     return MCPServer::defaultPort;
+}
+
+// ICU loads its normalisation data the first time a normaliser is asked for, behind a guard of its
+// own that ThreadSanitizer cannot see into. Asked for here, on the main thread before the tool
+// workers start, they are loaded before any worker searches or folds text.
+void loadNormalizers()
+{
+    text::nfc("\u00C9");
+    FoldedText("\u00C9");
 }
 
 std::set<std::string, std::less<>> storedDisabledTools(const UserDefaults& defaults)
@@ -95,6 +106,7 @@ void MCPServer::start()
     const std::uint64_t generation = ++generation_;
     try {
         if (!workers_) {
+            loadNormalizers();
             workers_ = std::make_unique<WorkerPool>(WorkerPool::standardSize(), "vellory.tools");
             router_->setWorkers(workers_.get(), &queue_);
             // Counting a long book takes longer than a frame: the workers do it before clients
@@ -111,8 +123,8 @@ void MCPServer::start()
                     (*self)->handleEvent(generation, event);
             });
     } catch (const std::system_error& error) {
-        setState(
-            State::unavailable("Could not listen on port " + decimalText(port_) + ": " + error.code().message()));
+        setState(State::unavailable(
+            "Could not listen on port " + decimalText(port_) + ": " + error.code().message()));
         return;
     }
     // The tool list needs nothing of the main thread: it never waits behind the author's work.

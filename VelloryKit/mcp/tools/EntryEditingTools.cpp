@@ -1,5 +1,7 @@
+#include "mcp/tools/EntryEditingTools.h"
+
 #include "mcp/tools/ArgumentRules.h"
-#include "mcp/tools/StoryBibleTools.h"
+#include "mcp/tools/ParameterValues.h"
 #include "mcp/tools/ToolError.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/text/Text.h"
@@ -43,6 +45,21 @@ JSONValue beatIDs(const std::vector<PlotBeat>& beats)
     return ids;
 }
 
+// "character: Role, Age, Look, Wants, Voice; location: Look, Mood; …", kinds without keys left out.
+std::string attributeHint()
+{
+    std::string hint;
+    for (const EntryKind kind : allCases<EntryKind>()) {
+        const auto keys = suggestedAttributeKeys(kind);
+        if (keys.empty())
+            continue;
+        hint += (hint.empty() ? "" : "; ") + std::string(rawValue(kind)) + ": ";
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            hint += (i == 0 ? "" : ", ") + std::string(keys[i]);
+    }
+    return hint;
+}
+
 // Keys match as the entry's attribute lookup matches them: by full case folding.
 bool sameKey(std::string_view a, std::string_view b)
 {
@@ -72,7 +89,107 @@ std::vector<EntryAttribute> mergedAttributes(
 
 } // namespace
 
-ToolResult StoryBibleTools::createEntry(const ToolArguments& arguments, const ToolContext&) const
+EntryEditingTools::EntryEditingTools(const ToolKit& kit)
+    : ToolKit(kit)
+{
+}
+
+std::vector<Tool> EntryEditingTools::tools() const
+{
+    const ParamType kinds = ParamType::enumeration(ParameterValues::entryKindValues());
+    const ParamType attributes = ParamType::array(ArgumentRules::attributeItemType());
+    const ParamType beats = ParamType::array(ArgumentRules::beatItemType());
+    const ParamType names = ParamType::array(ParamType::string());
+    return {
+        Tool {
+            .name = "create_entry",
+            .summary = "Add a character, location, plotline, item, theme or note.",
+            .description = "Add a story-bible entry. Attributes are free key and value pairs; useful ones by kind are "
+                + attributeHint()
+                + ". Plotlines can carry ordered beats, each optionally placed in a section. Pass section_ids to "
+                  "link the entry to the sections it appears in.",
+            .group = Tool::Group::storyBible,
+            .params = {
+                ArgumentRules::projectIDParam(),
+                {"kind", kinds, "What the entry is."},
+                {"name", ParamType::string(), "Name."},
+                Param::optional("aliases", names,
+                    "Other names used in the prose (\"Mara\", \"the pilot\"), for spotting mentions."),
+                Param::optional("summary", ParamType::string(), "One or two sentences."),
+                Param::optional("attributes", attributes, "Key and value pairs, in display order."),
+                Param::optional("body", ParamType::string(), "Longer notes."),
+                Param::optional("beats", beats, "Ordered beats, for a plotline."),
+                Param::optional("section_ids", names, "Sections to link the entry to."),
+            },
+            .handler = handler(*this, &EntryEditingTools::createEntry),
+        },
+        Tool {
+            .name = "update_entry",
+            .summary = "Change an entry's name, summary, attributes or body.",
+            .description = "Change a story-bible entry. Only the fields you pass change. set_attributes updates or "
+                           "adds single attributes by key and leaves the rest alone (an empty value removes that "
+                           "key); attributes replaces the whole list. beats replaces a plotline's beats (pass each "
+                           "kept beat's id to keep it); add_beats appends.",
+            .group = Tool::Group::storyBible,
+            .params = {
+                {"entry_id", ParamType::string(), "Entry ID (ent_\u2026)."},
+                Param::optional("name", ParamType::string(), "New name."),
+                Param::optional("kind", kinds, "New kind."),
+                Param::optional("aliases", names, "The complete new list of other names."),
+                Param::optional("summary", ParamType::string(), "New summary."),
+                Param::optional("body", ParamType::string(), "New body. Replaces the old one."),
+                Param::optional("set_attributes", attributes,
+                    "Attributes to update or add by key (case-insensitive). An empty value removes the key."),
+                Param::optional("attributes", attributes, "The complete new attribute list."),
+                Param::optional("beats", beats, "The complete new beat list."),
+                Param::optional("add_beats", beats, "Beats to append."),
+            },
+            .handler = handler(*this, &EntryEditingTools::updateEntry),
+        },
+        Tool {
+            .name = "delete_entry",
+            .summary = "Delete an entry. A backup is taken first.",
+            .description = "Delete a story-bible entry and its links to sections. A backup of the project is taken "
+                           "first. Only when the author asked.",
+            .group = Tool::Group::storyBible,
+            .destructive = true,
+            .params = {{"entry_id", ParamType::string(), "Entry ID."}},
+            .handler = handler(*this, &EntryEditingTools::deleteEntry),
+        },
+        Tool {
+            .name = "link_entry",
+            .summary = "Link or unlink an entry and a section.",
+            .description = "Record that a story-bible entry appears in or matters to a section (or remove that link "
+                           "with linked false). Links are what \"appears in\" on an entry and the names on a "
+                           "section card come from.",
+            .group = Tool::Group::storyBible,
+            .params = {
+                {"entry_id", ParamType::string(), "Entry ID."},
+                {"section_id", ParamType::string(), "Section ID, in the same project."},
+                Param::optional("linked", ParamType::boolean(), "Default true. False removes the link."),
+            },
+            .handler = handler(*this, &EntryEditingTools::linkEntry),
+        },
+        Tool {
+            .name = "relate_entries",
+            .summary = "Record or remove a relationship between two entries.",
+            .description = "Record how one story-bible entry relates to another, with a short label read as "
+                           "\"<entry> <label> <target>\": \"sister of\", \"works at\", \"owes money to\", \"set "
+                           "in\". One relationship per pair and direction; relating the same pair again changes the "
+                           "label. The target shows it as incoming. related false removes it.",
+            .group = Tool::Group::storyBible,
+            .params = {
+                {"entry_id", ParamType::string(), "The entry the relationship starts from."},
+                {"target_id", ParamType::string(), "The entry it points to, in the same project."},
+                Param::optional("label", ParamType::string(), "How they relate, e.g. \"sister of\". Required unless removing."),
+                Param::optional("related", ParamType::boolean(), "Default true. False removes the relationship."),
+            },
+            .handler = handler(*this, &EntryEditingTools::relateEntries),
+        },
+    };
+}
+
+ToolResult EntryEditingTools::createEntry(const ToolArguments& arguments, const ToolContext&) const
 {
     const Project project = this->project(arguments);
     const std::vector<std::string> sectionIDs
@@ -106,7 +223,7 @@ ToolResult StoryBibleTools::createEntry(const ToolArguments& arguments, const To
     return ToolResult::json(std::move(result));
 }
 
-ToolResult StoryBibleTools::updateEntry(const ToolArguments& arguments, const ToolContext&) const
+ToolResult EntryEditingTools::updateEntry(const ToolArguments& arguments, const ToolContext&) const
 {
     const std::string entryID = arguments.requiredString("entry_id");
     const CodexEntry current = entry(entryID).entry;
@@ -161,7 +278,7 @@ ToolResult StoryBibleTools::updateEntry(const ToolArguments& arguments, const To
     return ToolResult::json(std::move(result));
 }
 
-ToolResult StoryBibleTools::deleteEntry(const ToolArguments& arguments, const ToolContext&) const
+ToolResult EntryEditingTools::deleteEntry(const ToolArguments& arguments, const ToolContext&) const
 {
     const std::string entryID = arguments.requiredString("entry_id");
     const std::string name = entry(entryID).entry.displayName();
@@ -169,7 +286,7 @@ ToolResult StoryBibleTools::deleteEntry(const ToolArguments& arguments, const To
     return ToolResult::json(Object {{"deleted_entry_id", entryID}, {"name", name}});
 }
 
-ToolResult StoryBibleTools::linkEntry(const ToolArguments& arguments, const ToolContext&) const
+ToolResult EntryEditingTools::linkEntry(const ToolArguments& arguments, const ToolContext&) const
 {
     const std::string entryID = arguments.requiredString("entry_id");
     const std::string sectionID = arguments.requiredString("section_id");
@@ -182,7 +299,7 @@ ToolResult StoryBibleTools::linkEntry(const ToolArguments& arguments, const Tool
     return ToolResult::json(Object {{"entry_id", entryID}, {"section_id", sectionID}, {"linked", linked}});
 }
 
-ToolResult StoryBibleTools::relateEntries(const ToolArguments& arguments, const ToolContext&) const
+ToolResult EntryEditingTools::relateEntries(const ToolArguments& arguments, const ToolContext&) const
 {
     const std::string entryID = arguments.requiredString("entry_id");
     const std::string targetID = arguments.requiredString("target_id");

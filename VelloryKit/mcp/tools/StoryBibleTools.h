@@ -7,7 +7,8 @@
 
 namespace vellory {
 
-// The story-bible tools; those that change entries are in EntryEditingTools.cpp, over the kit's lookups.
+// The story-bible tools: the reading ones (list_entries, get_entry), the editing ones
+// (EntryEditingTools.h), then find_mentions, over the kit's lookups.
 class StoryBibleTools : private ToolKit {
 public:
     explicit StoryBibleTools(const ToolKit& kit);
@@ -18,11 +19,6 @@ public:
 private:
     ToolResult listEntries(const ToolArguments& arguments, const ToolContext& context) const;
     ToolResult getEntry(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult createEntry(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult updateEntry(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult deleteEntry(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult linkEntry(const ToolArguments& arguments, const ToolContext& context) const;
-    ToolResult relateEntries(const ToolArguments& arguments, const ToolContext& context) const;
     ToolResult findMentions(const ToolArguments& arguments, const ToolContext& context) const;
 };
 

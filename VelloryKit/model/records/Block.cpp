@@ -30,14 +30,6 @@ std::vector<Comment> Block::openComments() const
     return open;
 }
 
-std::vector<Comment> Block::resolvedComments() const
-{
-    std::vector<Comment> resolved;
-    std::copy_if(comments.begin(), comments.end(), std::back_inserter(resolved),
-        [](const Comment& c) { return c.resolved; });
-    return resolved;
-}
-
 std::vector<Suggestion> Block::pendingSuggestions() const
 {
     std::vector<Suggestion> pending;

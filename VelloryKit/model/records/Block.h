@@ -35,7 +35,6 @@ struct Block {
     std::int64_t wordCount() const;
 
     std::vector<Comment> openComments() const;
-    std::vector<Comment> resolvedComments() const;
     std::vector<Suggestion> pendingSuggestions() const;
     std::int64_t openCommentCount() const;
     std::int64_t pendingSuggestionCount() const;

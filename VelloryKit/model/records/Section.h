@@ -50,7 +50,6 @@ struct Section {
     std::string displayTitle() const;
     bool showsTitle() const { return showTitle.value_or(showsTitleByDefault(kind)); }
     // The children, or nothing when there are none.
-    const CowList<Section>* childrenIfAny() const { return children.empty() ? nullptr : &children; }
 
     friend bool operator==(const Section& a, const Section& b);
 };

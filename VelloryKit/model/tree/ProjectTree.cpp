@@ -69,15 +69,6 @@ std::optional<BlockLocation> locateBlockInTree(const CowList<Section>& sections,
     return BlockLocation {found->section, static_cast<std::int64_t>(found->index)};
 }
 
-std::optional<ReviewItemLocation> locateReviewItemInTree(
-    const CowList<Section>& sections, const BlockTest& test)
-{
-    const auto found = firstBlockWhere(sections, test);
-    if (!found)
-        return std::nullopt;
-    return ReviewItemLocation {found->section, found->block()};
-}
-
 std::optional<Section> firstSectionInTree(const CowList<Section>& sections, const SectionTest& test)
 {
     const auto* found = firstSectionWhere(sections, test);

@@ -25,19 +25,10 @@ struct BlockLocation {
     std::int64_t index = 0;
 };
 
-// The first block that passed a test, and the section whose own blocks hold it.
-struct ReviewItemLocation {
-    Section section {};
-    Block block {};
-};
-
 using SectionTest = std::function<bool(const Section&)>;
-using BlockTest = std::function<bool(const Block&)>;
 
 std::optional<Section> findSectionInTree(const CowList<Section>& sections, std::string_view sectionID);
 std::optional<BlockLocation> locateBlockInTree(const CowList<Section>& sections, std::string_view blockID);
-std::optional<ReviewItemLocation> locateReviewItemInTree(
-    const CowList<Section>& sections, const BlockTest& test);
 std::optional<Section> firstSectionInTree(const CowList<Section>& sections, const SectionTest& test);
 // Appends a row for every section of the list and of its subtrees, in tree order.
 void flattenSections(const CowList<Section>& sections, std::int64_t depth,

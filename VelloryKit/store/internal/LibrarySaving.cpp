@@ -5,7 +5,7 @@
 #include "platform/text/Joined.h"
 #include "store/LibraryStore.h"
 #include "store/ProjectWriter.h"
-#include "store/internal/ObjectIndex.h"
+#include "store/internal/LibraryState.h"
 
 #include <chrono>
 #include <utility>
@@ -44,7 +44,7 @@ void LibrarySaving::keepFile(const std::string& projectID, ProjectStorage::Store
 void LibrarySaving::saveInBackground()
 {
     scheduler_.cancelWait();
-    if (!store_.storage_)
+    if (!store_.state_->storage())
         return;
     handOverDirtyProjects();
     updateStorageError();
@@ -53,7 +53,7 @@ void LibrarySaving::saveInBackground()
 void LibrarySaving::flush()
 {
     scheduler_.cancelWait();
-    if (!store_.storage_)
+    if (!store_.state_->storage())
         return;
     handOverDirtyProjects();
     waitForWrites();
@@ -76,28 +76,27 @@ void LibrarySaving::forget(const std::string& projectID)
 
 void LibrarySaving::handOverDirtyProjects()
 {
-    auto& projects = store_.projects_;
+    auto& state = *store_.state_;
     auto day = store_.today();
     for (const auto& projectID : scheduler_.takeDirty()) {
-        auto index = store_.indexOf(projectID);
+        auto index = state.indexOf(projectID);
         if (!index) {
             writeFailures_.erase(projectID);
             continue;
         }
-        Project snapshot = projects[*index];
+        Project snapshot = state[*index];
         if (auto refusal = refusalToWrite(snapshot)) {
             writeFailures_[projectID] = snapshot.displayTitle() + ": " + *refusal;
             scheduler_.markUnsaved(projectID);
             continue;
         }
         if (recordProgress(snapshot, snapshot.wordCount(), day)) {
-            const Project before = std::exchange(projects[*index], snapshot);
-            store_.index_->replaced(projects, *index, before);
+            state.replace(*index, snapshot);
             store_.notifyProject(projectID);
         }
         if (!writer_) {
             writer_ = std::make_unique<ProjectWriter>(
-                *store_.storage_, [this, queue = &store_.queue(), alive = std::weak_ptr<int>(lifetime_)] {
+                *state.storage(), [this, queue = &store_.queue(), alive = std::weak_ptr<int>(lifetime_)] {
                     queue->post([this, alive] {
                         if (alive.lock())
                             applyWriteOutcomes();
@@ -128,7 +127,7 @@ void LibrarySaving::applyWriteOutcomes()
         // Recorded even for a project removed meanwhile: moving its file aside needs to know it.
         if (outcome.written)
             files_[outcome.projectID] = *outcome.written;
-        auto index = store_.indexOf(outcome.projectID);
+        auto index = store_.state_->indexOf(outcome.projectID);
         if (!index) {
             writeFailures_.erase(outcome.projectID);
             continue;
@@ -137,7 +136,7 @@ void LibrarySaving::applyWriteOutcomes()
             writeFailures_.erase(outcome.projectID);
             continue;
         }
-        writeFailures_[outcome.projectID] = store_.projects_[*index].displayTitle() + ": " + *outcome.error;
+        writeFailures_[outcome.projectID] = (*store_.state_)[*index].displayTitle() + ": " + *outcome.error;
         // A later write of the project, still on its way, decides whether it stays unsaved.
         if (newest)
             scheduler_.markUnsaved(outcome.projectID);
@@ -170,7 +169,8 @@ void LibrarySaving::moveFileToDeleted(const std::string& projectID)
     // A project that was never written has no file.
     if (own == files_.end())
         return;
-    const auto deleted = store_.storage_->moveToDeleted(own->second, projectID, std::chrono::system_clock::now());
+    const auto deleted
+        = store_.state_->storage()->moveToDeleted(own->second, projectID, std::chrono::system_clock::now());
     if (deleted)
         deletedFiles_[projectID] = {*deleted, own->second.path};
     files_.erase(own);
@@ -182,7 +182,8 @@ void LibrarySaving::moveFileBack(const std::string& projectID)
     if (deleted == deletedFiles_.end())
         return;
     try {
-        files_[projectID] = store_.storage_->moveBack(deleted->second.deleted, deleted->second.original);
+        files_[projectID]
+            = store_.state_->storage()->moveBack(deleted->second.deleted, deleted->second.original);
         deletedFiles_.erase(deleted);
     } catch (const FileError& error) {
         store_.setStorageError(error.message());

@@ -2,7 +2,6 @@
 
 #include "model/time/ProgressRecording.h"
 #include "store/StoreError.h"
-#include "store/internal/ObjectIndex.h"
 #include "store/internal/ProjectHistory.h"
 
 #include <chrono>
@@ -12,12 +11,12 @@ namespace vellory {
 
 std::size_t ProjectEdit::check(const LibraryStore& store, std::string_view projectID)
 {
-    auto index = store.indexOf(projectID);
+    auto index = store.state_->indexOf(projectID);
     if (!index)
         throw StoreError::notFound("project " + std::string(projectID));
     if (store.isSnapshot_)
         throw StoreError::invalidArgument("A copy of the library taken for reading cannot be changed.");
-    if (store.projects_[*index].isNewerFormat()) {
+    if ((*store.state_)[*index].isNewerFormat()) {
         throw StoreError::invalidArgument(
             "This project was written by a newer version of Vellory. Update Vellory to change it.");
     }
@@ -28,20 +27,19 @@ void ProjectEdit::commit(LibraryStore& store, std::string projectID, Project wor
     std::optional<std::string> actionName, ChangeScope scope)
 {
     // The edit may have run code that changed the library; find the project again.
-    auto index = store.indexOf(projectID);
+    auto& state = *store.state_;
+    auto index = state.indexOf(projectID);
     if (!index)
         throw StoreError::notFound("project " + projectID);
-    auto& projects = store.projects_;
-    if (working == projects[*index])
+    if (working == state[*index])
         return;
     if (working.progress.empty())
-        recordProgress(working, projects[*index].wordCount(), store.today());
+        recordProgress(working, state[*index].wordCount(), store.today());
     working.updatedAt = std::chrono::system_clock::now();
-    Project old = std::exchange(projects[*index], std::move(working));
-    store.index_->replaced(projects, *index, old);
+    Project old = state.replace(*index, std::move(working));
     store.notifyProject(projectID, std::move(scope));
     if (actionName)
-        ProjectHistory::registerRestore(store, projectID, std::move(old), *actionName, &projects[*index]);
+        ProjectHistory::registerRestore(store, projectID, std::move(old), *actionName, &state[*index]);
     store.scheduleSave(projectID);
 }
 

@@ -3,6 +3,7 @@
 #include "model/records/Project.h"
 #include "store/LibraryStore.h"
 #include "store/StoreChange.h"
+#include "store/internal/LibraryState.h"
 
 #include <cstddef>
 #include <memory>
@@ -25,7 +26,7 @@ struct ProjectEdit {
     static auto run(LibraryStore& store, std::string_view projectID, std::optional<std::string> actionName,
         Edit&& edit, ChangeScope scope = {}) -> std::invoke_result_t<Edit&, Project&>
     {
-        Project working = store.projects_[check(store, projectID)];
+        Project working = (*store.state_)[check(store, projectID)];
         if constexpr (std::is_void_v<std::invoke_result_t<Edit&, Project&>>) {
             edit(working);
             commit(

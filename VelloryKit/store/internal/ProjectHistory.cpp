@@ -2,7 +2,7 @@
 
 #include "platform/files/FileError.h"
 #include "store/internal/LibrarySaving.h"
-#include "store/internal/ObjectIndex.h"
+#include "store/internal/LibraryState.h"
 #include "store/internal/ProjectRevision.h"
 
 #include <utility>
@@ -31,15 +31,15 @@ void ProjectHistory::registerRestore(LibraryStore& store, const std::string& pro
 void ProjectHistory::restore(LibraryStore& store, const std::string& projectID,
     const std::shared_ptr<const ProjectRevision>& revision, const std::string& actionName)
 {
-    auto& projects = store.projects_;
-    auto index = store.indexOf(projectID);
+    auto& state = *store.state_;
+    auto index = state.indexOf(projectID);
     std::optional<Project> current;
     if (index)
-        current = projects[*index];
+        current = state[*index];
     if (!revision) {
         if (index) {
             removeProjectAt(store, *index);
-            if (store.storage_) {
+            if (state.storage()) {
                 try {
                     store.saving_->moveFileToDeleted(projectID);
                 } catch (const FileError& error) {
@@ -51,30 +51,24 @@ void ProjectHistory::restore(LibraryStore& store, const std::string& projectID,
         return;
     }
     if (index) {
-        projects[*index] = revision->applyTo(*current);
-        store.index_->replaced(projects, *index, *current);
+        state.replace(*index, revision->applyTo(*current));
     } else if (revision->isWhole()) {
-        if (store.storage_)
+        if (state.storage())
             store.saving_->moveFileBack(projectID);
-        projects.push_back(revision->wholeProject());
-        store.index_->added(projects, projects.size() - 1);
+        state.add(revision->wholeProject());
     } else {
         // Only a step that removed the project brings it back; nothing else can.
         return;
     }
     store.notifyProject(projectID);
     store.scheduleSave(projectID);
-    const Project* restored = current ? &projects[*store.indexOf(projectID)] : nullptr;
+    const Project* restored = current ? &state[*state.indexOf(projectID)] : nullptr;
     registerRestore(store, projectID, std::move(current), actionName, restored);
 }
 
 void ProjectHistory::removeProjectAt(LibraryStore& store, std::size_t index)
 {
-    auto& projects = store.projects_;
-    Project removed = std::move(projects[index]);
-    const auto projectID = removed.id;
-    projects.erase(projects.begin() + static_cast<std::ptrdiff_t>(index));
-    store.index_->removed(projects, removed);
+    const auto projectID = store.state_->removeAt(index).id;
     store.saving_->forget(projectID);
     store.notifyProject(projectID);
 }

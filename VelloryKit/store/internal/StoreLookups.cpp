@@ -58,8 +58,8 @@ std::string owningProjectID(const LibraryStore& store, std::string_view objectID
 
 const Project& currentProject(const LibraryStore& store, std::string_view projectID)
 {
-    if (const auto index = store.indexOf(projectID))
-        return store.projects()[*index];
+    if (const auto* project = store.project(projectID))
+        return *project;
     throw StoreError::notFound("project " + std::string(projectID));
 }
 

@@ -17,13 +17,13 @@
 
 namespace vellory {
 
-// Where the object lies, found through the store's index (LibraryStore::locate), or the store's
+// Where the object lies, found through the store's index (LibraryQueries::locate), or the store's
 // last answer when it was for the same object and the library has not changed since.
 std::optional<ObjectPlace> findObject(const LibraryStore& store, std::string_view objectID);
 
 // An object that a named operation works on, found once: the project that holds its identifier,
 // and the object's path there, which is absent when that project holds the identifier as an object
-// of another kind. The operation's edit then runs at the path on the engine's working copy.
+// of another kind. The operation's edit then runs at the path on its working copy (ProjectEdit.h).
 struct BlockTarget {
     std::string projectID;
     std::optional<BlockPath> path;
@@ -41,7 +41,7 @@ BlockTarget blockTarget(const LibraryStore& store, std::string_view objectID);
 SectionTarget sectionTarget(const LibraryStore& store, std::string_view sectionID);
 // The project that holds the object.
 std::string owningProjectID(const LibraryStore& store, std::string_view objectID);
-// The store's current copy of the project, for checks made before the engine runs.
+// The store's current copy of the project, for checks made before the edit runs.
 const Project& currentProject(const LibraryStore& store, std::string_view projectID);
 
 // The path, or the store's not-found error in the object's kind word ("block blk_…").

@@ -76,11 +76,9 @@ std::set<std::string> facesUsed(const TypesetText& text)
 {
     std::set<std::string> families;
     for (const TypesetLine& line : text.lines()) {
-        for (GSList* runs = line.runs; runs != nullptr; runs = runs->next) {
-            auto* run = static_cast<PangoGlyphItem*>(runs->data);
+        for (const SetRun& run : line.runs()) {
             FcChar8* family = nullptr;
-            FcPatternGetString(
-                pango_fc_font_get_pattern(PANGO_FC_FONT(run->item->analysis.font)), FC_FAMILY, 0, &family);
+            FcPatternGetString(pango_fc_font_get_pattern(PANGO_FC_FONT(run.font)), FC_FAMILY, 0, &family);
             families.insert(reinterpret_cast<const char*>(family));
         }
     }

@@ -1,6 +1,7 @@
 #include "export/ExportError.h"
 #include "export/pdf/Imposition.h"
 #include "export/pdf/PDFTestSupport.h"
+#include "export/pdf/PageRaster.h"
 #include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 
@@ -132,35 +133,8 @@ std::pair<double, double> pageWordEdges(const std::vector<Word>& words)
     return edges;
 }
 
-// One page of the file rendered in grey at 72 dots per inch, so that a pixel is a point.
-struct Raster {
-    int width = 0;
-    int height = 0;
-    std::string pixels;
-
-    int at(double x, double yFromTop) const
-    {
-        return static_cast<unsigned char>(
-            pixels[static_cast<std::size_t>(int(yFromTop)) * std::size_t(width) + std::size_t(int(x))]);
-    }
-};
-
-Raster rendered(const std::filesystem::path& file, int page)
-{
-    const std::string pgm = commandOutput({"pdftoppm", "-r", "72", "-gray", "-f", std::to_string(page), "-l",
-        std::to_string(page), file.string()});
-    std::istringstream header(pgm);
-    std::string magic;
-    int maximum = 0;
-    Raster raster;
-    header >> magic >> raster.width >> raster.height >> maximum;
-    header.get();
-    raster.pixels = pgm.substr(static_cast<std::size_t>(header.tellg()));
-    return raster;
-}
-
 // Whether the collation bar of the given position (from 0 at the top) is printed across the fold.
-bool barAt(const Raster& raster, int position)
+bool barAt(const PageRaster& raster, int position)
 {
     return raster.at(a4Width / 2, 10 * pointsPerMM + (position + 0.5) * 8 * pointsPerMM) < 64;
 }
@@ -197,14 +171,14 @@ TEST(Imposition, aBookOf37PagesOnA4SheetsInSignaturesOfFour)
 
     // Collation bars on the fronts of each signature's outermost sheet, one step lower each time.
     for (const auto& [page, position] : std::vector<std::pair<int, int>> {{3, 0}, {11, 1}, {19, 2}}) {
-        const Raster raster = rendered(file, page);
+        const PageRaster raster = renderedPage(file, page);
         for (int other = 0; other < 3; ++other)
             EXPECT_EQ(barAt(raster, other), other == position)
                 << "file page " << page << ", position " << other << ": "
                 << raster.at(a4Width / 2, 10 * pointsPerMM + (other + 0.5) * 8 * pointsPerMM);
     }
     for (const int page : {4, 5, 12, 21})
-        EXPECT_FALSE(barAt(rendered(file, page), 0) || barAt(rendered(file, page), 1))
+        EXPECT_FALSE(barAt(renderedPage(file, page), 0) || barAt(renderedPage(file, page), 1))
             << "file page " << page;
 
     // Creep of 0.1 mm per sheet: sheet k of a signature moves both its pages k × 0.2835 points toward
@@ -224,8 +198,8 @@ TEST(Imposition, aBookOf37PagesOnA4SheetsInSignaturesOfFour)
 TEST(Imposition, longEdgeBacksAreTurnedAndNothingElseIs)
 {
     TemporaryFolder folder;
-    const auto longEdge
-        = saved(folder, PDFRenderer::impose(numberedBook(8), imposedPlanOf(8, DuplexMode::printerLongEdge), "B"));
+    const auto longEdge = saved(
+        folder, PDFRenderer::impose(numberedBook(8), imposedPlanOf(8, DuplexMode::printerLongEdge), "B"));
     EXPECT_EQ(halves(wordsOnPage(longEdge, 3)), "8 | 1");
     EXPECT_EQ(halves(wordsOnPage(longEdge, 4)), "7 | 2") << "the back of 2 | 7, turned";
     EXPECT_EQ(halves(wordsOnPage(longEdge, 6)), "5 | 4");
@@ -257,8 +231,8 @@ TEST(Imposition, instructionsComeFirstWithABackOnlyWhenThePrinterDoesBothSides)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.firstSheet);
-        const auto file
-            = saved(folder, PDFRenderer::impose(numberedBook(37), imposedPlanOf(37, c.duplex, c.instructions), "B"));
+        const auto file = saved(
+            folder, PDFRenderer::impose(numberedBook(37), imposedPlanOf(37, c.duplex, c.instructions), "B"));
         EXPECT_EQ(field(commandOutput({"pdfinfo", file.string()}), "Pages"), std::to_string(c.pages));
         EXPECT_EQ(halves(wordsOnPage(file, c.firstSheet)), "16 | 1");
         if (c.firstSheet > 1) {
@@ -295,14 +269,14 @@ TEST(Imposition, eachBookPageIsStoredOnceSoTheSheetsAreAboutTheBooksSize)
 TEST(Imposition, pagesArePlacedByTheirTrimBoxAndKeepTheirBleed)
 {
     TemporaryFolder folder;
-    const auto plain
-        = saved(folder, PDFRenderer::impose(numberedBook(8), imposedPlanOf(8, DuplexMode::printer, false), "B"));
+    const auto plain = saved(
+        folder, PDFRenderer::impose(numberedBook(8), imposedPlanOf(8, DuplexMode::printer, false), "B"));
     const auto plainEdges = pageWordEdges(wordsOnPage(plain, 2));
-    const auto bled = saved(
-        folder, PDFRenderer::impose(numberedBook(8, 3, 1), imposedPlanOf(8, DuplexMode::printer, false), "B"));
+    const auto bled = saved(folder,
+        PDFRenderer::impose(numberedBook(8, 3, 1), imposedPlanOf(8, DuplexMode::printer, false), "B"));
     EXPECT_NEAR(pageWordEdges(wordsOnPage(bled, 2)).first, plainEdges.first, 0.002);
 
-    const Raster sheet = rendered(bled, 1); // front of sheet 1: page 8 | the black page 1
+    const PageRaster sheet = renderedPage(bled, 1); // front of sheet 1: page 8 | the black page 1
     const double middle = a4Height / 2;
     EXPECT_EQ(sheet.at(a4Width / 2 - 2, middle), 255) << "the bleed stops at the fold";
     EXPECT_EQ(sheet.at(a4Width / 2 + 2, middle), 0);
@@ -322,8 +296,8 @@ TEST(Imposition, bytesThatAreNotAPDFFailAndMissingPagesStayBlank)
     }
 
     TemporaryFolder folder;
-    const auto file
-        = saved(folder, PDFRenderer::impose(numberedBook(3), imposedPlanOf(8, DuplexMode::printer, false), "B"));
+    const auto file = saved(
+        folder, PDFRenderer::impose(numberedBook(3), imposedPlanOf(8, DuplexMode::printer, false), "B"));
     EXPECT_EQ(halves(wordsOnPage(file, 1)), " | 1");
     EXPECT_EQ(halves(wordsOnPage(file, 2)), "2 | ");
     EXPECT_EQ(halves(wordsOnPage(file, 3)), " | 3");

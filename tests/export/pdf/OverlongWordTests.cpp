@@ -17,7 +17,6 @@ using namespace vellory::pdftesting;
 
 namespace {
 
-
 std::shared_ptr<const TypesetText> typesetParagraph(
     const std::string& text, TextAlignment alignment = TextAlignment::natural, double indent = 0)
 {
@@ -29,14 +28,6 @@ std::shared_ptr<const TypesetText> typesetParagraph(
     styled.append(std::move(paragraph));
     TextEngine engine("en");
     return engine.typeset(std::move(styled), frameWidth);
-}
-
-double lineWidth(const TypesetLine& line)
-{
-    int advance = 0;
-    for (GSList* runs = line.runs; runs != nullptr; runs = runs->next)
-        advance += pango_glyph_string_get_width(static_cast<const PangoGlyphItem*>(runs->data)->glyphs);
-    return advance / static_cast<double>(PANGO_SCALE);
 }
 
 // Characters of every make in a word without a break: letters, an emoji with a skin tone, a letter
@@ -56,10 +47,10 @@ TEST(OverlongWords, aWordWiderThanTheLineFillsLinesCutOnlyBetweenCharacters)
         for (std::size_t i = 0; i < lines.size(); ++i) {
             EXPECT_TRUE(std::binary_search(boundaries.begin(), boundaries.end(), lines[i].start)) << i;
             const double room = frameWidth - (i == 0 ? indent : 0);
-            EXPECT_LE(lineWidth(lines[i]), room + 0.01) << i;
+            EXPECT_LE(lines[i].width(), room + 0.01) << i;
             // Full but for less than the widest character, the emoji.
             if (i + 1 < lines.size()) {
-                EXPECT_GT(lineWidth(lines[i]), room - 16) << i;
+                EXPECT_GT(lines[i].width(), room - 16) << i;
             }
         }
         EXPECT_EQ(lines.front().x, indent);
@@ -80,30 +71,27 @@ TEST(OverlongWords, theWordStartsALineAndItsRestSharesOneWithTheTextAfterIt)
     const TypesetLine& last = lines.back();
     EXPECT_LT(last.start, before.size() + word.size());
     EXPECT_EQ(last.end, before.size() + word.size() + after.size());
-    EXPECT_LE(lineWidth(last), frameWidth);
+    EXPECT_LE(last.width(), frameWidth);
 }
 
 TEST(OverlongWords, inAJustifiedParagraphTheLineBeforeTheWordIsJustified)
 {
     const std::string words = repeated("the keeper climbed the stair ", 4);
-    const auto text = typesetParagraph(words + repeated("abcdefghij", 100) + " then words again",
-        TextAlignment::justified);
+    const auto text = typesetParagraph(
+        words + repeated("abcdefghij", 100) + " then words again", TextAlignment::justified);
     const auto& lines = text->lines();
     // The last line of the short words, just before the long one.
-    const auto beforeWord = std::find_if(lines.begin(), lines.end(),
-        [&](const TypesetLine& line) { return line.end == words.size(); });
+    const auto beforeWord = std::find_if(
+        lines.begin(), lines.end(), [&](const TypesetLine& line) { return line.end == words.size(); });
     ASSERT_NE(beforeWord, lines.end());
-    ASSERT_NE(beforeWord->line, nullptr);
-    PangoRectangle logical;
-    pango_layout_line_get_extents(beforeWord->line, nullptr, &logical);
-    EXPECT_NEAR(logical.width / static_cast<double>(PANGO_SCALE), frameWidth, 0.5);
+    EXPECT_NEAR(beforeWord->width(), frameWidth, 0.5);
 }
 
 TEST(OverlongWords, aLongUnbrokenParagraphReadsBackWholeFromThePDF)
 {
     const std::string word = repeated("abcdefghijklmnopqrstuvwxyz", 400);
-    const auto document = bookOf({sectionStart("sec_a", "Unbroken"), paragraph("Before " + word + " after."),
-        sectionEnd()});
+    const auto document
+        = bookOf({sectionStart("sec_a", "Unbroken"), paragraph("Before " + word + " after."), sectionEnd()});
     PageSetup setup;
     setup.trim = TrimSize::a5;
     TemporaryFolder folder;

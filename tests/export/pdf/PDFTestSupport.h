@@ -2,8 +2,8 @@
 
 #include "export/ExportDocument.h"
 #include "export/pdf/StyledText.h"
-#include "support/ToolRun.h"
 #include "model/records/NumberText.h"
+#include "support/ToolRun.h"
 
 #include <filesystem>
 #include <regex>
@@ -45,6 +45,14 @@ inline PageSetup a5Setup(bool facing, double bleedMM = 0)
     setup.facingPages = facing;
     setup.bleedMM = bleedMM;
     return setup;
+}
+
+// The options of a book PDF, the rest as they come.
+inline ExportOptions bookPDFOptions()
+{
+    ExportOptions options;
+    options.format = ExportFormat::pdf;
+    return options;
 }
 
 // A book of one part holding the items, with every section start's title recorded as the
@@ -144,7 +152,8 @@ struct Word {
 inline std::vector<Word> wordsOnPage(const std::filesystem::path& pdf, int page)
 {
     const std::string number = std::to_string(page);
-    const std::string html = commandOutput({"pdftotext", "-bbox", "-f", number, "-l", number, pdf.string(), "-"});
+    const std::string html
+        = commandOutput({"pdftotext", "-bbox", "-f", number, "-l", number, pdf.string(), "-"});
     static const std::regex wordPattern(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     std::vector<Word> words;

@@ -1,9 +1,9 @@
 #include "export/ExportDocument.h"
 #include "export/pdf/MixedScripts.h"
 #include "export/pdf/PDFRenderer.h"
+#include "export/pdf/RenderedBytes.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <chrono>
 #include <cstdio>
@@ -71,46 +71,6 @@ Book book(ExportFont font, int seed)
     return made;
 }
 
-// The file's bytes with the two things that differ from one run to the next by design, the creation
-// date and the file identifier, blanked.
-std::string comparable(const std::vector<std::uint8_t>& pdf)
-{
-    std::string text(pdf.begin(), pdf.end());
-    for (const auto& [key, close] : {std::pair {"/CreationDate (", ')'}, std::pair {"/ID [", ']'}}) {
-        for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-            const auto start = at + std::string_view(key).size();
-            const auto end = text.find(close, start);
-            if (end != std::string::npos)
-                std::fill(text.begin() + static_cast<std::ptrdiff_t>(start),
-                    text.begin() + static_cast<std::ptrdiff_t>(end), '-');
-        }
-    }
-    return text;
-}
-
-// The book rendered by a thread that may run on one core only, so that its text is set on one
-// thread and its pages drawn on one other.
-std::string renderedOnOneCore(const Book& made)
-{
-    std::string bytes;
-    std::thread([&] {
-        cpu_set_t all;
-        CPU_ZERO(&all);
-        sched_getaffinity(0, sizeof all, &all);
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-            if (CPU_ISSET(cpu, &all)) {
-                CPU_SET(cpu, &one);
-                break;
-            }
-        }
-        sched_setaffinity(0, sizeof one, &one);
-        bytes = comparable(render(made.document, made.options, made.setup).bytes);
-    }).join();
-    return bytes;
-}
-
 // A book mostly in Chinese, its characters drawn at random from the whole unified block, with headings
 // and quotations in other sizes: each drawing thread's fonts hold thousands of glyphs, far more than
 // cairo keeps for all fonts together, so cairo keeps making room in its glyph cache while others draw.
@@ -164,7 +124,7 @@ TEST(ParallelDrawing, booksInManyFacesDrawnAtOnceOnEveryThreadMatchOneThreadsDra
     std::vector<std::string> alone;
     for (std::size_t i = 0; i < fonts.size(); ++i) {
         books.push_back(book(fonts[i], static_cast<int>(i)));
-        alone.push_back(renderedOnOneCore(books.back()));
+        alone.push_back(renderedOnOneCore(books.back().document, books.back().options, books.back().setup));
     }
     ASSERT_GT(alone.front().size(), 50'000u);
 

@@ -4,15 +4,9 @@
 #include "mcp/server/BlockingClient.h"
 #include "mcp/server/MCPSessions.h"
 #include "mcp/server/ServerTestSupport.h"
+#include "support/AllocatedBytes.h"
 
 #include <gtest/gtest.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-// From AddressSanitizer's runtime; g++ ships no header that declares it.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
 
 #include <atomic>
 #include <mutex>
@@ -23,15 +17,6 @@ using namespace vellory;
 using namespace vellory::testing;
 
 namespace {
-
-std::size_t allocatedBytes()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
-}
 
 // Runs the main queue until the predicate, which other threads make true, holds.
 void pumpUntil(ManualMainQueue& queue, const std::function<bool()>& done, std::chrono::seconds limit)

@@ -4,6 +4,8 @@
 #include <pango/pangoft2.h>
 
 #include <array>
+#include <bitset>
+#include <memory>
 #include <string>
 
 namespace vellory::PDFRenderer {
@@ -72,6 +74,55 @@ FcConfig* exportConfiguration()
     return config;
 }
 
+// Pango sets text in TrueType and OpenType faces only; a character that other faces alone have is
+// as missing to it as one no face has.
+bool shapedByPango(FcPattern* face)
+{
+    FcChar8* format = nullptr;
+    if (FcPatternGetString(face, FC_FONTFORMAT, 0, &format) != FcResultMatch)
+        return false;
+    const std::string_view name(reinterpret_cast<const char*>(format));
+    return name == "TrueType" || name == "CFF";
+}
+
+// The characters of every such face together, one bit per code point, gathered once: the
+// configuration's faces do not change.
+using CodePoints = std::bitset<0x110000>;
+
+void addCharacters(const FcCharSet* characters, CodePoints& into)
+{
+    FcChar32 page[FC_CHARSET_MAP_SIZE];
+    FcChar32 next = 0;
+    for (FcChar32 base = FcCharSetFirstPage(characters, page, &next); base != FC_CHARSET_DONE;
+         base = FcCharSetNextPage(characters, page, &next)) {
+        for (FcChar32 word = 0; word < FC_CHARSET_MAP_SIZE; ++word) {
+            for (FcChar32 bit = 0; page[word] != 0 && bit < 32; ++bit) {
+                const FcChar32 c = base + word * 32 + bit;
+                if ((page[word] & (1u << bit)) != 0 && c < into.size())
+                    into.set(c);
+            }
+        }
+    }
+}
+
+const CodePoints& everyFacesCharacters()
+{
+    static const auto characters = [] {
+        auto all = std::make_unique<CodePoints>();
+        for (const FcSetName set : {FcSetSystem, FcSetApplication}) {
+            FcFontSet* faces = FcConfigGetFonts(exportConfiguration(), set);
+            for (int i = 0; faces != nullptr && i < faces->nfont; ++i) {
+                FcCharSet* own = nullptr;
+                if (shapedByPango(faces->fonts[i])
+                    && FcPatternGetCharSet(faces->fonts[i], FC_CHARSET, 0, &own) == FcResultMatch)
+                    addCharacters(own, *all);
+            }
+        }
+        return all;
+    }();
+    return *characters;
+}
+
 } // namespace
 
 void prepareFonts()
@@ -100,6 +151,11 @@ PangoFontMap* newExportFontMap()
         },
         nullptr, nullptr);
     return map;
+}
+
+bool someFaceHas(char32_t character)
+{
+    return character < 0x110000 && everyFacesCharacters().test(character);
 }
 
 std::optional<FaceFile> textLayerFace()

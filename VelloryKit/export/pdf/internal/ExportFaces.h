@@ -31,6 +31,10 @@ struct FaceMetrics {
 // happens to stand in. None for a family that is not an export font.
 std::optional<FaceMetrics> exportFontMetrics(std::string_view family);
 
+// Whether some face that the export's font maps can set has the character: the faces of the
+// configuration in the formats pango shapes (TrueType and OpenType). Safe on any thread.
+bool someFaceHas(char32_t character);
+
 // A font file and the face's index in it.
 struct FaceFile {
     std::string path;

@@ -2,35 +2,20 @@
 
 #include "export/pdf/internal/ColourGlyphs.h"
 #include "export/pdf/internal/DrawingFaces.h"
+#include "export/pdf/internal/MissingCharacters.h"
+#include "export/pdf/internal/PangoUnits.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangofc-font.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace vellory::PDFRenderer {
 
 namespace {
-
-double points(int pangoUnits)
-{
-    return pangoUnits / static_cast<double>(PANGO_SCALE);
-}
-
-// The box that stands for a character no face has, as tall as the font's capitals are.
-void drawEmptyBox(cairo_t* cr, cairo_scaled_font_t* font, double x, double baseline, double width)
-{
-    cairo_font_extents_t extents;
-    cairo_scaled_font_extents(font, &extents);
-    const double height = 0.7 * extents.ascent;
-    cairo_save(cr);
-    cairo_set_line_width(cr, width / 12);
-    cairo_rectangle(cr, x + width * 0.15, baseline - height, width * 0.7, height);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-}
 
 bool isColourFont(PangoFont* font)
 {
@@ -60,26 +45,34 @@ struct Cluster {
 // searching and reading aloud find the words the author wrote.
 class RunShower {
 public:
-    RunShower(cairo_t* cr, DrawingFaces& faces, const char* text, const PangoGlyphItem& run, double x,
-        double baseline)
+    RunShower(
+        cairo_t* cr, DrawingFaces& faces, const SetLines& set, const SetRun& run, double x, double baseline)
         : cr_(cr)
         , faces_(faces)
-        , text_(text + run.item->offset)
+        , text_(set.text().c_str() + run.offset)
         , run_(run)
-        , font_(faces.scaledFont(run.item->analysis.font))
+        , glyphs_(set.glyphs(run))
+        , font_(faces.scaledFont(run.font))
     {
-        collect(x, baseline);
+        if (run.box)
+            collectBoxes(x, baseline);
+        else
+            collect(x, baseline);
     }
 
     void show()
     {
+        if (run_.box) {
+            showBoxes();
+            return;
+        }
         if (clusters_.empty() || font_ == nullptr)
             return;
         cairo_scaled_font_t* font = font_;
         cairo_set_scaled_font(cr_, font);
-        if (isColourFont(run_.item->analysis.font)) {
+        if (isColourFont(run_.font)) {
             showColourGlyphs(font);
-        } else if (run_.item->analysis.level % 2 != 0) {
+        } else if (run_.level % 2 != 0) {
             showRightToLeft();
         } else {
             showClusters(clusters_.begin(), clusters_.end());
@@ -90,41 +83,65 @@ private:
     // Clusters in the order of the text, each with its glyphs in the order they are shown.
     void collect(double x, double baseline)
     {
-        const PangoGlyphString& glyphs = *run_.glyphs;
         int advance = 0;
-        for (int i = 0; i < glyphs.num_glyphs; ++i) {
-            const PangoGlyphInfo& glyph = glyphs.glyphs[i];
-            const double left = x + points(advance);
-            const double glyphX = x + points(advance + glyph.geometry.x_offset);
-            advance += glyph.geometry.width;
+        for (const SetGlyph& glyph : glyphs_) {
+            const double left = x + pangoPoints(advance);
+            const double glyphX = x + pangoPoints(advance + glyph.xOffset);
+            advance += glyph.width;
             if (glyph.glyph == PANGO_GLYPH_EMPTY) {
                 // Spaces that show nothing (at the end of a line) say nothing either; other empty
                 // glyphs (a soft hyphen inside a line, a joiner) leave their text to the cluster
                 // before them, so that the word reads whole.
-                if (isWhiteSpace(text_ + glyphs.log_clusters[i])
-                    && (clusters_.empty() || glyphs.log_clusters[i] != clusters_.back().start))
-                    clusters_.push_back({glyphs.log_clusters[i], 0, left, left, {}});
+                if (isWhiteSpace(text_ + glyph.cluster)
+                    && (clusters_.empty() || glyph.cluster != clusters_.back().start))
+                    clusters_.push_back({glyph.cluster, 0, left, left, {}});
                 continue;
             }
-            if ((glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) {
-                if (font_ != nullptr)
-                    drawEmptyBox(cr_, font_, glyphX, baseline, points(glyph.geometry.width));
+            // Characters no face has are set in boxes of their own (MissingCharacters.h).
+            if ((glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0)
                 continue;
-            }
-            if (clusters_.empty() || glyphs.log_clusters[i] != clusters_.back().start)
-                clusters_.push_back({glyphs.log_clusters[i], 0, left, left, {}});
+            if (clusters_.empty() || glyph.cluster != clusters_.back().start)
+                clusters_.push_back({glyph.cluster, 0, left, left, {}});
             Cluster& cluster = clusters_.back();
-            cluster.glyphs.push_back({glyph.glyph, glyphX, baseline + points(glyph.geometry.y_offset)});
+            cluster.glyphs.push_back({glyph.glyph, glyphX, baseline + pangoPoints(glyph.yOffset)});
             cluster.left = std::min(cluster.left, left);
-            cluster.right = std::max(cluster.right, x + points(advance));
+            cluster.right = std::max(cluster.right, x + pangoPoints(advance));
         }
         // Right-to-left glyphs are shown from the end of their text.
-        if (run_.item->analysis.level % 2 != 0)
+        if (run_.level % 2 != 0)
             std::reverse(clusters_.begin(), clusters_.end());
         // A cluster's text reaches to where the next one's begins.
         for (std::size_t c = 0; c < clusters_.size(); ++c)
-            clusters_[c].end = c + 1 < clusters_.size() ? clusters_[c + 1].start : run_.item->length;
+            clusters_[c].end
+                = c + 1 < clusters_.size() ? clusters_[c + 1].start : static_cast<int>(run_.length);
         std::erase_if(clusters_, [](const Cluster& cluster) { return cluster.glyphs.empty(); });
+    }
+
+    // One cluster for each character of a run of missing characters, where its box stands.
+    void collectBoxes(double x, double baseline)
+    {
+        for (std::size_t i = 0; i < glyphs_.size(); ++i) {
+            const double width = pangoPoints(glyphs_[i].width);
+            const int start = glyphs_[i].cluster;
+            const int end = i + 1 < glyphs_.size() ? glyphs_[i + 1].cluster : static_cast<int>(run_.length);
+            clusters_.push_back({start, end, x, x + width, {{0, x, baseline}}});
+            x += width;
+        }
+    }
+
+    // An outline for each character, and the character laid under it, so that it reads in its place.
+    void showBoxes()
+    {
+        cairo_save(cr_);
+        cairo_set_line_width(cr_, run_.box->size / 16);
+        for (const Cluster& cluster : clusters_) {
+            const double y = cluster.glyphs.front().y;
+            cairo_rectangle(
+                cr_, cluster.left + run_.box->x, y + run_.box->y, run_.box->width, run_.box->height);
+        }
+        cairo_stroke(cr_);
+        cairo_restore(cr_);
+        layText(run_.box->size);
     }
 
     // Shows clusters [first, last) as one string, glyphs and text in the order given.
@@ -170,19 +187,26 @@ private:
     void showColourGlyphs(cairo_scaled_font_t* font)
     {
         for (const Cluster& cluster : clusters_)
-            drawColourGlyphs(cr_, run_.item->analysis.font, font, cluster.glyphs);
+            drawColourGlyphs(cr_, run_.font, font, cluster.glyphs);
+        cairo_matrix_t size;
+        cairo_scaled_font_get_font_matrix(font, &size);
+        layText(size.yy);
+    }
+
+    // Lays the text of each cluster under it in a glyph that draws nothing visible and spans the
+    // cluster's advance, at the type size given.
+    void layText(double size)
+    {
         const DrawingFaces::TextLayerGlyph& layer = faces_.textLayerGlyph();
         if (layer.face == nullptr || layer.advance <= 0)
             return;
-        cairo_matrix_t size;
-        cairo_scaled_font_get_font_matrix(font, &size);
         cairo_save(cr_);
         cairo_set_source_rgba(cr_, 0, 0, 0, textLayerAlpha);
         for (const Cluster& cluster : clusters_) {
             const double width = cluster.right - cluster.left;
             if (width <= 0)
                 continue;
-            cairo_scaled_font_t* spanning = faces_.textLayerFont(width, size.yy);
+            cairo_scaled_font_t* spanning = faces_.textLayerFont(width, size);
             if (spanning == nullptr)
                 continue;
             cairo_set_scaled_font(cr_, spanning);
@@ -200,7 +224,8 @@ private:
     cairo_t* cr_;
     DrawingFaces& faces_;
     const char* text_; // the run's text
-    const PangoGlyphItem& run_;
+    const SetRun& run_;
+    std::span<const SetGlyph> glyphs_;
     cairo_scaled_font_t* font_;
     std::vector<Cluster> clusters_;
 };
@@ -212,20 +237,22 @@ void drawLine(cairo_t* cr, DrawingFaces& faces, const TypesetLine& line, double 
     // Runs stand left to right; they are written in the order of the text, so that a reader that
     // follows the file's order meets the words as they were written.
     struct PlacedRun {
-        const PangoGlyphItem* run;
+        const SetRun* run;
         double x;
     };
     thread_local std::vector<PlacedRun> placed;
     placed.clear();
-    for (GSList* runs = line.runs; runs != nullptr; runs = runs->next) {
-        const auto* run = static_cast<const PangoGlyphItem*>(runs->data);
-        placed.push_back({run, x});
-        x += points(pango_glyph_string_get_width(run->glyphs));
+    for (const SetRun& run : line.runs()) {
+        placed.push_back({&run, x});
+        int width = 0;
+        for (const SetGlyph& glyph : line.set->glyphs(run))
+            width += glyph.width;
+        x += pangoPoints(width);
     }
     std::stable_sort(placed.begin(), placed.end(),
-        [](const PlacedRun& a, const PlacedRun& b) { return a.run->item->offset < b.run->item->offset; });
+        [](const PlacedRun& a, const PlacedRun& b) { return a.run->offset < b.run->offset; });
     for (const PlacedRun& run : placed)
-        RunShower(cr, faces, line.text, *run.run, run.x, baseline).show();
+        RunShower(cr, faces, *line.set, *run.run, run.x, baseline).show();
 }
 
 void drawFrameText(cairo_t* cr, DrawingFaces& faces, const TextFrame& frame, double left, double top)

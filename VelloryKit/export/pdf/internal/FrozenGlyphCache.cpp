@@ -1,6 +1,7 @@
 #include "export/pdf/internal/FrozenGlyphCache.h"
 
 #include <cairo.h>
+#include <pthread.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -47,6 +48,8 @@ cairo_status_t park(cairo_scaled_font_t*, unsigned long, cairo_t*, cairo_text_ex
 
 void holdLookup()
 {
+    // Named for what it does, not for the thread that started it (tools that list threads).
+    pthread_setname_np(pthread_self(), "vellory-glyphs");
     cairo_font_face_t* face = cairo_user_font_face_create();
     cairo_user_font_face_set_render_glyph_func(face, park);
     cairo_matrix_t unit;

@@ -28,9 +28,7 @@ MarginLine MarginLine::make(ParagraphSetter& setter, const std::string& text, co
     TypesetText::Paragraph set = setter.setParagraph(paragraph, 1e6, font);
     MarginLine line;
     line.line = set.lines.front();
-    PangoRectangle logical;
-    pango_layout_line_get_extents(line.line.line, nullptr, &logical);
-    line.width = logical.width / static_cast<double>(PANGO_SCALE);
+    line.width = line.line.width();
     line.set = std::move(set.set);
     return line;
 }

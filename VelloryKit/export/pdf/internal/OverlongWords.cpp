@@ -53,9 +53,33 @@ GList* itemized(PangoContext* context, Stretch stretch, const AttributesOf& attr
     return items;
 }
 
+const PangoAttrShape* shapeOf(const PangoItem& item)
+{
+    for (GSList* node = item.analysis.extra_attrs; node != nullptr; node = node->next) {
+        const auto* attribute = static_cast<const PangoAttribute*>(node->data);
+        if (attribute->klass->type == PANGO_ATTR_SHAPE)
+            return reinterpret_cast<const PangoAttrShape*>(attribute);
+    }
+    return nullptr;
+}
+
+// A shape attribute stands for its characters as pango's layout sets them: each an empty glyph as
+// wide as the shape.
 PangoGlyphString* shaped(Stretch stretch, std::size_t offset, std::size_t length, PangoItem* item)
 {
     PangoGlyphString* glyphs = pango_glyph_string_new();
+    if (const PangoAttrShape* shape = shapeOf(*item)) {
+        const char* text = stretch.text + offset;
+        pango_glyph_string_set_size(
+            glyphs, static_cast<int>(g_utf8_strlen(text, static_cast<gssize>(length))));
+        const char* character = text;
+        for (int i = 0; i < glyphs->num_glyphs; ++i, character = g_utf8_next_char(character)) {
+            glyphs->glyphs[i] = PangoGlyphInfo {PANGO_GLYPH_EMPTY, {shape->logical_rect.width, 0, 0}, {}};
+            glyphs->glyphs[i].attr.is_cluster_start = 1;
+            glyphs->log_clusters[i] = static_cast<int>(character - text);
+        }
+        return glyphs;
+    }
     pango_shape_with_flags(stretch.text + offset, static_cast<int>(length), stretch.text,
         static_cast<int>(stretch.length), &item->analysis, glyphs, PANGO_SHAPE_NONE);
     return glyphs;
@@ -63,7 +87,8 @@ PangoGlyphString* shaped(Stretch stretch, std::size_t offset, std::size_t length
 
 // The advance of every byte of text[start, end) that starts a glyph cluster; 0 for the others.
 std::vector<std::int64_t> byteAdvances(PangoContext* context, const std::string& text,
-    const AttributesOf& attributes, std::size_t start, std::size_t end, const std::vector<std::size_t>& clusters)
+    const AttributesOf& attributes, std::size_t start, std::size_t end,
+    const std::vector<std::size_t>& clusters)
 {
     std::vector<std::int64_t> advances(end - start, 0);
     const Stretch stretch {text.data() + start, end - start};
@@ -75,7 +100,8 @@ std::vector<std::int64_t> byteAdvances(PangoContext* context, const std::string&
         while (pieceStart < itemEnd) {
             const auto boundary
                 = std::lower_bound(clusters.begin(), clusters.end(), start + pieceStart + shapingPiece);
-            const std::size_t pieceEnd = boundary == clusters.end() ? itemEnd : std::min(itemEnd, *boundary - start);
+            const std::size_t pieceEnd
+                = boundary == clusters.end() ? itemEnd : std::min(itemEnd, *boundary - start);
             PangoGlyphString* glyphs = shaped(stretch, pieceStart, pieceEnd - pieceStart, item);
             for (int i = 0; i < glyphs->num_glyphs; ++i)
                 advances[pieceStart + static_cast<std::size_t>(glyphs->log_clusters[i])]
@@ -126,7 +152,8 @@ std::vector<OverlongWord> findOverlongWords(PangoContext* context, const std::st
     if (!hasStretchLongerThan(text, limit))
         return words;
 
-    const auto characters = static_cast<std::size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
+    const auto characters
+        = static_cast<std::size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
     std::vector<PangoLogAttr> breaks(characters + 1);
     pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_context_get_language(context),
         breaks.data(), static_cast<int>(breaks.size()));
@@ -137,8 +164,9 @@ std::vector<OverlongWord> findOverlongWords(PangoContext* context, const std::st
     std::size_t byte = 0;
     for (std::size_t i = 0; i <= characters; ++i) {
         if (i == characters || (i > 0 && breaks[i].is_line_break)) {
-            const bool holdsPicture
-                = std::string_view(text).substr(stretchStart, contentEnd - stretchStart).find(objectReplacement)
+            const bool holdsPicture = std::string_view(text)
+                                          .substr(stretchStart, contentEnd - stretchStart)
+                                          .find(objectReplacement)
                 != std::string_view::npos;
             if (contentEnd > stretchStart && contentEnd - stretchStart > limit && !holdsPicture) {
                 while (!clusters.empty() && clusters.back() >= contentEnd)
@@ -174,8 +202,8 @@ GSList* shapeLine(PangoContext* context, const std::string& text, const Attribut
         auto* item = static_cast<PangoItem*>(node->data);
         PangoGlyphItem run {};
         run.item = item;
-        run.glyphs
-            = shaped(stretch, static_cast<std::size_t>(item->offset), static_cast<std::size_t>(item->length), item);
+        run.glyphs = shaped(
+            stretch, static_cast<std::size_t>(item->offset), static_cast<std::size_t>(item->length), item);
         // The copy is allocated as pango frees it.
         runs.push_back(pango_glyph_item_copy(&run));
         pango_glyph_string_free(run.glyphs);

@@ -1,5 +1,8 @@
 #include "export/pdf/internal/ParagraphSetter.h"
 
+#include "export/pdf/internal/MissingCharacters.h"
+#include "export/pdf/internal/PangoUnits.h"
+
 #include <fontconfig/fontconfig.h>
 #include <pango/pangofc-font.h>
 
@@ -14,10 +17,10 @@ constexpr double scale = PANGO_SCALE;
 
 constexpr std::string_view softHyphen = "\u00AD";
 
-int pangoUnits(double points)
-{
-    return static_cast<int>(points * scale + (points < 0 ? -0.5 : 0.5));
-}
+// Layouts are let go of this many at a time. Each paragraph's alone would hand its memory back and
+// take it again paragraph after paragraph, and every thread that sets text would wait for the
+// others to change the process's memory map.
+constexpr std::size_t spentLayouts = 64;
 
 // Where every run of the paragraph begins and ends, with the vertical metrics of its font.
 struct RunExtent {
@@ -28,29 +31,26 @@ struct RunExtent {
     double leading;
 };
 
-// The characters of the run that no face has; offsets from the text's, plus base.
-void addMissing(
-    const PangoGlyphItem& run, const char* text, std::size_t base, std::vector<MissingGlyph>& missing)
+// Where the run's glyphs show characters that no face has and no box stands for, offsets from the
+// text's, plus base.
+void addUnknown(const PangoGlyphItem& run, std::size_t base, std::vector<std::size_t>& unknown)
 {
     for (int i = 0; i < run.glyphs->num_glyphs; ++i) {
         const PangoGlyph glyph = run.glyphs->glyphs[i].glyph;
-        if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 || glyph == PANGO_GLYPH_EMPTY)
-            continue;
-        const auto offset = static_cast<std::size_t>(run.item->offset + run.glyphs->log_clusters[i]);
-        const char* character = text + offset;
-        missing.push_back(
-            {base + offset, std::string(character, static_cast<const char*>(g_utf8_next_char(character)))});
+        if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0 && glyph != PANGO_GLYPH_EMPTY)
+            unknown.push_back(
+                base + static_cast<std::size_t>(run.item->offset + run.glyphs->log_clusters[i]));
     }
 }
 
-void addMissing(PangoLayout* layout, std::size_t base, std::vector<MissingGlyph>& missing)
+void addUnknown(PangoLayout* layout, std::size_t base, std::vector<std::size_t>& unknown)
 {
     if (pango_layout_get_unknown_glyphs_count(layout) == 0)
         return;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
         if (const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter))
-            addMissing(*run, pango_layout_get_text(layout), base, missing);
+            addUnknown(*run, base, unknown);
     } while (pango_layout_iter_next_run(iter));
     pango_layout_iter_free(iter);
 }
@@ -167,6 +167,8 @@ PangoAttrList* ParagraphSetter::newAttributes(
             fontAttribute->start_index = from;
             fontAttribute->end_index = to;
             pango_attr_list_insert(attributes, fontAttribute);
+            if (!run.picture)
+                addBoxes(attributes, std::max(offset, start), std::min(runEnd, end), start, run.font.size);
             if (run.picture) {
                 // The picture stands on the baseline: its whole height is ascent.
                 const PangoRectangle box {0, -pangoUnits(run.picture->height), pangoUnits(run.picture->width),
@@ -182,6 +184,19 @@ PangoAttrList* ParagraphSetter::newAttributes(
     return attributes;
 }
 
+void ParagraphSetter::addBoxes(
+    PangoAttrList* attributes, std::size_t from, std::size_t to, std::size_t start, double size) const
+{
+    const auto first = std::lower_bound(boxed_.begin(), boxed_.end(), from,
+        [](const MissingGlyph& glyph, std::size_t offset) { return glyph.offset < offset; });
+    for (auto glyph = first; glyph != boxed_.end() && glyph->offset < to; ++glyph) {
+        PangoAttribute* box = newMissingCharacterBox(glyph->character, size);
+        box->start_index = static_cast<guint>(glyph->offset - start);
+        box->end_index = static_cast<guint>(glyph->offset + glyph->character.size() - start);
+        pango_attr_list_insert(attributes, box);
+    }
+}
+
 AttributesOf ParagraphSetter::attributesOf(const StyledParagraph& paragraph, const std::string& text)
 {
     return [this, &paragraph, &text](
@@ -191,10 +206,12 @@ AttributesOf ParagraphSetter::attributesOf(const StyledParagraph& paragraph, con
 void ParagraphSetter::setPiece(
     TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph, const Piece& piece)
 {
-    const std::string& text = set.text;
+    const std::string& text = set.text();
     const ParagraphStyle& style = paragraph.style;
-    PangoLayout* layout = pango_layout_new(context_.get());
-    set.layouts.emplace_back(layout);
+    // Only its glyphs are kept (SetLines): it goes with the layouts set before and after it.
+    if (spent_.size() == spentLayouts)
+        spent_.clear();
+    PangoLayout* layout = spent_.emplace_back(pango_layout_new(context_.get())).get();
     pango_layout_set_text(layout, text.data() + piece.start, static_cast<int>(piece.end - piece.start));
     PangoAttrList* attributes = newAttributes(paragraph, text, piece.start, piece.end);
     pango_layout_set_attributes(layout, attributes);
@@ -215,17 +232,15 @@ void ParagraphSetter::setPiece(
     pango_layout_set_justify_last_line(
         layout, style.alignment == TextAlignment::justified && piece.end < text.size());
 
-    addMissing(layout, piece.start, result.missing);
+    addUnknown(layout, piece.start, unknown_);
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(iter, nullptr, &logical);
         TypesetLine typeset;
-        typeset.line = line;
-        typeset.runs = line->runs;
-        typeset.text = pango_layout_get_text(layout);
-        typeset.textStart = piece.start;
+        typeset.set = &set;
+        std::tie(typeset.firstRun, typeset.runCount) = set.add(line->runs, piece.start);
         typeset.x = style.leftIndent + logical.x / scale;
         typeset.start = piece.start + static_cast<std::size_t>(line->start_index);
         typeset.opensParagraph = result.lines.empty();
@@ -238,18 +253,17 @@ void ParagraphSetter::setWordLine(TypesetText::Paragraph& result, SetLines& set,
     const StyledParagraph& paragraph, std::size_t start, std::size_t end, const LineWidths& widths)
 {
     const ParagraphStyle& style = paragraph.style;
-    GSList* runs = shapeLine(context_.get(), set.text, attributesOf(paragraph, set.text), start, end);
-    set.pieceRuns.push_back(runs);
+    GSList* runs = shapeLine(context_.get(), set.text(), attributesOf(paragraph, set.text()), start, end);
     int width = 0;
     for (GSList* node = runs; node != nullptr; node = node->next) {
         const auto* run = static_cast<const PangoGlyphItem*>(node->data);
         width += pango_glyph_string_get_width(run->glyphs);
-        addMissing(*run, set.text.c_str() + start, start, result.missing);
+        addUnknown(*run, start, unknown_);
     }
     TypesetLine typeset;
-    typeset.runs = runs;
-    typeset.text = set.text.c_str() + start;
-    typeset.textStart = start;
+    typeset.set = &set;
+    std::tie(typeset.firstRun, typeset.runCount) = set.add(runs, start);
+    g_slist_free_full(runs, [](gpointer run) { pango_glyph_item_free(static_cast<PangoGlyphItem*>(run)); });
     typeset.opensParagraph = result.lines.empty();
     const int room = typeset.opensParagraph ? widths.first : widths.other;
     const double indent = typeset.opensParagraph ? style.firstLineIndent : style.leftIndent;
@@ -262,9 +276,54 @@ void ParagraphSetter::setWordLine(TypesetText::Paragraph& result, SetLines& set,
 TypesetText::Paragraph ParagraphSetter::setParagraph(
     const StyledParagraph& paragraph, double width, const FontSpec& fallback)
 {
-    auto set = std::make_shared<SetLines>();
-    set->text = paragraph.text();
-    const std::string& text = set->text;
+    boxed_.clear();
+    std::size_t offset = 0;
+    for (const StyledRun& run : paragraph.runs) {
+        if (!run.picture) {
+            for (MissingGlyph glyph : charactersNoFaceHas(run.text)) {
+                glyph.offset += offset;
+                boxed_.push_back(std::move(glyph));
+            }
+        }
+        offset += run.text.size();
+    }
+    while (true) {
+        unknown_.clear();
+        TypesetText::Paragraph result = setWithBoxes(paragraph, width, fallback);
+        // Pango found no face for a character that the faces' characters did not tell of (one
+        // fontconfig counts but shaping cannot use): it is set again in a box too. Each round boxes
+        // more characters, so the rounds end.
+        if (!boxUnknown(paragraph)) {
+            result.missing = boxed_;
+            return result;
+        }
+    }
+}
+
+bool ParagraphSetter::boxUnknown(const StyledParagraph& paragraph)
+{
+    if (unknown_.empty())
+        return false;
+    const std::string text = paragraph.text();
+    bool added = false;
+    for (const std::size_t offset : unknown_) {
+        const auto at = std::lower_bound(boxed_.begin(), boxed_.end(), offset,
+            [](const MissingGlyph& glyph, std::size_t value) { return glyph.offset < value; });
+        if ((at != boxed_.end() && at->offset == offset) || offset >= text.size())
+            continue;
+        const char* character = text.c_str() + offset;
+        const char* next = g_utf8_next_char(character);
+        boxed_.insert(at, MissingGlyph {offset, std::string(character, next)});
+        added = true;
+    }
+    return added;
+}
+
+TypesetText::Paragraph ParagraphSetter::setWithBoxes(
+    const StyledParagraph& paragraph, double width, const FontSpec& fallback)
+{
+    auto set = std::make_shared<SetLines>(paragraph.text(), fontMap_.get());
+    const std::string& text = set->text();
 
     std::vector<RunExtent> extents;
     std::size_t offset = 0;

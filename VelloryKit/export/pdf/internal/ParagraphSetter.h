@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace vellory::PDFRenderer {
 
@@ -25,7 +26,8 @@ public:
     ~ParagraphSetter();
 
     // The paragraph's lines at the width, measured by the chosen faces' metrics. fallback is the font
-    // whose height an empty paragraph takes: that of the text before it.
+    // whose height an empty paragraph takes: that of the text before it. Characters that no face has
+    // are set in boxes (MissingCharacters.h) and listed in the paragraph's missing glyphs.
     TypesetText::Paragraph setParagraph(
         const StyledParagraph& paragraph, double width, const FontSpec& fallback);
 
@@ -48,6 +50,15 @@ private:
     PangoAttrList* newAttributes(
         const StyledParagraph& paragraph, const std::string& text, std::size_t start, std::size_t end);
     AttributesOf attributesOf(const StyledParagraph& paragraph, const std::string& text);
+    // The paragraph set with the characters of boxed_ in boxes; what pango found no face for besides
+    // goes to unknown_.
+    TypesetText::Paragraph setWithBoxes(
+        const StyledParagraph& paragraph, double width, const FontSpec& fallback);
+    // Adds the characters of unknown_ to boxed_; false when none was not there already.
+    bool boxUnknown(const StyledParagraph& paragraph);
+    // Boxes for the characters of boxed_ in text[from, to), offsets counted from start.
+    void addBoxes(
+        PangoAttrList* attributes, std::size_t from, std::size_t to, std::size_t start, double size) const;
     void setPiece(
         TypesetText::Paragraph& result, SetLines& set, const StyledParagraph& paragraph, const Piece& piece);
     // One full line of an over-long word.
@@ -59,6 +70,12 @@ private:
     GObjectRef<PangoContext> context_;
     std::map<std::tuple<std::string, bool, bool>, std::pair<bool, bool>> traits_;
     std::map<std::string, FaceMetrics> metrics_;
+    // Of the paragraph being set: the characters set in boxes, in text order, and where pango showed
+    // a character without a face.
+    std::vector<MissingGlyph> boxed_;
+    std::vector<std::size_t> unknown_;
+    // Layouts whose glyphs are copied out, let go of together.
+    std::vector<GObjectRef<PangoLayout>> spent_;
 };
 
 } // namespace vellory::PDFRenderer

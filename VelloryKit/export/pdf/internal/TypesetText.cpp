@@ -1,15 +1,54 @@
 #include "export/pdf/internal/TypesetText.h"
 
+#include "export/pdf/internal/PangoUnits.h"
+
 #include <algorithm>
 
 namespace vellory::PDFRenderer {
 
-SetLines::~SetLines()
+SetLines::SetLines(std::string text, PangoFontMap* map)
+    : text_(std::move(text))
+    , map_(static_cast<PangoFontMap*>(g_object_ref(map)))
 {
-    for (GSList* runs : pieceRuns)
-        g_slist_free_full(
-            runs, [](gpointer run) { pango_glyph_item_free(static_cast<PangoGlyphItem*>(run)); });
-    layouts.clear();
+}
+
+std::pair<std::size_t, std::size_t> SetLines::add(GSList* runs, std::size_t base)
+{
+    const std::size_t first = runs_.size();
+    for (GSList* node = runs; node != nullptr; node = node->next) {
+        const auto& run = *static_cast<const PangoGlyphItem*>(node->data);
+        PangoFont* font = run.item->analysis.font;
+        if (std::none_of(
+                fonts_.begin(), fonts_.end(), [&](const auto& kept) { return kept.get() == font; })) {
+            g_object_ref(font);
+            fonts_.emplace_back(font);
+        }
+        SetRun copy;
+        copy.font = font;
+        copy.offset = base + static_cast<std::size_t>(run.item->offset);
+        copy.length = static_cast<std::size_t>(run.item->length);
+        copy.level = run.item->analysis.level;
+        copy.box = missingCharacterBox(*run.item);
+        copy.firstGlyph = glyphs_.size();
+        copy.glyphCount = static_cast<std::size_t>(run.glyphs->num_glyphs);
+        for (int i = 0; i < run.glyphs->num_glyphs; ++i) {
+            const PangoGlyphInfo& glyph = run.glyphs->glyphs[i];
+            glyphs_.push_back({glyph.glyph, glyph.geometry.width, glyph.geometry.x_offset,
+                glyph.geometry.y_offset, run.glyphs->log_clusters[i]});
+        }
+        runs_.push_back(copy);
+    }
+    return {first, runs_.size() - first};
+}
+
+double TypesetLine::width() const
+{
+    int advance = 0; // summed in pango's units, as pango sums a line's width
+    for (const SetRun& run : runs()) {
+        for (const SetGlyph& glyph : set->glyphs(run))
+            advance += glyph.width;
+    }
+    return pangoPoints(advance);
 }
 
 TypesetText::TypesetText(StyledText text, double width, std::vector<Paragraph> paragraphs)
