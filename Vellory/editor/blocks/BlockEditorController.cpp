@@ -4,6 +4,7 @@
 #include "core/EditorSettings.h"
 #include "editor/blocks/BlockKeyFilter.h"
 #include "editor/blocks/BlockTextEdit.h"
+#include "model/records/IndexByID.h"
 #include "model/tree/ProjectTree.h"
 #include "platform/text/Text.h"
 #include "store/BlockOperations.h"
@@ -16,15 +17,6 @@
 namespace vellory::app {
 
 namespace {
-
-std::optional<std::size_t> indexOf(const CowList<Block>& blocks, std::string_view blockID)
-{
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (blocks[i].id == blockID)
-            return i;
-    }
-    return std::nullopt;
-}
 
 template<class Value, class Signal>
 void assign(BlockEditorController* controller, Value& field, Value value, Signal changed)
@@ -259,7 +251,7 @@ void BlockEditorController::addParagraph(std::int64_t index)
 
 void BlockEditorController::addParagraphAfter(const std::string& blockID)
 {
-    if (const auto index = indexOf(blocks(), blockID))
+    if (const auto index = indexByID(blocks(), blockID))
         addParagraph(static_cast<std::int64_t>(*index) + 1);
 }
 
@@ -295,7 +287,7 @@ bool BlockEditorController::insertIllustration(
 void BlockEditorController::moveBlock(const std::string& blockID, int offset)
 {
     const auto all = blocks();
-    const auto index = indexOf(all, blockID);
+    const auto index = indexByID(all, blockID);
     if (!index)
         return;
     const auto target = static_cast<std::int64_t>(*index) + offset;
@@ -318,7 +310,7 @@ bool BlockEditorController::dropBlock(
         return false;
     std::optional<std::int64_t> index;
     if (targetBlockID) {
-        if (const auto position = indexOf(blocks(), *targetBlockID))
+        if (const auto position = indexByID(blocks(), *targetBlockID))
             index = static_cast<std::int64_t>(*position);
     }
     return perform([&] { model_.store().blocks().move(draggedBlockID, sectionID_, index); });
@@ -327,7 +319,7 @@ bool BlockEditorController::dropBlock(
 void BlockEditorController::deleteBlock(const std::string& blockID, std::optional<bool> refocus)
 {
     const auto all = blocks();
-    const auto index = indexOf(all, blockID);
+    const auto index = indexByID(all, blockID);
     if (!index)
         return;
     std::optional<std::string> before;

@@ -8,6 +8,7 @@
 #include "editor/blocks/PicturePaste.h"
 #include "editor/blocks/RefusalSound.h"
 #include "mcp/tools/BlockParser.h"
+#include "model/records/IndexByID.h"
 #include "model/records/ManuscriptKinds.h"
 #include "platform/text/Text.h"
 #include "store/BlockOperations.h"
@@ -118,11 +119,10 @@ void BlockKeyCommands::turnIntoSceneBreak(const std::string& blockID, const Bloc
 bool BlockKeyCommands::backspaceAtStart(BlockTextEdit& field, const Block& block)
 {
     const auto all = controller_.blocks();
-    std::size_t index = 0;
-    while (index < all.size() && all[index].id != block.id)
-        ++index;
-    if (index == all.size() || hasPicture(block))
+    const auto found = indexByID(all, block.id);
+    if (!found || hasPicture(block))
         return false;
+    const std::size_t index = *found;
     if (field.textLength() > 0) {
         if (index == 0)
             return false;
@@ -147,11 +147,10 @@ bool BlockKeyCommands::backspaceAtStart(BlockTextEdit& field, const Block& block
 bool BlockKeyCommands::moveToAdjacentBlock(const std::string& blockID, bool forwards)
 {
     const auto all = controller_.blocks();
-    std::size_t index = 0;
-    while (index < all.size() && all[index].id != blockID)
-        ++index;
-    if (index == all.size())
+    const auto found = indexByID(all, blockID);
+    if (!found)
         return false;
+    const std::size_t index = *found;
     if (forwards) {
         for (auto i = index + 1; i < all.size(); ++i) {
             if (holdsText(all[i].kind)) {

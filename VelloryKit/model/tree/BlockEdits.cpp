@@ -1,6 +1,7 @@
 #include "model/tree/BlockEdits.h"
 
 #include "platform/text/TextCut.h"
+#include "model/records/IndexByID.h"
 #include "model/tree/SectionWalker.h"
 #include "platform/text/Text.h"
 
@@ -10,14 +11,6 @@
 namespace vellory {
 
 namespace {
-
-template<class Item> std::optional<std::size_t> indexOf(const CowList<Item>& items, std::string_view id)
-{
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i].id == id)
-            return i;
-    return std::nullopt;
-}
 
 std::size_t clampedIndex(std::int64_t index, std::size_t count)
 {
@@ -48,7 +41,7 @@ void applyBlockEdit(Block& block, std::optional<BlockKind> kind, std::optional<s
 
 EditOutcome commentEdit(Block& block, std::string_view commentID, const CommentChange& change)
 {
-    const auto index = indexOf(std::as_const(block).comments, commentID);
+    const auto index = indexByID(std::as_const(block).comments, commentID);
     if (!index)
         return EditOutcome::notFound;
     change(block, *index);
@@ -57,7 +50,7 @@ EditOutcome commentEdit(Block& block, std::string_view commentID, const CommentC
 
 EditOutcome rejectSuggestionEdit(Block& block, std::string_view suggestionID)
 {
-    const auto index = indexOf(std::as_const(block).suggestions, suggestionID);
+    const auto index = indexByID(std::as_const(block).suggestions, suggestionID);
     if (!index)
         return EditOutcome::notFound;
     if (std::as_const(block).suggestions[*index].status != SuggestionStatus::pending)
@@ -68,7 +61,7 @@ EditOutcome rejectSuggestionEdit(Block& block, std::string_view suggestionID)
 
 EditOutcome acceptSuggestionEdit(Block& block, std::string_view suggestionID, bool force)
 {
-    const auto index = indexOf(std::as_const(block).suggestions, suggestionID);
+    const auto index = indexByID(std::as_const(block).suggestions, suggestionID);
     if (!index)
         return EditOutcome::notFound;
     const auto& suggestion = std::as_const(block).suggestions[*index];
