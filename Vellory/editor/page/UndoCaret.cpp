@@ -4,6 +4,7 @@
 #include "editor/blocks/BlockEditorController.h"
 #include "editor/page/BlockColumn.h"
 #include "editor/page/CaretRefuge.h"
+#include "model/records/IndexByID.h"
 #include "platform/UndoManager.h"
 #include "store/LibraryStore.h"
 
@@ -44,7 +45,7 @@ void UndoCaret::stepDone()
         return;
     const auto blocks = controller_.blocks();
     const auto& focusedID = before->focusedID;
-    if (std::any_of(blocks.begin(), blocks.end(), [&](const Block& block) { return block.id == focusedID; }))
+    if (indexByID(blocks, focusedID))
         return;
     const auto gone = std::find_if(before->blocks.begin(), before->blocks.end(),
         [&](const Block& block) { return block.id == focusedID; });
@@ -52,9 +53,8 @@ void UndoCaret::stepDone()
         return;
     const auto index = static_cast<std::size_t>(gone - before->blocks.begin());
     if (const auto refuge = CaretRefuge::find(before->blocks, index, blocks)) {
-        const auto block = std::find_if(
-            blocks.begin(), blocks.end(), [&](const Block& block) { return block.id == refuge->blockID; });
-        controller_.focusBlock(refuge->blockID, Caret::at(refuge->offsetIn(block->text.str())));
+        const auto& block = blocks[*indexByID(blocks, refuge->blockID)];
+        controller_.focusBlock(refuge->blockID, Caret::at(refuge->offsetIn(block.text.str())));
     } else if (blocks.empty()) {
         controller_.focusLater(EditorFocus::placeholder());
     }
